@@ -36,7 +36,7 @@ enum class Rule {
 };
 
 // One stored key: how to write a value given as text, how to read it back as text.
-struct KeySpec {
+struct StoredKey {
     QString key;
     Rule rule;
     QString fallback;  // what a read gives with nothing stored (kNothing for nothing)
@@ -52,9 +52,9 @@ QCoro::Task<StorageStatus> writeCredentials(QString username, QString password)
     co_return StorageStatus{};
 }
 
-const QList<KeySpec> &keySpecs()
+const QList<StoredKey> &storedKeys()
 {
-    static const QList<KeySpec> specs = {
+    static const QList<StoredKey> keys = {
         {"auth_token", Rule::SecureOnly, kNothing, "tok-123", kNothing,
          [](QString v) { return StorageService::saveToken(v); },
          []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getToken()); }},
@@ -130,22 +130,22 @@ const QList<KeySpec> &keySpecs()
              co_return show(co_await StorageService::getCachedMapData("targetInfo"));
          }},
     };
-    return specs;
+    return keys;
 }
 
-const KeySpec &spec(const QString &key)
+const StoredKey &stored(const QString &key)
 {
-    for (const KeySpec &s : keySpecs()) {
+    for (const StoredKey &s : storedKeys()) {
         if (s.key == key)
             return s;
     }
-    qFatal("no spec for %s", qPrintable(key));
+    qFatal("no stored key %s", qPrintable(key));
 }
 
 void addKeyRows(bool withSecureOnly = true, bool withLastActive = true)
 {
     QTest::addColumn<QString>("key");
-    for (const KeySpec &s : keySpecs()) {
+    for (const StoredKey &s : storedKeys()) {
         if (!withSecureOnly && s.rule == Rule::SecureOnly)
             continue;
         if (!withLastActive && !s.write)
@@ -301,7 +301,7 @@ private slots:
     {
         QFETCH(QString, key);
         StorageSandbox box;
-        QCOMPARE(QCoro::waitFor(spec(key).read()), spec(key).fallback);
+        QCOMPARE(QCoro::waitFor(stored(key).read()), stored(key).fallback);
         // A read of an absent value writes nothing anywhere.
         QCOMPARE(box.pref(key), std::nullopt);
         QCOMPARE(box.securedValue(key), std::nullopt);
@@ -311,7 +311,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QString, key);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box;
         const StorageStatus status = QCoro::waitFor(s.write(s.sample));
         QVERIFY2(status.ok(), qPrintable(status.error));
@@ -330,7 +330,7 @@ private slots:
     {
         // The preferences have lost the value; the mirror still has it.
         QFETCH(QString, key);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box;
         box.setSecured(key, s.sample);
         QCOMPARE(QCoro::waitFor(s.read()), s.sample);
@@ -341,7 +341,7 @@ private slots:
     void preferencesHitMirrors()
     {
         QFETCH(QString, key);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box;
         box.setPref(key, s.sample);
         QCOMPARE(QCoro::waitFor(s.read()), s.sample);
@@ -382,7 +382,7 @@ private slots:
         QFETCH(QString, prefAfter);
         StorageSandbox box;
         box.setSecured(key, secured);
-        QCOMPARE(QCoro::waitFor(spec(key).read()), expected);
+        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
         QCOMPARE(show(box.pref(key)), prefAfter);
     }
 
@@ -473,7 +473,7 @@ private slots:
     void secureReadFails()
     {
         QFETCH(QString, key);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.memory()->values.insert(key, s.sample);
         box.memory()->failReads << "*";
@@ -491,7 +491,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("expected");
         // Settings fall back to their defaults; the theme and the cache keep the value.
-        for (const KeySpec &s : keySpecs()) {
+        for (const StoredKey &s : storedKeys()) {
             if (s.rule == Rule::SecureOnly)
                 continue;
             const bool keeps = s.key == "app_theme_mode" || s.key.startsWith("cache_");
@@ -503,10 +503,10 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, expected);
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        box.memory()->values.insert(key, spec(key).sample);
+        box.memory()->values.insert(key, stored(key).sample);
         box.breakPreferences(true);
         ConsoleLines console;
-        QCOMPARE(QCoro::waitFor(spec(key).read()), expected);
+        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
         QCOMPARE(console.lines(), QStringList());
     }
 
@@ -514,7 +514,7 @@ private slots:
     void preferencesWriteFails()
     {
         QFETCH(QString, key);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.breakPreferences(true);
         const StorageStatus status = QCoro::waitFor(s.write(s.sample));
@@ -529,7 +529,7 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("reported");
         QTest::addColumn<QStringList>("console");
-        for (const KeySpec &s : keySpecs()) {
+        for (const StoredKey &s : storedKeys()) {
             if (!s.write)
                 continue;
             const bool reported = s.key == "auth_token" || s.key == "profile_cache";
@@ -544,7 +544,7 @@ private slots:
         QFETCH(QString, key);
         QFETCH(bool, reported);
         QFETCH(QStringList, console);
-        const KeySpec &s = spec(key);
+        const StoredKey &s = stored(key);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.memory()->failWrites << "*";
         ConsoleLines lines;
@@ -743,7 +743,7 @@ private slots:
     void clearAllKeepsOnlyTheListed()
     {
         StorageSandbox box;
-        for (const KeySpec &s : keySpecs()) {
+        for (const StoredKey &s : storedKeys()) {
             if (s.write)
                 QCoro::waitFor(s.write(s.sample));
         }
@@ -755,7 +755,7 @@ private slots:
 
         const QStringList kept = {"biometric_enabled", "otp_detection_enabled", "app_theme_mode",
                                   "saved_username", "saved_password"};
-        for (const KeySpec &s : keySpecs()) {
+        for (const StoredKey &s : storedKeys()) {
             const QString expected = kept.contains(s.key) ? s.sample : s.fallback;
             QCOMPARE(QCoro::waitFor(s.read()), expected);
         }
