@@ -1,4 +1,4 @@
-#include "models/ui_settings_model.h"
+#include "models/uisettings_model.h"
 
 #include "models/parse_rules.h"
 
