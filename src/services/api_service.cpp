@@ -10,9 +10,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
-#include <QStringDecoder>
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
+#include <memory>
 
 #include "config/app_config.h"
 #include "services/navigator.h"
@@ -229,12 +229,11 @@ ApiService::HeaderList ApiService::getHeaders(const std::optional<QString> &toke
     return headers;
 }
 
-std::optional<QString> ApiService::decodeBody(const QByteArray &body, const QByteArray &contentType)
+std::optional<QByteArray> ApiService::decodeBody(const QByteArray &body, const QByteArray &contentType)
 {
-    QByteArray mediaType = contentType;
     QByteArray charset;
     const QList<QByteArray> params = contentType.split(';');
-    mediaType = params.value(0).trimmed().toLower();
+    const QByteArray mediaType = params.value(0).trimmed().toLower();
     for (qsizetype i = 1; i < params.size(); ++i) {
         const QByteArray p = params[i].trimmed();
         const qsizetype eq = p.indexOf('=');
@@ -263,32 +262,30 @@ std::optional<QString> ApiService::decodeBody(const QByteArray &body, const QByt
     }
 
     switch (set) {
-    case Set::Utf8: {
-        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        QString text = decoder(body);
-        if (decoder.hasError())
+    case Set::Utf8:
+        // Strict: overlong forms, surrogates and cut-off sequences are all invalid.
+        if (!body.isValidUtf8())
             return std::nullopt;
-        return text;
-    }
+        return body;
     case Set::Ascii:
-        // Qt has no US-ASCII decoder; Latin-1 agrees with it on every byte up to 0x7F.
+        // Qt has no US-ASCII decoder; the bytes up to 0x7F are the same text in UTF-8.
         for (const char c : body) {
             if (uchar(c) > 0x7F)
                 return std::nullopt;
         }
-        return QString::fromLatin1(body);
+        return body;
     case Set::Latin1:
         break;
     }
-    return QString::fromLatin1(body);
+    return QString::fromLatin1(body).toUtf8();
 }
 
 std::optional<Json> ApiService::processResponse(const Response &response)
 {
-    const std::optional<QString> text = decodeBody(response.body, response.contentType);
+    const std::optional<QByteArray> text = decodeBody(response.body, response.contentType);
     Json parsed = Json::value_t::discarded;
     if (text)
-        parsed = Json::parse(text->toStdString(), nullptr, false);
+        parsed = Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
 
     if (response.status == 200) {
         if (!text || parsed.is_discarded())
@@ -308,11 +305,13 @@ std::optional<Json> ApiService::processResponse(const Response &response)
         const std::optional<QString> messageText = message == reply.end() ? std::nullopt : textForm(*message);
         failureText = messageText.value_or(QStringLiteral("Server Error"));
     } else {
-        qsizetype cut = qMin<qsizetype>(text->size(), 100);
+        // 100 characters never take more than 400 bytes of UTF-8.
+        const QString head = QString::fromUtf8(text->left(400));
+        qsizetype cut = qMin<qsizetype>(head.size(), 100);
         // Never leave half of a surrogate pair at the end.
-        if (cut == 100 && text->size() > 100 && text->at(99).isHighSurrogate())
+        if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())
             cut = 99;
-        failureText = QStringLiteral("Server Error %1: %2").arg(response.status).arg(text->left(cut));
+        failureText = QStringLiteral("Server Error %1: %2").arg(response.status).arg(head.left(cut));
         reply = failure(failureText);
     }
 
@@ -352,19 +351,20 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
                                                        std::optional<std::chrono::milliseconds> deadline)
 {
     QPointer<QNetworkReply> guard(reply);
-    bool timedOut = false;
-    QTimer timer;
-    timer.setSingleShot(true);
+    // The timer belongs to the reply, not to this frame: aborting resumes this coroutine
+    // from inside the timer's signal, and the frame may end before the signal returns.
+    auto timedOut = std::make_shared<bool>(false);
     if (deadline) {
-        connect(&timer, &QTimer::timeout, reply, [reply, &timedOut] {
-            timedOut = true;
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
             reply->abort();
         });
-        timer.start(*deadline);
+        timer->start(*deadline);
     }
     if (!reply->isFinished())
         co_await reply;
-    timer.stop();
 
     Exchange result;
     if (!guard) {
@@ -373,7 +373,7 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     }
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (timedOut) {
+    if (*timedOut) {
         result.failure = QStringLiteral("Request timed out");
     } else if (status.isValid() && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
         result.response = Response{status.toInt(), reply->rawHeader("Content-Type"), reply->readAll()};

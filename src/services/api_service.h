@@ -78,8 +78,9 @@ private:
     QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;
     QCoro::Task<Exchange> exchange(QNetworkReply *reply, std::optional<std::chrono::milliseconds> deadline);
 
-    // Text of a body in the charset its Content-Type names; nothing when it does not decode.
-    static std::optional<QString> decodeBody(const QByteArray &body, const QByteArray &contentType);
+    // The body's text in the charset its Content-Type names, as UTF-8; nothing when the
+    // bytes are not valid in that charset.
+    static std::optional<QByteArray> decodeBody(const QByteArray &body, const QByteArray &contentType);
 
     QNetworkAccessManager *m_nam = nullptr;
     TokenSource *m_tokenSource = nullptr;

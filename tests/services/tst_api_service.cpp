@@ -260,6 +260,14 @@ private slots:
             << "before";
         QTest::newRow("bad utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xE9\"}") << format
                                           << false << "before";
+        QTest::newRow("overlong utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xC0\xAF\"}")
+                                               << format << false << "before";
+        QTest::newRow("utf-8 surrogate on 200") << "get" << 200 << json
+                                                << QByteArray("{\"m\":\"\xED\xA0\x80\"}") << format << false
+                                                << "before";
+        QTest::newRow("500 page, multi-byte characters counted as characters")
+            << "get" << 500 << QByteArray("text/plain; charset=utf-8") << QString(101, QChar(0x0DC1)).toUtf8()
+            << dump(failureMap("Server Error 500: " + QString(100, QChar(0x0DC1)))) << false << "before";
         QTest::newRow("named latin-1")
             << "get" << 200 << QByteArray("application/json; charset=\"ISO-8859-1\"")
             << QByteArray("{\"m\":\"\xE9\"}") << "{\"m\":\"\xC3\xA9\"}" << false << "before";
