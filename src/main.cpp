@@ -4,6 +4,9 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "config/app_config.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -27,7 +30,13 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
 
+    // A configuration fault is told on the page and on the console; the app still opens.
+    const QString configError = AppConfig::load();
+    if (!configError.isEmpty())
+        std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
+
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{"configError", configError}});
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
                      [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
     engine.load(QUrl("qrc:/qt/qml/Tovix/Main.qml"));

@@ -11,10 +11,27 @@ ApplicationWindow {
     Material.accent: "#FF6B35"
     Material.primary: "#FF6B35"
 
-    Label {
+    property string configError
+
+    Column {
         anchors.centerIn: parent
-        text: "Tovix"
-        font.pixelSize: 28
-        color: "#FF6B35"
+        width: parent.width - 48
+        spacing: 16
+
+        Label {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "Tovix"
+            font.pixelSize: 28
+            color: "#FF6B35"
+        }
+        Label {
+            width: parent.width
+            visible: window.configError.length > 0
+            text: window.configError
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            color: "#EF5350"
+        }
     }
 }
