@@ -10,13 +10,11 @@
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
+#include "theme/app_fonts.h"
 static void loadFonts()
 {
-    const QString dir = qEnvironmentVariable("TOVIX_FONT_DIR",
-                                             QCoreApplication::applicationDirPath() + "/fonts");
-    const auto files = QDir(dir).entryList({"*.ttf"}, QDir::Files);
-    for (const QString &file : files)
-        QFontDatabase::addApplicationFont(dir + "/" + file);
+    // From TOVIX_FONT_DIR or <appdir>/fonts; a missing family warns once and falls back.
+    AppFonts::load(AppFonts::defaultDir());
 }
 
 int main(int argc, char *argv[])
