@@ -1,9 +1,11 @@
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
+
+#include "app/tovix_app.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -18,7 +20,8 @@ static void loadFonts()
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Widgets too: the system print dialog needs them.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tovix");
     QCoreApplication::setApplicationName("Tovix");
     QCoreApplication::setApplicationVersion(TOVIX_VERSION);
@@ -26,10 +29,12 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+    // A desktop window has no orientation lock or system bar to style: the window is a
+    // portrait phone-sized one.
 
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl("qrc:/qt/qml/Tovix/Main.qml"));
+    TovixApp root;
+    if (!root.start(engine))
+        return 1;
     return app.exec();
 }
