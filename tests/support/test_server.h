@@ -1,0 +1,127 @@
+#pragma once
+// A real HTTP/1.1 server on 127.0.0.1 whose replies tests script request by request,
+// with a log of everything it received. Also the base of the local back office.
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "utils/json.h"
+
+class QTcpServer;
+class QTcpSocket;
+class QTimer;
+struct TestCertificate;
+
+using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+// One request as it arrived.
+struct ServerRequest {
+    QByteArray method;
+    QByteArray target;   // path and query exactly as sent
+    HeaderList headers;  // in the order sent, names as sent
+    QByteArray body;     // raw bytes, after chunked transfer decoding
+
+    QByteArray path() const;
+    QByteArray rawQuery() const;
+    // Query items decoded as a form: "+" is a space, then percent-decoding (UTF-8).
+    QList<QPair<QString, QString>> queryItems() const;
+    std::optional<QString> queryValue(const QString &name) const;
+    // First header with that name, case-insensitive; empty when there is none.
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+    QByteArray mediaType() const; // Content-Type without parameters, lower case
+    // The body parsed as JSON; discarded when it is not JSON.
+    Json json() const;
+    // Method and target with the values of secret query items masked, for printed logs.
+    QByteArray redactedLine() const;
+};
+
+// One part of a multipart/form-data body.
+struct MultipartPart {
+    QByteArray name;
+    std::optional<QByteArray> fileName;
+    QByteArray contentType;   // empty when the part names none
+    HeaderList headers;
+    QByteArray data;
+};
+
+// Splits a multipart/form-data body using the boundary of its Content-Type;
+// nothing when the request is not a well-formed multipart body.
+std::optional<QList<MultipartPart>> parseMultipart(const ServerRequest &request);
+
+// What the server sends back for one request.
+struct ServerReply {
+    int status = 200;
+    QByteArray reason;       // empty: the usual phrase for the status
+    HeaderList headers;      // sent in order; Content-Length is added unless given
+    QByteArray body;
+    int delayMs = 0;         // wait before sending anything
+    bool endless = false;    // send the head, then body bytes forever (the body repeats)
+    bool closeAfter = false; // close the connection once sent
+    std::optional<QByteArray> raw; // sent verbatim instead of a built response
+
+    static ServerReply json(const Json &value, int status = 200);
+    static ServerReply text(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    ServerReply &withHeader(const QByteArray &name, const QByteArray &value);
+    ServerReply &withDelay(int ms);
+};
+
+class TestServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<ServerReply(const ServerRequest &)>;
+
+    explicit TestServer(QObject *parent = nullptr);
+    ~TestServer() override;
+
+    // Listens on 127.0.0.1 (port 0 picks a free one). With a certificate, speaks TLS only.
+    bool listen(quint16 port = 0);
+    bool listenTls(const TestCertificate &certificate, quint16 port = 0);
+    void close();
+    quint16 port() const;
+    // "http://127.0.0.1:<port>" or "https://..."
+    QString baseUrl() const;
+
+    // Replies given in order to the next requests, before the handler is asked.
+    void enqueue(const ServerReply &reply);
+    // Answers every request that no queued reply takes; without one: 404.
+    void setHandler(Handler handler);
+    // Called with every request as it arrives (after it is logged).
+    void setObserver(std::function<void(const ServerRequest &)> observer);
+
+    const QList<ServerRequest> &requests() const { return m_requests; }
+    void clearRequests() { m_requests.clear(); }
+    // Connections currently open (an endless body keeps one open until the client leaves).
+    int openConnections() const;
+
+    // Largest request the server accepts (head and body together).
+    static constexpr qsizetype maxRequestBytes = 64 * 1024 * 1024;
+
+signals:
+    void requestReceived();
+
+private:
+    struct Connection;
+    void accept();
+    void onReadable(Connection *c);
+    void processBuffer(Connection *c);
+    void respond(Connection *c, const ServerRequest &request);
+    void send(Connection *c, const ServerReply &reply);
+    void drop(Connection *c);
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
+    std::deque<ServerReply> m_queue;
+    Handler m_handler;
+    std::function<void(const ServerRequest &)> m_observer;
+    QList<ServerRequest> m_requests;
+    QList<Connection *> m_connections;
+};

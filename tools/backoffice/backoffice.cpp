@@ -1,0 +1,121 @@
+#include "backoffice.h"
+
+#include <QDateTime>
+#include <QFile>
+
+std::optional<QString> Call::text(const char *key) const
+{
+    if (!body.is_object())
+        return std::nullopt;
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_string())
+        return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
+BackOffice::BackOffice(BackOfficeOptions options, QObject *parent)
+    : QObject(parent), m_options(std::move(options))
+{
+    m_server.setHandler([this](const ServerRequest &request) {
+        ServerReply reply = handle(request);
+        log(request, reply);
+        return reply;
+    });
+    if (!m_options.quiet) {
+        if (m_options.logPath.isEmpty()) {
+            auto out = std::make_unique<QFile>();
+            if (out->open(1, QIODevice::WriteOnly | QIODevice::Unbuffered))
+                m_log = std::move(out);
+        } else {
+            auto out = std::make_unique<QFile>(m_options.logPath);
+            if (out->open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered))
+                m_log = std::move(out);
+        }
+    }
+    for (auto add : registry())
+        add(*this);
+}
+
+BackOffice::~BackOffice() = default;
+
+std::vector<void (*)(BackOffice &)> &BackOffice::registry()
+{
+    static std::vector<void (*)(BackOffice &)> files;
+    return files;
+}
+
+bool BackOffice::listen(quint16 port)
+{
+    return m_server.listen(port);
+}
+
+void BackOffice::addEndpoint(const QString &endpoint, Method method, TokenRule rule, Handler handler)
+{
+    m_routes[endpoint].append({method, rule, std::move(handler)});
+}
+
+Agent *BackOffice::agent(const QString &username)
+{
+    const auto it = m_agents.find(username);
+    return it == m_agents.end() ? nullptr : &it.value();
+}
+
+ServerReply BackOffice::ok(const Json &data, const QString &message)
+{
+    Json reply = Json::object();
+    reply["success"] = true;
+    if (!message.isEmpty())
+        reply["message"] = message.toStdString();
+    reply["data"] = data;
+    return ServerReply::json(reply);
+}
+
+ServerReply BackOffice::fail(const QString &message, int status)
+{
+    return ServerReply::json({{"success", false}, {"message", message.toStdString()}}, status);
+}
+
+ServerReply BackOffice::handle(const ServerRequest &request)
+{
+    if (request.path() != "/api/index.php")
+        return fail("Not found", 404);
+    if (auto refusal = m_options.credentials.refusal(request))
+        return *refusal;
+    const QString endpoint = request.queryValue("endpoint").value_or(QString());
+    const auto routes = m_routes.constFind(endpoint);
+    if (routes == m_routes.constEnd())
+        return fail("Unknown endpoint", 404);
+
+    const Route *route = nullptr;
+    for (const Route &r : *routes) {
+        const bool fits = r.method == Method::Any
+            || (r.method == Method::Get && request.method == "GET")
+            || (r.method == Method::Post && request.method == "POST");
+        if (fits) {
+            route = &r;
+            break;
+        }
+    }
+    if (!route)
+        return fail("Method not allowed", 405);
+
+    std::optional<QString> agent;
+    if (route->rule != TokenRule::Ignored) {
+        agent = m_tokens.agentOf(request);
+        if (agent && !m_agents.contains(*agent))
+            agent.reset();
+        if (route->rule == TokenRule::Required && !agent)
+            return TokenStore::refusedReply();
+    }
+    Call call{request, endpoint, agent, request.json()};
+    return route->handler(*this, call);
+}
+
+void BackOffice::log(const ServerRequest &request, const ServerReply &reply)
+{
+    if (!m_log)
+        return;
+    const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' '
+        + request.redactedLine() + " -> " + QByteArray::number(reply.status) + '\n';
+    m_log->write(line);
+}

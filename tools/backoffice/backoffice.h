@@ -1,0 +1,121 @@
+#pragma once
+// The local back office: answers /api/index.php?endpoint=... on 127.0.0.1 with sample
+// data and live state. Each *_endpoints.cpp file adds its endpoints with
+// BACKOFFICE_ENDPOINTS and keeps its own state through BackOffice::state<T>().
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <typeindex>
+#include <unordered_map>
+
+#include "support/client_check.h"
+#include "support/test_server.h"
+#include "utils/json.h"
+
+class BackOffice;
+
+// One request as an endpoint handler sees it, after the credential and token checks.
+struct Call {
+    const ServerRequest &request;
+    QString endpoint;
+    std::optional<QString> agent; // the signed-in agent, when a valid token came
+    Json body;                    // the JSON body; discarded when there is none or it is not JSON
+
+    std::optional<QString> query(const QString &name) const { return request.queryValue(name); }
+    std::optional<QList<MultipartPart>> multipart() const { return parseMultipart(request); }
+    bool isMultipart() const { return request.mediaType() == "multipart/form-data"; }
+    // A text field of the JSON object body; nothing when absent or not text.
+    std::optional<QString> text(const char *key) const;
+};
+
+enum class Method { Get, Post, Any };
+
+enum class TokenRule {
+    Required, // refused with 401 without a valid token
+    Optional, // served either way; Call::agent tells who asks
+    Ignored,  // sign-in calls: any token is disregarded
+};
+
+// A sample agent account.
+struct Agent {
+    QString username;
+    QString password;
+    Json profile; // the object get_profile returns as data
+};
+
+struct BackOfficeOptions {
+    ClientCredentials credentials;
+    QString agentUsername;
+    QString agentPassword;
+    QString logPath;       // empty: the request log goes to standard output
+    bool quiet = false;    // no request log at all
+};
+
+class BackOffice : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<ServerReply(BackOffice &, const Call &)>;
+
+    explicit BackOffice(BackOfficeOptions options, QObject *parent = nullptr);
+    ~BackOffice() override;
+
+    bool listen(quint16 port = 0);
+    quint16 port() const { return m_server.port(); }
+    QString baseUrl() const { return m_server.baseUrl(); }
+    TestServer &server() { return m_server; }
+
+    void addEndpoint(const QString &endpoint, Method method, TokenRule rule, Handler handler);
+
+    const BackOfficeOptions &options() const { return m_options; }
+    const ClientCredentials &credentials() const { return m_options.credentials; }
+    TokenStore &tokens() { return m_tokens; }
+    QMap<QString, Agent> &agents() { return m_agents; }
+    Agent *agent(const QString &username);
+
+    // Per-file state, made on first use with T's default constructor.
+    template <class T> T &state()
+    {
+        auto &slot = m_states[std::type_index(typeid(T))];
+        if (!slot)
+            slot = std::make_shared<T>();
+        return *static_cast<T *>(slot.get());
+    }
+
+    // Reply shapes every endpoint uses.
+    static ServerReply ok(const Json &data, const QString &message = {});
+    static ServerReply fail(const QString &message, int status = 200);
+
+    // Every BACKOFFICE_ENDPOINTS function, in link order.
+    static std::vector<void (*)(BackOffice &)> &registry();
+
+private:
+    ServerReply handle(const ServerRequest &request);
+    void log(const ServerRequest &request, const ServerReply &reply);
+
+    struct Route {
+        Method method;
+        TokenRule rule;
+        Handler handler;
+    };
+    BackOfficeOptions m_options;
+    TestServer m_server;
+    TokenStore m_tokens;
+    QMap<QString, Agent> m_agents;
+    QHash<QString, QList<Route>> m_routes;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
+    std::unique_ptr<QIODevice> m_log;
+};
+
+struct EndpointFile {
+    explicit EndpointFile(void (*add)(BackOffice &)) { BackOffice::registry().push_back(add); }
+};
+
+// BACKOFFICE_ENDPOINTS(addFundEndpoints) { bo.addEndpoint(...); }
+#define BACKOFFICE_ENDPOINTS(name)                                  \
+    static void name(BackOffice &bo);                               \
+    static const EndpointFile name##Registrar(name);                \
+    static void name(BackOffice &bo)
