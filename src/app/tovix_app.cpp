@@ -1,6 +1,7 @@
 #include "app/tovix_app.h"
 
 #include "app/back_key_dispatcher.h"
+#include "app/network_image_provider.h"
 #include "app/root_navigator.h"
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
@@ -58,6 +59,8 @@ void TovixApp::setSignInView(SignInView *view)
 
 bool TovixApp::start(QQmlApplicationEngine &engine)
 {
+    // Server pictures in QML come from the same cache as the pre-caching fills.
+    engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
