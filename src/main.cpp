@@ -1,6 +1,6 @@
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
@@ -8,20 +8,21 @@
 
 #include "config/app_config.h"
 
+#include "app/tovix_app.h"
+
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
+#include "theme/app_fonts.h"
 static void loadFonts()
 {
-    const QString dir = qEnvironmentVariable("TOVIX_FONT_DIR",
-                                             QCoreApplication::applicationDirPath() + "/fonts");
-    const auto files = QDir(dir).entryList({"*.ttf"}, QDir::Files);
-    for (const QString &file : files)
-        QFontDatabase::addApplicationFont(dir + "/" + file);
+    // From TOVIX_FONT_DIR or <appdir>/fonts; a missing family warns once and falls back.
+    AppFonts::load(AppFonts::defaultDir());
 }
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Widgets too: the system print dialog needs them.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tovix");
     QCoreApplication::setApplicationName("Tovix");
     QCoreApplication::setApplicationVersion(TOVIX_VERSION);
@@ -29,6 +30,8 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+    // A desktop window has no orientation lock or system bar to style: the window is a
+    // portrait phone-sized one.
 
     // A configuration fault is told on the page and on the console; the app still opens.
     const QString configError = AppConfig::load();
@@ -37,8 +40,8 @@ int main(int argc, char *argv[])
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{"configError", configError}});
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl("qrc:/qt/qml/Tovix/Main.qml"));
+    TovixApp root;
+    if (!root.start(engine))
+        return 1;
     return app.exec();
 }

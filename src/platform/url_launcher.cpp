@@ -1,0 +1,44 @@
+#include "platform/url_launcher.h"
+
+#include "platform/platform.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+
+bool UrlLauncher::isNetworkUrl(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty()
+        && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
+}
+
+QCoro::Task<bool> UrlLauncher::openExternal(QString address, UrlOrigin origin)
+{
+    const QUrl url(address.trimmed());
+    if (!url.isValid() || url.scheme().isEmpty())
+        co_return false;
+    if (origin == UrlOrigin::Server && !isNetworkUrl(url)) {
+        qWarning().noquote() << "Refused to open a server address with the scheme" << url.scheme();
+        co_return false;
+    }
+    UrlLauncher &launcher = Platform::urlLauncher();
+    if (!co_await launcher.canLaunch(url))
+        co_return false;
+    co_return co_await launcher.launch(url);
+}
+
+QCoro::Task<bool> DesktopUrlLauncher::canLaunch(QUrl url)
+{
+    // What a desktop browser or mail client takes; everything else (file:, javascript:,
+    // custom schemes) is refused here.
+    const QString scheme = url.scheme().toLower();
+    if (isNetworkUrl(url))
+        co_return true;
+    co_return url.isValid()
+        && (scheme == QLatin1String("mailto") || scheme == QLatin1String("tel"));
+}
+
+QCoro::Task<bool> DesktopUrlLauncher::launch(QUrl url)
+{
+    co_return QDesktopServices::openUrl(url);
+}

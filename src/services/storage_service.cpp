@@ -1,0 +1,656 @@
+#include "services/storage_service.h"
+
+#include "services/keychain_secure_store.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QSettings>
+#include <QStandardPaths>
+
+#include <limits>
+
+namespace {
+const QString kAuthToken = QStringLiteral("auth_token");
+const QString kLastActiveTime = QStringLiteral("last_active_time");
+const QString kRememberMe = QStringLiteral("remember_me");
+const QString kProfileCache = QStringLiteral("profile_cache");
+const QString kThemeMode = QStringLiteral("app_theme_mode");
+const QString kBiometricEnabled = QStringLiteral("biometric_enabled");
+const QString kOtpDetectionEnabled = QStringLiteral("otp_detection_enabled");
+const QString kPullToRefreshEnabled = QStringLiteral("pull_to_refresh_enabled");
+const QString kLastSeenBuildNumber = QStringLiteral("last_seen_build_number");
+const QString kPrinterConnectionType = QStringLiteral("printer_connection_type");
+const QString kPrinterPaperSize = QStringLiteral("printer_paper_size");
+const QString kPrinterWidthBytes = QStringLiteral("printer_width_bytes");
+const QString kPrinterIpAddress = QStringLiteral("printer_ip_address");
+const QString kPrinterPort = QStringLiteral("printer_port");
+const QString kSavedUsername = QStringLiteral("saved_username");
+const QString kSavedPassword = QStringLiteral("saved_password");
+const QString kCachePrefix = QStringLiteral("cache_");
+
+// The names the app caches under; the secure store cannot list its keys, so clearing it
+// relies on knowing them.
+const QStringList kCacheNames = {
+    QStringLiteral("categories"), QStringLiteral("providers"), QStringLiteral("banners"),
+    QStringLiteral("rechargeHistory"), QStringLiteral("notifications"),
+    QStringLiteral("imageBanners"), QStringLiteral("fundHistory"), QStringLiteral("complaints"),
+    QStringLiteral("uiSettings"), QStringLiteral("targetInfo"),
+};
+
+QString &preferencesOverride()
+{
+    static QString path;
+    return path;
+}
+
+QSettings::Format &preferencesFormat()
+{
+    static QSettings::Format format = QSettings::IniFormat;
+    return format;
+}
+
+std::shared_ptr<SecureStore> &secureOverride()
+{
+    static std::shared_ptr<SecureStore> store;
+    return store;
+}
+
+QString flagText(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+std::optional<qint64> parseInt(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseSmallInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok)
+        return std::nullopt;
+    return value;
+}
+
+// The preferences file. A fresh QSettings per call keeps nothing in memory between calls.
+class Prefs {
+public:
+    Prefs() : m_settings(StorageService::preferencesFile(), preferencesFormat()) {}
+
+    // A value of another kind counts as absent. Values read from the file are texts;
+    // values written by this process may still be held with their own type.
+    std::optional<QString> text(const QString &key) const
+    {
+        const QVariant v = m_settings.value(key);
+        if (v.typeId() != QMetaType::QString)
+            return std::nullopt;
+        return v.toString();
+    }
+
+    std::optional<bool> flag(const QString &key) const
+    {
+        const QVariant v = m_settings.value(key);
+        if (v.typeId() == QMetaType::Bool)
+            return v.toBool();
+        const auto t = text(key);
+        if (t == QLatin1String("true"))
+            return true;
+        if (t == QLatin1String("false"))
+            return false;
+        return std::nullopt;
+    }
+
+    std::optional<qint64> integer(const QString &key) const
+    {
+        const QVariant v = m_settings.value(key);
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return v.toLongLong();
+        case QMetaType::QString:
+            return parseInt(v.toString());
+        default:
+            return std::nullopt;
+        }
+    }
+
+    QString set(const QString &key, const QVariant &value)
+    {
+        m_settings.setValue(key, value);
+        return commit();
+    }
+
+    QString remove(const QString &key)
+    {
+        m_settings.remove(key);
+        return commit();
+    }
+
+    QString clear()
+    {
+        m_settings.clear();
+        return commit();
+    }
+
+    QStringList keys() const { return m_settings.allKeys(); }
+
+private:
+    QString commit()
+    {
+        m_settings.sync();
+        switch (m_settings.status()) {
+        case QSettings::NoError: return {};
+        case QSettings::AccessError:
+            return QStringLiteral("could not write the preferences file (access denied)");
+        default: return QStringLiteral("could not write the preferences file (bad format)");
+        }
+    }
+
+    QSettings m_settings;
+};
+
+void logSecure(const char *what, const QString &key, const QString &error)
+{
+    qInfo().noquote() << QStringLiteral("Secure storage %1 error for %2: %3")
+                             .arg(QLatin1String(what), key, error);
+}
+
+std::optional<Json> decodeCache(const QString &text)
+{
+    Json value = Json::parse(text.toStdString(), nullptr, false);
+    if (value.is_discarded())
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
+void StorageService::setPreferencesFile(const QString &path, QSettings::Format format)
+{
+    preferencesOverride() = path;
+    preferencesFormat() = path.isEmpty() ? QSettings::IniFormat : format;
+}
+
+QString StorageService::preferencesFile()
+{
+    if (!preferencesOverride().isEmpty())
+        return preferencesOverride();
+    const QString fromEnv = qEnvironmentVariable("TOVIX_PREFERENCES_FILE");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
+           + QStringLiteral("/preferences.conf");
+}
+
+void StorageService::setSecureStore(std::shared_ptr<SecureStore> store)
+{
+    secureOverride() = std::move(store);
+}
+
+std::shared_ptr<SecureStore> StorageService::secureStore()
+{
+    if (!secureOverride()) {
+        QString service = qEnvironmentVariable("TOVIX_KEYCHAIN_SERVICE");
+        if (service.isEmpty())
+            service = QStringLiteral("Tovix");
+        secureOverride() = std::make_shared<KeychainSecureStore>(service);
+    }
+    return secureOverride();
+}
+
+QStringList StorageService::knownSecureKeys()
+{
+    QStringList keys = {
+        kAuthToken, kLastActiveTime, kRememberMe, kProfileCache, kThemeMode,
+        kBiometricEnabled, kOtpDetectionEnabled, kPullToRefreshEnabled, kLastSeenBuildNumber,
+        kPrinterConnectionType, kPrinterPaperSize, kPrinterWidthBytes, kPrinterIpAddress,
+        kPrinterPort, kSavedUsername, kSavedPassword,
+    };
+    for (const QString &name : kCacheNames)
+        keys << kCachePrefix + name;
+    return keys;
+}
+
+// ---- generic readers and writers
+
+QCoro::Task<std::optional<QString>> StorageService::readString(QString key)
+{
+    const auto store = secureStore();
+    if (const auto value = Prefs().text(key)) {
+        const SecureResult mirror = co_await store->read(key);
+        if (mirror.notFound())
+            co_await store->write(key, *value);
+        co_return value;
+    }
+    const SecureResult secure = co_await store->read(key);
+    if (secure.failed()) {
+        logSecure("read", key, secure.error);
+        co_return std::nullopt;
+    }
+    if (secure.notFound())
+        co_return std::nullopt;
+    Prefs().set(key, secure.value);
+    co_return secure.value;
+}
+
+QCoro::Task<StorageStatus> StorageService::writeString(QString key, QString value)
+{
+    if (QString error = Prefs().set(key, value); !error.isEmpty())
+        co_return StorageStatus{error};
+    const SecureResult secure = co_await secureStore()->write(key, value);
+    if (secure.failed())
+        logSecure("write", key, secure.error);
+    co_return StorageStatus{};
+}
+
+QCoro::Task<std::optional<qint64>> StorageService::readInt(QString key)
+{
+    const auto store = secureStore();
+    if (const auto value = Prefs().integer(key)) {
+        const SecureResult mirror = co_await store->read(key);
+        if (mirror.notFound())
+            co_await store->write(key, QString::number(*value));
+        co_return value;
+    }
+    const SecureResult secure = co_await store->read(key);
+    if (!secure.ok())
+        co_return std::nullopt;
+    const auto value = parseInt(secure.value);
+    if (!value || !Prefs().set(key, *value).isEmpty())
+        co_return std::nullopt;
+    co_return value;
+}
+
+QCoro::Task<bool> StorageService::readFlag(QString key, bool fallback, bool mirrorHit)
+{
+    const auto store = secureStore();
+    if (const auto value = Prefs().flag(key)) {
+        if (mirrorHit) {
+            const SecureResult mirror = co_await store->read(key);
+            if (mirror.notFound())
+                co_await store->write(key, flagText(*value));
+        }
+        co_return *value;
+    }
+    const SecureResult secure = co_await store->read(key);
+    if (!secure.ok())
+        co_return fallback;
+    const bool value = secure.value == QLatin1String("true");
+    if (!Prefs().set(key, value).isEmpty())
+        co_return fallback;
+    co_return value;
+}
+
+QCoro::Task<QString> StorageService::readSetting(QString key, QString fallback)
+{
+    if (const auto value = Prefs().text(key))
+        co_return *value;
+    const SecureResult secure = co_await secureStore()->read(key);
+    if (!secure.ok() || !Prefs().set(key, secure.value).isEmpty())
+        co_return fallback;
+    co_return secure.value;
+}
+
+QCoro::Task<int> StorageService::readSettingInt(QString key, int fallback)
+{
+    if (const auto value = Prefs().integer(key)) {
+        if (*value >= std::numeric_limits<int>::min() && *value <= std::numeric_limits<int>::max())
+            co_return int(*value);
+    }
+    const SecureResult secure = co_await secureStore()->read(key);
+    if (!secure.ok())
+        co_return fallback;
+    const auto value = parseSmallInt(secure.value);
+    if (!value || !Prefs().set(key, *value).isEmpty())
+        co_return fallback;
+    co_return *value;
+}
+
+QCoro::Task<StorageStatus> StorageService::writeBoth(QString key, QVariant prefsValue,
+                                                     QString secureText)
+{
+    if (QString error = Prefs().set(key, prefsValue); !error.isEmpty())
+        co_return StorageStatus{error};
+    co_await secureStore()->write(key, secureText);
+    co_return StorageStatus{};
+}
+
+// ---- sign-in
+
+QCoro::Task<std::optional<QString>> StorageService::getToken()
+{
+    const SecureResult secure = co_await secureStore()->read(kAuthToken);
+    if (!secure.ok())
+        co_return std::nullopt;
+    co_return secure.value;
+}
+
+QCoro::Task<StorageStatus> StorageService::saveToken(QString token)
+{
+    const SecureResult secure = co_await secureStore()->write(kAuthToken, token);
+    if (secure.failed())
+        co_return StorageStatus{QStringLiteral("could not store the sign-in token: ") + secure.error};
+    co_return co_await updateLastActive();
+}
+
+QCoro::Task<bool> StorageService::isLoggedIn()
+{
+    const auto token = co_await getToken();
+    co_return token && !token->isEmpty();
+}
+
+QCoro::Task<StorageStatus> StorageService::updateLastActive()
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    co_return co_await writeBoth(kLastActiveTime, now, QString::number(now));
+}
+
+QCoro::Task<std::optional<qint64>> StorageService::getLastActive()
+{
+    co_return co_await readInt(kLastActiveTime);
+}
+
+QCoro::Task<StorageStatus> StorageService::setRememberMe(bool value)
+{
+    co_return co_await writeBoth(kRememberMe, value, flagText(value));
+}
+
+QCoro::Task<bool> StorageService::shouldRememberMe()
+{
+    co_return co_await readFlag(kRememberMe, true, true);
+}
+
+QCoro::Task<StorageStatus> StorageService::saveCachedProfile(QString json)
+{
+    const SecureResult secure = co_await secureStore()->write(kProfileCache, json);
+    if (secure.failed())
+        co_return StorageStatus{QStringLiteral("could not store the profile: ") + secure.error};
+    co_return StorageStatus{};
+}
+
+QCoro::Task<std::optional<QString>> StorageService::getCachedProfile()
+{
+    const SecureResult secure = co_await secureStore()->read(kProfileCache);
+    if (!secure.ok())
+        co_return std::nullopt;
+    co_return secure.value;
+}
+
+// ---- preferences
+
+QCoro::Task<StorageStatus> StorageService::saveThemeMode(QString mode)
+{
+    co_return co_await writeString(kThemeMode, mode);
+}
+
+QCoro::Task<std::optional<QString>> StorageService::getThemeMode()
+{
+    co_return co_await readString(kThemeMode);
+}
+
+QCoro::Task<StorageStatus> StorageService::setBiometricEnabled(bool value)
+{
+    co_return co_await writeBoth(kBiometricEnabled, value, flagText(value));
+}
+
+QCoro::Task<bool> StorageService::isBiometricEnabled()
+{
+    co_return co_await readFlag(kBiometricEnabled, false, false);
+}
+
+QCoro::Task<StorageStatus> StorageService::setOtpDetectionEnabled(bool value)
+{
+    co_return co_await writeBoth(kOtpDetectionEnabled, value, flagText(value));
+}
+
+QCoro::Task<bool> StorageService::isOtpDetectionEnabled()
+{
+    co_return co_await readFlag(kOtpDetectionEnabled, true, false);
+}
+
+QCoro::Task<StorageStatus> StorageService::setPullToRefreshEnabled(bool value)
+{
+    co_return co_await writeBoth(kPullToRefreshEnabled, value, flagText(value));
+}
+
+QCoro::Task<bool> StorageService::isPullToRefreshEnabled()
+{
+    co_return co_await readFlag(kPullToRefreshEnabled, false, false);
+}
+
+QCoro::Task<StorageStatus> StorageService::setLastSeenBuildNumber(int value)
+{
+    co_return co_await writeBoth(kLastSeenBuildNumber, value, QString::number(value));
+}
+
+QCoro::Task<int> StorageService::getLastSeenBuildNumber()
+{
+    co_return co_await readSettingInt(kLastSeenBuildNumber, 0);
+}
+
+// ---- printer
+
+QCoro::Task<StorageStatus> StorageService::setPrinterConnectionType(QString value)
+{
+    co_return co_await writeBoth(kPrinterConnectionType, value, value);
+}
+
+QCoro::Task<QString> StorageService::getPrinterConnectionType()
+{
+    co_return co_await readSetting(kPrinterConnectionType, QStringLiteral("spooler"));
+}
+
+QCoro::Task<StorageStatus> StorageService::setPrinterPaperSize(QString value)
+{
+    co_return co_await writeBoth(kPrinterPaperSize, value, value);
+}
+
+QCoro::Task<QString> StorageService::getPrinterPaperSize()
+{
+    co_return co_await readSetting(kPrinterPaperSize, QStringLiteral("58mm"));
+}
+
+QCoro::Task<StorageStatus> StorageService::setPrinterWidthBytes(int value)
+{
+    co_return co_await writeBoth(kPrinterWidthBytes, value, QString::number(value));
+}
+
+QCoro::Task<int> StorageService::getPrinterWidthBytes(QString paperSize)
+{
+    const int fallback = paperSize == QLatin1String("80mm") ? 72 : 48;
+    co_return co_await readSettingInt(kPrinterWidthBytes, fallback);
+}
+
+QCoro::Task<StorageStatus> StorageService::setPrinterIp(QString value)
+{
+    co_return co_await writeBoth(kPrinterIpAddress, value, value);
+}
+
+QCoro::Task<QString> StorageService::getPrinterIp()
+{
+    co_return co_await readSetting(kPrinterIpAddress, QString(""));
+}
+
+QCoro::Task<StorageStatus> StorageService::setPrinterPort(int value)
+{
+    co_return co_await writeBoth(kPrinterPort, value, QString::number(value));
+}
+
+QCoro::Task<int> StorageService::getPrinterPort()
+{
+    co_return co_await readSettingInt(kPrinterPort, 9100);
+}
+
+// ---- saved credentials
+
+QCoro::Task<void> StorageService::saveCredentials(QString username, QString password)
+{
+    const auto store = secureStore();
+    if ((co_await store->write(kSavedUsername, username)).failed())
+        co_return;
+    co_await store->write(kSavedPassword, password);
+}
+
+QCoro::Task<SavedCredentials> StorageService::getSavedCredentials()
+{
+    const auto store = secureStore();
+    const SecureResult username = co_await store->read(kSavedUsername);
+    if (username.failed())
+        co_return SavedCredentials{};
+    const SecureResult password = co_await store->read(kSavedPassword);
+    if (password.failed())
+        co_return SavedCredentials{};
+    SavedCredentials result;
+    if (username.ok())
+        result.username = username.value;
+    if (password.ok())
+        result.password = password.value;
+    co_return result;
+}
+
+QCoro::Task<void> StorageService::clearSavedCredentials()
+{
+    const auto store = secureStore();
+    if ((co_await store->remove(kSavedUsername)).failed())
+        co_return;
+    co_await store->remove(kSavedPassword);
+}
+
+// ---- cache
+
+QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items)
+{
+    if (!items.is_array())
+        co_return StorageStatus{QStringLiteral("the \"%1\" cache takes a list").arg(name)};
+    for (const Json &item : items) {
+        if (!item.is_object())
+            co_return StorageStatus{
+                QStringLiteral("an item of the \"%1\" cache has no JSON object form").arg(name)};
+    }
+    const QString text = QString::fromStdString(
+        items.dump(-1, ' ', false, Json::error_handler_t::replace));
+    co_return co_await writeBoth(kCachePrefix + name, text, text);
+}
+
+QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optional<Json> object)
+{
+    const QString key = kCachePrefix + name;
+    if (!object || object->is_null()) {
+        if (QString error = Prefs().remove(key); !error.isEmpty())
+            co_return StorageStatus{error};
+        co_await secureStore()->remove(key);
+        co_return StorageStatus{};
+    }
+    if (!object->is_object())
+        co_return StorageStatus{QStringLiteral("the \"%1\" cache takes an object").arg(name)};
+    const QString text = QString::fromStdString(
+        object->dump(-1, ' ', false, Json::error_handler_t::replace));
+    co_return co_await writeBoth(key, text, text);
+}
+
+QCoro::Task<std::optional<QString>> StorageService::readCacheText(QString key)
+{
+    if (auto text = Prefs().text(key))
+        co_return text;
+    const SecureResult secure = co_await secureStore()->read(key);
+    if (!secure.ok())
+        co_return std::nullopt;
+    Prefs().set(key, secure.value);
+    co_return secure.value;
+}
+
+QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name)
+{
+    const auto text = co_await readCacheText(kCachePrefix + name);
+    if (!text)
+        co_return std::nullopt;
+    auto value = decodeCache(*text);
+    if (!value || !value->is_array())
+        co_return std::nullopt;
+    co_return value;
+}
+
+QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name)
+{
+    const auto text = co_await readCacheText(kCachePrefix + name);
+    if (!text)
+        co_return std::nullopt;
+    auto value = decodeCache(*text);
+    if (!value || !value->is_object())
+        co_return std::nullopt;
+    co_return value;
+}
+
+// ---- logout
+
+QCoro::Task<StorageStatus> StorageService::clearAll()
+{
+    const auto store = secureStore();
+    std::optional<bool> biometric;
+    std::optional<bool> otpDetection;
+    std::optional<QString> theme;
+    QStringList secureKeys = knownSecureKeys();
+    {
+        const Prefs prefs;
+        biometric = prefs.flag(kBiometricEnabled);
+        otpDetection = prefs.flag(kOtpDetectionEnabled);
+        theme = prefs.text(kThemeMode);
+        // Cache entries under names beyond the known ones are found through the preferences.
+        for (const QString &key : prefs.keys()) {
+            if (key.startsWith(kCachePrefix) && !secureKeys.contains(key))
+                secureKeys << key;
+        }
+    }
+
+    std::optional<QString> username;
+    std::optional<QString> password;
+    const SecureResult user = co_await store->read(kSavedUsername);
+    if (!user.failed()) {
+        if (user.ok())
+            username = user.value;
+        const SecureResult pass = co_await store->read(kSavedPassword);
+        if (pass.ok())
+            password = pass.value;
+    }
+
+    // A preferences failure is reported, but the secure store is still cleared: the
+    // sign-in token lives there only.
+    QString prefsError;
+    {
+        Prefs prefs;
+        prefsError = prefs.clear();
+        if (prefsError.isEmpty() && biometric)
+            prefsError = prefs.set(kBiometricEnabled, *biometric);
+        if (prefsError.isEmpty() && otpDetection)
+            prefsError = prefs.set(kOtpDetectionEnabled, *otpDetection);
+        if (prefsError.isEmpty() && theme)
+            prefsError = prefs.set(kThemeMode, *theme);
+    }
+
+    bool failed = false;
+    for (const QString &key : secureKeys) {
+        if ((co_await store->remove(key)).failed()) {
+            failed = true;
+            break;
+        }
+    }
+    std::vector<std::pair<QString, QString>> keep;
+    if (biometric)
+        keep.emplace_back(kBiometricEnabled, flagText(*biometric));
+    if (otpDetection)
+        keep.emplace_back(kOtpDetectionEnabled, flagText(*otpDetection));
+    if (theme)
+        keep.emplace_back(kThemeMode, *theme);
+    if (username)
+        keep.emplace_back(kSavedUsername, *username);
+    if (password)
+        keep.emplace_back(kSavedPassword, *password);
+    for (const auto &[key, value] : keep) {
+        if (failed)
+            break;
+        failed = (co_await store->write(key, value)).failed();
+    }
+    co_return StorageStatus{prefsError};
+}

@@ -1,0 +1,134 @@
+#pragma once
+#include "utils/json.h"
+
+#include <QCoro/QCoroTask>
+#include <QSettings>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <concepts>
+#include <memory>
+#include <optional>
+#include <ranges>
+
+class SecureStore;
+
+// The outcome of a write whose failure the caller must see.
+struct StorageStatus {
+    QString error; // empty when the value was stored
+
+    bool ok() const { return error.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+struct SavedCredentials {
+    std::optional<QString> username;
+    std::optional<QString> password;
+};
+
+// A record that the cache can hold: it writes itself as a JSON object.
+template <typename T>
+concept CacheRecord = requires(const T &record) {
+    { record.toJson() } -> std::convertible_to<Json>;
+};
+
+// All local persistence: a plain preferences file (QSettings) with a mirror copy of every
+// value in the secure store, and the values that live in the secure store only (the
+// sign-in token, the cached profile, the saved credentials). No state of its own: every
+// read goes to the stores. No operation throws.
+class StorageService {
+public:
+    StorageService() = delete;
+
+    // Where the stores are. The preferences file defaults to $TOVIX_PREFERENCES_FILE, else
+    // preferences.conf in the app's config folder; the secure store to the system keychain
+    // under the service $TOVIX_KEYCHAIN_SERVICE, else "Tovix". An empty path or a null store
+    // restores the default. Tests may give the file another QSettings format.
+    static void setPreferencesFile(const QString &path,
+                                   QSettings::Format format = QSettings::IniFormat);
+    static QString preferencesFile();
+    static void setSecureStore(std::shared_ptr<SecureStore> store);
+    static std::shared_ptr<SecureStore> secureStore();
+
+    // Every key the secure store can hold, which is what clearing it deletes.
+    static QStringList knownSecureKeys();
+
+    static QCoro::Task<std::optional<QString>> getToken();
+    // Also sets the last activity time to now.
+    static QCoro::Task<StorageStatus> saveToken(QString token);
+    static QCoro::Task<bool> isLoggedIn();
+    static QCoro::Task<StorageStatus> updateLastActive();
+    // Milliseconds since the epoch.
+    static QCoro::Task<std::optional<qint64>> getLastActive();
+
+    static QCoro::Task<StorageStatus> setRememberMe(bool value);
+    static QCoro::Task<bool> shouldRememberMe();
+
+    static QCoro::Task<StorageStatus> saveCachedProfile(QString json);
+    static QCoro::Task<std::optional<QString>> getCachedProfile();
+
+    static QCoro::Task<StorageStatus> saveThemeMode(QString mode);
+    static QCoro::Task<std::optional<QString>> getThemeMode();
+
+    static QCoro::Task<StorageStatus> setBiometricEnabled(bool value);
+    static QCoro::Task<bool> isBiometricEnabled();
+    static QCoro::Task<StorageStatus> setOtpDetectionEnabled(bool value);
+    static QCoro::Task<bool> isOtpDetectionEnabled();
+    static QCoro::Task<StorageStatus> setPullToRefreshEnabled(bool value);
+    static QCoro::Task<bool> isPullToRefreshEnabled();
+
+    static QCoro::Task<StorageStatus> setLastSeenBuildNumber(int value);
+    static QCoro::Task<int> getLastSeenBuildNumber();
+
+    static QCoro::Task<StorageStatus> setPrinterConnectionType(QString value);
+    static QCoro::Task<QString> getPrinterConnectionType();
+    static QCoro::Task<StorageStatus> setPrinterPaperSize(QString value);
+    static QCoro::Task<QString> getPrinterPaperSize();
+    static QCoro::Task<StorageStatus> setPrinterWidthBytes(int value);
+    // With nothing stored: 72 for the paper size "80mm", 48 for any other.
+    static QCoro::Task<int> getPrinterWidthBytes(QString paperSize);
+    static QCoro::Task<StorageStatus> setPrinterIp(QString value);
+    static QCoro::Task<QString> getPrinterIp();
+    static QCoro::Task<StorageStatus> setPrinterPort(int value);
+    static QCoro::Task<int> getPrinterPort();
+
+    // Failures are dropped: a failed write skips what remains.
+    static QCoro::Task<void> saveCredentials(QString username, QString password);
+    // Both values come back as nothing when either read fails.
+    static QCoro::Task<SavedCredentials> getSavedCredentials();
+    static QCoro::Task<void> clearSavedCredentials();
+
+    // Caches a JSON list whose items are all objects; anything else fails before any write.
+    static QCoro::Task<StorageStatus> cacheData(QString name, Json items);
+    // Caches records through their JSON form.
+    template <std::ranges::input_range Records>
+        requires CacheRecord<std::ranges::range_value_t<Records>>
+    static QCoro::Task<StorageStatus> cacheData(QString name, const Records &records)
+    {
+        Json items = Json::array();
+        for (const auto &record : records)
+            items.push_back(Json(record.toJson()));
+        return cacheData(std::move(name), std::move(items));
+    }
+    // An object is cached; nothing (or JSON null) removes the entry from both stores.
+    static QCoro::Task<StorageStatus> cacheMapData(QString name, std::optional<Json> object);
+    // The cached list (a JSON array), or nothing when absent or not a list.
+    static QCoro::Task<std::optional<Json>> getCachedData(QString name);
+    // The cached object, or nothing when absent or not an object.
+    static QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
+
+    // Logout: empties both stores but keeps the biometric and OTP autofill flags, the theme
+    // and the saved credentials.
+    static QCoro::Task<StorageStatus> clearAll();
+
+private:
+    static QCoro::Task<std::optional<QString>> readString(QString key);
+    static QCoro::Task<StorageStatus> writeString(QString key, QString value);
+    static QCoro::Task<std::optional<qint64>> readInt(QString key);
+    static QCoro::Task<bool> readFlag(QString key, bool fallback, bool mirrorHit);
+    static QCoro::Task<QString> readSetting(QString key, QString fallback);
+    static QCoro::Task<int> readSettingInt(QString key, int fallback);
+    static QCoro::Task<StorageStatus> writeBoth(QString key, QVariant prefsValue, QString secureText);
+    static QCoro::Task<std::optional<QString>> readCacheText(QString key);
+};

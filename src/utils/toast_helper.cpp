@@ -1,0 +1,29 @@
+#include "utils/toast_helper.h"
+
+#include "utils/toast_hub.h"
+
+namespace {
+void post(const QString &message, QColor background)
+{
+    Toast toast;
+    toast.message = message;
+    toast.background = background;
+    ToastHub::instance()->show(toast);
+}
+} // namespace
+
+void ToastHelper::showError(const QString &message)
+{
+    post(message, QColor::fromRgba(0xFFEF5350));
+}
+
+void ToastHelper::showSuccess(const QString &message)
+{
+    post(message, QColor::fromRgba(0xFF4CAF50));
+}
+
+void ToastHelper::showInfo(const QString &message)
+{
+    // Material black87.
+    post(message, QColor::fromRgba(0xDD000000));
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QString>
+
+// One short message drawn over the window. The in-window toast layer of the QML root
+// draws every toast posted to ToastHub; code without a window only posts.
+struct Toast {
+    Q_GADGET
+public:
+    enum class Position { Top, Bottom };
+    Q_ENUM(Position)
+    enum class Length { Short, Long };
+    Q_ENUM(Length)
+
+    QString message;
+    QColor background;
+    QColor textColor = Qt::white;
+    int fontSize = 14;
+    Position position = Position::Bottom;
+    Length length = Length::Short;
+
+    // Display times of the two lengths, as a phone's system toast shows them.
+    static int durationMs(Length length) { return length == Length::Long ? 3500 : 2000; }
+};
+
+class ToastHub : public QObject {
+    Q_OBJECT
+public:
+    static ToastHub *instance();
+
+    // Never waits: a toast posted while others show is drawn at once beside them.
+    void show(const Toast &toast);
+
+signals:
+    void toastRequested(const Toast &toast);
+
+private:
+    using QObject::QObject;
+};

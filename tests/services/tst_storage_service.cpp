@@ -1,0 +1,986 @@
+#include "services/keychain_secure_store.h"
+#include "services/storage_service.h"
+#include "services/storage_token_source.h"
+#include "support/memory_secure_store.h"
+#include "support/storage_sandbox.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalServer>
+#include <QProcess>
+#include <QtTest>
+
+#include <functional>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString kNothing = QStringLiteral("<nothing>");
+
+QString show(const std::optional<QString> &v) { return v ? *v : kNothing; }
+QString show(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+QString show(int v) { return QString::number(v); }
+QString show(const std::optional<qint64> &v) { return v ? QString::number(*v) : kNothing; }
+QString show(const std::optional<Json> &v) { return v ? QString::fromStdString(v->dump()) : kNothing; }
+
+// How a key is kept.
+enum class Rule {
+    SecureOnly,    // the secure store holds the only copy
+    MirrorOnHit,   // preferences first; a preferences hit is mirrored into the secure store
+    NoMirrorOnHit, // preferences first; a preferences hit is not mirrored
+};
+
+// One stored key: how to write a value given as text, how to read it back as text.
+struct StoredKey {
+    QString key;
+    Rule rule;
+    QString fallback;  // what a read gives with nothing stored (kNothing for nothing)
+    QString sample;    // a value other than the default, as its stored text
+    QString brokenRead; // what a read gives when the secure read or the copy fails
+    std::function<QCoro::Task<StorageStatus>(QString)> write;
+    std::function<QCoro::Task<QString>()> read;
+};
+
+QCoro::Task<StorageStatus> writeCredentials(QString username, QString password)
+{
+    co_await StorageService::saveCredentials(username, password);
+    co_return StorageStatus{};
+}
+
+const QList<StoredKey> &storedKeys()
+{
+    static const QList<StoredKey> keys = {
+        {"auth_token", Rule::SecureOnly, kNothing, "tok-123", kNothing,
+         [](QString v) { return StorageService::saveToken(v); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getToken()); }},
+        {"profile_cache", Rule::SecureOnly, kNothing, R"({"name":"Nimal","api_key":"k"})", kNothing,
+         [](QString v) { return StorageService::saveCachedProfile(v); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getCachedProfile()); }},
+        {"saved_username", Rule::SecureOnly, kNothing, "agent7", kNothing,
+         [](QString v) { return writeCredentials(v, "pw"); },
+         []() -> QCoro::Task<QString> {
+             co_return show((co_await StorageService::getSavedCredentials()).username);
+         }},
+        {"saved_password", Rule::SecureOnly, kNothing, "s3cret pass", kNothing,
+         [](QString v) { return writeCredentials("agent", v); },
+         []() -> QCoro::Task<QString> {
+             co_return show((co_await StorageService::getSavedCredentials()).password);
+         }},
+        {"last_active_time", Rule::MirrorOnHit, kNothing, "1700000000123", kNothing,
+         nullptr, // written only as "now"; see lastActiveTracksNow
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getLastActive()); }},
+        {"remember_me", Rule::MirrorOnHit, "true", "false", "true",
+         [](QString v) { return StorageService::setRememberMe(v == "true"); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::shouldRememberMe()); }},
+        {"app_theme_mode", Rule::MirrorOnHit, kNothing, "dark", kNothing,
+         [](QString v) { return StorageService::saveThemeMode(v); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getThemeMode()); }},
+        {"biometric_enabled", Rule::NoMirrorOnHit, "false", "true", "false",
+         [](QString v) { return StorageService::setBiometricEnabled(v == "true"); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::isBiometricEnabled()); }},
+        {"otp_detection_enabled", Rule::NoMirrorOnHit, "true", "false", "true",
+         [](QString v) { return StorageService::setOtpDetectionEnabled(v == "true"); },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::isOtpDetectionEnabled());
+         }},
+        {"pull_to_refresh_enabled", Rule::NoMirrorOnHit, "false", "true", "false",
+         [](QString v) { return StorageService::setPullToRefreshEnabled(v == "true"); },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::isPullToRefreshEnabled());
+         }},
+        {"last_seen_build_number", Rule::NoMirrorOnHit, "0", "5419", "0",
+         [](QString v) { return StorageService::setLastSeenBuildNumber(v.toInt()); },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::getLastSeenBuildNumber());
+         }},
+        {"printer_connection_type", Rule::NoMirrorOnHit, "spooler", "bluetooth", "spooler",
+         [](QString v) { return StorageService::setPrinterConnectionType(v); },
+         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterConnectionType(); }},
+        {"printer_paper_size", Rule::NoMirrorOnHit, "58mm", "80mm", "58mm",
+         [](QString v) { return StorageService::setPrinterPaperSize(v); },
+         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterPaperSize(); }},
+        {"printer_width_bytes", Rule::NoMirrorOnHit, "48", "64", "48",
+         [](QString v) { return StorageService::setPrinterWidthBytes(v.toInt()); },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::getPrinterWidthBytes("58mm"));
+         }},
+        {"printer_ip_address", Rule::NoMirrorOnHit, "", "192.168.1.50", "",
+         [](QString v) { return StorageService::setPrinterIp(v); },
+         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterIp(); }},
+        {"printer_port", Rule::NoMirrorOnHit, "9100", "9101", "9100",
+         [](QString v) { return StorageService::setPrinterPort(v.toInt()); },
+         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getPrinterPort()); }},
+        {"cache_rechargeHistory", Rule::NoMirrorOnHit, kNothing, R"([{"id":1,"amount":500.0}])", kNothing,
+         [](QString v) {
+             return StorageService::cacheData("rechargeHistory", Json::parse(v.toStdString()));
+         },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::getCachedData("rechargeHistory"));
+         }},
+        {"cache_targetInfo", Rule::NoMirrorOnHit, kNothing, R"({"target":1000,"achieved":250.5})", kNothing,
+         [](QString v) {
+             return StorageService::cacheMapData("targetInfo", Json::parse(v.toStdString()));
+         },
+         []() -> QCoro::Task<QString> {
+             co_return show(co_await StorageService::getCachedMapData("targetInfo"));
+         }},
+    };
+    return keys;
+}
+
+const StoredKey &stored(const QString &key)
+{
+    for (const StoredKey &s : storedKeys()) {
+        if (s.key == key)
+            return s;
+    }
+    qFatal("no stored key %s", qPrintable(key));
+}
+
+void addKeyRows(bool withSecureOnly = true, bool withLastActive = true)
+{
+    QTest::addColumn<QString>("key");
+    for (const StoredKey &s : storedKeys()) {
+        if (!withSecureOnly && s.rule == Rule::SecureOnly)
+            continue;
+        if (!withLastActive && !s.write)
+            continue;
+        QTest::newRow(qPrintable(s.key)) << s.key;
+    }
+}
+
+// Collects the console lines written while it lives.
+class ConsoleLines {
+public:
+    ConsoleLines()
+    {
+        lines().clear();
+        m_previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines() << text; });
+    }
+    ~ConsoleLines() { qInstallMessageHandler(m_previous); }
+    static QStringList &lines()
+    {
+        static QStringList l;
+        return l;
+    }
+
+private:
+    QtMessageHandler m_previous;
+};
+
+struct Record {
+    int id;
+    bool hasJson = true;
+    Json toJson() const { return hasJson ? Json{{"id", id}} : Json(); }
+};
+
+// A preferences format whose writes can be made to fail, for the one case where the values
+// must still be readable while nothing can be written.
+bool &failPrefsWrites()
+{
+    static bool fail = false;
+    return fail;
+}
+
+QSettings::Format failingFormat()
+{
+    static const QSettings::Format format = QSettings::registerFormat(
+        "prefsbin",
+        [](QIODevice &device, QSettings::SettingsMap &map) {
+            QDataStream in(&device);
+            in >> map;
+            return true;
+        },
+        [](QIODevice &device, const QSettings::SettingsMap &map) {
+            if (failPrefsWrites())
+                return false;
+            QDataStream out(&device);
+            out << map;
+            return true;
+        });
+    return format;
+}
+
+// ---- the second process: the same binary started with --storage-child
+
+QJsonObject runChildMode(const QString &mode)
+{
+    QJsonObject out;
+    const auto put = [&out](const char *name, const QString &value) { out[name] = value; };
+    if (mode == "write") {
+        put("saveToken", QCoro::waitFor(StorageService::saveToken("tok-restart")).error);
+        QCoro::waitFor(StorageService::saveCachedProfile(R"({"username":"agent7"})"));
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw-restart"));
+        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(StorageService::saveThemeMode("dark"));
+        QCoro::waitFor(StorageService::setPrinterPort(9200));
+        QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json{{"ticker", "hello"}}));
+    } else if (mode == "read") {
+        put("token", show(QCoro::waitFor(StorageService::getToken())));
+        put("profile", show(QCoro::waitFor(StorageService::getCachedProfile())));
+        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        put("username", show(c.username));
+        put("password", show(c.password));
+        put("biometric", show(QCoro::waitFor(StorageService::isBiometricEnabled())));
+        put("theme", show(QCoro::waitFor(StorageService::getThemeMode())));
+        put("port", show(QCoro::waitFor(StorageService::getPrinterPort())));
+        put("uiSettings", show(QCoro::waitFor(StorageService::getCachedMapData("uiSettings"))));
+    } else if (mode == "unavailable") {
+        // Every secure operation fails here, quickly or by the time limit.
+        put("saveToken", QCoro::waitFor(StorageService::saveToken("tok-nowhere")).error);
+        put("saveProfile", QCoro::waitFor(StorageService::saveCachedProfile("profile-nowhere")).error);
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw-nowhere"));
+        put("saveTheme", QCoro::waitFor(StorageService::saveThemeMode("dark")).error);
+        put("setBiometric", QCoro::waitFor(StorageService::setBiometricEnabled(true)).error);
+        put("token", show(QCoro::waitFor(StorageService::getToken())));
+        put("loggedIn", show(QCoro::waitFor(StorageService::isLoggedIn())));
+        put("theme", show(QCoro::waitFor(StorageService::getThemeMode())));
+        put("biometric", show(QCoro::waitFor(StorageService::isBiometricEnabled())));
+        put("clearAll", QCoro::waitFor(StorageService::clearAll()).error);
+        put("themeAfterClear", show(QCoro::waitFor(StorageService::getThemeMode())));
+        put("secureError", QCoro::waitFor(StorageService::secureStore()->read("auth_token")).error);
+    }
+    return out;
+}
+
+int childMain(int argc, char **argv)
+{
+    // --storage-child <mode> <preferences file> <keychain service> <time limit ms>
+    if (argc < 6)
+        return 2;
+    StorageService::setPreferencesFile(QString::fromLocal8Bit(argv[3]));
+    StorageService::setSecureStore(std::make_shared<KeychainSecureStore>(
+        QString::fromLocal8Bit(argv[4]), std::chrono::milliseconds(atoi(argv[5]))));
+    const QJsonObject out = runChildMode(QString::fromLocal8Bit(argv[2]));
+    fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
+    fflush(stdout);
+    fflush(stderr);
+    return 0;
+}
+
+struct ChildRun {
+    QJsonObject out;
+    QString console;
+    bool finished = false;
+};
+
+ChildRun runChild(const QString &mode, const StorageSandbox &box,
+                  const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+                  int timeLimitMs = 5000)
+{
+    QProcess child;
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(),
+                {"--storage-child", mode, box.preferencesFile(), box.keychainService(),
+                 QString::number(timeLimitMs)});
+    ChildRun run;
+    run.finished = child.waitForFinished(30000) && child.exitStatus() == QProcess::NormalExit
+                   && child.exitCode() == 0;
+    if (!run.finished)
+        child.kill();
+    run.out = QJsonDocument::fromJson(child.readAllStandardOutput()).object();
+    run.console = QString::fromLocal8Bit(child.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+class TestStorageService : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- every key: default, round trip, mirror and fallback (on the real keychain)
+
+    void freshInstallGivesDefaults_data() { addKeyRows(); }
+    void freshInstallGivesDefaults()
+    {
+        QFETCH(QString, key);
+        StorageSandbox box;
+        QCOMPARE(QCoro::waitFor(stored(key).read()), stored(key).fallback);
+        // A read of an absent value writes nothing anywhere.
+        QCOMPARE(box.pref(key), std::nullopt);
+        QCOMPARE(box.securedValue(key), std::nullopt);
+    }
+
+    void roundTrip_data() { addKeyRows(true, false); }
+    void roundTrip()
+    {
+        QFETCH(QString, key);
+        const StoredKey &s = stored(key);
+        StorageSandbox box;
+        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        QVERIFY2(status.ok(), qPrintable(status.error));
+        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        QCOMPARE(box.securedValue(key), s.sample);
+        if (s.rule == Rule::SecureOnly) {
+            QCOMPARE(box.pref(key), std::nullopt);
+            QVERIFY(!box.prefsFileBytes().contains(s.sample.toUtf8()));
+        } else {
+            QCOMPARE(box.pref(key), s.sample);
+        }
+    }
+
+    void secureCopyComesBack_data() { addKeyRows(false); }
+    void secureCopyComesBack()
+    {
+        // The preferences have lost the value; the mirror still has it.
+        QFETCH(QString, key);
+        const StoredKey &s = stored(key);
+        StorageSandbox box;
+        box.setSecured(key, s.sample);
+        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        QCOMPARE(box.pref(key), s.sample);
+    }
+
+    void preferencesHitMirrors_data() { addKeyRows(false); }
+    void preferencesHitMirrors()
+    {
+        QFETCH(QString, key);
+        const StoredKey &s = stored(key);
+        StorageSandbox box;
+        box.setPref(key, s.sample);
+        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        const auto mirrored = s.rule == Rule::MirrorOnHit ? std::optional(s.sample) : std::nullopt;
+        QCOMPARE(box.securedValue(key), mirrored);
+    }
+
+    void preferencesHitKeepsExistingMirror()
+    {
+        StorageSandbox box;
+        box.setPref("app_theme_mode", "dark");
+        box.setSecured("app_theme_mode", "light");
+        QCOMPARE(show(QCoro::waitFor(StorageService::getThemeMode())), QString("dark"));
+        QCOMPARE(box.securedValue("app_theme_mode"), QString("light"));
+    }
+
+    void oddSecureText_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("secured");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("prefAfter");
+        QTest::newRow("flag TRUE") << "biometric_enabled" << "TRUE" << "false" << "false";
+        QTest::newRow("flag 1") << "otp_detection_enabled" << "1" << "false" << "false";
+        QTest::newRow("remember yes") << "remember_me" << "yes" << "false" << "false";
+        QTest::newRow("port text") << "printer_port" << "abc" << "9100" << kNothing;
+        QTest::newRow("build 12x") << "last_seen_build_number" << "12x" << "0" << kNothing;
+        QTest::newRow("width empty") << "printer_width_bytes" << "" << "48" << kNothing;
+        QTest::newRow("width 3.5") << "printer_width_bytes" << "3.5" << "48" << kNothing;
+        QTest::newRow("last active") << "last_active_time" << "soon" << kNothing << kNothing;
+        QTest::newRow("port -5") << "printer_port" << "-5" << "-5" << "-5";
+    }
+    void oddSecureText()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, secured);
+        QFETCH(QString, expected);
+        QFETCH(QString, prefAfter);
+        StorageSandbox box;
+        box.setSecured(key, secured);
+        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
+        QCOMPARE(show(box.pref(key)), prefAfter);
+    }
+
+    void oddPreferenceFallsBackToMirror()
+    {
+        // A preferences value of the wrong kind counts as absent.
+        StorageSandbox box;
+        box.setPref("printer_port", "not a port");
+        box.setPref("biometric_enabled", "maybe");
+        box.setSecured("printer_port", "9300");
+        QCOMPARE(QCoro::waitFor(StorageService::getPrinterPort()), 9300);
+        QCOMPARE(box.pref("printer_port"), QString("9300"));
+        QCOMPARE(QCoro::waitFor(StorageService::isBiometricEnabled()), false);
+    }
+
+    void widthBytesFollowPaperOnlyWhenUnset_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("paper");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("none 58mm") << QString() << "58mm" << 48;
+        QTest::newRow("none 80mm") << QString() << "80mm" << 72;
+        QTest::newRow("none 80MM") << QString() << "80MM" << 48;
+        QTest::newRow("none empty") << QString() << "" << 48;
+        QTest::newRow("64 58mm") << "64" << "58mm" << 64;
+        QTest::newRow("64 80mm") << "64" << "80mm" << 64;
+    }
+    void widthBytesFollowPaperOnlyWhenUnset()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, paper);
+        QFETCH(int, expected);
+        StorageSandbox box;
+        if (!stored.isNull())
+            QVERIFY(QCoro::waitFor(StorageService::setPrinterWidthBytes(stored.toInt())).ok());
+        QCOMPARE(QCoro::waitFor(StorageService::getPrinterWidthBytes(paper)), expected);
+    }
+
+    void lastActiveTracksNow()
+    {
+        StorageSandbox box;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(QCoro::waitFor(StorageService::updateLastActive()).ok());
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        const auto stored = QCoro::waitFor(StorageService::getLastActive());
+        QVERIFY(stored && *stored >= before && *stored <= after);
+        QCOMPARE(box.securedValue("last_active_time"), QString::number(*stored));
+        QCOMPARE(box.pref("last_active_time"), QString::number(*stored));
+    }
+
+    void tokenSetsLastActiveAndSignIn_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<bool>("loggedIn");
+        QTest::newRow("token") << "abc.def" << true;
+        QTest::newRow("empty token") << "" << false;
+    }
+    void tokenSetsLastActiveAndSignIn()
+    {
+        QFETCH(QString, token);
+        QFETCH(bool, loggedIn);
+        StorageSandbox box;
+        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(QCoro::waitFor(StorageService::saveToken(token)).ok());
+        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), loggedIn);
+        QCOMPARE(show(QCoro::waitFor(StorageService::getToken())), token);
+        const auto active = QCoro::waitFor(StorageService::getLastActive());
+        QVERIFY(active && *active >= before);
+    }
+
+    void tokenSourceReadsEveryTime()
+    {
+        StorageSandbox box;
+        StorageTokenSource source;
+        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+        QVERIFY(QCoro::waitFor(StorageService::saveToken("first")).ok());
+        QCOMPARE(QCoro::waitFor(source.readToken()), QString("first"));
+        box.setSecured("auth_token", "second");
+        QCOMPARE(QCoro::waitFor(source.readToken()), QString("second"));
+        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+    }
+
+    // ---- failures of the stores (in-memory secure store, preferences that cannot be written)
+
+    void secureReadFails_data() { addKeyRows(); }
+    void secureReadFails()
+    {
+        QFETCH(QString, key);
+        const StoredKey &s = stored(key);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.memory()->values.insert(key, s.sample);
+        box.memory()->failReads << "*";
+        ConsoleLines console;
+        QCOMPARE(QCoro::waitFor(s.read()), s.brokenRead);
+        const QStringList expected = key == "app_theme_mode"
+            ? QStringList{"Secure storage read error for app_theme_mode: read refused"}
+            : QStringList{};
+        QCOMPARE(console.lines(), expected);
+        QCOMPARE(box.pref(key), std::nullopt);
+    }
+
+    void copyIntoPreferencesFails_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+        // Settings fall back to their defaults; the theme and the cache keep the value.
+        for (const StoredKey &s : storedKeys()) {
+            if (s.rule == Rule::SecureOnly)
+                continue;
+            const bool keeps = s.key == "app_theme_mode" || s.key.startsWith("cache_");
+            QTest::newRow(qPrintable(s.key)) << s.key << (keeps ? s.sample : s.brokenRead);
+        }
+    }
+    void copyIntoPreferencesFails()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.memory()->values.insert(key, stored(key).sample);
+        box.breakPreferences(true);
+        ConsoleLines console;
+        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
+        QCOMPARE(console.lines(), QStringList());
+    }
+
+    void preferencesWriteFails_data() { addKeyRows(false, false); }
+    void preferencesWriteFails()
+    {
+        QFETCH(QString, key);
+        const StoredKey &s = stored(key);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.breakPreferences(true);
+        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        QVERIFY(!status.ok());
+        QVERIFY(!status.error.isEmpty());
+        // The failure stops the write before the mirror.
+        QVERIFY(box.memory()->values.isEmpty());
+    }
+
+    void secureWriteFails_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<bool>("reported");
+        QTest::addColumn<QStringList>("console");
+        for (const StoredKey &s : storedKeys()) {
+            if (!s.write)
+                continue;
+            const bool reported = s.key == "auth_token" || s.key == "profile_cache";
+            const QStringList console = s.key == "app_theme_mode"
+                ? QStringList{"Secure storage write error for app_theme_mode: write refused"}
+                : QStringList{};
+            QTest::newRow(qPrintable(s.key)) << s.key << reported << console;
+        }
+    }
+    void secureWriteFails()
+    {
+        QFETCH(QString, key);
+        QFETCH(bool, reported);
+        QFETCH(QStringList, console);
+        const StoredKey &s = stored(key);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.memory()->failWrites << "*";
+        ConsoleLines lines;
+        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        QCOMPARE(status.ok(), !reported);
+        QCOMPARE(lines.lines(), console);
+        if (s.rule != Rule::SecureOnly)
+            QCOMPARE(box.pref(key), s.sample);
+        // A token that could not be stored does not count as activity either.
+        QCOMPARE(box.pref("last_active_time"), std::nullopt);
+    }
+
+    void credentialsFailures_data()
+    {
+        QTest::addColumn<QString>("failRead");
+        QTest::addColumn<QString>("username");
+        QTest::addColumn<QString>("password");
+        QTest::newRow("both readable") << "" << "agent7" << "pw";
+        QTest::newRow("user name unreadable") << "saved_username" << kNothing << kNothing;
+        QTest::newRow("password unreadable") << "saved_password" << kNothing << kNothing;
+    }
+    void credentialsFailures()
+    {
+        QFETCH(QString, failRead);
+        QFETCH(QString, username);
+        QFETCH(QString, password);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.memory()->values = {{"saved_username", "agent7"}, {"saved_password", "pw"}};
+        if (!failRead.isEmpty())
+            box.memory()->failReads << failRead;
+        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        QCOMPARE(show(c.username), username);
+        QCOMPARE(show(c.password), password);
+    }
+
+    void credentialsHalfStored()
+    {
+        StorageSandbox box;
+        box.setSecured("saved_password", "pw");
+        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        QCOMPARE(c.username, std::nullopt);
+        QCOMPARE(c.password, QString("pw"));
+    }
+
+    void credentialsStopAtFirstFailure()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        auto &mem = *box.memory();
+        mem.failWrites << "saved_username";
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
+        QVERIFY(mem.values.isEmpty());
+
+        mem.failWrites.clear();
+        mem.values = {{"saved_username", "old"}, {"saved_password", "oldpw"}};
+        mem.failRemoves << "saved_username";
+        QCoro::waitFor(StorageService::clearSavedCredentials());
+        QCOMPARE(mem.values.value("saved_password"), QString("oldpw"));
+
+        mem.failRemoves.clear();
+        QCoro::waitFor(StorageService::clearSavedCredentials());
+        QVERIFY(mem.values.isEmpty());
+    }
+
+    // ---- the cache
+
+    void cacheKindChecks_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("secureOnly");
+        QTest::addColumn<QString>("asList");
+        QTest::addColumn<QString>("asObject");
+        QTest::newRow("object") << R"({"a":1})" << false << kNothing << R"({"a":1})";
+        QTest::newRow("list") << R"([{"a":1}])" << false << R"([{"a":1}])" << kNothing;
+        QTest::newRow("empty list") << "[]" << false << "[]" << kNothing;
+        QTest::newRow("list of values") << "[1,\"x\",null]" << false << "[1,\"x\",null]" << kNothing;
+        QTest::newRow("number") << "5" << false << kNothing << kNothing;
+        QTest::newRow("not json") << "[{\"a\":" << false << kNothing << kNothing;
+        QTest::newRow("trailing text") << "{} x" << false << kNothing << kNothing;
+        QTest::newRow("object, mirror only") << R"({"b":2})" << true << kNothing << R"({"b":2})";
+        QTest::newRow("list, mirror only") << R"([{"b":2}])" << true << R"([{"b":2}])" << kNothing;
+    }
+    void cacheKindChecks()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, secureOnly);
+        QFETCH(QString, asList);
+        QFETCH(QString, asObject);
+        StorageSandbox box;
+        if (secureOnly)
+            box.setSecured("cache_banners", stored);
+        else
+            box.setPref("cache_banners", stored);
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("banners"))), asList);
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedMapData("banners"))), asObject);
+        // Whatever it holds, a mirror-only entry is copied back as it is.
+        QCOMPARE(box.pref("cache_banners"), stored);
+    }
+
+    void cacheKeepsTextIntact()
+    {
+        StorageSandbox box;
+        Json first = {{"name", "\u0DBB\u0DD4. 1,000 = \"top up\"; #1"},
+                      {"note", "line1\nline2\\path"}, {"amount", 500.0}};
+        Json second = {{"name", "  spaced  "}, {"empty", ""},
+                       {"nested", {{"list", {1, 2.5, nullptr, true}}}}};
+        const Json items = Json::array({first, second});
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers", items)).ok());
+        const QString text = QString::fromStdString(items.dump());
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
+        // The same through the mirror alone.
+        box.clearPrefs();
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
+        QCOMPARE(show(box.pref("cache_providers")), text);
+    }
+
+    void cacheRecordsThroughTheirJson()
+    {
+        StorageSandbox box;
+        const std::vector<Record> records = {{1}, {2}};
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("complaints", records)).ok());
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("complaints"))),
+                 QString(R"([{"id":1},{"id":2}])"));
+    }
+
+    void cacheItemWithoutJsonLeavesEntry_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::newRow("number item") << 0;
+        QTest::newRow("null item") << 1;
+        QTest::newRow("not a list") << 2;
+        QTest::newRow("record without json") << 3;
+    }
+    void cacheItemWithoutJsonLeavesEntry()
+    {
+        QFETCH(int, which);
+        StorageSandbox box;
+        const Json before = Json::parse(R"([{"id":9}])");
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("fundHistory", before)).ok());
+        StorageStatus status;
+        switch (which) {
+        case 0: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},7])"))); break;
+        case 1: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},null])"))); break;
+        case 2: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"({"id":1})"))); break;
+        default: {
+            const std::vector<Record> records = {{1}, {2, false}};
+            status = QCoro::waitFor(StorageService::cacheData("fundHistory", records));
+        }
+        }
+        QVERIFY(!status.ok());
+        QCOMPARE(box.pref("cache_fundHistory"), QString(R"([{"id":9}])"));
+        QCOMPARE(box.securedValue("cache_fundHistory"), QString(R"([{"id":9}])"));
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("fundHistory"))),
+                 QString(R"([{"id":9}])"));
+    }
+
+    void cacheMapDataNothingRemovesEntry_data()
+    {
+        QTest::addColumn<bool>("jsonNull");
+        QTest::newRow("nothing") << false;
+        QTest::newRow("json null") << true;
+    }
+    void cacheMapDataNothingRemovesEntry()
+    {
+        QFETCH(bool, jsonNull);
+        StorageSandbox box;
+        const Json target = {{"target", 5000}, {"end_date", "2024-12-31"}};
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", target)).ok());
+        QVERIFY(box.pref("cache_targetInfo") && box.securedValue("cache_targetInfo"));
+        const std::optional<Json> nothing = jsonNull ? std::optional(Json()) : std::nullopt;
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", nothing)).ok());
+        QCOMPARE(box.pref("cache_targetInfo"), std::nullopt);
+        QCOMPARE(box.securedValue("cache_targetInfo"), std::nullopt);
+        QCOMPARE(QCoro::waitFor(StorageService::getCachedMapData("targetInfo")), std::nullopt);
+    }
+
+    void cacheMapDataRejectsNonObject()
+    {
+        StorageSandbox box;
+        QVERIFY(!QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::array())).ok());
+        QCOMPARE(box.pref("cache_uiSettings"), std::nullopt);
+    }
+
+    void cacheMirrorFailureIsDropped()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        box.memory()->failWrites << "*";
+        box.memory()->failRemoves << "*";
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array())).ok());
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::object())).ok());
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", std::nullopt)).ok());
+        QCOMPARE(box.prefKeys(), QStringList{"cache_banners"});
+    }
+
+    // ---- logout
+
+    void clearAllKeepsOnlyTheListed()
+    {
+        StorageSandbox box;
+        for (const StoredKey &s : storedKeys()) {
+            if (s.write)
+                QCoro::waitFor(s.write(s.sample));
+        }
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "s3cret pass"));
+        QCoro::waitFor(StorageService::cacheData("someOtherName", Json::parse(R"([{"x":1}])")));
+        QVERIFY(QCoro::waitFor(StorageService::getLastActive()));
+
+        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+
+        const QStringList kept = {"biometric_enabled", "otp_detection_enabled", "app_theme_mode",
+                                  "saved_username", "saved_password"};
+        for (const StoredKey &s : storedKeys()) {
+            const QString expected = kept.contains(s.key) ? s.sample : s.fallback;
+            QCOMPARE(QCoro::waitFor(s.read()), expected);
+        }
+        QCOMPARE(box.securedValue("cache_someOtherName"), std::nullopt);
+        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("someOtherName")), std::nullopt);
+
+        QStringList prefKeys = box.prefKeys();
+        prefKeys.sort();
+        QCOMPARE(prefKeys, (QStringList{"app_theme_mode", "biometric_enabled", "otp_detection_enabled"}));
+        for (const QString &key : StorageService::knownSecureKeys()) {
+            if (!kept.contains(key))
+                QVERIFY2(!box.securedValue(key), qPrintable(key));
+        }
+        QCOMPARE(box.securedValue("biometric_enabled"), QString("true"));
+        QCOMPARE(box.securedValue("otp_detection_enabled"), QString("false"));
+    }
+
+    void clearAllOrder()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(StorageService::setOtpDetectionEnabled(true));
+        QCoro::waitFor(StorageService::saveThemeMode("light"));
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
+        QCoro::waitFor(StorageService::saveToken("tok"));
+        box.memory()->log.clear();
+
+        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+
+        const QStringList log = box.memory()->log;
+        QCOMPARE(log.mid(0, 2), (QStringList{"read saved_username", "read saved_password"}));
+        QStringList removes;
+        for (const QString &key : StorageService::knownSecureKeys())
+            removes << "remove " + key;
+        QCOMPARE(log.mid(2, removes.size()), removes);
+        QCOMPARE(log.mid(2 + removes.size()),
+                 (QStringList{"write biometric_enabled", "write otp_detection_enabled",
+                              "write app_theme_mode", "write saved_username", "write saved_password"}));
+    }
+
+    void clearAllWithNothingToKeep()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QCoro::waitFor(StorageService::saveToken("tok"));
+        QCoro::waitFor(StorageService::setPrinterPort(9200));
+        box.memory()->log.clear();
+        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(box.prefKeys().isEmpty());
+        QVERIFY(box.memory()->values.isEmpty());
+        for (const QString &line : box.memory()->log)
+            QVERIFY2(!line.startsWith("write"), qPrintable(line));
+    }
+
+    void clearAllFailures_data()
+    {
+        QTest::addColumn<QString>("failRead");
+        QTest::addColumn<QString>("failRemove");
+        QTest::addColumn<QString>("failWrite");
+        QTest::addColumn<QStringList>("securedAfter");
+        const QStringList all = {"app_theme_mode", "biometric_enabled", "otp_detection_enabled",
+                                 "saved_password", "saved_username"};
+        QTest::newRow("no failure") << "" << "" << "" << all;
+        QTest::newRow("user name unreadable") << "saved_username" << "" << ""
+            << QStringList{"app_theme_mode", "biometric_enabled", "otp_detection_enabled"};
+        QTest::newRow("password unreadable") << "saved_password" << "" << ""
+            << QStringList{"app_theme_mode", "biometric_enabled", "otp_detection_enabled",
+                           "saved_username"};
+        // The step ends at the failure: later keys stay, nothing is written back.
+        QTest::newRow("remove fails") << "" << "printer_port" << ""
+            << QStringList{"printer_port", "saved_password", "saved_username"};
+        QTest::newRow("write back fails") << "" << "" << "app_theme_mode"
+            << QStringList{"biometric_enabled", "otp_detection_enabled"};
+    }
+    void clearAllFailures()
+    {
+        QFETCH(QString, failRead);
+        QFETCH(QString, failRemove);
+        QFETCH(QString, failWrite);
+        QFETCH(QStringList, securedAfter);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QCoro::waitFor(StorageService::setBiometricEnabled(false));
+        QCoro::waitFor(StorageService::setOtpDetectionEnabled(true));
+        QCoro::waitFor(StorageService::saveThemeMode("dark"));
+        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
+        QCoro::waitFor(StorageService::setPrinterPort(9200));
+        QCoro::waitFor(StorageService::saveToken("tok"));
+        auto &mem = *box.memory();
+        if (!failRead.isEmpty())
+            mem.failReads << failRead;
+        if (!failRemove.isEmpty())
+            mem.failRemoves << failRemove;
+        if (!failWrite.isEmpty())
+            mem.failWrites << failWrite;
+
+        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+
+        QStringList keys = mem.values.keys();
+        keys.sort();
+        if (!failRemove.isEmpty()) {
+            // Keys deleted before the failing one are gone, the rest stay.
+            const QStringList order = StorageService::knownSecureKeys();
+            for (const QString &key : keys)
+                QVERIFY2(order.indexOf(key) >= order.indexOf(failRemove), qPrintable(key));
+            QVERIFY(!keys.contains("auth_token"));
+        } else {
+            QCOMPARE(keys, securedAfter);
+        }
+        for (const QString &key : securedAfter)
+            QVERIFY2(keys.contains(key), qPrintable(key));
+        // The preferences keep the three settings whatever the secure store did.
+        QStringList prefKeys = box.prefKeys();
+        prefKeys.sort();
+        QCOMPARE(prefKeys, (QStringList{"app_theme_mode", "biometric_enabled", "otp_detection_enabled"}));
+    }
+
+    void clearAllStillSignsOutWhenPreferencesFail()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        StorageService::setPreferencesFile(box.folder() + "/prefs.bin", failingFormat());
+        QVERIFY(QCoro::waitFor(StorageService::saveToken("tok")).ok());
+        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
+        failPrefsWrites() = true;
+        const StorageStatus status = QCoro::waitFor(StorageService::clearAll());
+        failPrefsWrites() = false;
+        QVERIFY(!status.ok());
+        // The token lives in the secure store only: logging out must still remove it.
+        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
+        QCOMPARE(box.memory()->values, (QMap<QString, QString>{{"biometric_enabled", "true"}}));
+    }
+
+    // ---- two processes
+
+    void secureStoreSurvivesRestart()
+    {
+        StorageSandbox box;
+        const ChildRun writer = runChild("write", box);
+        QVERIFY2(writer.finished, qPrintable(writer.console));
+        QCOMPARE(writer.out.value("saveToken").toString(), QString());
+        // The preferences file is lost between the runs; the keychain is not.
+        QVERIFY(QFile::remove(box.preferencesFile()));
+
+        const ChildRun reader = runChild("read", box);
+        QVERIFY2(reader.finished, qPrintable(reader.console));
+        const QJsonObject &out = reader.out;
+        QCOMPARE(out.value("token").toString(), QString("tok-restart"));
+        QCOMPARE(out.value("profile").toString(), QString(R"({"username":"agent7"})"));
+        QCOMPARE(out.value("username").toString(), QString("agent7"));
+        QCOMPARE(out.value("password").toString(), QString("pw-restart"));
+        QCOMPARE(out.value("biometric").toString(), QString("true"));
+        QCOMPARE(out.value("theme").toString(), QString("dark"));
+        QCOMPARE(out.value("port").toString(), QString("9200"));
+        QCOMPARE(out.value("uiSettings").toString(), QString(R"({"ticker":"hello"})"));
+        // The reads restored the preferences, with no secret among them.
+        QCOMPARE(box.pref("printer_port"), QString("9200"));
+        const QByteArray prefs = box.prefsFileBytes();
+        QVERIFY(!prefs.contains("tok-restart") && !prefs.contains("pw-restart"));
+    }
+
+    void unavailableKeychain_data()
+    {
+        QTest::addColumn<bool>("hung");
+        QTest::newRow("no keychain service") << false;
+        QTest::newRow("keychain that never answers") << true;
+    }
+    void unavailableKeychain()
+    {
+        QFETCH(bool, hung);
+        StorageSandbox box;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // A private home: whatever the child writes to disk lands here.
+        const QString home = box.folder() + "/home";
+        QDir().mkpath(home);
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("XDG_DATA_HOME", home + "/.local/share");
+        // A bus socket that accepts connections and never speaks, or none at all.
+        QLocalServer mute;
+        QString bus = box.folder() + "/no-bus";
+        if (hung) {
+            bus = box.folder() + "/mute-bus";
+            QVERIFY(mute.listen(bus));
+        }
+        env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + bus);
+
+        const ChildRun run = runChild("unavailable", box, env, 300);
+        QVERIFY2(run.finished, qPrintable(run.console));
+        const QJsonObject &out = run.out;
+        QVERIFY(!out.value("saveToken").toString().isEmpty());
+        QVERIFY(!out.value("saveProfile").toString().isEmpty());
+        QCOMPARE(out.value("saveTheme").toString(), QString());
+        QCOMPARE(out.value("setBiometric").toString(), QString());
+        QCOMPARE(out.value("token").toString(), kNothing);
+        QCOMPARE(out.value("loggedIn").toString(), QString("false"));
+        QCOMPARE(out.value("theme").toString(), QString("dark"));
+        QCOMPARE(out.value("biometric").toString(), QString("true"));
+        QCOMPARE(out.value("clearAll").toString(), QString());
+        QCOMPARE(out.value("themeAfterClear").toString(), QString("dark"));
+        QVERIFY(run.console.contains("Secure storage write error for app_theme_mode: "));
+        if (hung) {
+            // One wait for the first job; every later call fails at once.
+            QVERIFY2(out.value("saveToken").toString().contains("did not answer within 300 ms"),
+                     qPrintable(out.value("saveToken").toString()));
+            QCOMPARE(out.value("secureError").toString(), QString("the keychain is not responding"));
+        }
+        // Nothing secret reached a plain file.
+        QStringList files{box.preferencesFile()};
+        QDirIterator it(home, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        for (const QString &path : files) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QByteArray bytes = file.readAll();
+            QVERIFY2(!bytes.contains("nowhere"), qPrintable(path));
+        }
+    }
+};
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc > 1 && qstrcmp(argv[1], "--storage-child") == 0)
+        return childMain(argc, argv);
+    TestStorageService test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_storage_service.moc"

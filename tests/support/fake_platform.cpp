@@ -1,0 +1,89 @@
+#include "support/fake_platform.h"
+
+#include "platform/platform.h"
+
+#include <QCoro/QCoroSignal>
+
+QCoro::Task<bool> FakeLocalAuth::canCheckBiometrics()
+{
+    co_return biometrics;
+}
+
+QCoro::Task<bool> FakeLocalAuth::isDeviceSupported()
+{
+    co_return deviceSupported;
+}
+
+QCoro::Task<LocalAuthResult> FakeLocalAuth::authenticate(QString reason)
+{
+    ++prompts;
+    ++openPrompts;
+    reasons << reason;
+    if (holdPrompts)
+        co_await qCoro(this, &FakeLocalAuth::released);
+    --openPrompts;
+    co_return answer;
+}
+
+void FakeLocalAuth::release()
+{
+    emit released();
+}
+
+QCoro::Task<bool> RecordingUrlLauncher::canLaunch(QUrl url)
+{
+    checked << url;
+    co_return canOpen;
+}
+
+QCoro::Task<bool> RecordingUrlLauncher::launch(QUrl url)
+{
+    launched << url;
+    co_return true;
+}
+
+QCoro::Task<std::optional<PackageInfo>> FakePackageInfo::read()
+{
+    co_return info;
+}
+
+QCoro::Task<std::optional<bool>> FakePermissions::isGranted(AppPermission permission)
+{
+    ++statusQueries;
+    if (statusFails)
+        co_return std::nullopt;
+    co_return granted.value(permission, false);
+}
+
+QCoro::Task<PermissionStatus> FakePermissions::request(AppPermission permission)
+{
+    requests << permission;
+    const PermissionStatus status = requestAnswers.value(permission, PermissionStatus::Granted);
+    if (status == PermissionStatus::Granted)
+        granted[permission] = true;
+    co_return status;
+}
+
+QCoro::Task<bool> FakePermissions::openAppSettings()
+{
+    ++settingsOpened;
+    co_return true;
+}
+
+FakePlatform::FakePlatform()
+{
+    Platform::setLocalAuth(&localAuth);
+    Platform::setUrlLauncher(&urlLauncher);
+    Platform::setLifecycle(&lifecycle);
+    Platform::setPackageInfo(&packageInfo);
+    Platform::setPermissions(&permissions);
+}
+
+FakePlatform::~FakePlatform()
+{
+    Platform::setLocalAuth(nullptr);
+    Platform::setUrlLauncher(nullptr);
+    Platform::setLifecycle(nullptr);
+    Platform::setPackageInfo(nullptr);
+    Platform::setPermissions(nullptr);
+}

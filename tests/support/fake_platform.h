@@ -1,0 +1,100 @@
+#pragma once
+#include "platform/app_lifecycle.h"
+#include "platform/local_auth.h"
+#include "platform/package_info.h"
+#include "platform/permissions.h"
+#include "platform/url_launcher.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QStringList>
+#include <QUrl>
+
+// Local authentication whose answers a test scripts. With holdPrompts set, every prompt
+// waits until release() so a test can see what happens while one is open.
+class FakeLocalAuth : public QObject, public LocalAuth {
+    Q_OBJECT
+public:
+    bool biometrics = true;
+    bool deviceSupported = true;
+    LocalAuthResult answer = LocalAuthResult::passed();
+    bool holdPrompts = false;
+
+    int prompts = 0;       // prompts started
+    int openPrompts = 0;   // prompts not answered yet
+    QStringList reasons;
+
+    QCoro::Task<bool> canCheckBiometrics() override;
+    QCoro::Task<bool> isDeviceSupported() override;
+    QCoro::Task<LocalAuthResult> authenticate(QString reason) override;
+
+    // Answers every held prompt with the current answer.
+    void release();
+
+    void answerPassed() { answer = LocalAuthResult::passed(); }
+    void answerRefused() { answer = LocalAuthResult::refused(); }
+    void answerCanceled() { answer = LocalAuthResult::error(QStringLiteral("userCanceled"), QStringLiteral("canceled by the user")); }
+
+signals:
+    void released();
+};
+
+// Records every check and launch; opens nothing.
+class RecordingUrlLauncher : public UrlLauncher {
+public:
+    bool canOpen = true;
+    QList<QUrl> checked;
+    QList<QUrl> launched;
+
+    QCoro::Task<bool> canLaunch(QUrl url) override;
+    QCoro::Task<bool> launch(QUrl url) override;
+};
+
+// Lifecycle events sent by the test.
+class FakeLifecycle : public AppLifecycle {
+    Q_OBJECT
+public:
+    using AppLifecycle::AppLifecycle;
+    int closeRequests = 0;
+    void send(State state) { emit stateChanged(state); }
+    void goToBackground() { send(State::Inactive); send(State::Hidden); send(State::Paused); }
+    void comeBack() { send(State::Hidden); send(State::Inactive); send(State::Resumed); }
+    void closeApplication() override { ++closeRequests; }
+};
+
+class FakePackageInfo : public PackageInfoSource {
+public:
+    std::optional<PackageInfo> info = BuildPackageInfo::buildValues();
+    QCoro::Task<std::optional<PackageInfo>> read() override;
+};
+
+class FakePermissions : public Permissions {
+public:
+    QMap<AppPermission, bool> granted{{AppPermission::Contacts, true},
+                                      {AppPermission::Camera, true},
+                                      {AppPermission::Storage, true}};
+    QMap<AppPermission, PermissionStatus> requestAnswers;
+    bool statusFails = false;
+    QList<AppPermission> requests;
+    int statusQueries = 0;
+    int settingsOpened = 0;
+
+    QCoro::Task<std::optional<bool>> isGranted(AppPermission permission) override;
+    QCoro::Task<PermissionStatus> request(AppPermission permission) override;
+    QCoro::Task<bool> openAppSettings() override;
+};
+
+// Installs a full set of fakes for one test and restores the desktop ones afterwards.
+struct FakePlatform {
+    FakeLocalAuth localAuth;
+    RecordingUrlLauncher urlLauncher;
+    FakeLifecycle lifecycle;
+    FakePackageInfo packageInfo;
+    FakePermissions permissions;
+
+    FakePlatform();
+    ~FakePlatform();
+    FakePlatform(const FakePlatform &) = delete;
+    FakePlatform &operator=(const FakePlatform &) = delete;
+};

@@ -1,0 +1,118 @@
+#include "support/storage_sandbox.h"
+
+#include "services/keychain_secure_store.h"
+#include "services/storage_service.h"
+#include "support/memory_secure_store.h"
+
+#include <QCoro/QCoroTask>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+QString StorageSandbox::tempTemplate()
+{
+    // Memory-backed when the machine has it: every preferences write syncs to disk.
+    const QFileInfo shm(QStringLiteral("/dev/shm"));
+    const QString base = shm.isDir() && shm.isWritable() ? shm.filePath() : QDir::tempPath();
+    return base + QStringLiteral("/tovix-storage-XXXXXX");
+}
+
+StorageSandbox::StorageSandbox(Secure kind)
+{
+    m_prefsFile = m_dir.filePath(QStringLiteral("preferences.conf"));
+    if (kind == Secure::Memory) {
+        m_memory = std::make_shared<MemorySecureStore>();
+        m_secure = m_memory;
+    } else {
+        static int serial = 0;
+        m_service = QStringLiteral("tovix-test-%1-%2")
+                        .arg(QCoreApplication::applicationPid())
+                        .arg(++serial);
+        m_secure = std::make_shared<KeychainSecureStore>(m_service);
+    }
+    StorageService::setPreferencesFile(m_prefsFile);
+    StorageService::setSecureStore(m_secure);
+}
+
+StorageSandbox::~StorageSandbox()
+{
+    if (!m_memory) {
+        for (const QString &key : StorageService::knownSecureKeys())
+            QCoro::waitFor(m_secure->remove(key));
+    }
+    StorageService::setPreferencesFile({});
+    StorageService::setSecureStore(nullptr);
+}
+
+std::optional<QString> StorageSandbox::pref(const QString &key) const
+{
+    const QSettings settings(m_prefsFile, QSettings::IniFormat);
+    const QVariant v = settings.value(key);
+    if (!v.isValid())
+        return std::nullopt;
+    return v.toString();
+}
+
+QStringList StorageSandbox::prefKeys() const
+{
+    return QSettings(m_prefsFile, QSettings::IniFormat).allKeys();
+}
+
+void StorageSandbox::setPref(const QString &key, const QVariant &value)
+{
+    QSettings settings(m_prefsFile, QSettings::IniFormat);
+    settings.setValue(key, value);
+}
+
+void StorageSandbox::removePref(const QString &key)
+{
+    QSettings settings(m_prefsFile, QSettings::IniFormat);
+    settings.remove(key);
+}
+
+void StorageSandbox::clearPrefs()
+{
+    QSettings settings(m_prefsFile, QSettings::IniFormat);
+    settings.clear();
+}
+
+QByteArray StorageSandbox::prefsFileBytes() const
+{
+    QFile file(m_prefsFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::optional<QString> StorageSandbox::securedValue(const QString &key) const
+{
+    const SecureResult r = QCoro::waitFor(m_secure->read(key));
+    if (!r.ok())
+        return std::nullopt;
+    return r.value;
+}
+
+void StorageSandbox::setSecured(const QString &key, const QString &value)
+{
+    QCoro::waitFor(m_secure->write(key, value));
+}
+
+void StorageSandbox::removeSecured(const QString &key)
+{
+    QCoro::waitFor(m_secure->remove(key));
+}
+
+void StorageSandbox::breakPreferences(bool broken)
+{
+    // A file where a folder should be: no write can succeed, whoever runs the test.
+    const QString blocker = m_dir.filePath(QStringLiteral("blocker"));
+    if (broken) {
+        QFile file(blocker);
+        file.open(QIODevice::WriteOnly);
+        StorageService::setPreferencesFile(blocker + QStringLiteral("/preferences.conf"));
+    } else {
+        StorageService::setPreferencesFile(m_prefsFile);
+    }
+}

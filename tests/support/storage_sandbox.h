@@ -1,0 +1,56 @@
+#pragma once
+#include "services/secure_store.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+
+class MemorySecureStore;
+
+// Points StorageService at a fresh preferences file in a temporary folder and at a secure
+// store of its own for the life of one test: the real keychain under a service name no
+// other test uses, or an in-memory store. Restores the defaults and deletes what it
+// stored when it goes. Also reads and writes the raw stores, to arrange and check them.
+class StorageSandbox {
+public:
+    enum class Secure { Keychain, Memory };
+    explicit StorageSandbox(Secure kind = Secure::Keychain);
+    ~StorageSandbox();
+    StorageSandbox(const StorageSandbox &) = delete;
+    StorageSandbox &operator=(const StorageSandbox &) = delete;
+
+    QString folder() const { return m_dir.path(); }
+    QString preferencesFile() const { return m_prefsFile; }
+    QString keychainService() const { return m_service; }
+    std::shared_ptr<SecureStore> secure() const { return m_secure; }
+    // Null unless the sandbox runs on the in-memory store.
+    std::shared_ptr<MemorySecureStore> memory() const { return m_memory; }
+
+    // The preferences file, bypassing StorageService.
+    std::optional<QString> pref(const QString &key) const;
+    QStringList prefKeys() const;
+    void setPref(const QString &key, const QVariant &value);
+    void removePref(const QString &key);
+    void clearPrefs();
+    QByteArray prefsFileBytes() const;
+
+    // The secure store, bypassing StorageService (waits for the answer).
+    std::optional<QString> securedValue(const QString &key) const;
+    void setSecured(const QString &key, const QString &value);
+    void removeSecured(const QString &key);
+
+    // Makes every write of the preferences file fail, or work again.
+    void breakPreferences(bool broken);
+
+private:
+    static QString tempTemplate();
+
+    QTemporaryDir m_dir{tempTemplate()};
+    QString m_prefsFile;
+    QString m_service;
+    std::shared_ptr<SecureStore> m_secure;
+    std::shared_ptr<MemorySecureStore> m_memory;
+};
