@@ -1,9 +1,14 @@
+#include <QApplication>
 #include <QDir>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "config/app_config.h"
+
+#include "app/tovix_app.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -16,7 +21,8 @@ static void loadFonts()
 
 int main(int argc, char *argv[])
 {
-    QGuiApplication app(argc, argv);
+    // Widgets too: the system print dialog needs them.
+    QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tovix");
     QCoreApplication::setApplicationName("Tovix");
     QCoreApplication::setApplicationVersion(TOVIX_VERSION);
@@ -24,10 +30,18 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+    // A desktop window has no orientation lock or system bar to style: the window is a
+    // portrait phone-sized one.
+
+    // A configuration fault is told on the page and on the console; the app still opens.
+    const QString configError = AppConfig::load();
+    if (!configError.isEmpty())
+        std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
 
     QQmlApplicationEngine engine;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app,
-                     [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
-    engine.load(QUrl("qrc:/qt/qml/Tovix/Main.qml"));
+    engine.setInitialProperties({{"configError", configError}});
+    TovixApp root;
+    if (!root.start(engine))
+        return 1;
     return app.exec();
 }

@@ -1,0 +1,58 @@
+import QtQuick
+import Tovix
+
+// The page dialogs of DialogHost, in the layer just above the root navigator. Each dialog is
+// a component of the module with a signal done(var answer).
+Item {
+    id: layer
+
+    Repeater {
+        model: DialogHost
+
+        delegate: Item {
+            id: entry
+
+            required property int dialogId
+            required property string component
+            required property var properties
+            required property bool dismissible
+
+            width: layer.width
+            height: layer.height
+
+            Rectangle {
+                objectName: "dialogBarrier"
+                anchors.fill: parent
+                color: "#8A000000"
+                MouseArea {
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    onClicked: DialogHost.tapOutside(entry.dialogId)
+                }
+            }
+
+            Loader {
+                id: loader
+                anchors.centerIn: parent
+                width: Math.min(parent.width - 80, 560)
+                Component.onCompleted: setSource(Qt.resolvedUrl(entry.component + ".qml"), entry.properties)
+            }
+
+            // Taps on the dialog itself never reach the barrier.
+            MouseArea {
+                x: loader.x
+                y: loader.y
+                width: loader.width
+                height: loader.height
+                z: -1
+                acceptedButtons: Qt.AllButtons
+            }
+
+            Connections {
+                target: loader.item
+                ignoreUnknownSignals: true
+                function onDone(answer) { DialogHost.answer(entry.dialogId, answer) }
+            }
+        }
+    }
+}

@@ -1,0 +1,43 @@
+#pragma once
+#include "app/page_stack.h"
+#include "services/navigator.h"
+
+#include <QtQml/qqmlregistration.h>
+
+class QJSEngine;
+class QQmlEngine;
+
+// The root navigator behind TovixApp::navigatorKey(): the page stack of every route, and the
+// Navigator that code outside the screens (the back-office client, the lock) uses.
+class RootNavigator : public PageStack, public Navigator {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
+public:
+    // QML gets the one instance of TovixApp::navigatorKey().
+    static RootNavigator *create(QQmlEngine *, QJSEngine *);
+
+    // Each returns false, and changes nothing, for a name that has no route.
+    Q_INVOKABLE bool pushNamed(const QString &route, const QVariantMap &arguments = {});
+    Q_INVOKABLE bool pushReplacementNamed(const QString &route, const QVariantMap &arguments = {});
+    // Leaves the new route alone on the stack; also closes every open page dialog, since
+    // those sit on this navigator's routes.
+    Q_INVOKABLE bool pushNamedAndRemoveAll(const QString &route, const QVariantMap &arguments);
+    Q_INVOKABLE void pushNamedAndRemoveAll(const QString &route) override;
+    QCoro::Task<QVariant> pushNamedForResult(QString route, QVariantMap arguments = {});
+
+    // The view is built: navigation has somewhere to show.
+    bool isAttached() const { return m_attached; }
+    Q_INVOKABLE void setAttached(bool attached);
+
+signals:
+    void attachedChanged();
+
+private:
+    friend class TovixApp;
+    explicit RootNavigator(QObject *parent = nullptr);
+
+    int pushRoute(const QString &route, const QVariantMap &arguments);
+    bool m_attached = false;
+};

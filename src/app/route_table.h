@@ -1,0 +1,26 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+struct RouteSpec {
+    QString name;
+    QString screen;  // QML file name of the Tovix module without ".qml"
+    bool animated;   // false: the page shows at once, without a transition
+};
+
+// The named routes of the application shell and the generator for the other names.
+class RouteTable {
+public:
+    static QString initialRoute() { return QStringLiteral("/"); }
+    static const QList<RouteSpec> &namedRoutes();
+    static const QList<RouteSpec> &generatedRoutes();
+    // The named route, else the generated one, else nothing (no page for that name).
+    static std::optional<RouteSpec> resolve(const QString &name);
+
+    // The screen's file in the module; a placeholder page while that screen is not built yet.
+    static QUrl screenSource(const QString &screen);
+    static QUrl placeholderSource();
+    static bool hasScreen(const QString &screen);
+};

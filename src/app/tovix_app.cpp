@@ -1,0 +1,70 @@
+#include "app/tovix_app.h"
+
+#include "app/back_key_dispatcher.h"
+#include "app/root_navigator.h"
+#include "app/sign_in_view.h"
+#include "platform/app_lifecycle.h"
+#include "platform/platform.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+namespace {
+// Until the sign-in holder exists, nobody is signed in and logout has nothing to do.
+class SignedOutView final : public SignInView {
+public:
+    using SignInView::SignInView;
+    bool isAuthenticated() const override { return false; }
+    QCoro::Task<void> logout() override { co_return; }
+};
+
+QPointer<SignInView> &installedSignInView()
+{
+    static QPointer<SignInView> view;
+    return view;
+}
+} // namespace
+
+TovixApp::TovixApp(QObject *parent) : QObject(parent)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TovixApp::~TovixApp() = default;
+
+RootNavigator *TovixApp::navigatorKey()
+{
+    static RootNavigator *navigator = new RootNavigator(QCoreApplication::instance());
+    return navigator;
+}
+
+SignInView *TovixApp::signInView()
+{
+    if (SignInView *view = installedSignInView())
+        return view;
+    static QPointer<SignInView> own;
+    if (!own)
+        own = new SignedOutView(QCoreApplication::instance());
+    return own;
+}
+
+void TovixApp::setSignInView(SignInView *view)
+{
+    installedSignInView() = view;
+}
+
+bool TovixApp::start(QQmlApplicationEngine &engine)
+{
+    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
+    const auto roots = engine.rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!m_window)
+        return false;
+    m_window->installEventFilter(new BackKeyDispatcher(m_window));
+    if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
+        desktop->watchWindow(m_window);
+    return true;
+}

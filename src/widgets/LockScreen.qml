@@ -1,0 +1,169 @@
+import QtQuick
+import Tovix
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+
+// The full page over everything while the biometric lock is active.
+Rectangle {
+    id: screen
+
+    required property BiometricLockWrapperState lock
+    readonly property bool dark: Material.theme === Material.Dark
+
+    color: dark ? "#FF0F0F0F" : "#FFF5F5F5"
+
+    // Nothing under the lock screen can be reached.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+
+    Column {
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.leftMargin: 32
+        anchors.rightMargin: 32
+
+        Item {
+            width: parent.width
+            height: 120
+
+            DropShadow {
+                anchors.fill: logoCircle
+                source: logoCircle
+                verticalOffset: 6
+                radius: 16
+                samples: 33
+                color: "#26000000"
+            }
+            Rectangle {
+                id: logoCircle
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 120
+                height: 120
+                radius: 60
+                color: "white"
+                AppLogo {
+                    anchors.fill: parent
+                    anchors.margins: 16
+                }
+            }
+        }
+
+        Item { width: 1; height: 28 }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: "Tovix Secured"
+            font.pixelSize: 22
+            font.weight: Font.Bold
+            color: screen.dark ? "white" : "#DD000000"
+        }
+
+        Item { width: 1; height: 8 }
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: "Biometric lock is active. Please authenticate to access your dashboard."
+            font.pixelSize: 14
+            color: screen.dark ? "#B3FFFFFF" : "#8A000000"
+        }
+
+        Item { width: 1; height: 48 }
+
+        Item {
+            width: parent.width
+            height: 52
+
+            DropShadow {
+                anchors.fill: unlockButton
+                source: unlockButton
+                verticalOffset: 1
+                radius: 4
+                samples: 9
+                color: "#40000000"
+            }
+            Rectangle {
+                id: unlockButton
+                objectName: "unlockButton"
+                anchors.fill: parent
+                radius: 12
+                color: unlockArea.pressed ? Qt.darker("#FFFF6B35", 1.1) : "#FFFF6B35"
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "fingerprint"
+                        size: 22
+                        color: "white"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "UNLOCK WITH BIOMETRICS"
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: "white"
+                    }
+                }
+                MouseArea {
+                    id: unlockArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: screen.lock.unlock()
+                }
+            }
+        }
+
+        Item { width: 1; height: 18 }
+
+        Item {
+            width: parent.width
+            height: 40
+
+            Rectangle {
+                id: logoutButton
+                objectName: "logoutButton"
+                anchors.centerIn: parent
+                width: logoutRow.implicitWidth + 24
+                height: 40
+                radius: 20
+                color: logoutArea.pressed ? "#1FEF5350" : "transparent"
+
+                Row {
+                    id: logoutRow
+                    anchors.centerIn: parent
+                    spacing: 8
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "logout"
+                        size: 18
+                        color: "#FFEF5350"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "SWITCH ACCOUNT / LOGOUT"
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: "#FFEF5350"
+                    }
+                }
+                MouseArea {
+                    id: logoutArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: screen.lock.logout()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,93 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QQuickWindow>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include "platform/app_lifecycle.h"
+
+class SignInView;
+
+// The two process-wide flags of the lock. Page back handlers stay quiet while isLocked().
+class BiometricLockWrapper {
+public:
+    static bool isLocked();   // the lock screen is showing
+    static bool isUnlocked(); // passed, or biometrics off, for this stay in the foreground
+
+    // Where the stored biometric setting is read; StorageService unless a test sets another.
+    using SettingSource = std::function<QCoro::Task<bool>()>;
+    static void setBiometricSettingSource(SettingSource source);
+    // A new run: both flags false (tests).
+    static void resetFlags();
+
+private:
+    friend class BiometricLockWrapperState;
+    static QCoro::Task<bool> readBiometricSetting();
+    static void setFlags(bool locked, bool unlocked);
+};
+
+// The wrapper's state: the start, drawing and lifecycle rules, one prompt at a time, the lock
+// screen's actions and its exit question. BiometricLockWrapper.qml draws it.
+class BiometricLockWrapperState : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
+    Q_PROPERTY(bool isUnlocked READ isUnlocked NOTIFY changed)
+    Q_PROPERTY(bool showExitConfirm READ showExitConfirm NOTIFY changed)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
+public:
+    explicit BiometricLockWrapperState(QObject *parent = nullptr);
+    ~BiometricLockWrapperState() override;
+
+    // The wrapper that is shown, if any (the back key goes to it first).
+    static BiometricLockWrapperState *current();
+
+    // Registers for lifecycle events, reads the setting, draws. QML calls it on completion.
+    void start();
+
+    bool isLocked() const { return BiometricLockWrapper::isLocked(); }
+    bool isUnlocked() const { return BiometricLockWrapper::isUnlocked(); }
+    bool showExitConfirm() const { return m_showExitConfirm; }
+
+    QQuickWindow *window() const { return m_window; }
+    void setWindow(QQuickWindow *window);
+
+    // "UNLOCK WITH BIOMETRICS"
+    Q_INVOKABLE void unlock();
+    // "SWITCH ACCOUNT / LOGOUT"
+    Q_INVOKABLE void logout();
+    // "STAY" and "EXIT" of the exit question
+    Q_INVOKABLE void stay();
+    Q_INVOKABLE void exitApplication();
+    // The back key: while locked every press toggles the exit question and is taken.
+    bool handleBack();
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+
+signals:
+    void changed();
+    void windowChanged();
+
+private:
+    void draw();
+    void afterFrame(std::function<void()> run);
+    QCoro::Task<void> readSettingAtStart();
+    QCoro::Task<void> checkBiometricLock();
+    QCoro::Task<void> authenticateBiometrics();
+    QCoro::Task<void> lifecycleChanged(AppLifecycle::State state);
+    QCoro::Task<void> runLogout();
+    void setFlags(bool locked, bool unlocked);
+
+    SignInView *m_session = nullptr;
+    QPointer<QQuickWindow> m_window;
+    bool m_started = false;
+    bool m_isAuthenticating = false;
+    bool m_wasPaused = false;
+    bool m_showExitConfirm = false;
+};

@@ -1,0 +1,199 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+
+#include "app/back_key_dispatcher.h"
+#include "app/route_table.h"
+#include "app/text_scale.h"
+#include "app_window.h"
+#include "utils/dialog_host.h"
+
+// The route table, the root navigator behind TovixApp::navigatorKey() and the back key.
+class TestNavigation : public QObject {
+    Q_OBJECT
+
+    RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    QCoro::Task<void> askExit(QVariant *answer, bool *answered)
+    {
+        *answer = co_await DialogHost::instance().show("ExitConfirmDialog");
+        *answered = true;
+    }
+
+private slots:
+    void initTestCase() { useAppStyle(); }
+    void init() { resetNavigation(); }
+
+    void routeTable_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<bool>("animated");
+        QTest::newRow("splash") << "/" << "SplashScreen" << true;
+        QTest::newRow("login") << "/login" << "LoginScreen" << true;
+        QTest::newRow("otp") << "/otp" << "OtpScreen" << true;
+        QTest::newRow("home") << "/home" << "MainShell" << true;
+        QTest::newRow("settings") << "/settings" << "AppSettingsScreen" << true;
+        QTest::newRow("permissions") << "/permissions" << "OnboardingPermissionsScreen" << true;
+        QTest::newRow("maintenance") << "/maintenance" << "MaintenanceScreen" << true;
+        QTest::newRow("deposit") << "/deposit" << "DepositScreen" << false;
+        QTest::newRow("earnings") << "/earnings" << "EarningsScreen" << false;
+        QTest::newRow("statement") << "/statement" << "StatementScreen" << false;
+        QTest::newRow("commissions") << "/commissions" << "CommissionScreen" << false;
+        QTest::newRow("notifications") << "/notifications" << "NotificationScreen" << false;
+        QTest::newRow("chat") << "/chat" << "ChatScreen" << false;
+        QTest::newRow("unknown") << "/profile" << "" << false;
+        QTest::newRow("letter case counts") << "/Home" << "" << false;
+        QTest::newRow("no slash") << "home" << "" << false;
+        QTest::newRow("empty") << "" << "" << false;
+    }
+
+    void routeTable()
+    {
+        QFETCH(QString, route);
+        QFETCH(QString, screen);
+        QFETCH(bool, animated);
+        const auto spec = RouteTable::resolve(route);
+        QCOMPARE(spec.has_value(), !screen.isEmpty());
+        if (!spec)
+            return;
+        QCOMPARE(spec->screen, screen);
+        QCOMPARE(spec->animated, animated);
+    }
+
+    void unknownRouteChangesNothing()
+    {
+        nav()->pushNamed("/login");
+        QTest::ignoreMessage(QtWarningMsg, "No route named /nowhere");
+        QVERIFY(!nav()->pushNamed("/nowhere"));
+        QTest::ignoreMessage(QtWarningMsg, "No route named /nowhere");
+        QVERIFY(!nav()->pushReplacementNamed("/nowhere"));
+        QTest::ignoreMessage(QtWarningMsg, "No route named /nowhere");
+        nav()->pushNamedAndRemoveAll("/nowhere");
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/login"}));
+    }
+
+    void pushAndClear()
+    {
+        nav()->pushNamed("/login");
+        nav()->pushNamed("/otp", {{"phone", "0771234567"}});
+        nav()->pushNamed("/deposit");
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/login", "/otp", "/deposit"}));
+
+        // Pages waiting for a result and dialogs open on the routes end without an answer.
+        auto pending = nav()->pushNamedForResult("/settings");
+        bool answered = false;
+        QVariant dialogAnswer = QStringLiteral("unset");
+        auto dialog = askExit(&dialogAnswer, &answered);
+        QCOMPARE(DialogHost::instance().count(), 1);
+
+        Navigator *navigator = nav();
+        navigator->pushNamedAndRemoveAll("/maintenance");
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+        QCOMPARE(nav()->depth(), 1);
+        QCOMPARE(DialogHost::instance().count(), 0);
+        QVERIFY(answered);
+        QVERIFY(!dialogAnswer.isValid());
+        QVERIFY(!QCoro::waitFor(pending).isValid());
+
+        // A second diversion still leaves one page.
+        navigator->pushNamedAndRemoveAll("/maintenance");
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+    }
+
+    void replaceAndResults()
+    {
+        nav()->pushNamed("/permissions");
+        QVERIFY(nav()->pushReplacementNamed("/home"));
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/home"}));
+
+        auto result = nav()->pushNamedForResult("/settings");
+        QVERIFY(nav()->pop(QVariant(450)));
+        QCOMPARE(QCoro::waitFor(result), QVariant(450));
+        QCOMPARE(nav()->currentRoute(), QStringLiteral("/home"));
+    }
+
+    void textScale_data()
+    {
+        QTest::addColumn<double>("system");
+        QTest::addColumn<double>("shown");
+        QTest::newRow("small") << 0.8 << 1.0;
+        QTest::newRow("large") << 1.3 << 1.15;
+        QTest::newRow("inside") << 1.1 << 1.1;
+        QTest::newRow("edge") << 1.15 << 1.15;
+    }
+
+    void textScale()
+    {
+        QFETCH(double, system);
+        QFETCH(double, shown);
+        TextScale scale;
+        scale.setSystem(system);
+        QCOMPARE(scale.factor(), shown);
+    }
+
+    // In the real window: the first route, the placeholder pages and the transitions.
+    void pagesInTheWindow()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        QCOMPARE(nav()->routeNames(), QStringList{"/"});
+        QTRY_VERIFY(nav()->topItem());
+        QCOMPARE(nav()->topItem()->property("screenName").toString(), QStringLiteral("SplashScreen"));
+
+        nav()->pushNamed("/deposit");
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "DepositScreen");
+        auto *deposit = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
+        QCOMPARE(deposit->opacity(), 1.0);
+        QCOMPARE(deposit->y(), 0.0);
+
+        nav()->pushNamed("/login");
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "LoginScreen");
+        auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
+        QVERIFY(login->opacity() < 1.0);
+        QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
+        QTRY_COMPARE(login->opacity(), 1.0);
+        QTRY_VERIFY(!deposit->isVisible());
+    }
+
+    void backKeyOrder()
+    {
+        QTemporaryDir dir;
+        const QString page = dir.filePath("Guarded.qml");
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("import QtQuick\nItem { property int backs: 0\n"
+                   "function handleBack() { backs++; return backs < 2 } }\n");
+        file.close();
+
+        AppWindow app;
+        QVERIFY(app.load());
+        nav()->pushNamed("/settings");
+        nav()->push(QUrl::fromLocalFile(page).toString());
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("backs").isValid());
+        QObject *guarded = nav()->topItem();
+
+        // An open dialog closes first, without an answer and without reaching the page.
+        const int dialog = DialogHost::instance().open("ExitConfirmDialog");
+        QSignalSpy answers(&DialogHost::instance(), &DialogHost::answered);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QCOMPARE(answers.size(), 1);
+        QCOMPARE(answers.at(0).at(0).toInt(), dialog);
+        QVERIFY(!answers.at(0).at(1).isValid());
+        QCOMPARE(guarded->property("backs").toInt(), 0);
+
+        // The page's own handler comes next; once it declines, the page closes.
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QCOMPARE(guarded->property("backs").toInt(), 1);
+        QCOMPARE(nav()->depth(), 3);
+        QTest::keyClick(app.window(), Qt::Key_Back);
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/settings"}));
+
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QTest::keyClick(app.window(), Qt::Key_Escape); // nothing beneath the first page
+        QCOMPARE(nav()->routeNames(), QStringList{"/"});
+    }
+};
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"

@@ -1,0 +1,53 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "utils/dialog_host.h"
+
+// Awaited dialogs: the answer, "no answer", and the order in which they close.
+class TestDialogHost : public QObject {
+    Q_OBJECT
+
+    QCoro::Task<void> ask(QString name, bool dismissible, QVariant *out)
+    {
+        *out = co_await DialogHost::instance().show(name, {}, dismissible);
+    }
+
+private slots:
+    void answersReachTheAwaitingHandler()
+    {
+        DialogHost &host = DialogHost::instance();
+        QVariant first = "unset", second = "unset";
+        auto a = ask("First", true, &first);
+        auto b = ask("Second", false, &second);
+        QCOMPARE(host.count(), 2);
+        QCOMPARE(host.topComponent(), QStringLiteral("Second"));
+
+        // A tap outside a dialog that does not allow it changes nothing.
+        host.tapOutside(host.topDialogId());
+        QCOMPARE(host.count(), 2);
+        host.answer(host.topDialogId(), true);
+        QCOMPARE(second, QVariant(true));
+
+        // A tap outside gives no answer.
+        host.tapOutside(host.topDialogId());
+        QVERIFY(!first.isValid());
+        QCOMPARE(host.count(), 0);
+        QVERIFY(!host.dismissTop());
+    }
+
+    void backKeyClosesTheTopOneOnly()
+    {
+        DialogHost &host = DialogHost::instance();
+        QVariant first = "unset", second = "unset";
+        auto a = ask("First", false, &first);
+        auto b = ask("Second", false, &second);
+        QVERIFY(host.dismissTop());
+        QVERIFY(!second.isValid());
+        QCOMPARE(first, QVariant("unset"));
+        host.answer(host.topDialogId(), false);
+        QCOMPARE(first, QVariant(false));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDialogHost)
+#include "tst_dialog_host.moc"
