@@ -4,18 +4,19 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QtQml/qqmlextensionplugin.h>
+#include <cstdio>
+
+#include "config/app_config.h"
 
 #include "app/tovix_app.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
+#include "theme/app_fonts.h"
 static void loadFonts()
 {
-    const QString dir = qEnvironmentVariable("TOVIX_FONT_DIR",
-                                             QCoreApplication::applicationDirPath() + "/fonts");
-    const auto files = QDir(dir).entryList({"*.ttf"}, QDir::Files);
-    for (const QString &file : files)
-        QFontDatabase::addApplicationFont(dir + "/" + file);
+    // From TOVIX_FONT_DIR or <appdir>/fonts; a missing family warns once and falls back.
+    AppFonts::load(AppFonts::defaultDir());
 }
 
 int main(int argc, char *argv[])
@@ -32,7 +33,13 @@ int main(int argc, char *argv[])
     // A desktop window has no orientation lock or system bar to style: the window is a
     // portrait phone-sized one.
 
+    // A configuration fault is told on the page and on the console; the app still opens.
+    const QString configError = AppConfig::load();
+    if (!configError.isEmpty())
+        std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
+
     QQmlApplicationEngine engine;
+    engine.setInitialProperties({{"configError", configError}});
     TovixApp root;
     if (!root.start(engine))
         return 1;

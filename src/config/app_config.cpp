@@ -12,11 +12,11 @@ AppConfig::Values &store()
     return v;
 }
 
-QString pick(const QSettings &file, const char *key, const char *env)
+QString pick(const QSettings &file, const char *key, const char *env, const QString &fallback = {})
 {
     if (qEnvironmentVariableIsSet(env))
         return qEnvironmentVariable(env);
-    return file.value(QLatin1String(key)).toString();
+    return file.value(QLatin1String(key), fallback).toString();
 }
 } // namespace
 
@@ -24,6 +24,11 @@ QString AppConfig::apiBaseUrl() { return store().apiBaseUrl; }
 QString AppConfig::appId() { return store().appId; }
 QString AppConfig::serverKey() { return store().serverKey; }
 QString AppConfig::restApiKey() { return store().restApiKey; }
+QString AppConfig::supportNumber() { return store().supportNumber; }
+QString AppConfig::whatsAppChatUrl() { return store().whatsAppChatUrl; }
+QString AppConfig::electricityPortalHost() { return store().electricityPortalHost; }
+QString AppConfig::waterPortalHost() { return store().waterPortalHost; }
+QString AppConfig::webDomain() { return store().webDomain; }
 void AppConfig::set(const Values &values) { store() = values; }
 const AppConfig::Values &AppConfig::values() { return store(); }
 
@@ -56,6 +61,13 @@ QString AppConfig::load()
     v.appId = pick(file, "app_id", "TOVIX_APP_ID");
     v.serverKey = pick(file, "server_key", "TOVIX_SERVER_KEY");
     v.restApiKey = pick(file, "rest_api_key", "TOVIX_REST_API_KEY");
+    v.supportNumber = pick(file, "support_number", "TOVIX_SUPPORT_NUMBER", v.supportNumber);
+    v.whatsAppChatUrl = pick(file, "whatsapp_chat_url", "TOVIX_WHATSAPP_CHAT_URL", v.whatsAppChatUrl);
+    v.electricityPortalHost = pick(file, "electricity_portal_host", "TOVIX_ELECTRICITY_PORTAL_HOST");
+    v.waterPortalHost = pick(file, "water_portal_host", "TOVIX_WATER_PORTAL_HOST");
+    v.webDomain = pick(file, "web_domain", "TOVIX_WEB_DOMAIN", v.webDomain);
+    while (v.whatsAppChatUrl.endsWith('/'))
+        v.whatsAppChatUrl.chop(1);
     while (v.apiBaseUrl.endsWith('/'))
         v.apiBaseUrl.chop(1);
 

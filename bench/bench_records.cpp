@@ -1,0 +1,117 @@
+// Reading a recharge history and a statement as the server sends them, and the recharge
+// history's trip through the cache (written form to text, text back to records).
+#include "models/parse_rules.h"
+#include "models/recharge_model.h"
+#include "models/transaction_model.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+std::string rechargeReply(int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        list.push_back(Json{
+            {"id", std::to_string(100000 + i)},
+            {"phone_number", "07712" + std::to_string(10000 + i)},
+            {"amount", "500.00"},
+            {"net_debit_amount", 485.5},
+            {"commission_applied", "14.50"},
+            {"ref_no", "REF" + std::to_string(i)},
+            {"provider_ref_id", "P" + std::to_string(i)},
+            {"provider_trans_detail", "Recharge successful"},
+            {"provider", i % 2 ? "MOB" : "DIA"},
+            {"provider_name", i % 3 ? "" : "Mobitel"},
+            {"status", i % 10 ? "success" : "failed"},
+            {"created_at", "2025-01-15 14:05:00"},
+            {"processed_at", "2025-01-15 14:05:03"},
+            {"balance_before", "10000.00"},
+            {"balance_after", "9514.50"},
+            {"currency", "LKR"},
+        });
+    }
+    return Json{{"success", true}, {"message", "ok"}, {"data", list}}.dump();
+}
+
+std::string statementReply(int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i) {
+        list.push_back(Json{
+            {"amount", i % 2 ? "-500.00" : "2500.00"},
+            {"balance_before", 10000.0 + i},
+            {"balance_after", "9500.00"},
+            {"type", i % 2 ? "debit" : "credit"},
+            {"reference", "TX" + std::to_string(i)},
+            {"description", "Recharge 0771234567"},
+            {"created_at", "2025-01-15 14:05:00"},
+        });
+    }
+    return Json{{"success", true}, {"data", list}}.dump();
+}
+
+template <typename Record>
+void parseReply(benchmark::State& state, const std::string& text)
+{
+    for (auto _ : state) {
+        const Json reply = Json::parse(text, nullptr, false);
+        auto records = Records::parseList<Record>(reply["data"]);
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+void BM_ParseRechargeHistory5000(benchmark::State& state)
+{
+    parseReply<RechargeModel>(state, rechargeReply(5000));
+}
+
+// The JSON decoding alone, to tell it apart from reading the records.
+void BM_DecodeRechargeHistory5000(benchmark::State& state)
+{
+    const std::string text = rechargeReply(5000);
+    for (auto _ : state) {
+        Json reply = Json::parse(text, nullptr, false);
+        benchmark::DoNotOptimize(reply);
+    }
+}
+
+void BM_ParseStatement2000(benchmark::State& state)
+{
+    parseReply<TransactionModel>(state, statementReply(2000));
+}
+
+void BM_CacheWriteRechargeHistory5000(benchmark::State& state)
+{
+    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const auto records = *Records::parseList<RechargeModel>(reply["data"]);
+    for (auto _ : state) {
+        const Json written = Records::toJsonList(records);
+        std::string text = Records::hasJsonForm(written) ? written.dump() : std::string();
+        benchmark::DoNotOptimize(text);
+    }
+}
+
+void BM_CacheReadRechargeHistory5000(benchmark::State& state)
+{
+    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const std::string text = Records::toJsonList(*Records::parseList<RechargeModel>(reply["data"])).dump();
+    for (auto _ : state) {
+        auto records = Records::parseList<RechargeModel>(Json::parse(text, nullptr, false));
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+} // namespace
+
+BENCHMARK(BM_ParseRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseStatement2000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheWriteRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheReadRechargeHistory5000)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();

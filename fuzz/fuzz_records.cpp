@@ -1,0 +1,139 @@
+// Feeds arbitrary bytes through reply decoding and every record parser, and checks that the
+// written forms the cache keeps read back to equal records.
+#include "models/bank_model.h"
+#include "models/banner_model.h"
+#include "models/broadcast_model.h"
+#include "models/chat_message_model.h"
+#include "models/commission_model.h"
+#include "models/complaint_message_model.h"
+#include "models/complaint_model.h"
+#include "models/fund_request_model.h"
+#include "models/image_banner_model.h"
+#include "models/package_model.h"
+#include "models/parse_rules.h"
+#include "models/recharge_model.h"
+#include "models/service_category.h"
+#include "models/service_provider.h"
+#include "models/target_model.h"
+#include "models/transaction_model.h"
+#include "models/uisettings_model.h"
+#include "models/user_model.h"
+#include "utils/number_text.h"
+#include "utils/time_stamp.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// The cache's way: written form to text and back.
+Json throughText(const Json& written)
+{
+    return Json::parse(written.dump(), nullptr, false);
+}
+
+// Records whose cache form must read back to an equal record.
+template <typename Record>
+void roundTrip(const Json& value)
+{
+    const auto list = Records::parseList<Record>(value);
+    if (!list)
+        return;
+    const Json written = Records::toJsonList(*list);
+    if (!Records::hasJsonForm(written))
+        return; // NaN never compares equal; such a list is refused by the cache
+    const auto back = Records::parseList<Record>(throughText(written));
+    check(back && back->size() == list->size());
+    for (qsizetype i = 0; i < list->size(); ++i) {
+        Record expected = list->at(i);
+        if constexpr (std::is_same_v<Record, ServiceProvider>)
+            expected.color.setAlpha(255);
+        check(back->at(i) == expected);
+    }
+}
+
+// Records with a written form that need not read back equal (nothing reads back as 0).
+template <typename Record>
+void writeAndRead(const Json& value)
+{
+    const auto list = Records::parseList<Record>(value);
+    if (!list)
+        return;
+    const Json written = Records::toJsonList(*list);
+    check(Records::parseList<Record>(throughText(written)).has_value());
+}
+
+template <typename Record>
+void readOnly(const Json& value)
+{
+    (void)Records::parseList<Record>(value);
+}
+
+void everyParser(const Json& value)
+{
+    roundTrip<ServiceProvider>(value);
+    roundTrip<ServiceCategory>(value);
+    roundTrip<FundRequestModel>(value);
+    roundTrip<TargetModel>(value);
+    roundTrip<BannerModel>(value);
+    roundTrip<ImageBannerModel>(value);
+    roundTrip<BroadcastModel>(value);
+    roundTrip<ComplaintModel>(value);
+    writeAndRead<RechargeModel>(value);
+    readOnly<PackageModel>(value);
+    readOnly<TransactionModel>(value);
+    readOnly<CommissionModel>(value);
+    readOnly<BankModel>(value);
+    readOnly<ChatMessageModel>(value);
+    readOnly<ComplaintMessageModel>(value);
+
+    if (const auto recharges = Records::parseList<RechargeModel>(value)) {
+        for (const RechargeModel& r : *recharges) {
+            (void)r.formattedDate();
+            (void)r.providerDisplayName();
+            (void)TimeStamp::serverWallClock(r.createdTime);
+            (void)NumberText::rupees(r.amount);
+        }
+    }
+
+    if (value.is_object()) {
+        if (const auto user = UserModel::fromProfileJson(value)) {
+            const Json written = user->toJson();
+            if (Records::hasJsonForm(written))
+                check(UserModel::fromProfileJson(throughText(written)).has_value());
+        }
+        const UiSettingsModel settings = UiSettingsModel::fromJson(value);
+        const Json written = settings.toJson();
+        if (Records::hasJsonForm(written))
+            check(UiSettingsModel::fromJson(throughText(written)) == settings);
+        (void)settings.lightCategory.getParsedContainerColor();
+        (void)settings.darkRecharge.getParsedDividerColor();
+        (void)settings.darkProvider.getParsedFontWeight();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const Json reply = Json::parse(data, data + size, nullptr, false);
+    if (reply.is_discarded())
+        return 0;
+    everyParser(reply);
+    if (reply.is_object()) {
+        // A reply map: the records sit in `data`, as a list or one object.
+        const auto it = reply.find("data");
+        if (it != reply.end()) {
+            everyParser(*it);
+            everyParser(Json::array({*it}));
+        }
+    }
+    return 0;
+}

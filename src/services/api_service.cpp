@@ -1,0 +1,496 @@
+#include "services/api_service.h"
+
+#include <QFile>
+#include <QHash>
+#include <QHttpMultiPart>
+#include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QTimer>
+#include <QCoro/QCoroNetworkReply>
+#include <memory>
+
+#include "config/app_config.h"
+#include "services/navigator.h"
+#include "services/token_source.h"
+
+Q_LOGGING_CATEGORY(lcApi, "tovix.api")
+
+namespace {
+const QString formatError = QStringLiteral("Format Error: Server returned non-JSON response.");
+const QString networkPrefix = QStringLiteral("Network error: ");
+const QString uploadPrefix = QStringLiteral("Upload error: ");
+const QString undecodable = QStringLiteral("Reply text could not be decoded");
+const QString invalidAddress = QStringLiteral("Invalid address");
+
+Json failure(const QString &message)
+{
+    Json reply = Json::object();
+    reply["success"] = false;
+    reply["message"] = message.toStdString();
+    return reply;
+}
+
+// The client keeps nothing between requests, cookies included.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl &) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie> &, const QUrl &) override { return false; }
+};
+
+// Names a failure by its kind. Qt's own texts embed the request address, which
+// carries the credentials and the token, so they are never passed on.
+QString describe(QNetworkReply::NetworkError error)
+{
+    switch (error) {
+    case QNetworkReply::ConnectionRefusedError: return QStringLiteral("Connection refused");
+    case QNetworkReply::RemoteHostClosedError: return QStringLiteral("Connection closed by the server");
+    case QNetworkReply::HostNotFoundError: return QStringLiteral("Server not found");
+    case QNetworkReply::TimeoutError: return QStringLiteral("Connection timed out");
+    case QNetworkReply::OperationCanceledError: return QStringLiteral("Request cancelled");
+    case QNetworkReply::SslHandshakeFailedError: return QStringLiteral("TLS handshake failed");
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+    case QNetworkReply::BackgroundRequestNotAllowedError: return QStringLiteral("Network unavailable");
+    case QNetworkReply::TooManyRedirectsError:
+    case QNetworkReply::InsecureRedirectError: return QStringLiteral("Redirect refused");
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError: return QStringLiteral("Proxy failure");
+    case QNetworkReply::ProtocolUnknownError: return QStringLiteral("Unsupported address");
+    case QNetworkReply::ProtocolFailure: return QStringLiteral("Malformed reply from the server");
+    default: return QStringLiteral("Connection failed");
+    }
+}
+
+// Errors Qt raises for a complete reply whose status is not 2xx: such a reply is a response.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    const int e = int(error);
+    return (e >= 201 && e <= 299) || e == int(QNetworkReply::ProtocolInvalidOperationError)
+        || (e >= 401 && e <= 499);
+}
+
+// "+" for a space, everything but unreserved characters percent-encoded as UTF-8.
+QByteArray encodeComponent(const QString &text)
+{
+    QByteArray out = QUrl::toPercentEncoding(text, " ");
+    out.replace(' ', '+');
+    return out;
+}
+
+QString decodeComponent(QByteArray part)
+{
+    part.replace('+', ' ');
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
+}
+
+// The text form of a JSON value, as the agent would read it; nothing for null.
+std::optional<QString> textForm(const Json &value)
+{
+    if (value.is_null())
+        return std::nullopt;
+    if (value.is_string())
+        return QString::fromStdString(value.get<std::string>());
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// Only the endpoint name goes to the log: the query holds the credentials and the token.
+QString loggable(const QString &url)
+{
+    const QByteArray query = QUrl(url).query(QUrl::FullyEncoded).toUtf8();
+    for (const QByteArray &pair : query.split('&')) {
+        if (pair.startsWith("endpoint="))
+            return decodeComponent(pair.mid(9));
+    }
+    return QStringLiteral("(no endpoint)");
+}
+
+QString contentTypeFor(const QString &filePath)
+{
+    const qsizetype dot = filePath.lastIndexOf('.');
+    if (dot < 0)
+        return QStringLiteral("application/octet-stream");
+    static const QHash<QString, QString> types = {
+        {"jpg", "image/jpeg"}, {"jpeg", "image/jpeg"}, {"png", "image/png"}, {"webp", "image/webp"},
+        {"gif", "image/gif"},  {"mp3", "audio/mpeg"},  {"wav", "audio/wav"}, {"m4a", "audio/mp4"},
+        {"pdf", "application/pdf"},
+    };
+    return types.value(filePath.mid(dot + 1).toLower(), QStringLiteral("application/octet-stream"));
+}
+
+// A quoted parameter of Content-Disposition must not be able to end early or add lines.
+QByteArray quotedParameter(const QString &text)
+{
+    QByteArray out = text.toUtf8();
+    out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
+    return '"' + out + '"';
+}
+} // namespace
+
+ApiService &ApiService::instance()
+{
+    // Never destroyed: network threads must not outlive the application object.
+    static ApiService *shared = new ApiService;
+    return *shared;
+}
+
+ApiService::ApiService(QObject *parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
+{
+    m_nam->setCookieJar(new NoCookies(m_nam));
+    m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+ApiService::~ApiService() = default;
+
+QCoro::Task<std::optional<QString>> ApiService::readToken(bool withAuth)
+{
+    if (!withAuth || !m_tokenSource)
+        co_return std::nullopt;
+    std::optional<QString> token = co_await m_tokenSource->readToken();
+    if (token && token->isEmpty())
+        token.reset();
+    co_return token;
+}
+
+std::optional<QUrl> ApiService::buildUrlWithFallbacks(const QString &url,
+                                                      const std::optional<QString> &token) const
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    if (!parsed.isValid() || parsed.host().isEmpty())
+        return std::nullopt;
+    const QString scheme = parsed.scheme().toLower();
+    if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        return std::nullopt;
+
+    // Ordered map: a repeated name keeps its first place and takes its last value.
+    QList<QPair<QString, QString>> items;
+    QHash<QString, qsizetype> index;
+    auto set = [&](const QString &name, const QString &value) {
+        const auto it = index.constFind(name);
+        if (it != index.constEnd()) {
+            items[*it].second = value;
+        } else {
+            index.insert(name, items.size());
+            items.append({name, value});
+        }
+    };
+    if (parsed.hasQuery()) {
+        const QByteArray query = parsed.query(QUrl::FullyEncoded).toUtf8();
+        for (const QByteArray &pair : query.split('&')) {
+            if (pair.isEmpty())
+                continue;
+            const qsizetype eq = pair.indexOf('=');
+            set(decodeComponent(eq < 0 ? pair : pair.left(eq)),
+                eq < 0 ? QString() : decodeComponent(pair.mid(eq + 1)));
+        }
+    }
+    set(QStringLiteral("app_id"), AppConfig::appId());
+    set(QStringLiteral("server_key"), AppConfig::serverKey());
+    set(QStringLiteral("rest_api_key"), AppConfig::restApiKey());
+    if (token)
+        set(QStringLiteral("token"), *token);
+
+    QByteArray query;
+    for (const auto &item : std::as_const(items)) {
+        if (!query.isEmpty())
+            query += '&';
+        query += encodeComponent(item.first) + '=' + encodeComponent(item.second);
+    }
+    QByteArray encoded = parsed.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded();
+    encoded += '?' + query;
+    if (parsed.hasFragment())
+        encoded += '#' + parsed.fragment(QUrl::FullyEncoded).toUtf8();
+    const QUrl result = QUrl::fromEncoded(encoded, QUrl::StrictMode);
+    if (!result.isValid())
+        return std::nullopt;
+    return result;
+}
+
+ApiService::HeaderList ApiService::getHeaders(const std::optional<QString> &token) const
+{
+    HeaderList headers;
+    headers.reserve(6);
+    headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/json")));
+    headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    headers.append({"X-App-ID", AppConfig::appId().toUtf8()});
+    headers.append({"X-Server-Key", AppConfig::serverKey().toUtf8()});
+    headers.append({"X-Rest-API-Key", AppConfig::restApiKey().toUtf8()});
+    if (token)
+        headers.append({"Authorization", "Bearer " + token->toUtf8()});
+    return headers;
+}
+
+std::optional<QByteArray> ApiService::decodeBody(const QByteArray &body, const QByteArray &contentType)
+{
+    QByteArray charset;
+    const QList<QByteArray> params = contentType.split(';');
+    const QByteArray mediaType = params.value(0).trimmed().toLower();
+    for (qsizetype i = 1; i < params.size(); ++i) {
+        const QByteArray p = params[i].trimmed();
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0 || p.left(eq).trimmed().toLower() != "charset")
+            continue;
+        charset = p.mid(eq + 1).trimmed();
+        if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
+            charset = charset.mid(1, charset.size() - 2);
+        charset = charset.toLower();
+    }
+
+    enum class Set { Utf8, Latin1, Ascii };
+    Set set = Set::Latin1;
+    if (charset.isEmpty()) {
+        set = mediaType == "application/json" ? Set::Utf8 : Set::Latin1;
+    } else {
+        static const QList<QByteArray> utf8 = {"utf-8", "utf8", "csutf8"};
+        static const QList<QByteArray> ascii = {"us-ascii", "ascii", "us", "iso646-us", "ansi_x3.4-1968",
+                                                "ansi_x3.4-1986", "iso-ir-6", "iso_646.irv:1991", "ibm367",
+                                                "cp367", "csascii"};
+        if (utf8.contains(charset))
+            set = Set::Utf8;
+        else if (ascii.contains(charset))
+            set = Set::Ascii;
+        // Latin-1 under any of its names, and every other set, is read as Latin-1.
+    }
+
+    switch (set) {
+    case Set::Utf8:
+        // Strict: overlong forms, surrogates and cut-off sequences are all invalid.
+        if (!body.isValidUtf8())
+            return std::nullopt;
+        return body;
+    case Set::Ascii:
+        // Qt has no US-ASCII decoder; the bytes up to 0x7F are the same text in UTF-8.
+        for (const char c : body) {
+            if (uchar(c) > 0x7F)
+                return std::nullopt;
+        }
+        return body;
+    case Set::Latin1:
+        break;
+    }
+    return QString::fromLatin1(body).toUtf8();
+}
+
+std::optional<Json> ApiService::processResponse(const Response &response)
+{
+    const std::optional<QByteArray> text = decodeBody(response.body, response.contentType);
+    Json parsed = Json::value_t::discarded;
+    if (text)
+        parsed = Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
+
+    if (response.status == 200) {
+        if (!text || parsed.is_discarded())
+            return failure(formatError);
+        if (!parsed.is_object())
+            return failure(QStringLiteral("Invalid response format"));
+        return parsed;
+    }
+
+    if (!text)
+        return std::nullopt;
+    Json reply;
+    QString failureText;
+    if (parsed.is_object()) {
+        reply = std::move(parsed);
+        const auto message = reply.find("message");
+        const std::optional<QString> messageText = message == reply.end() ? std::nullopt : textForm(*message);
+        failureText = messageText.value_or(QStringLiteral("Server Error"));
+    } else {
+        // 100 characters never take more than 400 bytes of UTF-8.
+        const QString head = QString::fromUtf8(text->left(400));
+        qsizetype cut = qMin<qsizetype>(head.size(), 100);
+        // Never leave half of a surrogate pair at the end.
+        if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())
+            cut = 99;
+        failureText = QStringLiteral("Server Error %1: %2").arg(response.status).arg(head.left(cut));
+        reply = failure(failureText);
+    }
+
+    if (response.status == 403) {
+        const QString lower = failureText.toLower();
+        if (lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))) {
+            const auto data = reply.find("data");
+            if (data != reply.end() && data->is_object()) {
+                const auto number = data->find("whatsapp_support");
+                if (number != data->end()) {
+                    if (auto text = textForm(*number))
+                        whatsappSupportNumber = *text;
+                }
+            }
+            redirectToMaintenance();
+        }
+    }
+    return reply;
+}
+
+void ApiService::redirectToMaintenance()
+{
+    if (m_navigator)
+        m_navigator->pushNamedAndRemoveAll(QStringLiteral("/maintenance"));
+}
+
+QNetworkRequest ApiService::makeRequest(const QUrl &url, const HeaderList &headers) const
+{
+    QNetworkRequest request(url);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    for (const auto &header : headers)
+        request.setRawHeader(header.first, header.second);
+    return request;
+}
+
+QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
+                                                       std::optional<std::chrono::milliseconds> deadline)
+{
+    QPointer<QNetworkReply> guard(reply);
+    // The timer belongs to the reply, not to this frame: aborting resumes this coroutine
+    // from inside the timer's signal, and the frame may end before the signal returns.
+    auto timedOut = std::make_shared<bool>(false);
+    if (deadline) {
+        auto *timer = new QTimer(reply);
+        timer->setSingleShot(true);
+        connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
+            *timedOut = true;
+            reply->abort();
+        });
+        timer->start(*deadline);
+    }
+    if (!reply->isFinished())
+        co_await reply;
+
+    Exchange result;
+    if (!guard) {
+        result.failure = describe(QNetworkReply::UnknownNetworkError);
+        co_return result;
+    }
+    const QNetworkReply::NetworkError error = reply->error();
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (*timedOut) {
+        result.failure = QStringLiteral("Request timed out");
+    } else if (status.isValid() && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
+        result.response = Response{status.toInt(), reply->rawHeader("Content-Type"), reply->readAll()};
+    } else {
+        result.failure = describe(error);
+    }
+    reply->deleteLater();
+    co_return result;
+}
+
+QCoro::Task<Json> ApiService::get(QString url, bool withAuth)
+{
+    const QString endpoint = loggable(url);
+    try {
+        const std::optional<QString> token = co_await readToken(withAuth);
+        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
+        if (!target) {
+            qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "refused: invalid address";
+            co_return failure(networkPrefix + invalidAddress);
+        }
+        QNetworkReply *reply = m_nam->get(makeRequest(*target, getHeaders(token)));
+        const Exchange result = co_await exchange(reply, m_deadline);
+        if (!result.response) {
+            qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "failed:" << result.failure;
+            co_return failure(networkPrefix + result.failure);
+        }
+        qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "->" << result.response->status;
+        std::optional<Json> processed = processResponse(*result.response);
+        if (!processed)
+            co_return failure(networkPrefix + undecodable);
+        co_return std::move(*processed);
+    } catch (...) {
+        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"));
+    }
+}
+
+QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
+{
+    const QString endpoint = loggable(url);
+    try {
+        const std::optional<QString> token = co_await readToken(withAuth);
+        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
+        if (!target) {
+            qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "refused: invalid address";
+            co_return failure(formatError);
+        }
+        const QByteArray payload =
+            QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+        QNetworkReply *reply = m_nam->post(makeRequest(*target, getHeaders(token)), payload);
+        const Exchange result = co_await exchange(reply, m_deadline);
+        if (!result.response) {
+            qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "failed:" << result.failure;
+            co_return failure(networkPrefix + result.failure);
+        }
+        qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "->" << result.response->status;
+        std::optional<Json> processed = processResponse(*result.response);
+        if (!processed)
+            co_return failure(formatError);
+        co_return std::move(*processed);
+    } catch (...) {
+        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"));
+    }
+}
+
+QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
+                                            QString filePath, QString fieldName)
+{
+    const QString endpoint = loggable(url);
+    try {
+        const std::optional<QString> token = co_await readToken(true);
+        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
+        if (!target)
+            co_return failure(uploadPrefix + invalidAddress);
+
+        QFile file(filePath);
+        if (!file.open(QIODevice::ReadOnly)) {
+            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
+            co_return failure(uploadPrefix + QStringLiteral("The file could not be read"));
+        }
+        const qint64 size = file.size();
+        const QByteArray content = file.read(size);
+        if (content.size() != size) {
+            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
+            co_return failure(uploadPrefix + QStringLiteral("The file could not be read"));
+        }
+        file.close();
+
+        HeaderList headers = getHeaders(token);
+        headers.removeIf([](const auto &h) { return h.first == "Content-Type"; });
+
+        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        for (const auto &field : fields) {
+            QHttpPart part;
+            part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParameter(field.first));
+            part.setBody(field.second.toUtf8());
+            multiPart->append(part);
+        }
+        QHttpPart filePart;
+        filePart.setRawHeader("Content-Type", contentTypeFor(filePath).toUtf8());
+        filePart.setRawHeader("Content-Disposition", "form-data; name=" + quotedParameter(fieldName)
+                                  + "; filename=" + quotedParameter(filePath.split('/').last()));
+        filePart.setBody(content);
+        multiPart->append(filePart);
+
+        QNetworkReply *reply = m_nam->post(makeRequest(*target, headers), multiPart);
+        multiPart->setParent(reply);
+        const Exchange result = co_await exchange(reply, std::nullopt);
+        if (!result.response) {
+            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed:" << result.failure;
+            co_return failure(uploadPrefix + result.failure);
+        }
+        qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "->" << result.response->status;
+        std::optional<Json> processed = processResponse(*result.response);
+        if (!processed)
+            co_return failure(uploadPrefix + undecodable);
+        co_return std::move(*processed);
+    } catch (...) {
+        co_return failure(uploadPrefix + QStringLiteral("Unexpected failure"));
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <QCoro/QCoroTask>
+#include <chrono>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "utils/json.h"
+
+class Navigator;
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+class TokenSource;
+
+// The single client of the back office. Every operation returns a reply map (a JSON
+// object with success, message and data) and never throws: transport and format
+// failures come back as {success: false, message: ...}.
+class ApiService : public QObject {
+    Q_OBJECT
+public:
+    // The shared instance every caller uses; made on first use, kept for the whole run.
+    static ApiService &instance();
+
+    // Separate instances exist only for tests; the app uses instance().
+    explicit ApiService(QObject *parent = nullptr);
+    ~ApiService() override;
+
+    QCoro::Task<Json> get(QString url, bool withAuth = true);
+    QCoro::Task<Json> post(QString url, Json body, bool withAuth = true);
+    // Always carries the token. No time limit.
+    QCoro::Task<Json> multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
+                                    QString filePath, QString fieldName = QStringLiteral("image"));
+
+    // The support number named by the last maintenance reply that named one.
+    static inline std::optional<QString> whatsappSupportNumber;
+
+    // Not owned; both may be null (no token, no diversion).
+    void setTokenSource(TokenSource *source) { m_tokenSource = source; }
+    void setNavigator(Navigator *navigator) { m_navigator = navigator; }
+
+    // Limit for get and post, from sending to the last body byte.
+    void setDeadline(std::chrono::milliseconds deadline) { m_deadline = deadline; }
+    std::chrono::milliseconds deadline() const { return m_deadline; }
+
+    static constexpr std::chrono::milliseconds defaultDeadline{30000};
+
+private:
+    friend struct ApiServiceInternals;
+    using HeaderList = QList<QPair<QByteArray, QByteArray>>;
+
+    struct Response {
+        int status = 0;
+        QByteArray contentType;
+        QByteArray body;
+    };
+    // A response, or the kind of failure that kept one from arriving whole.
+    struct Exchange {
+        std::optional<Response> response;
+        QString failure;
+    };
+
+    QCoro::Task<std::optional<QString>> readToken(bool withAuth);
+    // Nothing when the address cannot be parsed or is not http(s).
+    std::optional<QUrl> buildUrlWithFallbacks(const QString &url, const std::optional<QString> &token) const;
+    HeaderList getHeaders(const std::optional<QString> &token) const;
+    // Nothing when a reply with a status other than 200 is not valid text in its charset:
+    // each operation turns that into its own failure text.
+    std::optional<Json> processResponse(const Response &response);
+    void redirectToMaintenance();
+
+    QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;
+    QCoro::Task<Exchange> exchange(QNetworkReply *reply, std::optional<std::chrono::milliseconds> deadline);
+
+    // The body's text in the charset its Content-Type names, as UTF-8; nothing when the
+    // bytes are not valid in that charset.
+    static std::optional<QByteArray> decodeBody(const QByteArray &body, const QByteArray &contentType);
+
+    QNetworkAccessManager *m_nam = nullptr;
+    TokenSource *m_tokenSource = nullptr;
+    Navigator *m_navigator = nullptr;
+    std::chrono::milliseconds m_deadline = defaultDeadline;
+};

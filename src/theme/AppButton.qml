@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.Material.impl
+import Tovix
+
+// The themes' raised button: accent fill, radius 12, 16 above and below the label.
+T.Button {
+    id: control
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             implicitContentHeight + topPadding + bottomPadding)
+    topPadding: Theme.button.verticalPadding
+    bottomPadding: Theme.button.verticalPadding
+    leftPadding: 24
+    rightPadding: 24
+    font: Theme.button.labelFont
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: Theme.button.foreground
+        opacity: control.enabled ? 1 : 0.6
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+    }
+
+    // The raised look: a shadow drawn without shaders, deeper while pressed.
+    background: Item {
+        implicitWidth: 64
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: control.down ? 3 : 1
+            anchors.bottomMargin: control.down ? -3 : -1
+            visible: control.enabled
+            radius: Theme.button.radius
+            color: Qt.rgba(0, 0, 0, 0.16)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: Theme.button.radius
+            color: control.enabled ? Theme.button.background : Theme.disabledColor
+        }
+        Ripple {
+            clipRadius: Theme.button.radius
+            width: parent.width
+            height: parent.height
+            pressed: control.pressed
+            anchor: control
+            active: control.enabled && (control.down || control.visualFocus || control.hovered)
+            color: Qt.rgba(1, 1, 1, 0.2)
+        }
+    }
+}

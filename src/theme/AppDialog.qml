@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Controls.Material.impl
+import Tovix
+
+// The themes' dialog: radius 20, no tint; title 18 bold; Labels inside take the content
+// font and colour.
+Dialog {
+    id: control
+
+    font: Theme.dialog.contentFont
+    Material.foreground: Theme.dialog.contentColor
+
+    background: Rectangle {
+        radius: Theme.dialog.radius
+        color: Theme.dialog.background
+
+        // Shader shadows only where the renderer has shaders.
+        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.effect: ElevationEffect {
+            elevation: 24
+        }
+    }
+
+    header: Text {
+        text: control.title
+        visible: control.title.length > 0
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        padding: 24
+        bottomPadding: 0
+        font: Theme.dialog.titleFont
+        color: Theme.dialog.titleColor
+    }
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Templates as T
+import QtQuick.Controls.impl
+import QtQuick.Controls.Material.impl
+import Tovix
+
+// The themes' text field: filled, outlined with radius 12; 2 wide in the accent when focused.
+T.TextField {
+    id: control
+
+    implicitWidth: implicitBackgroundWidth + leftInset + rightInset
+                   || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding,
+                             placeholder.implicitHeight + topPadding + bottomPadding)
+
+    leftPadding: Theme.field.horizontalPadding
+    rightPadding: Theme.field.horizontalPadding
+    topPadding: Theme.field.verticalPadding
+    bottomPadding: Theme.field.verticalPadding
+
+    font: Theme.bodyLarge.font
+    color: enabled ? Theme.bodyLarge.color : Theme.disabledColor
+    selectionColor: Theme.primary
+    selectedTextColor: "white"
+    placeholderTextColor: Theme.field.hintColor
+    verticalAlignment: TextInput.AlignVCenter
+
+    cursorDelegate: CursorDelegate { }
+
+    PlaceholderText {
+        id: placeholder
+        x: control.leftPadding
+        y: control.topPadding
+        width: control.width - (control.leftPadding + control.rightPadding)
+        height: control.height - (control.topPadding + control.bottomPadding)
+        text: control.placeholderText
+        font: Theme.field.hintFont
+        color: control.placeholderTextColor
+        verticalAlignment: control.verticalAlignment
+        elide: Text.ElideRight
+        renderType: control.renderType
+        visible: !control.length && !control.preeditText
+    }
+
+    background: Rectangle {
+        implicitWidth: 200
+        radius: Theme.field.radius
+        color: Theme.field.fill
+        border.width: control.activeFocus ? Theme.field.focusedBorderWidth : Theme.field.borderWidth
+        border.color: control.activeFocus ? Theme.field.focusedBorderColor : Theme.field.borderColor
+    }
+}

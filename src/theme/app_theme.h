@@ -1,0 +1,227 @@
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+// The colour roles of a theme's scheme.
+struct ThemeScheme {
+    Q_GADGET
+    QML_VALUE_TYPE(themeScheme)
+    Q_PROPERTY(QColor primary MEMBER primary)
+    Q_PROPERTY(QColor onPrimary MEMBER onPrimary)
+    Q_PROPERTY(QColor primaryContainer MEMBER primaryContainer)
+    Q_PROPERTY(QColor onPrimaryContainer MEMBER onPrimaryContainer)
+    Q_PROPERTY(QColor secondary MEMBER secondary)
+    Q_PROPERTY(QColor onSecondary MEMBER onSecondary)
+    Q_PROPERTY(QColor secondaryContainer MEMBER secondaryContainer)
+    Q_PROPERTY(QColor onSecondaryContainer MEMBER onSecondaryContainer)
+    Q_PROPERTY(QColor tertiary MEMBER tertiary)
+    Q_PROPERTY(QColor onTertiary MEMBER onTertiary)
+    Q_PROPERTY(QColor tertiaryContainer MEMBER tertiaryContainer)
+    Q_PROPERTY(QColor onTertiaryContainer MEMBER onTertiaryContainer)
+    Q_PROPERTY(QColor error MEMBER error)
+    Q_PROPERTY(QColor onError MEMBER onError)
+    Q_PROPERTY(QColor errorContainer MEMBER errorContainer)
+    Q_PROPERTY(QColor onErrorContainer MEMBER onErrorContainer)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor onBackground MEMBER onBackground)
+    Q_PROPERTY(QColor surface MEMBER surface)
+    Q_PROPERTY(QColor onSurface MEMBER onSurface)
+    Q_PROPERTY(QColor surfaceVariant MEMBER surfaceVariant)
+    Q_PROPERTY(QColor onSurfaceVariant MEMBER onSurfaceVariant)
+    Q_PROPERTY(QColor outline MEMBER outline)
+    Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant)
+    Q_PROPERTY(QColor shadow MEMBER shadow)
+    Q_PROPERTY(QColor scrim MEMBER scrim)
+    Q_PROPERTY(QColor inverseSurface MEMBER inverseSurface)
+    Q_PROPERTY(QColor onInverseSurface MEMBER onInverseSurface)
+    Q_PROPERTY(QColor inversePrimary MEMBER inversePrimary)
+    Q_PROPERTY(QColor surfaceTint MEMBER surfaceTint)
+public:
+    QColor primary, onPrimary, primaryContainer, onPrimaryContainer;
+    QColor secondary, onSecondary, secondaryContainer, onSecondaryContainer;
+    QColor tertiary, onTertiary, tertiaryContainer, onTertiaryContainer;
+    QColor error, onError, errorContainer, onErrorContainer;
+    QColor background, onBackground, surface, onSurface, surfaceVariant, onSurfaceVariant;
+    QColor outline, outlineVariant, shadow, scrim;
+    QColor inverseSurface, onInverseSurface, inversePrimary, surfaceTint;
+};
+
+// One text role: the font (Poppins, pixel size, weight) and its colour.
+struct ThemeTextStyle {
+    Q_GADGET
+    QML_VALUE_TYPE(themeTextStyle)
+    Q_PROPERTY(QFont font MEMBER font)
+    Q_PROPERTY(QColor color MEMBER color)
+public:
+    QFont font;
+    QColor color;
+};
+
+struct ThemeAppBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeAppBar)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    Q_PROPERTY(QColor iconColor MEMBER iconColor)
+    Q_PROPERTY(int elevation MEMBER elevation)
+    Q_PROPERTY(bool centerTitle MEMBER centerTitle)
+    Q_PROPERTY(QFont titleFont MEMBER titleFont)
+    Q_PROPERTY(QColor titleColor MEMBER titleColor)
+public:
+    QColor background, foreground, iconColor;
+    int elevation = 0;
+    bool centerTitle = true;
+    QFont titleFont;
+    QColor titleColor;
+};
+
+struct ThemeButton {
+    Q_GADGET
+    QML_VALUE_TYPE(themeButton)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(QColor foreground MEMBER foreground)
+    Q_PROPERTY(int verticalPadding MEMBER verticalPadding)
+    Q_PROPERTY(int radius MEMBER radius)
+    Q_PROPERTY(QFont labelFont MEMBER labelFont)
+public:
+    QColor background, foreground;
+    int verticalPadding = 16;
+    int radius = 12;
+    QFont labelFont;
+};
+
+struct ThemeField {
+    Q_GADGET
+    QML_VALUE_TYPE(themeField)
+    Q_PROPERTY(QColor fill MEMBER fill)
+    Q_PROPERTY(QFont hintFont MEMBER hintFont)
+    Q_PROPERTY(QColor hintColor MEMBER hintColor)
+    Q_PROPERTY(int horizontalPadding MEMBER horizontalPadding)
+    Q_PROPERTY(int verticalPadding MEMBER verticalPadding)
+    Q_PROPERTY(QColor iconColor MEMBER iconColor)
+    Q_PROPERTY(int radius MEMBER radius)
+    Q_PROPERTY(int borderWidth MEMBER borderWidth)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor)
+    Q_PROPERTY(int focusedBorderWidth MEMBER focusedBorderWidth)
+    Q_PROPERTY(QColor focusedBorderColor MEMBER focusedBorderColor)
+public:
+    QColor fill;
+    QFont hintFont;
+    QColor hintColor;
+    int horizontalPadding = 16;
+    int verticalPadding = 14;
+    QColor iconColor;
+    int radius = 12;
+    int borderWidth = 1;
+    QColor borderColor;
+    int focusedBorderWidth = 2;
+    QColor focusedBorderColor;
+};
+
+struct ThemeCard {
+    Q_GADGET
+    QML_VALUE_TYPE(themeCard)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(int elevation MEMBER elevation)
+    Q_PROPERTY(int horizontalMargin MEMBER horizontalMargin)
+    Q_PROPERTY(int verticalMargin MEMBER verticalMargin)
+    Q_PROPERTY(int radius MEMBER radius)
+    Q_PROPERTY(int borderWidth MEMBER borderWidth)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor)
+public:
+    QColor color;
+    int elevation = 0;
+    int horizontalMargin = 16;
+    int verticalMargin = 6;
+    int radius = 12;
+    int borderWidth = 1;
+    QColor borderColor;
+};
+
+struct ThemeDialog {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDialog)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(int radius MEMBER radius)
+    Q_PROPERTY(QFont titleFont MEMBER titleFont)
+    Q_PROPERTY(QColor titleColor MEMBER titleColor)
+    Q_PROPERTY(QFont contentFont MEMBER contentFont)
+    Q_PROPERTY(QColor contentColor MEMBER contentColor)
+public:
+    QColor background;
+    int radius = 20;
+    QFont titleFont;
+    QColor titleColor;
+    QFont contentFont;
+    QColor contentColor;
+};
+
+struct ThemeBottomBar {
+    Q_GADGET
+    QML_VALUE_TYPE(themeBottomBar)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(int elevation MEMBER elevation)
+    Q_PROPERTY(QColor selectedColor MEMBER selectedColor)
+    Q_PROPERTY(QColor unselectedColor MEMBER unselectedColor)
+    Q_PROPERTY(int labelSize MEMBER labelSize)
+    Q_PROPERTY(int selectedLabelWeight MEMBER selectedLabelWeight)
+    Q_PROPERTY(bool alwaysLabelled MEMBER alwaysLabelled)
+public:
+    QColor background;
+    int elevation = 8;
+    QColor selectedColor, unselectedColor;
+    int labelSize = 11;
+    int selectedLabelWeight = QFont::DemiBold;
+    bool alwaysLabelled = true;
+};
+
+struct ThemeDrawer {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDrawer)
+    Q_PROPERTY(QColor background MEMBER background)
+    Q_PROPERTY(int elevation MEMBER elevation)
+public:
+    QColor background;
+    int elevation = 0;
+};
+
+struct ThemeDivider {
+    Q_GADGET
+    QML_VALUE_TYPE(themeDivider)
+    Q_PROPERTY(QColor color MEMBER color)
+    Q_PROPERTY(qreal thickness MEMBER thickness)
+public:
+    QColor color;
+    qreal thickness = 1;
+};
+
+// One complete theme.
+struct ThemeData {
+    bool dark = false;
+    QColor primary, pageBackground, cardColor, canvasColor, dividerColor, iconColor;
+    QColor hintColor, disabledColor;
+    ThemeScheme scheme;
+    ThemeTextStyle bodyLarge, bodyMedium, bodySmall, titleLarge, titleMedium, titleSmall;
+    ThemeAppBar appBar;
+    ThemeButton button;
+    ThemeField field;
+    ThemeCard card;
+    ThemeDialog dialog;
+    ThemeBottomBar bottomBar;
+    ThemeDrawer drawer;
+    ThemeDivider divider;
+};
+
+// The two themes; each read builds its theme anew.
+class AppTheme {
+public:
+    static ThemeData lightTheme();
+    static ThemeData darkTheme();
+
+    static constexpr const char *fontFamily = "Poppins";
+    static constexpr const char *monoFontFamily = "Source Code Pro";
+    // A Poppins font of a pixel size and weight.
+    static QFont font(int pixelSize, int weight = QFont::Normal);
+};

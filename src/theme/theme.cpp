@@ -1,0 +1,27 @@
+#include "theme/theme.h"
+
+#include <QJSEngine>
+#include <QQmlEngine>
+
+Theme::Theme(QObject *parent) : QObject(parent), values(AppTheme::lightTheme()) {}
+
+Theme *Theme::instance()
+{
+    static Theme *theme = new Theme();
+    return theme;
+}
+
+Theme *Theme::create(QQmlEngine *, QJSEngine *)
+{
+    Theme *theme = instance();
+    QJSEngine::setObjectOwnership(theme, QJSEngine::CppOwnership);
+    return theme;
+}
+
+void Theme::setDark(bool dark)
+{
+    if (dark == values.dark)
+        return;
+    values = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+    emit changed();
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+
+#include "theme/app_theme.h"
+
+class QQmlEngine;
+class QJSEngine;
+
+// The theme in force, for QML: every value of the light or the dark theme. Switching
+// replaces the values at once; nothing is animated and nothing is rebuilt.
+class Theme : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY changed)
+    // Material.theme for this brightness (Material.Light or Material.Dark).
+    Q_PROPERTY(int materialTheme READ materialTheme NOTIFY changed)
+    Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    Q_PROPERTY(QString monoFontFamily READ monoFontFamily CONSTANT)
+
+    Q_PROPERTY(QColor primary READ primary NOTIFY changed)
+    Q_PROPERTY(QColor pageBackground READ pageBackground NOTIFY changed)
+    Q_PROPERTY(QColor cardColor READ cardColor NOTIFY changed)
+    Q_PROPERTY(QColor canvasColor READ canvasColor NOTIFY changed)
+    Q_PROPERTY(QColor dividerColor READ dividerColor NOTIFY changed)
+    Q_PROPERTY(QColor iconColor READ iconColor NOTIFY changed)
+    Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
+    Q_PROPERTY(QColor disabledColor READ disabledColor NOTIFY changed)
+    Q_PROPERTY(ThemeScheme scheme READ scheme NOTIFY changed)
+
+    Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
+    Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
+    Q_PROPERTY(ThemeTextStyle bodySmall READ bodySmall NOTIFY changed)
+    Q_PROPERTY(ThemeTextStyle titleLarge READ titleLarge NOTIFY changed)
+    Q_PROPERTY(ThemeTextStyle titleMedium READ titleMedium NOTIFY changed)
+    Q_PROPERTY(ThemeTextStyle titleSmall READ titleSmall NOTIFY changed)
+
+    Q_PROPERTY(ThemeAppBar appBar READ appBar NOTIFY changed)
+    Q_PROPERTY(ThemeButton button READ button NOTIFY changed)
+    Q_PROPERTY(ThemeField field READ field NOTIFY changed)
+    Q_PROPERTY(ThemeCard card READ card NOTIFY changed)
+    Q_PROPERTY(ThemeDialog dialog READ dialog NOTIFY changed)
+    Q_PROPERTY(ThemeBottomBar bottomBar READ bottomBar NOTIFY changed)
+    Q_PROPERTY(ThemeDrawer drawer READ drawer NOTIFY changed)
+    Q_PROPERTY(ThemeDivider divider READ divider NOTIFY changed)
+public:
+    // The one instance that QML and C++ share.
+    static Theme *instance();
+    static Theme *create(QQmlEngine *, QJSEngine *);
+
+    bool dark() const { return values.dark; }
+    void setDark(bool dark);
+    int materialTheme() const { return values.dark ? 1 : 0; }
+    QString fontFamily() const { return QString::fromLatin1(AppTheme::fontFamily); }
+    QString monoFontFamily() const { return QString::fromLatin1(AppTheme::monoFontFamily); }
+
+    const ThemeData &current() const { return values; }
+    QColor primary() const { return values.primary; }
+    QColor pageBackground() const { return values.pageBackground; }
+    QColor cardColor() const { return values.cardColor; }
+    QColor canvasColor() const { return values.canvasColor; }
+    QColor dividerColor() const { return values.dividerColor; }
+    QColor iconColor() const { return values.iconColor; }
+    QColor hintColor() const { return values.hintColor; }
+    QColor disabledColor() const { return values.disabledColor; }
+    ThemeScheme scheme() const { return values.scheme; }
+    ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
+    ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
+    ThemeTextStyle bodySmall() const { return values.bodySmall; }
+    ThemeTextStyle titleLarge() const { return values.titleLarge; }
+    ThemeTextStyle titleMedium() const { return values.titleMedium; }
+    ThemeTextStyle titleSmall() const { return values.titleSmall; }
+    ThemeAppBar appBar() const { return values.appBar; }
+    ThemeButton button() const { return values.button; }
+    ThemeField field() const { return values.field; }
+    ThemeCard card() const { return values.card; }
+    ThemeDialog dialog() const { return values.dialog; }
+    ThemeBottomBar bottomBar() const { return values.bottomBar; }
+    ThemeDrawer drawer() const { return values.drawer; }
+    ThemeDivider divider() const { return values.divider; }
+
+signals:
+    void changed();
+
+private:
+    explicit Theme(QObject *parent = nullptr);
+    ThemeData values;
+};

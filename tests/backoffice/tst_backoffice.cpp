@@ -1,0 +1,84 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "backoffice.h"
+#include "config/app_config.h"
+#include "services/api_service.h"
+#include "services/token_source.h"
+
+namespace {
+class FakeTokenSource : public TokenSource {
+public:
+    std::optional<QString> token;
+    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
+};
+
+QString text(const Json &reply, const char *key)
+{
+    const auto it = reply.find(key);
+    return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+} // namespace
+
+// The local back office as the app meets it: through ApiService over loopback.
+class TestBackOffice : public QObject {
+    Q_OBJECT
+
+    BackOfficeOptions options()
+    {
+        BackOfficeOptions o;
+        o.credentials = {"482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"};
+        o.agentUsername = "demo";
+        o.agentPassword = "s3cret pass";
+        o.quiet = true;
+        return o;
+    }
+
+private slots:
+    void signsInAndServesTheProfile()
+    {
+        BackOffice bo(options());
+        QVERIFY(bo.listen());
+        AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        FakeTokenSource tokens;
+        ApiService api;
+        api.setTokenSource(&tokens);
+        const QString base = bo.baseUrl() + "/api/index.php?endpoint=";
+
+        Json wrong = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "nope"}}, false));
+        QCOMPARE(wrong.value("success", true), false);
+        QCOMPARE(text(wrong, "message"), QString("Invalid username or password"));
+
+        Json noToken = QCoro::waitFor(api.get(base + "get_profile"));
+        QVERIFY(text(noToken, "message").contains("Unauthorized"));
+
+        Json login = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
+        QCOMPARE(login.value("success", false), true);
+        const Json &data = login["data"];
+        QVERIFY(data["token"].is_string());
+        QCOMPARE(data["user"]["username"], Json("demo"));
+        tokens.token = QString::fromStdString(data["token"].get<std::string>());
+
+        Json profile = QCoro::waitFor(api.get(base + "get_profile"));
+        QCOMPARE(profile.value("success", false), true);
+        QCOMPARE(profile["data"], data["user"]);
+
+        Json unknown = QCoro::waitFor(api.get(base + "no_such_thing"));
+        QCOMPARE(text(unknown, "message"), QString("Unknown endpoint"));
+    }
+
+    void refusesWrongClientCredentials()
+    {
+        BackOffice bo(options());
+        QVERIFY(bo.listen());
+        AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Kez", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        ApiService api;
+        Json reply = QCoro::waitFor(
+            api.post(bo.baseUrl() + "/api/index.php?endpoint=login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
+        QCOMPARE(text(reply, "message"), QString("Invalid application credentials"));
+        QCOMPARE(bo.server().requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackOffice)
+#include "tst_backoffice.moc"

@@ -1,0 +1,486 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+
+#include "config/app_config.h"
+#include "services/api_service.h"
+#include "services/navigator.h"
+#include "services/token_source.h"
+#include "support/client_check.h"
+#include "support/test_certificate.h"
+#include "support/test_server.h"
+
+namespace {
+const QString appId = "482913570";
+const QString serverKey = "zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR+j+LGoA7YtSZUdNm2aWj/44oGk8zPCQ=";
+const QString restApiKey = "tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d";
+const QString storedToken = "tok en+/=9f2c";
+
+class FakeTokenSource : public TokenSource {
+public:
+    std::optional<QString> token;
+    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
+};
+
+class RecordingNavigator : public Navigator {
+public:
+    QStringList routes;
+    void pushNamedAndRemoveAll(const QString &route) override { routes.append(route); }
+};
+
+QString dump(const Json &j)
+{
+    return QString::fromStdString(j.dump());
+}
+
+Json failureMap(const QString &message)
+{
+    return Json{{"success", false}, {"message", message.toStdString()}};
+}
+
+QStringList capturedLog;
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
+{
+    capturedLog.append(text);
+}
+} // namespace
+
+class TestApiService : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+    FakeTokenSource tokens;
+    RecordingNavigator navigator;
+    std::unique_ptr<ApiService> api;
+    QTemporaryDir files;
+
+    QString url(const QString &query = "endpoint=history") const
+    {
+        return server.baseUrl() + "/api/index.php?" + query;
+    }
+
+    Json call(const QString &method, const QString &address)
+    {
+        if (method == "get")
+            return QCoro::waitFor(api->get(address));
+        if (method == "post")
+            return QCoro::waitFor(api->post(address, Json{{"type", "recharge"}}));
+        const QString path = files.filePath("receipt.png");
+        QFile f(path);
+        f.open(QIODevice::WriteOnly);
+        f.write("png-bytes");
+        f.close();
+        return QCoro::waitFor(api->multipartPost(address, {{"amount", "500.0"}}, path));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(files.isValid());
+        QVERIFY(server.listen());
+    }
+
+    void init()
+    {
+        AppConfig::set({server.baseUrl(), appId, serverKey, restApiKey});
+        api = std::make_unique<ApiService>();
+        tokens.token = storedToken;
+        api->setTokenSource(&tokens);
+        api->setNavigator(&navigator);
+        navigator.routes.clear();
+        ApiService::whatsappSupportNumber = QStringLiteral("before");
+        server.clearRequests();
+        server.setHandler({});
+    }
+
+    void buildsTheQuery_data()
+    {
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("withAuth");
+        QTest::addColumn<bool>("hasToken");
+        QTest::addColumn<QByteArray>("expected");
+
+        const QByteArray creds = "app_id=482913570"
+                                 "&server_key=zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR%2Bj%2BLGoA7YtSZUdNm2aWj%2F44oGk8zPCQ%3D"
+                                 "&rest_api_key=tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d";
+        const QByteArray token = "&token=tok+en%2B%2F%3D9f2c";
+        QTest::newRow("endpoint first, token last")
+            << "endpoint=history" << true << true << "endpoint=history&" + creds + token;
+        QTest::newRow("extra parameters keep their order")
+            << "endpoint=ai_handler&action=job_status&job_id=42" << true << true
+            << "endpoint=ai_handler&action=job_status&job_id=42&" + creds + token;
+        QTest::newRow("repeated name: first place, last value")
+            << "endpoint=a&x=1&endpoint=b&app_id=0" << true << true
+            << "endpoint=b&x=1&app_id=482913570&server_key="
+               "zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR%2Bj%2BLGoA7YtSZUdNm2aWj%2F44oGk8zPCQ%3D"
+               "&rest_api_key=tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d" + token;
+        QTest::newRow("plus, space and escapes survive")
+            << "endpoint=x&q=a+b%2Bc%20d" << true << true << "endpoint=x&q=a+b%2Bc+d&" + creds + token;
+        QTest::newRow("no stored token") << "endpoint=get_profile" << true << false
+                                         << "endpoint=get_profile&" + creds;
+        QTest::newRow("without auth while signed in") << "endpoint=login" << false << true
+                                                      << "endpoint=login&" + creds;
+    }
+
+    void buildsTheQuery()
+    {
+        QFETCH(QString, query);
+        QFETCH(bool, withAuth);
+        QFETCH(bool, hasToken);
+        QFETCH(QByteArray, expected);
+        if (!hasToken)
+            tokens.token.reset();
+        server.enqueue(ServerReply::json(Json::object()));
+
+        QCOMPARE(dump(QCoro::waitFor(api->get(url(query), withAuth))), QString("{}"));
+
+        QCOMPARE(server.requests().size(), 1);
+        const ServerRequest &got = server.requests().first();
+        QCOMPARE(got.method, QByteArray("GET"));
+        QCOMPARE(got.target, "/api/index.php?" + expected);
+
+        HeaderList ours;
+        for (const auto &h : got.headers) {
+            static const QList<QByteArray> names = {"content-type", "accept", "x-app-id", "x-server-key",
+                                                    "x-rest-api-key", "authorization"};
+            if (names.contains(h.first.toLower()))
+                ours.append(h);
+        }
+        HeaderList want = {{"Content-Type", "application/json"},
+                           {"Accept", "application/json"},
+                           {"X-App-ID", appId.toUtf8()},
+                           {"X-Server-Key", serverKey.toUtf8()},
+                           {"X-Rest-API-Key", restApiKey.toUtf8()}};
+        if (withAuth && hasToken)
+            want.append({"Authorization", "Bearer " + storedToken.toUtf8()});
+        QCOMPARE(ours, want);
+    }
+
+    void sendsCredentialsTwiceAndTheBodyExactly()
+    {
+        server.enqueue(ServerReply::json({{"success", true}}));
+        Json body = Json::object();
+        body["number"] = "0771234567";
+        body["amount"] = 500.0;
+        body["provider_code"] = "DLG";
+        body["source"] = "windows";
+        body["search"] = nullptr;
+        body["global"] = 1;
+        body["note"] = "Rs. 1,250.50 – ok";
+
+        const Json reply = QCoro::waitFor(api->post(url("endpoint=recharge"), body));
+        QCOMPARE(dump(reply), QString(R"({"success":true})"));
+
+        const ServerRequest &got = server.requests().value(0);
+        QCOMPARE(got.method, QByteArray("POST"));
+        QCOMPARE(got.body, QByteArray(R"({"number":"0771234567","amount":500.0,"provider_code":"DLG",)"
+                                      R"("source":"windows","search":null,"global":1,)"
+                                      "\"note\":\"Rs. 1,250.50 \xE2\x80\x93 ok\"}"));
+        // A real back office accepts them, and each comes both ways with the same value.
+        QVERIFY(!(ClientCredentials{appId, serverKey, restApiKey}.refusal(got)));
+        QCOMPARE(got.queryValue("app_id"), std::optional(appId));
+        QCOMPARE(got.queryValue("server_key"), std::optional(serverKey));
+        QCOMPARE(got.queryValue("rest_api_key"), std::optional(restApiKey));
+        QCOMPARE(got.header("X-App-ID"), appId.toUtf8());
+        QCOMPARE(got.header("X-Server-Key"), serverKey.toUtf8());
+        QCOMPARE(got.header("X-Rest-API-Key"), restApiKey.toUtf8());
+        QCOMPARE(TokenStore::tokenOf(got), std::optional(storedToken));
+    }
+
+    void turnsRepliesIntoReplyMaps_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("expected");
+        QTest::addColumn<bool>("diverts");
+        QTest::addColumn<QString>("supportNumber");
+
+        const QString format = dump(failureMap("Format Error: Server returned non-JSON response."));
+        const QByteArray json = "application/json";
+        const QByteArray html = "text/html";
+        const QByteArray page100 = "<html>" + QByteArray(87, 'x') + "</html>";
+        QVERIFY(page100.size() == 100);
+
+        QTest::newRow("200 object unchanged, kinds and order kept")
+            << "get" << 200 << json << QByteArray(R"({"z":9.0,"success":"yes","data":[1,2.5]})")
+            << R"({"z":9.0,"success":"yes","data":[1,2.5]})" << false << "before";
+        QTest::newRow("200 empty list") << "get" << 200 << json << QByteArray("[]")
+                                        << dump(failureMap("Invalid response format")) << false << "before";
+        QTest::newRow("200 number") << "post" << 200 << json << QByteArray("42")
+                                    << dump(failureMap("Invalid response format")) << false << "before";
+        QTest::newRow("200 html page") << "get" << 200 << html << QByteArray("<html>oops</html>") << format
+                                       << false << "before";
+        QTest::newRow("200 empty body") << "upload" << 200 << json << QByteArray() << format << false
+                                        << "before";
+        QTest::newRow("500 with 100 characters")
+            << "get" << 500 << html << page100 << dump(failureMap("Server Error 500: " + page100)) << false
+            << "before";
+        QTest::newRow("500 with 101 characters")
+            << "post" << 500 << html << page100 + "!" << dump(failureMap("Server Error 500: " + page100))
+            << false << "before";
+        QTest::newRow("500 empty") << "get" << 500 << html << QByteArray()
+                                   << dump(failureMap("Server Error 500: ")) << false << "before";
+        QTest::newRow("500 json list") << "get" << 500 << json << QByteArray("[1]")
+                                       << dump(failureMap("Server Error 500: [1]")) << false << "before";
+        QTest::newRow("404 object with success true unchanged")
+            << "get" << 404 << json << QByteArray(R"({"success":true,"data":{}})")
+            << R"({"success":true,"data":{}})" << false << "before";
+        QTest::newRow("401 object unchanged")
+            << "get" << 401 << json << QByteArray(R"({"success":false,"message":"Unauthorized"})")
+            << R"({"success":false,"message":"Unauthorized"})" << false << "before";
+        QTest::newRow("301 is not followed")
+            << "get" << 301 << QByteArray("text/plain") << QByteArray("moved")
+            << dump(failureMap("Server Error 301: moved")) << false << "before";
+
+        const QByteArray disabled = R"({"success":false,"message":"Account DisAbled","data":{"whatsapp_support":94771234567}})";
+        QTest::newRow("403 disabled names a support number")
+            << "get" << 403 << json << disabled << QString::fromUtf8(disabled) << true << "94771234567";
+        QTest::newRow("403 maintenance without number keeps the old one")
+            << "post" << 403 << json << QByteArray(R"({"success":false,"message":"Under MAINTENANCE","data":{"whatsapp_support":null}})")
+            << R"({"success":false,"message":"Under MAINTENANCE","data":{"whatsapp_support":null}})" << true
+            << "before";
+        QTest::newRow("403 other words do not divert")
+            << "get" << 403 << json << QByteArray(R"({"success":false,"message":"Forbidden","data":{"whatsapp_support":"0770000000"}})")
+            << R"({"success":false,"message":"Forbidden","data":{"whatsapp_support":"0770000000"}})" << false
+            << "before";
+        const QByteArray early = "<html><h1>Maintenance</h1>" + QByteArray(100, ' ') + "</html>";
+        QTest::newRow("403 page, word within 100 characters")
+            << "get" << 403 << html << early
+            << dump(failureMap("Server Error 403: " + early.left(100))) << true << "before";
+        const QByteArray late = "<html>" + QByteArray(94, ' ') + "Maintenance</html>";
+        QTest::newRow("403 page, word after 100 characters")
+            << "get" << 403 << html << late << dump(failureMap("Server Error 403: " + late.left(100)))
+            << false << "before";
+
+        QTest::newRow("utf-8 by default for json")
+            << "get" << 200 << json << QByteArray("{\"m\":\"\xC3\xA9\"}") << "{\"m\":\"\xC3\xA9\"}" << false
+            << "before";
+        QTest::newRow("bad utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xE9\"}") << format
+                                          << false << "before";
+        QTest::newRow("overlong utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xC0\xAF\"}")
+                                               << format << false << "before";
+        QTest::newRow("utf-8 surrogate on 200") << "get" << 200 << json
+                                                << QByteArray("{\"m\":\"\xED\xA0\x80\"}") << format << false
+                                                << "before";
+        QTest::newRow("500 page, multi-byte characters counted as characters")
+            << "get" << 500 << QByteArray("text/plain; charset=utf-8") << QString(101, QChar(0x0DC1)).toUtf8()
+            << dump(failureMap("Server Error 500: " + QString(100, QChar(0x0DC1)))) << false << "before";
+        QTest::newRow("named latin-1")
+            << "get" << 200 << QByteArray("application/json; charset=\"ISO-8859-1\"")
+            << QByteArray("{\"m\":\"\xE9\"}") << "{\"m\":\"\xC3\xA9\"}" << false << "before";
+        QTest::newRow("latin-1 without charset for other types")
+            << "get" << 200 << QByteArray("text/plain") << QByteArray("{\"m\":\"\xC3\xA9\"}")
+            << "{\"m\":\"\xC3\x83\xC2\xA9\"}" << false << "before";
+        QTest::newRow("unknown charset read as latin-1")
+            << "get" << 200 << QByteArray("application/json; charset=windows-1252")
+            << QByteArray("{\"m\":\"\x80\"}") << "{\"m\":\"\xC2\x80\"}" << false << "before";
+        QTest::newRow("us-ascii clean") << "get" << 200 << QByteArray("application/json;charset=US-ASCII")
+                                        << QByteArray(R"({"m":"ok"})") << R"({"m":"ok"})" << false << "before";
+        QTest::newRow("us-ascii high byte on 200")
+            << "get" << 200 << QByteArray("application/json; charset=us-ascii")
+            << QByteArray("{\"m\":\"\xE9\"}") << format << false << "before";
+
+        // A reply with another status that does not decode: each method its own text.
+        const QByteArray badUtf8 = "{\"message\":\"maintenance \xC3\"}";
+        QTest::newRow("undecodable 403, get")
+            << "get" << 403 << json << badUtf8
+            << dump(failureMap("Network error: Reply text could not be decoded")) << false << "before";
+        QTest::newRow("undecodable 500, post") << "post" << 500 << json << badUtf8 << format << false
+                                               << "before";
+        QTest::newRow("undecodable us-ascii 500, upload")
+            << "upload" << 500 << QByteArray("text/html; charset=ascii") << QByteArray("caf\xE9")
+            << dump(failureMap("Upload error: Reply text could not be decoded")) << false << "before";
+    }
+
+    void turnsRepliesIntoReplyMaps()
+    {
+        QFETCH(QString, method);
+        QFETCH(int, status);
+        QFETCH(QByteArray, contentType);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, expected);
+        QFETCH(bool, diverts);
+        QFETCH(QString, supportNumber);
+        ServerReply reply = ServerReply::text(body, contentType, status);
+        if (status == 301)
+            reply.withHeader("Location", "/api/index.php?endpoint=elsewhere");
+        server.enqueue(reply);
+
+        QCOMPARE(dump(call(method, url())), expected);
+        QCOMPARE(navigator.routes, diverts ? QStringList{"/maintenance"} : QStringList{});
+        QCOMPARE(ApiService::whatsappSupportNumber, std::optional(supportNumber));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void describesTransportFailuresByKind_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("get, refused") << "get" << "refused" << "Network error: Connection refused";
+        QTest::newRow("post, refused") << "post" << "refused" << "Network error: Connection refused";
+        QTest::newRow("upload, refused") << "upload" << "refused" << "Upload error: Connection refused";
+        QTest::newRow("get, cut off") << "get" << "cut" << "Network error: Connection closed by the server";
+        QTest::newRow("upload, cut off") << "upload" << "cut" << "Upload error: Connection closed by the server";
+        QTest::newRow("get, unparsable address") << "get" << "bad" << "Network error: Invalid address";
+        QTest::newRow("post, unparsable address")
+            << "post" << "bad" << "Format Error: Server returned non-JSON response.";
+        QTest::newRow("upload, unparsable address") << "upload" << "bad" << "Upload error: Invalid address";
+    }
+
+    void describesTransportFailuresByKind()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, where);
+        QFETCH(QString, expected);
+        QString address;
+        if (where == "refused") {
+            TestServer closed;
+            QVERIFY(closed.listen());
+            address = closed.baseUrl() + "/api/index.php?endpoint=history";
+        } else if (where == "cut") {
+            ServerReply r;
+            r.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 500\r\n\r\n{\"succ";
+            r.closeAfter = true;
+            server.enqueue(r);
+            address = url();
+        } else {
+            address = "http://127.0.0.1:99999/api/index.php?endpoint=history";
+        }
+
+        const Json reply = call(method, address);
+        QCOMPARE(dump(reply), dump(failureMap(expected)));
+        for (const QString &secret : {serverKey, restApiKey, storedToken, QString("127.0.0.1")})
+            QVERIFY(!dump(reply).contains(secret));
+    }
+
+    void uploadsAFilePart_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("fieldName");
+        QTest::addColumn<QByteArray>("contentType");
+        QTest::newRow(".JPG") << "Receipt.JPG" << "image" << QByteArray("image/jpeg");
+        QTest::newRow(".m4a") << "voice.note.m4a" << "file" << QByteArray("audio/mp4");
+        QTest::newRow(".txt") << "notes.txt" << "image" << QByteArray("application/octet-stream");
+        QTest::newRow("no extension") << "scan" << "image" << QByteArray("application/octet-stream");
+    }
+
+    void uploadsAFilePart()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, fieldName);
+        QFETCH(QByteArray, contentType);
+        const QString path = files.filePath(fileName);
+        const QByteArray content("\x00\x01\xFFpicture\r\n--", 13);
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        // Uploads have no time limit: a reply slower than the deadline still arrives.
+        api->setDeadline(std::chrono::milliseconds(100));
+        server.enqueue(ServerReply::json({{"success", true}}).withDelay(400));
+
+        const Json reply = QCoro::waitFor(api->multipartPost(
+            url("endpoint=fund_request"), {{"amount", "500.0"}, {"method", "bank"}, {"bank_name", ""}}, path,
+            fieldName));
+        QCOMPARE(dump(reply), QString(R"({"success":true})"));
+
+        const ServerRequest &got = server.requests().value(0);
+        QCOMPARE(got.method, QByteArray("POST"));
+        QVERIFY(!(ClientCredentials{appId, serverKey, restApiKey}.refusal(got)));
+        QCOMPARE(got.header("Authorization"), "Bearer " + storedToken.toUtf8());
+        QCOMPARE(got.queryValue("token"), std::optional(storedToken));
+        const auto parts = parseMultipart(got);
+        QVERIFY(parts);
+        QCOMPARE(parts->size(), 4);
+        QCOMPARE((*parts)[0].name, QByteArray("amount"));
+        QCOMPARE((*parts)[0].data, QByteArray("500.0"));
+        QCOMPARE((*parts)[1].name, QByteArray("method"));
+        QCOMPARE((*parts)[2].name, QByteArray("bank_name"));
+        QCOMPARE((*parts)[2].data, QByteArray());
+        QCOMPARE((*parts)[3].name, fieldName.toUtf8());
+        QCOMPARE((*parts)[3].fileName, std::optional(fileName.toUtf8()));
+        QCOMPARE((*parts)[3].contentType, contentType);
+        QCOMPARE((*parts)[3].data, content);
+    }
+
+    void uploadOfAMissingFile()
+    {
+        const Json reply = QCoro::waitFor(api->multipartPost(url(), {}, files.filePath("absent.png")));
+        QCOMPARE(dump(reply), dump(failureMap("Upload error: The file could not be read")));
+        QVERIFY(server.requests().isEmpty());
+    }
+
+    void givesUpAtTheDeadline_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<bool>("endless");
+        QTest::newRow("get, slow server") << "get" << false;
+        QTest::newRow("post, body that never ends") << "post" << true;
+    }
+
+    void givesUpAtTheDeadline()
+    {
+        QFETCH(QString, method);
+        QFETCH(bool, endless);
+        api->setDeadline(std::chrono::milliseconds(200));
+        ServerReply r = ServerReply::json({{"success", true}});
+        if (endless)
+            r.endless = true;
+        else
+            r.delayMs = 3000;
+        server.enqueue(r);
+        QCOMPARE(dump(call(method, url())), dump(failureMap("Network error: Request timed out")));
+        QCOMPARE(server.requests().size(), 1);
+    }
+
+    void logsCarryNoSecrets()
+    {
+        QLoggingCategory::setFilterRules("tovix.api.debug=true");
+        capturedLog.clear();
+        const auto previous = qInstallMessageHandler(captureMessage);
+        server.enqueue(ServerReply::json({{"success", true}}));
+        call("get", url());
+        server.enqueue(ServerReply::text("boom", "text/plain", 500));
+        call("post", url());
+        call("upload", "http://127.0.0.1:1/api/index.php?endpoint=fund_request");
+        qInstallMessageHandler(previous);
+        QLoggingCategory::setFilterRules(QString());
+
+        QVERIFY(capturedLog.size() >= 3);
+        for (const QString &line : std::as_const(capturedLog)) {
+            for (const QString &secret : {appId, serverKey, restApiKey, storedToken})
+                QVERIFY2(!line.contains(secret), qPrintable(line));
+        }
+    }
+
+    // Runs last: it changes the process-wide default TLS configuration.
+    void refusesAnUntrustedCertificate()
+    {
+        QString why;
+        const auto cert = TestCertificate::generate(&why);
+        QVERIFY2(cert, qPrintable(why));
+        TestServer tls;
+        QVERIFY(tls.listenTls(*cert));
+        tls.setHandler([](const ServerRequest &) { return ServerReply::json({{"success", true}}); });
+        const QString address = tls.baseUrl() + "/api/index.php?endpoint=get_profile";
+
+        QCOMPARE(dump(QCoro::waitFor(api->get(address))), dump(failureMap("Network error: TLS handshake failed")));
+        QVERIFY(tls.requests().isEmpty());
+
+        // The same server is reached once its certificate is trusted: the refusal was about trust.
+        QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+        config.addCaCertificate(cert->certificate);
+        QSslConfiguration::setDefaultConfiguration(config);
+        ApiService trusting;
+        QCOMPARE(dump(QCoro::waitFor(trusting.get(address, false))), QString(R"({"success":true})"));
+        QCOMPARE(tls.requests().size(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestApiService)
+#include "tst_api_service.moc"

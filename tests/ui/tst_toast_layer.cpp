@@ -1,0 +1,103 @@
+#include <QtTest>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
+
+Q_IMPORT_QML_PLUGIN(TovixPlugin)
+
+// The in-window toast layer: toasts show at once, leave by themselves after their
+// display time, and never take a tap from what lies beneath.
+class TestToastLayer : public QObject {
+    Q_OBJECT
+
+    QQmlEngine *engine = nullptr;
+    QQuickWindow *window = nullptr;
+    QQuickItem *top = nullptr;
+    QQuickItem *bottom = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQuickStyle::setStyle("Material");
+        engine = new QQmlEngine;
+        engine->addImportPath("qrc:/qt/qml");
+        QQmlComponent component(engine);
+        component.setData(R"(
+            import QtQuick
+            import Tovix
+            Window {
+                id: win
+                width: 400; height: 700; visible: true
+                property int taps: 0
+                MouseArea { anchors.fill: parent; onClicked: win.taps++ }
+                ToastLayer { objectName: "layer"; anchors.fill: parent }
+            })", QUrl());
+        QObject *root = component.create();
+        QVERIFY2(root, qPrintable(component.errorString()));
+        window = qobject_cast<QQuickWindow *>(root);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *layer = window->findChild<QQuickItem *>("layer");
+        top = layer->property("topToasts").value<QQuickItem *>();
+        bottom = layer->property("bottomToasts").value<QQuickItem *>();
+    }
+
+    void cleanupTestCase()
+    {
+        delete window;
+        delete engine;
+    }
+
+    void showAtOnceAndLeaveByThemselves()
+    {
+        Toast gold;
+        gold.message = "No Internet Connection";
+        gold.background = QColor::fromRgba(0xFFFFD700);
+        gold.textColor = Qt::black;
+        gold.position = Toast::Position::Top;
+        gold.length = Toast::Length::Long;
+        QElapsedTimer clock;
+        clock.start();
+        ToastHub::instance()->show(gold);
+        ToastHelper::showError("");
+        ToastHelper::showSuccess("Saved");
+        QCOMPARE(top->childItems().size(), 1);
+        QCOMPARE(bottom->childItems().size(), 2);
+        // An empty error still shows: a red bubble with no text.
+        QCOMPARE(bottom->childItems().first()->property("color").value<QColor>().rgba(),
+                 QRgb(0xFFEF5350));
+        QVERIFY(bottom->childItems().first()->height() > 0);
+        QCOMPARE(top->childItems().first()->property("message").toString(),
+                 QString("No Internet Connection"));
+
+        // The short ones go first; the long one outlasts them.
+        QTRY_COMPARE_WITH_TIMEOUT(bottom->childItems().size(), 0, 4000);
+        QVERIFY2(clock.elapsed() >= Toast::durationMs(Toast::Length::Short),
+                 qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(top->childItems().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(top->childItems().size(), 0, 4000);
+        QVERIFY(clock.elapsed() >= Toast::durationMs(Toast::Length::Long));
+    }
+
+    void tapsGoThrough()
+    {
+        ToastHelper::showInfo("Tap through me");
+        QQuickItem *toast = bottom->childItems().first();
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        const QPoint centre = toast->mapToScene(QPointF(toast->width() / 2, toast->height() / 2))
+                                  .toPoint();
+        QTest::mouseClick(window, Qt::LeftButton, {}, centre);
+        QCOMPARE(window->property("taps").toInt(), 1);
+        QMetaObject::invokeMethod(toast, "dismiss");
+        QTRY_COMPARE(bottom->childItems().size(), 0);
+    }
+};
+
+QTEST_MAIN(TestToastLayer)
+#include "tst_toast_layer.moc"
