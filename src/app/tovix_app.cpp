@@ -5,6 +5,8 @@
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
+#include "providers/utility_balance_provider.h"
+#include "services/connectivity_service.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -26,6 +28,18 @@ QPointer<SignInView> &installedSignInView()
     static QPointer<SignInView> view;
     return view;
 }
+
+// The holders made so far; the root releases them.
+struct Holders {
+    QPointer<UtilityBalanceProvider> utilityBalance;
+    bool connectivityLookedUp = false;
+};
+
+Holders &holders()
+{
+    static Holders h;
+    return h;
+}
 } // namespace
 
 TovixApp::TovixApp(QObject *parent) : QObject(parent)
@@ -33,7 +47,29 @@ TovixApp::TovixApp(QObject *parent) : QObject(parent)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-TovixApp::~TovixApp() = default;
+TovixApp::~TovixApp()
+{
+    // Last provided, first released.
+    Holders &h = holders();
+    delete h.utilityBalance;
+    if (h.connectivityLookedUp)
+        ConnectivityService::instance()->tearDown();
+    h = {};
+}
+
+ConnectivityService *TovixApp::connectivityService()
+{
+    holders().connectivityLookedUp = true;
+    return ConnectivityService::instance();
+}
+
+UtilityBalanceProvider *TovixApp::utilityBalanceProvider()
+{
+    Holders &h = holders();
+    if (!h.utilityBalance)
+        h.utilityBalance = new UtilityBalanceProvider();
+    return h.utilityBalance;
+}
 
 RootNavigator *TovixApp::navigatorKey()
 {

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <cstdio>
+#include <exception>
 
 std::optional<QString> Call::text(const char *key) const
 {
@@ -108,7 +110,13 @@ ServerReply BackOffice::handle(const ServerRequest &request)
             return TokenStore::refusedReply();
     }
     Call call{request, endpoint, agent, request.json()};
-    return route->handler(*this, call);
+    try {
+        return route->handler(*this, call);
+    } catch (const std::exception &e) {
+        // A handler fault answers like a real server's crash page, and the back office stays up.
+        std::fprintf(stderr, "tovix_backoffice: %s failed: %s\n", qPrintable(endpoint), e.what());
+        return fail("Internal server error", 500);
+    }
 }
 
 void BackOffice::log(const ServerRequest &request, const ServerReply &reply)
