@@ -4,7 +4,19 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/tovix_app.h"
+#include "providers/utility_balance_provider.h"
+#include "services/connectivity_service.h"
 #include "utils/dialog_host.h"
+
+namespace qmlexport {
+template <typename T>
+T *cppOwned(T *object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+} // namespace qmlexport
 
 struct DialogHostForeign {
     Q_GADGET
@@ -14,8 +26,30 @@ struct DialogHostForeign {
 public:
     static DialogHost *create(QQmlEngine *, QJSEngine *)
     {
-        DialogHost *host = &DialogHost::instance();
-        QJSEngine::setObjectOwnership(host, QJSEngine::CppOwnership);
-        return host;
+        return qmlexport::cppOwned(&DialogHost::instance());
+    }
+};
+
+struct ConnectivityServiceForeign {
+    Q_GADGET
+    QML_FOREIGN(ConnectivityService)
+    QML_NAMED_ELEMENT(ConnectivityService)
+    QML_SINGLETON
+public:
+    static ConnectivityService *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlexport::cppOwned(TovixApp::connectivityService());
+    }
+};
+
+struct UtilityBalanceProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(UtilityBalanceProvider)
+    QML_NAMED_ELEMENT(UtilityBalanceProvider)
+    QML_SINGLETON
+public:
+    static UtilityBalanceProvider *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlexport::cppOwned(TovixApp::utilityBalanceProvider());
     }
 };

@@ -6,6 +6,10 @@
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
+#include "providers/utility_balance_provider.h"
+#include "services/api_service.h"
+#include "services/connectivity_service.h"
+#include "services/storage_token_source.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -27,6 +31,18 @@ QPointer<SignInView> &installedSignInView()
     static QPointer<SignInView> view;
     return view;
 }
+
+// The holders made so far; the root releases them.
+struct Holders {
+    QPointer<UtilityBalanceProvider> utilityBalance;
+    bool connectivityLookedUp = false;
+};
+
+Holders &holders()
+{
+    static Holders h;
+    return h;
+}
 } // namespace
 
 TovixApp::TovixApp(QObject *parent) : QObject(parent)
@@ -34,7 +50,29 @@ TovixApp::TovixApp(QObject *parent) : QObject(parent)
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
-TovixApp::~TovixApp() = default;
+TovixApp::~TovixApp()
+{
+    // Last provided, first released.
+    Holders &h = holders();
+    delete h.utilityBalance;
+    if (h.connectivityLookedUp)
+        ConnectivityService::instance()->tearDown();
+    h = {};
+}
+
+ConnectivityService *TovixApp::connectivityService()
+{
+    holders().connectivityLookedUp = true;
+    return ConnectivityService::instance();
+}
+
+UtilityBalanceProvider *TovixApp::utilityBalanceProvider()
+{
+    Holders &h = holders();
+    if (!h.utilityBalance)
+        h.utilityBalance = new UtilityBalanceProvider();
+    return h.utilityBalance;
+}
 
 RootNavigator *TovixApp::navigatorKey()
 {
@@ -67,6 +105,10 @@ bool TovixApp::start(QQmlApplicationEngine &engine)
     if (!m_window)
         return false;
     m_window->installEventFilter(new BackKeyDispatcher(m_window));
+    // The back-office client reads the stored token and diverts through the root navigator.
+    static StorageTokenSource tokenSource;
+    ApiService::instance().setTokenSource(&tokenSource);
+    ApiService::instance().setNavigator(navigatorKey());
     if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
         desktop->watchWindow(m_window);
     return true;

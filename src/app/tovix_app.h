@@ -1,13 +1,21 @@
 #pragma once
 #include <QObject>
 
+class ConnectivityService;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class RootNavigator;
 class SignInView;
+class UtilityBalanceProvider;
 
-// The application root: the shared state holders (each made on its first lookup, released
-// with the root), the root navigator, and the window with its page stack.
+// The application root: the shared state holders, the root navigator, and the window with
+// its page stack.
+//
+// The holders are provided in this order: AuthProvider, AppDataProvider, ConnectivityService,
+// ThemeProvider, UtilityBalanceProvider. Each is made on its first lookup (QML reads them as
+// singletons of the Tovix module whose create() calls the lookup below) and released, in
+// reverse order, when the root goes away. AuthProvider and AppDataProvider plug in here with a
+// lookup of the same shape; until then signInView() stands for the sign-in state.
 class TovixApp : public QObject {
     Q_OBJECT
 public:
@@ -20,6 +28,10 @@ public:
 
     // The key of the root navigator, made once on first use.
     static RootNavigator *navigatorKey();
+
+    // The single shared instance, the one main started.
+    static ConnectivityService *connectivityService();
+    static UtilityBalanceProvider *utilityBalanceProvider();
 
     // The sign-in state as the lock sees it.
     static SignInView *signInView();

@@ -5,6 +5,7 @@
 #include "app/tovix_app.h"
 #include "platform/local_auth.h"
 #include "platform/platform.h"
+#include "services/storage_service.h"
 
 #include <QDebug>
 #include <QQuickWindow>
@@ -48,7 +49,7 @@ QCoro::Task<bool> BiometricLockWrapper::readBiometricSetting()
 {
     if (settingSource())
         co_return co_await settingSource()();
-    co_return false;
+    co_return co_await StorageService::isBiometricEnabled();
 }
 
 BiometricLockWrapperState::BiometricLockWrapperState(QObject *parent) : QObject(parent) {}

@@ -18,7 +18,8 @@ public:
     static bool isLocked();   // the lock screen is showing
     static bool isUnlocked(); // passed, or biometrics off, for this stay in the foreground
 
-    // Where the stored biometric setting is read; StorageService unless a test sets another.
+    // Where the stored biometric setting is read, each time it is needed; StorageService unless
+    // a test sets another.
     using SettingSource = std::function<QCoro::Task<bool>()>;
     static void setBiometricSettingSource(SettingSource source);
     // A new run: both flags false (tests).
