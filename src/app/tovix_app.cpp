@@ -6,6 +6,7 @@
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
+#include "providers/app_data_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
@@ -34,6 +35,7 @@ QPointer<SignInView> &installedSignInView()
 
 // The holders made so far; the root releases them.
 struct Holders {
+    QPointer<AppDataProvider> appData;
     QPointer<UtilityBalanceProvider> utilityBalance;
     bool connectivityLookedUp = false;
 };
@@ -57,7 +59,21 @@ TovixApp::~TovixApp()
     delete h.utilityBalance;
     if (h.connectivityLookedUp)
         ConnectivityService::instance()->tearDown();
+    if (h.appData)
+        h.appData->release();
+    delete h.appData;
     h = {};
+}
+
+AppDataProvider *TovixApp::appDataProvider()
+{
+    Holders &h = holders();
+    if (!h.appData) {
+        h.appData = new AppDataProvider();
+        SignInView *signIn = signInView();
+        h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
+    }
+    return h.appData;
 }
 
 ConnectivityService *TovixApp::connectivityService()

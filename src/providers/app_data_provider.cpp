@@ -155,17 +155,7 @@ QString AppDataProvider::localStamp() const
 
 QCoro::Task<Json> AppDataProvider::send(ApiRequest request)
 {
-    ApiService &client = api();
-    switch (request.method) {
-    case ApiRequest::Method::Get:
-        co_return co_await client.get(request.url, request.withAuth);
-    case ApiRequest::Method::PostJson:
-        co_return co_await client.post(request.url, request.body, request.withAuth);
-    case ApiRequest::Method::Multipart:
-        co_return co_await client.multipartPost(request.url, request.fields, request.filePath,
-                                                request.fileField);
-    }
-    co_return Json::object();
+    return Endpoints::send(api(), std::move(request));
 }
 
 void AppDataProvider::setLoading(bool loading)

@@ -20,7 +20,8 @@
 class ScriptedTokens : public TokenSource {
 public:
     std::optional<QString> token;
-    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
+    // A copy: QCoro moves from a non-const lvalue given to co_return.
+    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
 };
 
 inline Json okReply(const Json &data)
