@@ -96,6 +96,8 @@ void TovixApp::setSignInView(SignInView *view)
 
 bool TovixApp::start(QQmlApplicationEngine &engine)
 {
+    // Qt 6.4 does not look in the module resources by itself; "import Tovix" needs it.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());

@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -30,10 +31,30 @@ struct AppWindow {
 
     QQuickWindow *window() const { return app.window(); }
 
-    template <typename T = QQuickItem>
-    T *find(const char *objectName) const
+    // The first item of that name in the visual tree (Loader and Repeater items included).
+    QQuickItem *find(const char *objectName) const
     {
-        return window()->findChild<T *>(QString::fromLatin1(objectName));
+        return findIn(window()->contentItem(), QString::fromLatin1(objectName));
+    }
+
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *hit = findIn(child, name))
+                return hit;
+        }
+        return nullptr;
+    }
+
+    // Lets layouts settle: positioners place their items when the next frame is prepared.
+    static bool waitForFrame(QQuickWindow *window)
+    {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        window->update();
+        return frames.wait(1000);
     }
 
     // The centre of an item in window coordinates.
