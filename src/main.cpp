@@ -8,7 +8,10 @@
 
 #include "config/app_config.h"
 
+#include "app/root_navigator.h"
 #include "app/tovix_app.h"
+#include "services/api_service.h"
+#include "services/storage_token_source.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -37,6 +40,11 @@ int main(int argc, char *argv[])
     const QString configError = AppConfig::load();
     if (!configError.isEmpty())
         std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
+
+    // The back-office client reads the stored token per request and diverts through the root navigator.
+    static StorageTokenSource tokenSource;
+    ApiService::instance().setTokenSource(&tokenSource);
+    ApiService::instance().setNavigator(TovixApp::navigatorKey());
 
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{"configError", configError}});
