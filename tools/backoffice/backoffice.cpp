@@ -1,6 +1,7 @@
 #include "backoffice.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <cstdio>
 #include <exception>
@@ -39,6 +40,17 @@ BackOffice::BackOffice(BackOfficeOptions options, QObject *parent)
 }
 
 BackOffice::~BackOffice() = default;
+
+QString BackOffice::dataDir()
+{
+    if (!m_options.dataDir.isEmpty()) {
+        QDir().mkpath(m_options.dataDir);
+        return m_options.dataDir;
+    }
+    if (!m_ownDataDir)
+        m_ownDataDir = std::make_unique<QTemporaryDir>();
+    return m_ownDataDir->path();
+}
 
 std::vector<void (*)(BackOffice &)> &BackOffice::registry()
 {

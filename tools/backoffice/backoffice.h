@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ struct BackOfficeOptions {
     QString agentPassword;
     QString logPath;       // empty: the request log goes to standard output
     bool quiet = false;    // no request log at all
+    QString dataDir;       // where uploads are kept; empty: a folder removed with the office
 };
 
 class BackOffice : public QObject {
@@ -75,6 +77,8 @@ public:
     void setPathHandler(PathHandler handler) { m_pathHandler = std::move(handler); }
 
     const BackOfficeOptions &options() const { return m_options; }
+    // The folder the office keeps its files in (made on first use).
+    QString dataDir();
     const ClientCredentials &credentials() const { return m_options.credentials; }
     TokenStore &tokens() { return m_tokens; }
     QMap<QString, Agent> &agents() { return m_agents; }
@@ -113,6 +117,7 @@ private:
     PathHandler m_pathHandler;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
     std::unique_ptr<QIODevice> m_log;
+    std::unique_ptr<QTemporaryDir> m_ownDataDir;
 };
 
 struct EndpointFile {

@@ -37,6 +37,8 @@ ServerReply fundRequest(BackOffice &bo, const Call &call)
         if (!file || file->field != QLatin1String("image") || file->bytes.isEmpty())
             return BackOffice::fail(QStringLiteral("The receipt picture could not be read"));
         f.receiptUrl = officeStoreUpload(bo, *file);
+        if (f.receiptUrl.isEmpty())
+            return BackOffice::fail(QStringLiteral("The receipt picture could not be stored"), 500);
         f.receiptFile = f.receiptUrl.section(u'/', -1);
     }
     state.funds.insert(state.funds.begin(), f);

@@ -3,6 +3,9 @@
 #include "office_state.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
 #include <map>
 #include <QColor>
 #include <QImage>
@@ -12,12 +15,14 @@
 
 namespace {
 
+// Uploaded files live on disk under the office's data folder; only their type and place
+// are kept here, by address path.
 struct OfficeUploads {
     struct File {
         QByteArray contentType;
-        QByteArray bytes;
+        QString diskPath;
     };
-    std::map<QString, File> files; // by address path
+    std::map<QString, File> files;
     qint64 next = 1;
 };
 
@@ -101,9 +106,13 @@ std::optional<ServerReply> servePath(BackOffice &bo, const ServerRequest &reques
     if (const auto m = image.match(path); m.hasMatch())
         return ServerReply::text(picture(m.captured(1), m.captured(2)), "image/png");
     const auto &files = bo.state<OfficeUploads>().files;
-    if (const auto it = files.find(path); it != files.end())
-        return ServerReply::text(it->second.bytes, it->second.contentType)
+    if (const auto it = files.find(path); it != files.end()) {
+        QFile stored(it->second.diskPath);
+        if (!stored.open(QIODevice::ReadOnly))
+            return BackOffice::fail(QStringLiteral("The file is no longer available"), 404);
+        return ServerReply::text(stored.readAll(), it->second.contentType)
             .withHeader("X-Content-Type-Options", "nosniff");
+    }
     if (path == QLatin1String("/offers/data"))
         return ServerReply::text(page(QStringLiteral("Data offers"),
                                       QStringLiteral("Double data on every Dialog and Mobitel package this weekend.")),
@@ -120,7 +129,7 @@ std::optional<ServerReply> servePath(BackOffice &bo, const ServerRequest &reques
 QString officeStoreUpload(BackOffice &bo, const OfficeFile &file)
 {
     auto &uploads = bo.state<OfficeUploads>();
-    // Only a tame name reaches the address; the bytes stay in memory.
+    // Only a tame name reaches the address and the disk; the folder is the office's own.
     QString safe = file.fileName.section(u'/', -1);
     safe.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
     if (safe.isEmpty() || safe.startsWith(u'.'))
@@ -132,7 +141,13 @@ QString officeStoreUpload(BackOffice &bo, const OfficeFile &file)
         type = "application/octet-stream";
     if (type == "image/svg+xml")
         type = "application/octet-stream";
-    uploads.files[path] = {type, file.bytes};
+    const QString folder = bo.dataDir() + QStringLiteral("/uploads");
+    QDir().mkpath(folder);
+    const QString diskPath = folder + path.mid(QStringLiteral("/uploads").size());
+    QSaveFile out(diskPath);
+    if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size() || !out.commit())
+        return {};
+    uploads.files[path] = {type, diskPath};
     return path;
 }
 

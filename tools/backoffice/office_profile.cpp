@@ -155,7 +155,10 @@ ServerReply profileImage(BackOffice &bo, const Call &call)
         return BackOffice::fail("Please choose an image to upload");
     if (!file->contentType.startsWith(QLatin1String("image/")))
         return BackOffice::fail("Only JPG, PNG, WEBP or GIF images are allowed");
-    const QString url = officeBase(bo) + officeStoreUpload(bo, *file);
+    const QString stored = officeStoreUpload(bo, *file);
+    if (stored.isEmpty())
+        return BackOffice::fail("The picture could not be stored", 500);
+    const QString url = officeBase(bo) + stored;
     agent->profile["profile_image"] = url.toStdString();
     return BackOffice::ok({{"profile_image", url.toStdString()}}, "Profile image updated");
 }

@@ -455,14 +455,14 @@ void OfficeState::seed()
             c.created = r.created.addSecs(1800);
             const bool failed = r.status == QLatin1String("failed");
             c.status = failed ? QStringLiteral("closed") : QStringLiteral("open");
-            c.messages.push_back({nextMessageId++, QStringLiteral("admin"),
+            c.messages.push_back({nextMessageId++, QStringLiteral("support"),
                                   QStringLiteral("Hello! Please tell us what went wrong with this recharge."),
                                   c.created, {}, {}});
             c.messages.push_back({nextMessageId++, QStringLiteral("user"),
                                   failed ? QStringLiteral("The customer did not receive the reload.")
                                          : QStringLiteral("The TV account still shows the old package."),
                                   c.created.addSecs(60), {}, {}});
-            c.messages.push_back({nextMessageId++, QStringLiteral("admin"),
+            c.messages.push_back({nextMessageId++, QStringLiteral("support"),
                                   failed ? QStringLiteral("The operator rejected the number. The full amount was refunded to your balance.")
                                          : QStringLiteral("We have asked Dialog TV to refresh the account. It may take up to 2 hours."),
                                   c.created.addSecs(900), {}, {}});

@@ -74,7 +74,7 @@ struct OfficeStatementLine {
 
 struct OfficeComplaintMessage {
     qint64 id = 0;
-    QString role; // "user" for the agent, "admin" for support staff
+    QString role; // "user" for the agent, "support" for support staff
     QString message;
     QDateTime created;
     QString fileUrl;

@@ -51,7 +51,7 @@ ServerReply complaintMessages(BackOffice &bo, const Call &call)
     if (c->replyDue) {
         // Support answers the agent's message by the next poll.
         c->replyDue = false;
-        c->messages.push_back({state.nextMessageId++, QStringLiteral("admin"),
+        c->messages.push_back({state.nextMessageId++, QStringLiteral("support"),
                                QStringLiteral("Thank you. We are checking this with the operator and will update you shortly."),
                                QDateTime::currentDateTime(), {}, {}});
         c->updated = c->messages.back().created;
@@ -83,7 +83,7 @@ ServerReply createComplaint(BackOffice &bo, const Call &call)
     c.amount = r->amount;
     c.provider = r->provider;
     c.transactionTime = r->created;
-    c.messages.push_back({state.nextMessageId++, QStringLiteral("admin"),
+    c.messages.push_back({state.nextMessageId++, QStringLiteral("support"),
                           QStringLiteral("Hello! We received your complaint about the recharge of Rs. %1 to %2. Please tell us what went wrong.")
                               .arg(OfficeState::money(r->amount), r->phone),
                           c.created, {}, {}});
@@ -113,6 +113,8 @@ ServerReply sendComplaintMessage(BackOffice &bo, const Call &call)
         if (file->bytes.isEmpty())
             return BackOffice::fail(QStringLiteral("The attachment is empty"));
         m.fileUrl = officeStoreUpload(bo, *file);
+        if (m.fileUrl.isEmpty())
+            return BackOffice::fail(QStringLiteral("The attachment could not be stored"), 500);
         m.fileType = fileKind(file->contentType);
     }
     c->messages.push_back(m);
