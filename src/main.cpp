@@ -9,6 +9,7 @@
 #include "config/app_config.h"
 
 #include "app/tovix_app.h"
+#include "services/connectivity_service.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -30,6 +31,8 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+    // Started here, before the first screen; nothing waits for its first report.
+    ConnectivityService::instance()->init();
     // A desktop window has no orientation lock or system bar to style: the window is a
     // portrait phone-sized one.
 
@@ -38,9 +41,10 @@ int main(int argc, char *argv[])
     if (!configError.isEmpty())
         std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
 
+    // The root outlives the engine: the holders QML reads go only after the engine has.
+    TovixApp root;
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{"configError", configError}});
-    TovixApp root;
     if (!root.start(engine))
         return 1;
     return app.exec();

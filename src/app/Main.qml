@@ -9,15 +9,20 @@ ApplicationWindow {
     height: 820
     visible: true
     title: "Tovix"
-    Material.accent: "#FF6B35"
-    Material.primary: "#FF6B35"
+    Material.theme: Theme.materialTheme
+    Material.accent: Theme.primary
+    Material.primary: Theme.primary
+    color: Theme.pageBackground
+    font.family: Theme.fontFamily
 
     // Set by main when the configuration cannot be used; shown above everything.
     property string configError
 
     // From the bottom: the root navigator with its page dialogs, the utility portal viewer and
     // the connection overlay, all inside the lock wrapper, whose lock screen and exit
-    // question draw above them.
+    // question draw above them; the toasts above everything. Page dialogs go through
+    // DialogHost, never a Quick Controls Popup (those draw in the window overlay, above all of
+    // this): PopupGuard closes any popup while the overlay or the lock covers the window.
     BiometricLockWrapper {
         id: lockWrapper
         objectName: "lockWrapper"
@@ -41,8 +46,29 @@ ApplicationWindow {
                     objectName: "dialogLayer"
                     anchors.fill: parent
                 }
+                UtilityPersistentViewer {
+                    objectName: "utilityViewer"
+                    anchors.fill: parent
+                }
+            }
+
+            ConnectionStatusOverlay {
+                id: connectionOverlay
+                objectName: "connectionOverlay"
+                anchors.fill: parent
+                backdrop: belowOverlay
             }
         }
+    }
+
+    ToastLayer {
+        objectName: "toastLayer"
+        anchors.fill: parent
+    }
+
+    PopupGuard {
+        overlay: window.Overlay.overlay
+        blocked: connectionOverlay.visible || lockWrapper.lock.isLocked
     }
 
     Component.onCompleted: {

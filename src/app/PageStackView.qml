@@ -9,6 +9,8 @@ Item {
 
     required property PageStack stack
     property bool entering: false
+    // Marks the nearest navigator for pages that close themselves (the header's back arrow).
+    readonly property bool isPageStackView: true
 
     Repeater {
         id: pages

@@ -1,19 +1,23 @@
 #include "app/back_key_dispatcher.h"
 
+#include "app/popup_guard.h"
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 #include <QKeyEvent>
+#include <QQuickWindow>
 
-bool BackKeyDispatcher::dispatch()
+bool BackKeyDispatcher::dispatch(QQuickWindow *window)
 {
     if (BiometricLockWrapperState *lock = BiometricLockWrapperState::current()) {
         if (lock->handleBack())
             return true;
     }
     if (DialogHost::instance().dismissTop())
+        return true;
+    if (PopupGuard::closeOpenPopups(window) > 0)
         return true;
     return TovixApp::navigatorKey()->handleBack();
 }
@@ -24,7 +28,7 @@ bool BackKeyDispatcher::eventFilter(QObject *watched, QEvent *event)
         auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_Back) {
             if (!key->isAutoRepeat())
-                dispatch();
+                dispatch(qobject_cast<QQuickWindow *>(watched));
             return true;
         }
     }

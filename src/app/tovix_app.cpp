@@ -6,7 +6,9 @@
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
 #include "providers/utility_balance_provider.h"
+#include "services/api_service.h"
 #include "services/connectivity_service.h"
+#include "services/storage_token_source.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -100,6 +102,10 @@ bool TovixApp::start(QQmlApplicationEngine &engine)
     if (!m_window)
         return false;
     m_window->installEventFilter(new BackKeyDispatcher(m_window));
+    // The back-office client reads the stored token and diverts through the root navigator.
+    static StorageTokenSource tokenSource;
+    ApiService::instance().setTokenSource(&tokenSource);
+    ApiService::instance().setNavigator(navigatorKey());
     if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
         desktop->watchWindow(m_window);
     return true;

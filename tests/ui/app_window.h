@@ -18,8 +18,8 @@ inline void useAppStyle()
 }
 
 struct AppWindow {
+    TovixApp app; // outlives the engine, as in main
     QQmlApplicationEngine engine;
-    TovixApp app;
 
     bool load()
     {

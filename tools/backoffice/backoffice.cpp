@@ -79,8 +79,12 @@ ServerReply BackOffice::fail(const QString &message, int status)
 
 ServerReply BackOffice::handle(const ServerRequest &request)
 {
-    if (request.path() != "/api/index.php")
+    if (request.path() != "/api/index.php") {
+        if (m_pathHandler)
+            if (auto reply = m_pathHandler(*this, request))
+                return *reply;
         return fail("Not found", 404);
+    }
     if (auto refusal = m_options.credentials.refusal(request))
         return *refusal;
     const QString endpoint = request.queryValue("endpoint").value_or(QString());

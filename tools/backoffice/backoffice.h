@@ -69,6 +69,10 @@ public:
     TestServer &server() { return m_server; }
 
     void addEndpoint(const QString &endpoint, Method method, TokenRule rule, Handler handler);
+    // Answers requests outside the API path (the pictures sample data points at), without
+    // the credential checks; nothing means 404.
+    using PathHandler = std::function<std::optional<ServerReply>(BackOffice &, const ServerRequest &)>;
+    void setPathHandler(PathHandler handler) { m_pathHandler = std::move(handler); }
 
     const BackOfficeOptions &options() const { return m_options; }
     const ClientCredentials &credentials() const { return m_options.credentials; }
@@ -106,6 +110,7 @@ private:
     TokenStore m_tokens;
     QMap<QString, Agent> m_agents;
     QHash<QString, QList<Route>> m_routes;
+    PathHandler m_pathHandler;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
     std::unique_ptr<QIODevice> m_log;
 };

@@ -1,0 +1,101 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tovix
+
+// Covers and blocks the whole window, dialogs included, while there is no network link.
+// It has no buttons: it goes away when the link comes back.
+Item {
+    id: overlay
+
+    // What lies behind, blurred under the dark layer.
+    property Item backdrop: null
+    readonly property bool offline: !ConnectivityService.isOnline
+
+    visible: offline
+    focus: offline
+    onOfflineChanged: if (offline) forceActiveFocus()
+
+    // Nothing under it takes a press, a wheel turn or a key while it shows.
+    MouseArea {
+        objectName: "offlineBlocker"
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
+        preventStealing: true
+        onWheel: (wheel) => wheel.accepted = true
+    }
+    Keys.onPressed: (event) => event.accepted = true
+
+    FastBlur {
+        anchors.fill: parent
+        visible: overlay.backdrop !== null
+        radius: 12
+        source: ShaderEffectSource {
+            sourceItem: overlay.backdrop
+            live: true
+        }
+    }
+    Rectangle {
+        anchors.fill: parent
+        color: "#A6000000"
+    }
+
+    RectangularGlow {
+        anchors.fill: card
+        glowRadius: 10
+        spread: 0.1
+        cornerRadius: card.radius + glowRadius
+        color: "#40000000"
+    }
+    Rectangle {
+        id: card
+        objectName: "offlineCard"
+        anchors.centerIn: parent
+        width: parent.width - 56
+        height: column.implicitHeight + 72
+        radius: 24
+        color: Theme.cardColor
+
+        Column {
+            id: column
+            x: 24
+            y: 36
+            width: card.width - 48
+
+            Rectangle {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 94
+                height: 94
+                radius: 47
+                color: "#1AF44336"
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: "wifi_off"
+                    size: 54
+                    color: "#FFF44336"
+                }
+            }
+            Item { width: 1; height: 24 }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "No Internet Connection"
+                font.family: Theme.fontFamily
+                font.pixelSize: 18
+                font.weight: Font.Bold
+                color: Theme.bodyMedium.color
+            }
+            Item { width: 1; height: 12 }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: "Tovix requires an active internet connection to process recharges. Please check your data or Wi-Fi settings."
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                color: Theme.hintColor
+            }
+        }
+    }
+}

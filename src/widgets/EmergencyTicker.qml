@@ -1,0 +1,117 @@
+import QtQuick
+import QtQuick.Window
+import Qt5Compat.GraphicalEffects
+import Tovix
+
+// The endless strip of text notices. It jumps 2 points every 50 ms and draws only the items
+// in view; the agent cannot scroll it by hand.
+Item {
+    id: ticker
+
+    property var banners: []
+    property real horizontalMargin: 0
+    property real verticalMargin: 0
+
+    readonly property alias state: tickerState
+
+    visible: tickerState.count > 0
+    implicitHeight: visible ? 44 + verticalMargin * 2 + 8 : 0
+    height: implicitHeight
+
+    EmergencyTickerState {
+        id: tickerState
+        banners: ticker.banners
+    }
+
+    // The timer starts after the first frame drawn with notices in it.
+    Connections {
+        target: ticker.Window.window
+        enabled: !tickerState.scrolling && tickerState.count > 0
+        function onFrameSwapped() { tickerState.frameDrawn() }
+    }
+
+    Rectangle {
+        id: shadowSource
+        anchors.fill: strip
+        radius: 25
+        color: "black"
+        visible: false
+    }
+    DropShadow {
+        anchors.fill: strip
+        source: shadowSource
+        verticalOffset: 4
+        radius: 8
+        samples: 17
+        color: "#08000000"
+    }
+
+    Rectangle {
+        id: strip
+        objectName: "tickerStrip"
+        x: ticker.horizontalMargin
+        y: ticker.verticalMargin + 8
+        width: ticker.width - ticker.horizontalMargin * 2
+        height: 44
+        radius: 25
+        color: tickerState.stripColor
+        layer.enabled: true
+        layer.effect: OpacityMask {
+            maskSource: Rectangle { width: strip.width; height: strip.height; radius: 25 }
+        }
+
+        ListView {
+            id: row
+            objectName: "tickerRow"
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            interactive: false
+            cacheBuffer: 0
+            boundsBehavior: Flickable.StopAtBounds
+            // Without end: the strip moves 40 points a second, so this lasts for years.
+            model: tickerState.count > 0 ? 1000000000 : 0
+            contentX: originX + tickerState.scrollOffset
+            Component.onCompleted: tickerState.setAttached(true)
+            Component.onDestruction: tickerState.setAttached(false)
+
+            delegate: Row {
+                required property int index
+                height: row.height
+                Item { width: 24; height: 1 }
+                AppIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "campaign"
+                    size: 18
+                    color: tickerState.inkColorAt(index)
+                }
+                Item { width: 12; height: 1 }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: tickerState.messageAt(index)
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13 * TextScale.factor
+                    font.weight: Font.DemiBold
+                    font.letterSpacing: 0.3
+                    color: tickerState.inkColorAt(index)
+                }
+                Item { width: 12; height: 1 }
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 4
+                    height: 4
+                    radius: 2
+                    color: tickerState.dotColorAt(index)
+                }
+            }
+        }
+
+        Rectangle {
+            anchors.fill: parent
+            radius: 25
+            color: "transparent"
+            border.width: tickerState.borderWidth
+            border.color: tickerState.borderColor
+        }
+    }
+}

@@ -1,0 +1,134 @@
+import QtQuick
+import Qt5Compat.GraphicalEffects
+import Tovix
+
+// The page header: the back arrow (through the utility viewer first) or the drawer's menu
+// icon, the title in upper case and optional actions after it.
+Item {
+    id: header
+
+    property string title
+    property bool showBackButton: false
+    default property alias actions: actionRow.data
+    // The system status area above the header; none on the desktop.
+    property real topInset: 0
+
+    implicitHeight: topInset + 72
+    height: implicitHeight
+
+    // The nearest page stack and the nearest page frame with a drawer, found upwards.
+    function nearest(test) {
+        for (let item = header.parent; item; item = item.parent) {
+            if (test(item))
+                return item
+        }
+        return null
+    }
+
+    function goBack() {
+        if (UtilityBalanceProvider.activeUtility !== 0) {
+            UtilityBalanceProvider.hideBalance()
+            return
+        }
+        const view = nearest(item => item.isPageStackView === true)
+        if (view)
+            view.stack.pop()
+    }
+
+    function openMenu() {
+        const frame = nearest(item => typeof item.openDrawer === "function")
+        if (frame)
+            frame.openDrawer()
+    }
+
+    DropShadow {
+        anchors.fill: bar
+        source: bar
+        verticalOffset: 4
+        radius: 10
+        samples: 21
+        color: Theme.dark ? "#42000000" : "#1F000000"
+    }
+
+    // The gradient runs from the top left to the bottom right corner.
+    LinearGradient {
+        id: bar
+        anchors.fill: parent
+        start: Qt.point(0, 0)
+        end: Qt.point(width, height)
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.dark ? "#FFCC5500" : "#FFFF9248" }
+            GradientStop { position: 1; color: Theme.dark ? "#FF993300" : "#FFFF5E3A" }
+        }
+    }
+
+    Row {
+        id: content
+        x: 20
+        y: header.topInset + 20
+        width: header.width - 40
+        height: 32
+        spacing: 0
+
+        Item {
+            id: leading
+            width: 32
+            height: 32
+
+            Rectangle {
+                objectName: "headerBackButton"
+                visible: header.showBackButton
+                anchors.fill: parent
+                radius: 16
+                color: "#33FFFFFF"
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: "arrow_back"
+                    size: 18
+                    color: "white"
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: header.goBack()
+                }
+            }
+
+            AppIcon {
+                objectName: "headerMenuButton"
+                visible: !header.showBackButton
+                anchors.centerIn: parent
+                name: "menu"
+                size: 28
+                color: "white"
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -6
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: header.openMenu()
+                }
+            }
+        }
+
+        Item { width: 16; height: 1 }
+
+        Text {
+            width: content.width - leading.width - 16 - actionRow.width
+            anchors.verticalCenter: parent.verticalCenter
+            text: header.title.toUpperCase()
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            font.family: Theme.fontFamily
+            font.pixelSize: 18 * TextScale.factor
+            font.weight: Font.ExtraBold
+            font.letterSpacing: 1.2
+            color: "white"
+        }
+
+        Row {
+            id: actionRow
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+        }
+    }
+}

@@ -1,0 +1,64 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QTimer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+// The state of EmergencyTicker.qml: the colours of the strip, read from the first banner,
+// and the scroll offset that grows by 2 points every 50 ms without end.
+class EmergencyTickerState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Banner records (or objects with the same fields: message, inkColor, stripColor,
+    // edgeColor, borderSize).
+    Q_PROPERTY(QVariantList banners READ banners WRITE setBanners NOTIFY bannersChanged)
+    Q_PROPERTY(int count READ count NOTIFY bannersChanged)
+    Q_PROPERTY(QColor stripColor READ stripColor NOTIFY bannersChanged)
+    Q_PROPERTY(QColor borderColor READ borderColor NOTIFY bannersChanged)
+    Q_PROPERTY(double borderWidth READ borderWidth NOTIFY bannersChanged)
+    Q_PROPERTY(double scrollOffset READ scrollOffset NOTIFY scrollOffsetChanged)
+    Q_PROPERTY(bool scrolling READ isScrolling NOTIFY scrollingChanged)
+public:
+    explicit EmergencyTickerState(QObject *parent = nullptr);
+
+    static constexpr int tickMs = 50;
+    static constexpr double stepPoints = 2;
+
+    QVariantList banners() const { return m_banners; }
+    void setBanners(const QVariantList &banners);
+    int count() const { return int(m_banners.size()); }
+
+    QColor stripColor() const;
+    QColor borderColor() const;
+    double borderWidth() const;
+
+    // Item i shows banner i modulo the number of banners.
+    Q_INVOKABLE QString messageAt(int item) const;
+    Q_INVOKABLE QColor inkColorAt(int item) const;
+    Q_INVOKABLE QColor dotColorAt(int item) const;
+
+    double scrollOffset() const { return m_scrollOffset; }
+    bool isScrolling() const { return m_timer.isActive(); }
+
+    // The strip's first frame is drawn (and, for a strip that had no banners then, the first
+    // frame that has some): the timer starts, once.
+    Q_INVOKABLE void frameDrawn();
+    // The strip's scroll position exists; ticks move it only while it does.
+    Q_INVOKABLE void setAttached(bool attached) { m_attached = attached; }
+
+signals:
+    void bannersChanged();
+    void scrollOffsetChanged();
+    void scrollingChanged();
+
+private:
+    static QColor parseHex(const QString &text);
+    QVariant field(int item, const char *name) const;
+    void tick();
+
+    QVariantList m_banners;
+    QTimer m_timer;
+    double m_scrollOffset = 0;
+    bool m_attached = false;
+};

@@ -1,0 +1,52 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class UtilityBalanceProvider;
+
+// The state of the app-wide portal layer (UtilityPersistentViewer.qml), driven by
+// UtilityBalanceProvider. A desktop has no embedded web view: the panel shows a card that
+// opens the board's portal in the browser, and the page reset has nothing to do.
+class UtilityPersistentViewerState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int lastResetCounter READ lastResetCounter NOTIFY changed)
+    Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
+    Q_PROPERTY(bool electricityLoading READ electricityLoading NOTIFY changed)
+    Q_PROPERTY(bool waterLoading READ waterLoading NOTIFY changed)
+public:
+    explicit UtilityPersistentViewerState(QObject *parent = nullptr);
+
+    int lastResetCounter() const { return m_lastResetCounter; }
+    bool isInitialized() const { return m_isInitialized; }
+    bool electricityLoading() const { return m_electricityLoading; }
+    bool waterLoading() const { return m_waterLoading; }
+
+    // The portal of a UtilityType (1 ceb, 2 nws): the configured host with the board's path;
+    // empty when that host is not configured.
+    Q_INVOKABLE static QString portalAddress(int utilityType);
+    // The card's button: opens the portal in the browser when the platform can; nothing is
+    // shown either way.
+    Q_INVOKABLE void openPortal(int utilityType);
+
+signals:
+    void changed();
+    // A reset of the portal pages was started (the counter moved while no panel shows).
+    void resetStarted();
+
+private:
+    void scheduleDraw();
+    void draw();
+    QCoro::Task<void> refreshControllers();
+    QCoro::Task<void> launch(QString address);
+
+    QPointer<UtilityBalanceProvider> m_provider;
+    int m_lastResetCounter = 0;
+    bool m_isInitialized = false;
+    bool m_electricityLoading = true;
+    bool m_waterLoading = true;
+    bool m_drawPending = false;
+};
