@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes through reply decoding and every record parser, and checks that the
-// written forms the cache keeps read back to equal records.
+// Feeds arbitrary bytes through the client's reply decoding and every record parser, and checks
+// that the written forms the cache keeps read back to equal records.
+// An input is one byte choosing the HTTP status, one choosing the content type, then the body.
 #include "models/bank_model.h"
 #include "models/banner_model.h"
 #include "models/broadcast_model.h"
@@ -18,8 +19,11 @@
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
 #include "models/user_model.h"
+#include "services/api_service_internals.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
+
+#include <QCoreApplication>
 
 #include <cstdint>
 #include <cstdlib>
@@ -121,11 +125,43 @@ void everyParser(const Json& value)
 
 } // namespace
 
+namespace {
+
+ApiService* api = nullptr;
+
+const int statuses[] = {200, 403, 500, 404, 302};
+const char* const contentTypes[] = {
+    "application/json",
+    "application/json; charset=utf-8",
+    "text/html; charset=iso-8859-1",
+    "application/json; charset=us-ascii",
+    "",
+    "text/plain; charset=utf-16",
+    "application/json; charset=nonsense",
+    "text/html",
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    api = new ApiService; // lives for the whole run, like the shared one
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    const Json reply = Json::parse(data, data + size, nullptr, false);
-    if (reply.is_discarded())
+    if (size < 2)
         return 0;
+    const int status = statuses[data[0] % std::size(statuses)];
+    const QByteArray contentType(contentTypes[data[1] % std::size(contentTypes)]);
+    const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    const std::optional<Json> decoded = ApiServiceInternals::processResponse(*api, status, contentType, body);
+    if (!decoded)
+        return 0;
+    check(decoded->is_object()); // every reply is a map
+    const Json& reply = *decoded;
     everyParser(reply);
     if (reply.is_object()) {
         // A reply map: the records sit in `data`, as a list or one object.

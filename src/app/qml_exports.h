@@ -5,6 +5,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include "app/tovix_app.h"
+#include "providers/app_data_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "utils/dialog_host.h"
@@ -51,5 +52,17 @@ public:
     static UtilityBalanceProvider *create(QQmlEngine *, QJSEngine *)
     {
         return qmlexport::cppOwned(TovixApp::utilityBalanceProvider());
+    }
+};
+
+struct AppDataProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(AppDataProvider)
+    QML_NAMED_ELEMENT(AppDataProvider)
+    QML_SINGLETON
+public:
+    static AppDataProvider *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlexport::cppOwned(TovixApp::appDataProvider());
     }
 };

@@ -1,10 +1,12 @@
 #include "app/tovix_app.h"
 
 #include "app/back_key_dispatcher.h"
+#include "app/network_image_provider.h"
 #include "app/root_navigator.h"
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
+#include "providers/app_data_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
@@ -33,6 +35,7 @@ QPointer<SignInView> &installedSignInView()
 
 // The holders made so far; the root releases them.
 struct Holders {
+    QPointer<AppDataProvider> appData;
     QPointer<UtilityBalanceProvider> utilityBalance;
     bool connectivityLookedUp = false;
 };
@@ -56,7 +59,21 @@ TovixApp::~TovixApp()
     delete h.utilityBalance;
     if (h.connectivityLookedUp)
         ConnectivityService::instance()->tearDown();
+    if (h.appData)
+        h.appData->release();
+    delete h.appData;
     h = {};
+}
+
+AppDataProvider *TovixApp::appDataProvider()
+{
+    Holders &h = holders();
+    if (!h.appData) {
+        h.appData = new AppDataProvider();
+        SignInView *signIn = signInView();
+        h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
+    }
+    return h.appData;
 }
 
 ConnectivityService *TovixApp::connectivityService()
@@ -98,6 +115,8 @@ bool TovixApp::start(QQmlApplicationEngine &engine)
 {
     // Qt 6.4 does not look in the module resources by itself; "import Tovix" needs it.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    // Server pictures in QML come from the same cache as the pre-caching fills.
+    engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());

@@ -1,6 +1,7 @@
 #pragma once
 #include <QObject>
 
+class AppDataProvider;
 class ConnectivityService;
 class QQmlApplicationEngine;
 class QQuickWindow;
@@ -16,6 +17,7 @@ class UtilityBalanceProvider;
 // singletons of the Tovix module whose create() calls the lookup below) and released, in
 // reverse order, when the root goes away. AuthProvider and AppDataProvider plug in here with a
 // lookup of the same shape; until then signInView() stands for the sign-in state.
+// AppDataProvider follows the sign-in state that signInView() gives at its first lookup.
 class TovixApp : public QObject {
     Q_OBJECT
 public:
@@ -28,6 +30,9 @@ public:
 
     // The key of the root navigator, made once on first use.
     static RootNavigator *navigatorKey();
+
+    // Made on first lookup (by the splash screen), so its heartbeat runs from then on.
+    static AppDataProvider *appDataProvider();
 
     // The single shared instance, the one main started.
     static ConnectivityService *connectivityService();

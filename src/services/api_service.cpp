@@ -164,7 +164,7 @@ QCoro::Task<std::optional<QString>> ApiService::readToken(bool withAuth)
 std::optional<QUrl> ApiService::buildUrlWithFallbacks(const QString &url,
                                                       const std::optional<QString> &token) const
 {
-    const QUrl parsed(url, QUrl::StrictMode);
+    const QUrl parsed(url, QUrl::TolerantMode);
     if (!parsed.isValid() || parsed.host().isEmpty())
         return std::nullopt;
     const QString scheme = parsed.scheme().toLower();

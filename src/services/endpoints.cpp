@@ -1,6 +1,7 @@
 #include "services/endpoints.h"
 
 #include "config/app_config.h"
+#include "services/api_service.h"
 
 #include <QUrl>
 
@@ -63,6 +64,25 @@ Json historyBody(const char *type, const std::optional<QString> &fromDate,
 } // namespace
 
 namespace Endpoints {
+
+QCoro::Task<Json> send(ApiRequest request)
+{
+    return send(ApiService::instance(), std::move(request));
+}
+
+QCoro::Task<Json> send(ApiService &api, ApiRequest request)
+{
+    switch (request.method) {
+    case ApiRequest::Method::Get:
+        co_return co_await api.get(request.url, request.withAuth);
+    case ApiRequest::Method::PostJson:
+        co_return co_await api.post(request.url, std::move(request.body), request.withAuth);
+    case ApiRequest::Method::Multipart:
+        co_return co_await api.multipartPost(request.url, std::move(request.fields),
+                                             request.filePath, request.fileField);
+    }
+    co_return Json{{"success", false}, {"message", "Unknown request method"}};
+}
 
 QString encodeQueryValue(const QString &value)
 {

@@ -4,12 +4,15 @@
 // place.
 #include "utils/json.h"
 
+#include <QCoro/QCoroTask>
 #include <QString>
 #include <QtGlobal>
 
 #include <optional>
 #include <utility>
 #include <vector>
+
+class ApiService;
 
 struct ApiRequest {
     enum class Method { Get, PostJson, Multipart };
@@ -29,6 +32,10 @@ struct ApiRequest {
 };
 
 namespace Endpoints {
+
+// Sends a request through the shared client (or the given one) and gives its reply map.
+QCoro::Task<Json> send(ApiRequest request);
+QCoro::Task<Json> send(ApiService &api, ApiRequest request);
 
 // "/api/index.php?endpoint=<name>" under AppConfig::apiBaseUrl, then each extra parameter.
 QString address(const QString &endpoint,

@@ -3,6 +3,8 @@
 #include <QJSEngine>
 #include <QQmlEngine>
 
+#include "providers/theme_provider.h"
+
 Theme::Theme(QObject *parent) : QObject(parent), values(AppTheme::lightTheme()) {}
 
 Theme *Theme::instance()
@@ -24,4 +26,17 @@ void Theme::setDark(bool dark)
         return;
     values = dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
     emit changed();
+}
+
+void Theme::setProvider(ThemeProvider *provider)
+{
+    disconnect(following);
+    following = {};
+    if (!provider)
+        return;
+    const auto follow = [this, provider] {
+        setDark(provider->themeMode() == ThemeProvider::ThemeMode::Dark);
+    };
+    following = connect(provider, &ThemeProvider::changed, this, follow);
+    follow();
 }

@@ -6,6 +6,7 @@
 
 class QQmlEngine;
 class QJSEngine;
+class ThemeProvider;
 
 // The theme in force, for QML: every value of the light or the dark theme. Switching
 // replaces the values at once; nothing is animated and nothing is rebuilt.
@@ -51,6 +52,8 @@ public:
 
     bool dark() const { return values.dark; }
     void setDark(bool dark);
+    // Follows the provider's mode from now on (the app root's one provider).
+    void setProvider(ThemeProvider *provider);
     int materialTheme() const { return values.dark ? 1 : 0; }
     QString fontFamily() const { return QString::fromLatin1(AppTheme::fontFamily); }
     QString monoFontFamily() const { return QString::fromLatin1(AppTheme::monoFontFamily); }
@@ -86,4 +89,5 @@ signals:
 private:
     explicit Theme(QObject *parent = nullptr);
     ThemeData values;
+    QMetaObject::Connection following;
 };

@@ -128,9 +128,12 @@ std::optional<QDateTime> parse(const QString& text)
     const QTime time(hour, minute, second, millis);
     if (!time.isValid())
         return std::nullopt;
-    if (!offset)
-        return QDateTime(date, time, Qt::LocalTime);
-    return QDateTime(date, time, Qt::UTC).addSecs(-*offset);
+    const QDateTime stamp = offset ? QDateTime(date, time, Qt::UTC).addSecs(-*offset)
+                                   : QDateTime(date, time, Qt::LocalTime);
+    // A local time that a clock change skips does not exist.
+    if (!stamp.isValid())
+        return std::nullopt;
+    return stamp;
 }
 
 QString format(const QDateTime& time, const QString& pattern)

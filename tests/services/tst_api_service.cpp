@@ -117,6 +117,8 @@ private slots:
                "&rest_api_key=tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d" + token;
         QTest::newRow("plus, space and escapes survive")
             << "endpoint=x&q=a+b%2Bc%20d" << true << true << "endpoint=x&q=a+b%2Bc+d&" + creds + token;
+        QTest::newRow("raw space and non-ASCII from the caller")
+            << "endpoint=x&q=Nimal P\u00e9rera" << true << true << "endpoint=x&q=Nimal+P%C3%A9rera&" + creds + token;
         QTest::newRow("no stored token") << "endpoint=get_profile" << true << false
                                          << "endpoint=get_profile&" + creds;
         QTest::newRow("without auth while signed in") << "endpoint=login" << false << true

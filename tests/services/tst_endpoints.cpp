@@ -1,13 +1,37 @@
 #include <QtTest>
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 
 #include "config/app_config.h"
+#include "services/api_service.h"
 #include "services/endpoints.h"
+#include "services/token_source.h"
+#include "support/test_server.h"
 
 Q_DECLARE_METATYPE(ApiRequest)
 
 namespace {
-const QString base = QStringLiteral("http://127.0.0.1:9");
-const QString script = base + QStringLiteral("/api/index.php?endpoint=");
+const QString appId = QStringLiteral("123456789");
+const QString serverKey = QStringLiteral("k+/=");
+const QString restApiKey = QStringLiteral("rest");
+const QString storedToken = QStringLiteral("tok en+/=1");
+// The credentials and the token as the client appends them to every address.
+const QByteArray credentialQuery = "&app_id=123456789&server_key=k%2B%2F%3D&rest_api_key=rest";
+const QByteArray tokenQuery = "&token=tok+en%2B%2F%3D1";
+
+// Set once the loopback server listens, before any table is built.
+QString base;
+QString script;
+
+class FakeTokenSource : public TokenSource {
+public:
+    QCoro::Task<std::optional<QString>> readToken() override { co_return storedToken; }
+};
+
+QByteArray contentTypeOf(const QString &path)
+{
+    return path.endsWith(QLatin1String(".png")) ? "image/png" : "image/jpeg";
+}
 
 QString methodName(ApiRequest::Method m)
 {
@@ -31,14 +55,25 @@ QStringList fieldList(const ApiRequest &r)
 }
 } // namespace
 
-// Every request the app sends, exactly as it must leave the catalogue.
+// Every request the app sends, exactly as it must leave the catalogue and as the server
+// then receives it.
 class TestEndpoints : public QObject {
     Q_OBJECT
+
+    TestServer server;
+    FakeTokenSource tokens;
+    ApiService api;
+    QTemporaryDir files;
+
 private slots:
     void initTestCase()
     {
-        AppConfig::set({base, QStringLiteral("123456789"), QStringLiteral("k+/="),
-                        QStringLiteral("rest")});
+        QVERIFY(server.listen());
+        QVERIFY(files.isValid());
+        base = server.baseUrl();
+        script = base + QStringLiteral("/api/index.php?endpoint=");
+        AppConfig::set({base, appId, serverKey, restApiKey});
+        api.setTokenSource(&tokens);
     }
 
     void catalogue_data()
@@ -203,6 +238,65 @@ private slots:
                                  ? QString()
                                  : request.fileField + QLatin1Char(':') + request.filePath;
         QCOMPARE(part, file);
+    }
+
+    void onTheWire_data() { catalogue_data(); }
+
+    // Through the real client to a loopback server: the exact target, body bytes and parts.
+    void onTheWire()
+    {
+        QFETCH(ApiRequest, request);
+        QFETCH(QString, url);
+        QFETCH(QString, method);
+        QFETCH(bool, withAuth);
+        QFETCH(QString, body);
+        QFETCH(QStringList, fields);
+
+        QByteArray fileBytes;
+        if (!request.filePath.isEmpty()) {
+            request.filePath = files.filePath(QFileInfo(request.filePath).fileName());
+            fileBytes = "picture bytes of " + request.filePath.toUtf8();
+            QFile f(request.filePath);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(fileBytes);
+        }
+        server.clearRequests();
+        server.enqueue(ServerReply::json({{"success", true}}));
+        const Json reply = QCoro::waitFor(Endpoints::send(api, request));
+        QCOMPARE(QString::fromStdString(reply.dump()), QStringLiteral("{\"success\":true}"));
+        QCOMPARE(server.requests().size(), 1);
+        const ServerRequest &got = server.requests().first();
+
+        const QByteArray target = url.mid(base.size()).toUtf8() + credentialQuery
+                                  + (withAuth ? tokenQuery : QByteArray());
+        QCOMPARE(got.target, target);
+        QCOMPARE(got.hasHeader("Authorization"), withAuth);
+        QCOMPARE(got.method, method == QLatin1String("GET") ? QByteArray("GET") : QByteArray("POST"));
+        if (method == QLatin1String("GET")) {
+            QVERIFY(got.body.isEmpty());
+        } else if (method == QLatin1String("POST")) {
+            QCOMPARE(got.mediaType(), QByteArray("application/json"));
+            QCOMPARE(got.body, body.toUtf8());
+        } else {
+            const auto parts = parseMultipart(got);
+            QVERIFY(parts);
+            QStringList textParts;
+            const MultipartPart *filePart = nullptr;
+            for (const MultipartPart &part : *parts) {
+                if (part.fileName) {
+                    QVERIFY(!filePart);
+                    filePart = &part;
+                } else {
+                    textParts << QString::fromUtf8(part.name + '=' + part.data);
+                }
+            }
+            QCOMPARE(textParts, fields);
+            QVERIFY(filePart);
+            QCOMPARE(QString::fromUtf8(filePart->name), request.fileField);
+            QCOMPARE(QString::fromUtf8(*filePart->fileName), QFileInfo(request.filePath).fileName());
+            QCOMPARE(filePart->contentType, contentTypeOf(request.filePath));
+            QCOMPARE(filePart->data, fileBytes);
+        }
     }
 
     void amountText_data()

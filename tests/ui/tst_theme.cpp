@@ -7,7 +7,10 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "providers/theme_provider.h"
 #include "services/connectivity_service.h"
+#include "services/storage_service.h"
+#include "support/storage_sandbox.h"
 #include "theme/app_fonts.h"
 #include "theme/theme.h"
 #include "utils/toast_helper.h"
@@ -164,6 +167,22 @@ private slots:
             QMetaObject::invokeMethod(item, "dismiss");
         QTRY_COMPARE(bottom->childItems().size() + top->childItems().size(), 0);
         window->setProperty("offlineShown", false);
+    }
+
+    void followsTheProvider()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
+        ThemeProvider provider;
+        QSignalSpy spy(&provider, &ThemeProvider::changed);
+        if (spy.isEmpty() && provider.themeMode() != ThemeProvider::ThemeMode::Dark)
+            QVERIFY(spy.wait());
+        Theme::instance()->setProvider(&provider);
+        QVERIFY(Theme::instance()->dark());
+        QCOMPARE(hex(pixelAt(window->grabWindow(), find("appBar"), {8, 8})), QString("#1A1A1A"));
+        QCoro::waitFor(provider.toggleTheme());
+        QVERIFY(!Theme::instance()->dark());
+        Theme::instance()->setProvider(nullptr);
     }
 
     void toastsAboveTheOverlay_data()

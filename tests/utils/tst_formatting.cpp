@@ -104,6 +104,18 @@ private slots:
         QCOMPARE(TimeStamp::localText(stamp, "yyyy-MM-dd HH:mm:ss.zzz"), local == "-" ? stamp : local);
     }
 
+    // A local time skipped by a clock change does not read, so the text stays as it came.
+    void skippedLocalTime()
+    {
+        qputenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+        tzset();
+        QVERIFY(!TimeStamp::parse("2025-03-30 02:30:00"));
+        QCOMPARE(TimeStamp::localText("2025-03-30 02:30:00", "hh:mm AP"), QString("2025-03-30 02:30:00"));
+        QCOMPARE(TimeStamp::localText("2025-03-30T01:30:00Z", "hh:mm AP"), QString("03:30 AM"));
+        qputenv("TZ", "LKT-5:30");
+        tzset();
+    }
+
     void unconverted_data()
     {
         QTest::addColumn<QString>("stamp");

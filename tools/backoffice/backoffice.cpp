@@ -1,7 +1,10 @@
 #include "backoffice.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <cstdio>
+#include <exception>
 
 std::optional<QString> Call::text(const char *key) const
 {
@@ -37,6 +40,17 @@ BackOffice::BackOffice(BackOfficeOptions options, QObject *parent)
 }
 
 BackOffice::~BackOffice() = default;
+
+QString BackOffice::dataDir()
+{
+    if (!m_options.dataDir.isEmpty()) {
+        QDir().mkpath(m_options.dataDir);
+        return m_options.dataDir;
+    }
+    if (!m_ownDataDir)
+        m_ownDataDir = std::make_unique<QTemporaryDir>();
+    return m_ownDataDir->path();
+}
 
 std::vector<void (*)(BackOffice &)> &BackOffice::registry()
 {
@@ -77,8 +91,12 @@ ServerReply BackOffice::fail(const QString &message, int status)
 
 ServerReply BackOffice::handle(const ServerRequest &request)
 {
-    if (request.path() != "/api/index.php")
+    if (request.path() != "/api/index.php") {
+        if (m_pathHandler)
+            if (auto reply = m_pathHandler(*this, request))
+                return *reply;
         return fail("Not found", 404);
+    }
     if (auto refusal = m_options.credentials.refusal(request))
         return *refusal;
     const QString endpoint = request.queryValue("endpoint").value_or(QString());
@@ -108,7 +126,13 @@ ServerReply BackOffice::handle(const ServerRequest &request)
             return TokenStore::refusedReply();
     }
     Call call{request, endpoint, agent, request.json()};
-    return route->handler(*this, call);
+    try {
+        return route->handler(*this, call);
+    } catch (const std::exception &e) {
+        // A handler fault answers like a real server's crash page, and the back office stays up.
+        std::fprintf(stderr, "tovix_backoffice: %s failed: %s\n", qPrintable(endpoint), e.what());
+        return fail("Internal server error", 500);
+    }
 }
 
 void BackOffice::log(const ServerRequest &request, const ServerReply &reply)

@@ -6,6 +6,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QTemporaryDir>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -53,6 +54,7 @@ struct BackOfficeOptions {
     QString agentPassword;
     QString logPath;       // empty: the request log goes to standard output
     bool quiet = false;    // no request log at all
+    QString dataDir;       // where uploads are kept; empty: a folder removed with the office
 };
 
 class BackOffice : public QObject {
@@ -69,8 +71,14 @@ public:
     TestServer &server() { return m_server; }
 
     void addEndpoint(const QString &endpoint, Method method, TokenRule rule, Handler handler);
+    // Answers requests outside the API path (the pictures sample data points at), without
+    // the credential checks; nothing means 404.
+    using PathHandler = std::function<std::optional<ServerReply>(BackOffice &, const ServerRequest &)>;
+    void setPathHandler(PathHandler handler) { m_pathHandler = std::move(handler); }
 
     const BackOfficeOptions &options() const { return m_options; }
+    // The folder the office keeps its files in (made on first use).
+    QString dataDir();
     const ClientCredentials &credentials() const { return m_options.credentials; }
     TokenStore &tokens() { return m_tokens; }
     QMap<QString, Agent> &agents() { return m_agents; }
@@ -106,8 +114,10 @@ private:
     TokenStore m_tokens;
     QMap<QString, Agent> m_agents;
     QHash<QString, QList<Route>> m_routes;
+    PathHandler m_pathHandler;
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
     std::unique_ptr<QIODevice> m_log;
+    std::unique_ptr<QTemporaryDir> m_ownDataDir;
 };
 
 struct EndpointFile {

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSaveFile>
+#include <QStandardPaths>
 #include <cstdio>
 
 #include "backoffice.h"
@@ -44,6 +45,7 @@ int main(int argc, char *argv[])
         {"agent-user", "Username of the sample agent (default demo).", "name"},
         {"agent-password", "Password of the sample agent (default: generated and shown).", "text"},
         {"log", "Append the request log to this file instead of standard output.", "path"},
+        {"data-dir", "Keep uploaded files in this folder (default: the office's data folder).", "path"},
         {"quiet", "Keep no request log."},
     });
     args.process(app);
@@ -67,6 +69,9 @@ int main(int argc, char *argv[])
         options.agentPassword = randomPassword();
     options.logPath = args.value("log");
     options.quiet = args.isSet("quiet");
+    options.dataDir = args.isSet("data-dir")
+        ? args.value("data-dir")
+        : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
 
     bool portOk = false;
     const uint port = args.value("port").toUInt(&portOk);

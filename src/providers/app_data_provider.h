@@ -1,0 +1,263 @@
+#pragma once
+// The one change-notifying holder of everything the app gets from the back office apart
+// from the signed-in profile, plus the main shell's page number, the pull-to-refresh
+// setting and the shared loading flag. Screens call its operations and rebuild on changed().
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QVariant>
+#include <QCoro/QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+#include "models/bank_model.h"
+#include "models/banner_model.h"
+#include "models/broadcast_model.h"
+#include "models/chat_message_model.h"
+#include "models/commission_model.h"
+#include "models/complaint_message_model.h"
+#include "models/complaint_model.h"
+#include "models/fund_request_model.h"
+#include "models/image_banner_model.h"
+#include "models/package_model.h"
+#include "models/recharge_model.h"
+#include "models/service_category.h"
+#include "models/service_provider.h"
+#include "models/target_model.h"
+#include "models/transaction_model.h"
+#include "models/uisettings_model.h"
+#include "services/endpoints.h"
+#include "utils/json.h"
+
+class ApiService;
+class NetworkImageCache;
+class QTimer;
+
+// How an operation that hands reading failures to its caller ended.
+struct DataOutcome {
+    QString error; // empty when everything that came back could be read
+
+    bool ok() const { return error.isEmpty(); }
+    explicit operator bool() const { return ok(); }
+};
+
+// The optional arguments of the history fetches.
+struct HistoryQuery {
+    std::optional<QString> fromDate; // "yyyy-MM-dd"
+    std::optional<QString> toDate;
+    std::optional<QString> search;
+    bool silent = false; // leave the loading flag alone
+};
+
+struct AppDataOptions {
+    ApiService *api = nullptr;            // null: ApiService::instance()
+    NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
+    std::chrono::milliseconds heartbeatInterval{15000};
+    std::chrono::milliseconds jobPollInterval{2500};
+    std::function<QDateTime()> clock;     // null: the system clock, local time
+};
+
+class AppDataProvider : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QVariantList rechargeHistory READ rechargeHistoryVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList fundHistory READ fundHistoryVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList transactions READ transactionsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList commissions READ commissionsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList bankAccounts READ bankAccountsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList providers READ providersVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList notifications READ notificationsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList chatMessages READ chatMessagesVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList globalSearchResults READ globalSearchResultsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList complaints READ complaintsVariant NOTIFY changed)
+    Q_PROPERTY(QVariant activeComplaint READ activeComplaintVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList packages READ packagesVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList imageBanners READ imageBannersVariant NOTIFY changed)
+    Q_PROPERTY(QVariant uiSettings READ uiSettingsVariant NOTIFY changed)
+    Q_PROPERTY(QVariant targetInfo READ targetInfoVariant NOTIFY changed)
+    Q_PROPERTY(double totalEarnings READ totalEarnings NOTIFY changed)
+    Q_PROPERTY(QVariantList earningTransactions READ earningTransactionsVariant NOTIFY changed)
+    Q_PROPERTY(QVariant autofundCode READ autofundCodeVariant NOTIFY changed)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
+    Q_PROPERTY(bool isAiTyping READ isAiTyping NOTIFY changed)
+    Q_PROPERTY(int tabIndex READ tabIndex WRITE setTabIndex NOTIFY changed)
+    Q_PROPERTY(bool forcePullToRefresh READ forcePullToRefresh NOTIFY changed)
+
+public:
+    // Starts the cache load (not waited for) and the heartbeat.
+    explicit AppDataProvider(AppDataOptions options = {}, QObject *parent = nullptr);
+    ~AppDataProvider() override;
+
+    // The end of the run: the heartbeat stops. Job trackers go on.
+    void release();
+
+    // Fields, as screens read them.
+    const QList<RechargeModel> &rechargeHistory() const { return m_rechargeHistory; }
+    const QList<FundRequestModel> &fundHistory() const { return m_fundHistory; }
+    const QList<TransactionModel> &transactions() const { return m_transactions; }
+    const QList<CommissionModel> &commissions() const { return m_commissions; }
+    const QList<BankModel> &bankAccounts() const { return m_bankAccounts; }
+    const QList<BannerModel> &banners() const { return m_banners; }
+    const QList<ServiceProvider> &providers() const { return m_providers; }
+    const QList<ServiceCategory> &categories() const { return m_categories; }
+    const QList<BroadcastModel> &notifications() const { return m_notifications; }
+    const QList<ChatMessageModel> &chatMessages() const { return m_chatMessages; }
+    const QList<RechargeModel> &globalSearchResults() const { return m_globalSearchResults; }
+    const QList<ComplaintModel> &complaints() const { return m_complaints; }
+    const QMap<qint64, QList<ComplaintMessageModel>> &complaintMessages() const { return m_complaintMessages; }
+    const std::optional<ComplaintModel> &activeComplaint() const { return m_activeComplaint; }
+    const QList<PackageModel> &packages() const { return m_packages; }
+    const QHash<QString, QList<PackageModel>> &packageCache() const { return m_packageCache; }
+    const QList<ImageBannerModel> &imageBanners() const { return m_imageBanners; }
+    const std::optional<UiSettingsModel> &uiSettings() const { return m_uiSettings; }
+    const std::optional<TargetModel> &targetInfo() const { return m_targetInfo; }
+    double totalEarnings() const { return m_totalEarnings; }
+    const QList<Json> &earningTransactions() const { return m_earningTransactions; }
+    const std::optional<QString> &autofundCode() const { return m_autofundCode; }
+    bool isLoading() const { return m_isLoading; }
+    bool isAiTyping() const { return m_isAiTyping; }
+    int tabIndex() const { return m_tabIndex; }
+    bool forcePullToRefresh() const { return m_forcePullToRefresh; }
+    bool isHeartbeatRunning() const;
+
+    // The recharge form empties the suggestions itself once one is picked (no notification).
+    void clearGlobalSearchResults() { m_globalSearchResults.clear(); }
+
+    // Follows the signed-in flag of the sign-in holder: an object with a changed() signal,
+    // whose flag `isSignedIn` reads (by default its bool property "isAuthenticated").
+    // Signing out forgets the agent's own deposit code and complaint chat, so the next
+    // agent never sees them.
+    void followSignIn(QObject *auth, std::function<bool()> isSignedIn = {});
+
+    // Cache, heartbeat and the refresh of everything.
+    QCoro::Task<DataOutcome> loadFromCache();
+    void startHeartbeat();
+    QCoro::Task<DataOutcome> syncAll(bool silent = false);
+
+    // Catalogue, notices, interface settings, target and the heartbeat's deposit code.
+    QCoro::Task<> fetchCategories();
+    QCoro::Task<> fetchProviders();
+    QCoro::Task<> fetchBanners();
+    QCoro::Task<> fetchNotifications();
+    QCoro::Task<> fetchImageBanners();
+    QCoro::Task<> fetchUiSettings();
+    QCoro::Task<> fetchTargetInfo();
+    QCoro::Task<> fetchAutofundCodeSilent();
+
+    Q_INVOKABLE void setTabIndex(int index);
+    QCoro::Task<> setForcePullToRefresh(bool value);
+
+    // Loads every icon of the catalogue and the picture banners into the image cache.
+    // Nothing happens when `screen` is gone. The first form does not wait; the second
+    // completes when every load has ended.
+    void precacheAllIcons(QPointer<QObject> screen);
+    QCoro::Task<> precacheAllIconsFuture(QPointer<QObject> screen);
+
+    // The number of the latest recharge of an operator (codes compared in upper case).
+    std::optional<QString> getLastRechargeForProvider(const QString &providerCode) const;
+
+    // Recharges, their tracking, history search and packages.
+    QCoro::Task<Json> submitRecharge(QString number, QString providerCode, double amount);
+    void trackJobStatus(qint64 jobId);
+    QCoro::Task<DataOutcome> fetchRechargeHistory(HistoryQuery query = {});
+    QCoro::Task<DataOutcome> searchGlobalHistory(QString query, QString providerCode);
+    QCoro::Task<> fetchPackages(QString providerCode);
+
+    // The agent's complaints (refreshed by syncAll) and the assistant chat's history (fetched
+    // by the job tracker after a queued job).
+    QCoro::Task<> fetchComplaints(bool silent = false);
+    QCoro::Task<DataOutcome> fetchChatHistory();
+
+signals:
+    void changed();
+
+private slots:
+    void onSignInChanged();
+
+private:
+    ApiService &api() const;
+    NetworkImageCache &images() const;
+    QDateTime now() const;
+    // The current local time as ISO 8601 without a zone, milliseconds included.
+    QString localStamp() const;
+
+    QCoro::Task<Json> send(ApiRequest request);
+    void setLoading(bool loading);
+    void heartbeatTick();
+    QCoro::Task<> pollJob(qint64 jobId, QPointer<QTimer> tracker);
+    QCoro::Task<> cleanupActiveComplaintIfEmpty();
+    QCoro::Task<> deleteEmptyComplaint(qint64 complaintId);
+
+    // The pictures of one category, operator or banner: address and size limit.
+    struct IconGroup {
+        enum Kind { Category, Provider, Banner } kind;
+        QList<std::pair<QString, QSize>> loads;
+    };
+    QList<IconGroup> iconGroups() const;
+
+    QVariantList rechargeHistoryVariant() const;
+    QVariantList fundHistoryVariant() const;
+    QVariantList transactionsVariant() const;
+    QVariantList commissionsVariant() const;
+    QVariantList bankAccountsVariant() const;
+    QVariantList bannersVariant() const;
+    QVariantList providersVariant() const;
+    QVariantList categoriesVariant() const;
+    QVariantList notificationsVariant() const;
+    QVariantList chatMessagesVariant() const;
+    QVariantList globalSearchResultsVariant() const;
+    QVariantList complaintsVariant() const;
+    QVariant activeComplaintVariant() const;
+    QVariantList packagesVariant() const;
+    QVariantList imageBannersVariant() const;
+    QVariant uiSettingsVariant() const;
+    QVariant targetInfoVariant() const;
+    QVariantList earningTransactionsVariant() const;
+    QVariant autofundCodeVariant() const;
+
+    AppDataOptions m_options;
+
+    QList<RechargeModel> m_rechargeHistory;
+    QList<FundRequestModel> m_fundHistory;
+    QList<TransactionModel> m_transactions;
+    QList<CommissionModel> m_commissions;
+    QList<BankModel> m_bankAccounts;
+    QList<BannerModel> m_banners;
+    QList<ServiceProvider> m_providers;
+    QList<ServiceCategory> m_categories;
+    QList<BroadcastModel> m_notifications;
+    QList<ChatMessageModel> m_chatMessages;
+    QList<RechargeModel> m_globalSearchResults;
+    QList<ComplaintModel> m_complaints;
+    QMap<qint64, QList<ComplaintMessageModel>> m_complaintMessages;
+    std::optional<ComplaintModel> m_activeComplaint;
+    QList<PackageModel> m_packages;
+    QHash<QString, QList<PackageModel>> m_packageCache;
+    QList<ImageBannerModel> m_imageBanners;
+    std::optional<UiSettingsModel> m_uiSettings;
+    std::optional<TargetModel> m_targetInfo;
+    double m_totalEarnings = 0;
+    QList<Json> m_earningTransactions;
+    std::optional<QString> m_autofundCode;
+    bool m_isLoading = false;
+    bool m_isAiTyping = false;
+    QTimer *m_heartbeatTimer = nullptr;
+    int m_tabIndex = 0;
+    bool m_forcePullToRefresh = false;
+
+    // The operator whose packages were asked for last: only its reply may fill `packages`.
+    QString m_packagesProvider;
+    // Counts sign-in changes; a reply to a request sent before one belongs to another agent.
+    quint64 m_session = 0;
+    QPointer<QObject> m_auth;
+    std::function<bool()> m_isSignedIn;
+    bool m_signedIn = false;
+};

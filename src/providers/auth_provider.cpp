@@ -1,0 +1,473 @@
+#include "providers/auth_provider.h"
+
+#include "models/parse_rules.h"
+#include "services/storage_service.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QPointer>
+
+#include <exception>
+
+namespace {
+
+// A reply's `message`: present or not, and whether it can be read as text.
+struct Message {
+    bool readable = true;
+    std::optional<QString> text;
+};
+
+Message messageOf(const Json &reply)
+{
+    const Json *value = Records::firstPresent(reply, {"message"});
+    if (!value)
+        return {};
+    if (!value->is_string())
+        return {false, std::nullopt};
+    return {true, QString::fromStdString(value->get<std::string>())};
+}
+
+// The reply's data when present and not null.
+const Json *dataOf(const Json &reply)
+{
+    return Records::firstPresent(reply, {"data"});
+}
+
+QString describe(const std::exception &e)
+{
+    return QString::fromUtf8(e.what());
+}
+
+const QString unreadableMessage = QStringLiteral("the reply's message is not text");
+
+// Words of a failed profile reply, letter case counting.
+bool isOffline(const QString &message)
+{
+    return message.contains(QLatin1String("Network error"))
+        || message.contains(QLatin1String("Timeout"));
+}
+
+bool meansSignedOut(const QString &message)
+{
+    static const char *const words[] = {"401", "Session Expired", "Unauthorized",
+                                        "Invalid application credentials", "disabled"};
+    for (const char *word : words) {
+        if (message.contains(QLatin1String(word)))
+            return true;
+    }
+    return false;
+}
+
+// The fields whose change the screens show.
+bool shownFieldsDiffer(const UserModel &a, const UserModel &b)
+{
+    return a.photoLink != b.photoLink || a.currentBalance != b.currentBalance
+        || a.limit != b.limit || a.used != b.used || a.name != b.name
+        || a.username != b.username;
+}
+
+QString profileText(const UserModel &user)
+{
+    return QString::fromStdString(user.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+} // namespace
+
+AuthProvider::AuthProvider(QObject *parent) : AuthProvider(nullptr, parent) {}
+
+AuthProvider::AuthProvider(ApiService *api, QObject *parent)
+    : QObject(parent), m_authService(api)
+{
+    setClock(nullptr);
+}
+
+void AuthProvider::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentMSecsSinceEpoch(); });
+}
+
+QVariant AuthProvider::userVariant() const
+{
+    return m_user ? QVariant::fromValue(*m_user) : QVariant::fromValue(nullptr);
+}
+
+QVariant AuthProvider::errorMessageVariant() const { return Records::variantOf(m_errorMessage); }
+QVariant AuthProvider::otpMessageVariant() const { return Records::variantOf(m_otpMessage); }
+QVariant AuthProvider::otpSentToVariant() const { return Records::variantOf(m_otpSentTo); }
+
+QCoro::Task<bool> AuthProvider::stillSignedInAs(std::optional<QString> token, quint64 session)
+{
+    if (!token || token->isEmpty() || m_session != session)
+        co_return false;
+    QPointer<AuthProvider> self(this);
+    const std::optional<QString> now = co_await m_authService.storedToken();
+    co_return self && m_session == session && now == token;
+}
+
+QCoro::Task<bool> AuthProvider::storeProfile(quint64 session)
+{
+    if (!m_user || m_session != session)
+        co_return true;
+    QPointer<AuthProvider> self(this);
+    const QString json = profileText(*m_user);
+    const StorageStatus active = co_await StorageService::updateLastActive();
+    if (!self || !active)
+        co_return false;
+    // Checked again right before the write: the cached profile holds the agent's API key.
+    if (m_session != session)
+        co_return true;
+    const StorageStatus saved = co_await StorageService::saveCachedProfile(json);
+    co_return saved.ok();
+}
+
+QCoro::Task<void> AuthProvider::loadCachedProfile()
+{
+    QPointer<AuthProvider> self(this);
+    const quint64 session = m_session;
+    const std::optional<QString> text = co_await StorageService::getCachedProfile();
+    if (!self || !text || m_session != session)
+        co_return;
+    const Json object = Json::parse(text->toStdString(), nullptr, false);
+    if (object.is_discarded() || !object.is_object())
+        co_return;
+    auto user = UserModel::fromProfileJson(object);
+    if (!user)
+        co_return;
+    m_user = std::move(user);
+    emit changed();
+}
+
+QCoro::Task<bool> AuthProvider::checkLoginStatus()
+{
+    QPointer<AuthProvider> self(this);
+    m_isLoading = true;
+    emit changed();
+
+    bool failed = false;
+    try {
+        const quint64 session = m_session;
+        const std::optional<QString> token = co_await m_authService.storedToken();
+        if (!self)
+            co_return false;
+        if (token && !token->isEmpty()) {
+            const std::optional<qint64> lastActive = co_await StorageService::getLastActive();
+            if (!self)
+                co_return false;
+            const qint64 now = m_clock();
+            const bool remember = co_await StorageService::shouldRememberMe();
+            if (!self)
+                co_return false;
+            if (!remember || (lastActive && now - *lastActive > maxIdleMs)) {
+                co_await logout();
+                if (!self)
+                    co_return false;
+                m_isLoading = false;
+                emit changed();
+                co_return false;
+            }
+
+            const StorageStatus active = co_await StorageService::updateLastActive();
+            if (!self)
+                co_return false;
+            if (!active) {
+                qDebug().noquote() << "DEBUG: sign-in check could not store the activity time:" << active.error;
+                failed = true;
+            } else {
+                const Json reply = co_await m_authService.getProfile();
+                if (!self)
+                    co_return false;
+                const bool current = co_await stillSignedInAs(token, session);
+                if (!self)
+                    co_return false;
+                const Json *data = dataOf(reply);
+                if (!current) {
+                    // Signed out or in as someone else meanwhile: the reply is not ours.
+                } else if (AuthService::succeeded(reply) && data) {
+                    auto user = UserModel::fromProfileJson(*data);
+                    if (!user) {
+                        failed = true;
+                    } else {
+                        m_user = std::move(user);
+                        m_isAuthenticated = true;
+                        failed = !(co_await storeProfile(session));
+                        if (!self)
+                            co_return false;
+                    }
+                } else {
+                    const Json *message = Records::firstPresent(reply, {"message"});
+                    const QString text = message ? Records::textForm(*message) : QString();
+                    // Offline goes first: a message with both kinds of words counts as offline.
+                    if (isOffline(text)) {
+                        m_isAuthenticated = true;
+                        co_await loadCachedProfile();
+                    } else if (meansSignedOut(text)) {
+                        co_await logout();
+                        if (!self)
+                            co_return false;
+                        m_isAuthenticated = false;
+                    } else {
+                        m_isAuthenticated = true;
+                        co_await loadCachedProfile();
+                    }
+                    if (!self)
+                        co_return false;
+                }
+            }
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "DEBUG: sign-in check failed:" << describe(e);
+        failed = true;
+    }
+    if (!self)
+        co_return false;
+    if (failed) {
+        co_await loadCachedProfile();
+        if (!self)
+            co_return false;
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return m_isAuthenticated;
+}
+
+QCoro::Task<bool> AuthProvider::login(QString username, QString password, bool rememberMe)
+{
+    return signIn(SignInKind::Password, std::move(username), std::move(password), rememberMe);
+}
+
+QCoro::Task<bool> AuthProvider::verifyOtp(QString phone, QString otp, bool rememberMe)
+{
+    return signIn(SignInKind::Otp, std::move(phone), std::move(otp), rememberMe);
+}
+
+QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secret, bool rememberMe)
+{
+    const bool byPassword = kind == SignInKind::Password;
+    const QString fallback = byPassword ? QStringLiteral("Login failed")
+                                        : QStringLiteral("OTP verification failed");
+    const QString prefix = byPassword ? QStringLiteral("An unexpected error occurred: ")
+                                      : QStringLiteral("Verification error: ");
+    QPointer<AuthProvider> self(this);
+    m_isLoading = true;
+    m_errorMessage.reset();
+    emit changed();
+
+    bool signedIn = false;
+    try {
+        // Kept whatever the outcome.
+        const StorageStatus remembered = co_await StorageService::setRememberMe(rememberMe);
+        if (!self)
+            co_return false;
+        if (!remembered) {
+            m_errorMessage = prefix + remembered.error;
+        } else {
+            SignInReply result;
+            if (byPassword)
+                result = co_await m_authService.login(id, secret);
+            else
+                result = co_await m_authService.verifyOtp(id, secret);
+            if (!self)
+                co_return false;
+            if (result.failed()) {
+                m_errorMessage = prefix + result.failure;
+            } else if (AuthService::succeeded(result.reply)) {
+                m_isAuthenticated = true;
+                signedIn = true;
+                const Json *user = Records::firstPresent(*dataOf(result.reply), {"user"});
+                std::optional<UserModel> parsed;
+                if (user)
+                    parsed = UserModel::fromProfileJson(*user);
+                if (user && !parsed) {
+                    m_errorMessage = prefix + QStringLiteral("the user record could not be read");
+                } else {
+                    if (parsed)
+                        m_user = std::move(parsed);
+                    co_await refreshProfile();
+                    if (!self)
+                        co_return false;
+                }
+            } else {
+                const Message message = messageOf(result.reply);
+                m_errorMessage = message.readable ? message.text.value_or(fallback)
+                                                  : prefix + unreadableMessage;
+            }
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        m_errorMessage = prefix + describe(e);
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return signedIn;
+}
+
+QCoro::Task<bool> AuthProvider::requestOtp(QString phone)
+{
+    const QString prefix = QStringLiteral("Connection error: ");
+    QPointer<AuthProvider> self(this);
+    m_isLoading = true;
+    m_errorMessage.reset();
+    m_otpMessage.reset();
+    m_otpSentTo.reset();
+    emit changed();
+
+    bool sent = false;
+    try {
+        const Json reply = co_await m_authService.requestOtp(phone);
+        if (!self)
+            co_return false;
+        const Message message = messageOf(reply);
+        if (!message.readable) {
+            m_errorMessage = prefix + unreadableMessage;
+        } else if (AuthService::succeeded(reply)) {
+            sent = true;
+            m_otpMessage = message.text;
+            const Json *data = dataOf(reply);
+            // A data that is not an object names no destination.
+            if (const Json *sentTo = data ? Records::firstPresent(*data, {"sent_to"}) : nullptr)
+                m_otpSentTo = Records::textForm(*sentTo);
+        } else {
+            m_errorMessage = message.text.value_or(QStringLiteral("Failed to send OTP"));
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        sent = false;
+        m_errorMessage = prefix + describe(e);
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return sent;
+}
+
+QCoro::Task<void> AuthProvider::refreshProfile()
+{
+    QPointer<AuthProvider> self(this);
+    try {
+        const quint64 session = m_session;
+        const std::optional<QString> token = co_await m_authService.storedToken();
+        if (!self)
+            co_return;
+        const Json reply = co_await m_authService.getProfile();
+        if (!self)
+            co_return;
+        const Json *data = dataOf(reply);
+        if (!AuthService::succeeded(reply) || !data)
+            co_return;
+        // A reply that comes after a logout, or for a token since replaced, is dropped.
+        const bool current = co_await stillSignedInAs(token, session);
+        if (!self || !current)
+            co_return;
+        auto user = UserModel::fromProfileJson(*data);
+        if (!user)
+            co_return;
+        const bool changedFields = !m_user || shownFieldsDiffer(*m_user, *user);
+        m_user = std::move(user);
+        if (!(co_await storeProfile(session)))
+            qDebug() << "DEBUG: the refreshed profile could not be stored";
+        if (!self)
+            co_return;
+        if (changedFields)
+            emit changed();
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "DEBUG: profile refresh failed:" << describe(e);
+    }
+}
+
+QCoro::Task<bool> AuthProvider::updatePassword(QString password)
+{
+    return changeProfile(ProfileChange::Password, std::move(password));
+}
+
+QCoro::Task<bool> AuthProvider::updateUsername(QString username)
+{
+    return changeProfile(ProfileChange::Username, std::move(username));
+}
+
+QCoro::Task<bool> AuthProvider::updateOtpPhone(QString phone)
+{
+    return changeProfile(ProfileChange::OtpPhone, std::move(phone));
+}
+
+QCoro::Task<bool> AuthProvider::uploadProfileImage(QString path)
+{
+    return changeProfile(ProfileChange::UploadImage, std::move(path));
+}
+
+QCoro::Task<bool> AuthProvider::deleteProfileImage()
+{
+    return changeProfile(ProfileChange::DeleteImage, {});
+}
+
+QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString value)
+{
+    QPointer<AuthProvider> self(this);
+    m_isLoading = true;
+    emit changed();
+
+    bool accepted = false;
+    try {
+        Json reply;
+        std::optional<QString> fallback;
+        switch (change) {
+        case ProfileChange::Password:
+            reply = co_await m_authService.updatePassword(value);
+            fallback = QStringLiteral("Failed to update password");
+            break;
+        case ProfileChange::Username:
+            reply = co_await m_authService.updateUsername(value);
+            fallback = QStringLiteral("Failed to update username");
+            break;
+        case ProfileChange::OtpPhone:
+            reply = co_await m_authService.updateOtpPhone(value);
+            fallback = QStringLiteral("Failed to update OTP verification number");
+            break;
+        case ProfileChange::UploadImage:
+            reply = co_await m_authService.uploadProfileImage(value);
+            fallback = QStringLiteral("Upload failed");
+            break;
+        case ProfileChange::DeleteImage:
+            reply = co_await m_authService.deleteProfileImage();
+            break;
+        }
+        if (!self)
+            co_return false;
+        accepted = AuthService::succeeded(reply);
+        if (accepted) {
+            // A new password changes nothing the profile shows.
+            if (change != ProfileChange::Password) {
+                co_await refreshProfile();
+                if (!self)
+                    co_return false;
+            }
+        } else if (fallback) {
+            // A message that is not text cannot be shown: the fixed text stands in.
+            const Message message = messageOf(reply);
+            m_errorMessage = message.readable ? message.text.value_or(*fallback) : *fallback;
+        }
+    } catch (const std::exception &e) {
+        if (!self)
+            co_return false;
+        qDebug().noquote() << "DEBUG: profile change failed:" << describe(e);
+        accepted = false;
+    }
+    m_isLoading = false;
+    emit changed();
+    co_return accepted;
+}
+
+QCoro::Task<void> AuthProvider::logout()
+{
+    ++m_session;
+    QPointer<AuthProvider> self(this);
+    const StorageStatus cleared = co_await m_authService.logout();
+    if (!cleared)
+        qDebug().noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;
+    if (!self)
+        co_return;
+    m_user.reset();
+    m_isAuthenticated = false;
+    m_errorMessage.reset();
+    emit changed();
+}

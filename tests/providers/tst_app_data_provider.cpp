@@ -1,0 +1,688 @@
+// The app data holder against a scripted back office on loopback: its requests, the fields
+// it fills, when it notifies, the heartbeat, syncAll, recharges and their job trackers.
+#include "app_data_fixture.h"
+
+#include "services/storage_service.h"
+#include "utils/detached_task.h"
+
+namespace {
+
+// A sign-in holder as the app data holder sees it.
+class FakeAuth : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isAuthenticated MEMBER signedIn NOTIFY changed)
+public:
+    bool signedIn = true;
+    void set(bool value)
+    {
+        signedIn = value;
+        emit changed();
+    }
+signals:
+    void changed();
+};
+
+Json recharge(qint64 id, const char *phone, const char *provider, const char *status = "success")
+{
+    return Json{{"id", id}, {"phone_number", phone}, {"amount", 100.0}, {"provider", provider},
+                {"status", status}, {"created_at", "2025-01-14T09:00:00"}};
+}
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestAppDataProvider : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsEmptyAndLoadsTheCache()
+    {
+        AppDataFixture f;
+        {
+            auto empty = f.make();
+            QVERIFY(empty->rechargeHistory().isEmpty());
+            QVERIFY(empty->providers().isEmpty());
+            QVERIFY(!empty->uiSettings());
+            QVERIFY(!empty->targetInfo());
+            QVERIFY(!empty->autofundCode());
+            QCOMPARE(empty->forcePullToRefresh(), false);
+            QCOMPARE(empty->tabIndex(), 0);
+            QVERIFY(empty->isHeartbeatRunning());
+        }
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory",
+                                                         Json::array({recharge(5, "0771234567", "DLG")}))));
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers",
+                                                         Json::array({{{"provider_id", "DLG"}, {"provider_name", "Dialog"}}}))));
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", Json{{"has_target", true}, {"target_amount", 5000}})));
+        QVERIFY(QCoro::waitFor(StorageService::setPullToRefreshEnabled(true)));
+
+        auto provider = f.make();
+        QCOMPARE(provider->rechargeHistory().size(), 1);
+        QCOMPARE(provider->rechargeHistory().first().phoneNo, QString("0771234567"));
+        QCOMPARE(provider->providers().first().name, QString("Dialog"));
+        QCOMPARE(provider->targetInfo()->targetAmount, 5000.0);
+        QCOMPARE(provider->forcePullToRefresh(), true);
+        QVERIFY(f.server.requests().isEmpty());
+
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        QVERIFY(QCoro::waitFor(provider->loadFromCache()).ok());
+        QCOMPARE(spy.count(), 1);
+    }
+
+    void unreadableCacheStopsTheLoadWithoutNotifying()
+    {
+        AppDataFixture f;
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers",
+                                                         Json::array({{{"provider_id", "DLG"}, {"provider_name", "Dialog"}}}))));
+        // The text field "message" holding a number fails the banner list.
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array({{{"message", 12}}}))));
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory",
+                                                         Json::array({recharge(5, "0771234567", "DLG")}))));
+        QVERIFY(QCoro::waitFor(StorageService::setPullToRefreshEnabled(true)));
+
+        AppDataProvider provider(f.options());
+        QSignalSpy spy(&provider, &AppDataProvider::changed);
+        const DataOutcome outcome = QCoro::waitFor(provider.loadFromCache());
+        QVERIFY(!outcome.ok());
+        QVERIFY(outcome.error.contains("banners"));
+        QCOMPARE(provider.providers().size(), 1);          // read before the bad entry
+        QVERIFY(provider.rechargeHistory().isEmpty());     // after it: never reached
+        QCOMPARE(provider.forcePullToRefresh(), false);
+        QTest::qWait(50);
+        QCOMPARE(spy.count(), 0);
+    }
+
+    // Every notification point of the catalogue, notice and target fetches.
+    void notifiesWhereTheFetchSays_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("notifications");
+
+        const QByteArray failed = R"({"success":false,"message":"no"})";
+        const QByteArray noData = R"({"success":true})";
+        const QByteArray badList = R"({"success":true,"data":[{"message":5}]})";
+        QTest::newRow("banners ok") << "banners" << "banners" << QByteArray(R"({"success":true,"data":[{"id":1,"message":"Hi"}]})") << 1;
+        QTest::newRow("banners failed") << "banners" << "banners" << failed << 0;
+        QTest::newRow("banners without data") << "banners" << "banners" << noData << 0;
+        QTest::newRow("banners unreadable") << "banners" << "banners" << badList << 0;
+        QTest::newRow("notifications ok") << "notifications" << "notifications" << QByteArray(R"({"success":true,"data":[]})") << 1;
+        QTest::newRow("notifications failed") << "notifications" << "notifications" << failed << 0;
+        QTest::newRow("image banners ok") << "imageBanners" << "image_banners" << QByteArray(R"({"success":true,"data":[]})") << 1;
+        QTest::newRow("image banners not JSON") << "imageBanners" << "image_banners" << QByteArray("<html>") << 0;
+        QTest::newRow("providers ok") << "providers" << "providers" << QByteArray(R"({"success":true,"data":[{"provider_id":"DLG"}]})") << 1;
+        QTest::newRow("providers failed") << "providers" << "providers" << failed << 0;
+        QTest::newRow("providers unreadable") << "providers" << "providers" << QByteArray(R"({"success":true,"data":[{"provider_id":7}]})") << 0;
+        QTest::newRow("categories ok") << "categories" << "categories" << QByteArray(R"({"success":true,"data":[]})") << 1;
+        QTest::newRow("categories failed") << "categories" << "categories" << failed << 0;
+        QTest::newRow("ui settings ok") << "uiSettings" << "ui_settings" << QByteArray(R"({"success":true,"data":{}})") << 1;
+        QTest::newRow("ui settings failed") << "uiSettings" << "ui_settings" << failed << 0;
+        QTest::newRow("target ok") << "target" << "get_target" << QByteArray(R"({"success":true,"data":{"has_target":true}})") << 1;
+        QTest::newRow("target null") << "target" << "get_target" << QByteArray(R"({"success":true,"data":null})") << 1;
+        QTest::newRow("target failed") << "target" << "get_target" << failed << 1;
+        QTest::newRow("target unreadable") << "target" << "get_target" << QByteArray(R"({"success":true,"data":{"has_target":"yes"}})") << 1;
+        QTest::newRow("packages") << "packages" << "get_packages" << QByteArray(R"({"success":true,"data":[]})") << 2;
+        QTest::newRow("packages failed") << "packages" << "get_packages" << failed << 2;
+        QTest::newRow("history") << "history" << "history" << QByteArray(R"({"success":true,"data":[]})") << 2;
+        QTest::newRow("history failed") << "history" << "history" << failed << 2;
+        QTest::newRow("history silent") << "historySilent" << "history" << failed << 1;
+        QTest::newRow("complaints silent") << "complaintsSilent" << "list_complaints" << failed << 1;
+        QTest::newRow("global search") << "search" << "history" << QByteArray(R"({"success":true,"data":[]})") << 1;
+        QTest::newRow("global search failed") << "search" << "history" << failed << 0;
+    }
+    void notifiesWhereTheFetchSays()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, route);
+        QFETCH(QByteArray, body);
+        QFETCH(int, notifications);
+        AppDataFixture f;
+        f.script(route, [body](const ServerRequest &) { return ServerReply::text(body, "application/json"); });
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+
+        if (operation == "banners") QCoro::waitFor(provider->fetchBanners());
+        else if (operation == "notifications") QCoro::waitFor(provider->fetchNotifications());
+        else if (operation == "imageBanners") QCoro::waitFor(provider->fetchImageBanners());
+        else if (operation == "providers") QCoro::waitFor(provider->fetchProviders());
+        else if (operation == "categories") QCoro::waitFor(provider->fetchCategories());
+        else if (operation == "uiSettings") QCoro::waitFor(provider->fetchUiSettings());
+        else if (operation == "target") QCoro::waitFor(provider->fetchTargetInfo());
+        else if (operation == "packages") QCoro::waitFor(provider->fetchPackages("DLG"));
+        else if (operation == "history") QCoro::waitFor(provider->fetchRechargeHistory());
+        else if (operation == "historySilent") QCoro::waitFor(provider->fetchRechargeHistory({.silent = true}));
+        else if (operation == "complaintsSilent") QCoro::waitFor(provider->fetchComplaints(true));
+        else if (operation == "search") QCoro::waitFor(provider->searchGlobalHistory("07712", "DLG"));
+        else QFAIL("unknown operation");
+
+        QCOMPARE(f.count(route), 1);
+        QCOMPARE(spy.count(), notifications);
+        QCOMPARE(provider->isLoading(), false);
+    }
+
+    void keepsListsOnFailureAndCachesOnSuccess()
+    {
+        AppDataFixture f;
+        f.reply("banners", okReply(Json::array({{{"id", 1}, {"message", "Old notice"}}})));
+        f.reply("providers", okReply(Json::array({{{"provider_id", "DLG"}, {"provider_name", "Dialog"}}})));
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchBanners());
+        QCoro::waitFor(provider->fetchProviders());
+        QCOMPARE(provider->banners().first().message, QString("Old notice"));
+        // Providers are written before the notification; banners soon after.
+        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("providers"))->size(), size_t(1));
+        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("banners")).has_value());
+
+        f.reply("banners", failReply());
+        f.reply("providers", okReply(Json::array({{{"provider_id", 3}}})));
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^DEBUG: Exception in fetchProviders: "));
+        QCoro::waitFor(provider->fetchBanners());
+        QCoro::waitFor(provider->fetchProviders());
+        QCOMPARE(provider->banners().first().message, QString("Old notice"));
+        QCOMPARE(provider->providers().first().name, QString("Dialog"));
+
+        f.reply("providers", failReply("Service down"));
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: fetchProviders failed or empty: Service down");
+        QCoro::waitFor(provider->fetchProviders());
+    }
+
+    void targetIsClearedOnlyByASuccessfulNullReply()
+    {
+        AppDataFixture f;
+        f.reply("get_target", okReply(Json{{"has_target", true}, {"target_amount", 2500}}));
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchTargetInfo());
+        QCOMPARE(provider->targetInfo()->targetAmount, 2500.0);
+        QVERIFY(QCoro::waitFor(StorageService::getCachedMapData("targetInfo")).has_value());
+
+        f.reply("get_target", failReply());
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: fetchTargetInfo returned success: false, preserving target");
+        QCoro::waitFor(provider->fetchTargetInfo());
+        QVERIFY(provider->targetInfo());
+
+        f.reply("get_target", Json{{"success", true}, {"data", nullptr}});
+        QCoro::waitFor(provider->fetchTargetInfo());
+        QVERIFY(!provider->targetInfo());
+        QVERIFY(!QCoro::waitFor(StorageService::getCachedMapData("targetInfo")).has_value());
+    }
+
+    void heartbeatSendsFiveRequestsEvenWithoutSignIn()
+    {
+        AppDataFixture f;
+        f.tokens.token.reset();
+        auto o = f.options();
+        o.heartbeatInterval = std::chrono::milliseconds(60);
+        auto provider = f.make(o);
+        QTRY_VERIFY(f.server.requests().size() >= 10);
+        QStringList routes = f.log();
+        routes.removeDuplicates();
+        QCOMPARE(sorted(routes), sorted({"banners", "notifications", "image_banners", "generate_autofund", "get_target"}));
+        for (const ServerRequest &r : f.server.requests()) {
+            QVERIFY(!r.queryValue("token"));
+            QVERIFY(!r.hasHeader("Authorization"));
+        }
+        provider->release();
+        QVERIFY(!provider->isHeartbeatRunning());
+        const int sent = f.server.requests().size();
+        QTest::qWait(200);
+        QVERIFY(f.server.requests().size() <= sent + 5); // only what was under way
+    }
+
+    // The heartbeat asks for the deposit code only while none, or the placeholder, is held.
+    void heartbeatAsksForTheCodeOnlyWhileNoneIsKnown_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("keepsAsking");
+        QTest::newRow("placeholder") << "---" << true;
+        QTest::newRow("real code") << "TVX48213" << false;
+    }
+    void heartbeatAsksForTheCodeOnlyWhileNoneIsKnown()
+    {
+        QFETCH(QString, code);
+        QFETCH(bool, keepsAsking);
+        AppDataFixture f;
+        f.reply("generate_autofund", okReply(Json{{"code", code.toStdString()}}));
+        auto o = f.options();
+        o.heartbeatInterval = std::chrono::milliseconds(50);
+        auto provider = f.make(o);
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        QTRY_COMPARE(provider->autofundCode(), std::optional<QString>(code));
+        const int asked = f.count("generate_autofund");
+        QTRY_VERIFY(f.count("get_target") >= 4);
+        provider->release();
+        QTest::qWait(150);
+        QCOMPARE(f.count("generate_autofund") > asked + 1, keepsAsking);
+        if (keepsAsking)
+            QCOMPARE(provider->autofundCode(), std::optional<QString>("---"));
+        // The code changed once; the same reply again notified nothing (the target's
+        // notifications are the other ones).
+        QCOMPARE(spy.count() - f.count("get_target"), 1);
+    }
+
+    void autofundCodeFallsBackToTheTopLevelCode()
+    {
+        AppDataFixture f;
+        f.reply("generate_autofund", Json{{"success", true}, {"data", Json::object()}, {"code", 4821}});
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchAutofundCodeSilent());
+        QCOMPARE(provider->autofundCode(), std::optional<QString>("4821"));
+    }
+
+    void syncAllJoinsNineFetchesThenNotifiesOnce_data()
+    {
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<bool>("succeed");
+        QTest::addColumn<int>("notifications");
+        // Each of the nine notifies once on success, the history twice when not silent,
+        // then syncAll once more.
+        QTest::newRow("foreground") << false << true << 11;
+        QTest::newRow("silent") << true << true << 10;
+        // Failures: history, complaints and the target still notify.
+        QTest::newRow("all failing, silent") << true << false << 4;
+    }
+    void syncAllJoinsNineFetchesThenNotifiesOnce()
+    {
+        QFETCH(bool, silent);
+        QFETCH(bool, succeed);
+        QFETCH(int, notifications);
+        AppDataFixture f;
+        if (succeed)
+            scriptFullSync(f);
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        QVERIFY(QCoro::waitFor(provider->syncAll(silent)).ok());
+        QCOMPARE(sorted(f.log()), sorted(syncRoutes));
+        QCOMPARE(spy.count(), notifications);
+        QCOMPARE(provider->isLoading(), false);
+        if (succeed) {
+            QCOMPARE(provider->categories().size(), 1);
+            QCOMPARE(provider->providers().size(), 1);
+            QCOMPARE(provider->banners().size(), 1);
+            QCOMPARE(provider->notifications().size(), 1);
+            QCOMPARE(provider->imageBanners().size(), 1);
+            QVERIFY(provider->uiSettings());
+            QVERIFY(provider->targetInfo());
+        }
+    }
+
+    void syncAllReportsAnUnreadableHistoryAfterTheOthersEnd()
+    {
+        AppDataFixture f;
+        scriptFullSync(f, Json::array({{{"phone_number", 771234567}}}));
+        // The slowest of the others still ends before syncAll gives up.
+        f.reply("get_target", okReply(Json{{"has_target", true}, {"target_amount", 900}}), 150);
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        const DataOutcome outcome = QCoro::waitFor(provider->syncAll(true));
+        QVERIFY(!outcome.ok());
+        QVERIFY(provider->targetInfo());
+        QCOMPARE(provider->targetInfo()->targetAmount, 900.0);
+        // Eight fetches notified (history at its end too), no final notification.
+        QCOMPARE(spy.count(), 9);
+    }
+
+    void tabIndexAndPullToRefresh()
+    {
+        AppDataFixture f;
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        provider->setTabIndex(3);
+        provider->setTabIndex(3);
+        QCOMPARE(provider->tabIndex(), 3);
+        QCOMPARE(spy.count(), 2);
+        provider->setTabIndex(99); // no range test
+        QCOMPARE(provider->tabIndex(), 99);
+
+        spy.clear();
+        QCoro::waitFor(provider->setForcePullToRefresh(true));
+        QCOMPARE(spy.count(), 1);
+        QCOMPARE(QCoro::waitFor(StorageService::isPullToRefreshEnabled()), true);
+        QVERIFY(f.server.requests().isEmpty());
+    }
+
+    void lastRechargeForAnOperatorIgnoresLetterCase()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(3, "0711111111", "MOBITEL"), recharge(2, "0772222222", "DLG"),
+                                                recharge(1, "0773333333", "DLG")})));
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->getLastRechargeForProvider("dlg"), std::optional<QString>("0772222222"));
+        QCOMPARE(provider->getLastRechargeForProvider("Hutch"), std::nullopt);
+    }
+
+    // ---- recharges --------------------------------------------------------------------
+
+    void rechargeRequestLogFromSubmissionToTheFinalSync()
+    {
+        AppDataFixture f;
+        scriptFullSync(f, Json::array({recharge(123, "0771234567", "DLG", "success")}));
+        f.reply("recharge", okReply(Json{{"jobId", 123}}));
+        int polls = 0;
+        f.script("ai_handler/job_status", [&polls](const ServerRequest &) {
+            ++polls;
+            return ServerReply::json(Json{{"success", true}, {"is_final", polls >= 3}, {"status", polls >= 3 ? "SUCCESS" : "PROCESSING"}});
+        });
+        auto o = f.options();
+        o.jobPollInterval = std::chrono::milliseconds(150);
+        auto provider = f.make(o);
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: Starting High-Speed Tracking for Job #123");
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: Tracking complete. Hub Status: success. Refreshing app.");
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500));
+        QCOMPARE(reply, okReply(Json{{"jobId", 123}}));
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(provider->isLoading(), false);
+        const RechargeModel &top = provider->rechargeHistory().first();
+        QCOMPARE(top.id, 123);
+        QCOMPARE(top.status, QString("processing"));
+        QCOMPARE(top.currency, QString("LKR"));
+        QCOMPARE(top.phoneNo, QString("0771234567"));
+        QCOMPARE(top.amount, 500.0);
+        QCOMPARE(top.provider, QString("DLG"));
+        QCOMPARE(top.createdTime, QString("2025-01-15T10:20:30.123"));
+        QVERIFY(!top.netDebit && !top.referenceNumber && !top.operatorName);
+
+        const ServerRequest &sent = f.server.requests().first();
+        QCOMPARE(sent.method, QByteArray("POST"));
+        QCOMPARE(sent.body, QByteArray(R"({"number":"0771234567","amount":500.0,"provider_code":"DLG","source":"windows"})"));
+        QVERIFY(sent.target.startsWith("/api/index.php?endpoint=recharge&app_id="));
+        QCOMPARE(sent.queryValue("token"), std::optional<QString>("agent-token-1"));
+
+        // Polls until final, then one silent sync, then nothing more.
+        QTRY_COMPARE(provider->rechargeHistory().first().status, QString("success"));
+        QTest::qWait(200);
+        const QStringList log = f.log();
+        QCOMPARE(log.mid(0, 4), QStringList({"recharge", "ai_handler/job_status", "ai_handler/job_status",
+                                             "ai_handler/job_status"}));
+        QCOMPARE(sorted(log.mid(4)), sorted(syncRoutes));
+        const ServerRequest *poll = f.last("ai_handler/job_status");
+        QCOMPARE(poll->queryValue("job_id"), std::optional<QString>("123"));
+        QCOMPARE(poll->method, QByteArray("GET"));
+        QCOMPARE(provider->isLoading(), false);
+    }
+
+    void rechargeReplyVariants_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("processingRecord");
+        QTest::addColumn<QByteArray>("returned"); // empty: the reply itself
+        QTest::addColumn<bool>("historyFetch");
+
+        QTest::newRow("job id as an integer") << QByteArray(R"({"success":true,"data":{"jobId":123}})") << true << QByteArray() << false;
+        QTest::newRow("job id as text") << QByteArray(R"({"success":true,"message":"Queued","data":{"jobId":"123"}})") << true << QByteArray() << false;
+        QTest::newRow("job id as other text") << QByteArray(R"({"success":true,"data":{"jobId":"12a"}})") << false
+                                              << QByteArray(R"({"success":false,"message":"Recharge failed"})") << false;
+        QTest::newRow("job id as a real") << QByteArray(R"({"success":true,"data":{"jobId":123.5}})") << false
+                                          << QByteArray(R"({"success":false,"message":"Recharge failed"})") << false;
+        QTest::newRow("no job id") << QByteArray(R"({"success":true,"data":{"balance":10}})") << false << QByteArray() << true;
+        QTest::newRow("null job id") << QByteArray(R"({"success":true,"data":{"jobId":null}})") << false << QByteArray() << true;
+        QTest::newRow("no data") << QByteArray(R"({"success":true,"message":"Done"})") << false << QByteArray() << true;
+        QTest::newRow("refused") << QByteArray(R"({"success":false,"message":"Insufficient balance"})") << false << QByteArray() << false;
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":{"jobId":5}})") << false << QByteArray() << false;
+    }
+    void rechargeReplyVariants()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, processingRecord);
+        QFETCH(QByteArray, returned);
+        QFETCH(bool, historyFetch);
+        AppDataFixture f;
+        f.script("recharge", [body](const ServerRequest &) { return ServerReply::text(body, "application/json"); });
+        f.reply("history", okReply(Json::array({recharge(9, "0719999999", "MOBITEL")})), 60);
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", false}});
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchRechargeHistory());
+        f.server.clearRequests();
+        const QList<RechargeModel> before = provider->rechargeHistory();
+
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250));
+        QCOMPARE(reply, Json::parse(returned.isEmpty() ? body : returned));
+        QCOMPARE(provider->isLoading(), historyFetch);
+        if (processingRecord) {
+            QCOMPARE(provider->rechargeHistory().size(), before.size() + 1);
+            QCOMPARE(provider->rechargeHistory().first().id, 123);
+            QCOMPARE(provider->rechargeHistory().first().status, QString("processing"));
+        } else {
+            QCOMPARE(provider->rechargeHistory(), before);
+        }
+        QTest::qWait(processingRecord || historyFetch ? 150 : 60);
+        QCOMPARE(f.count("ai_handler/job_status") > 0, processingRecord);
+        QCOMPARE(f.count("history"), historyFetch ? 1 : 0);
+        QCOMPARE(provider->isLoading(), false);
+    }
+
+    void trackerPollsWithoutWaitingAndEndsWithOneSilentSync()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        int polls = 0;
+        // Each reply takes longer than three ticks; only the fourth poll is final.
+        f.script("ai_handler/job_status", [&polls](const ServerRequest &) {
+            ++polls;
+            return ServerReply::json(Json{{"success", true}, {"is_final", polls == 4}}).withDelay(150);
+        });
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        provider->trackJobStatus(77);
+        // Ticks every 40 ms while replies take 150 ms: several polls under way at once.
+        QTRY_VERIFY(polls >= 3);
+        QVERIFY(f.count("history") == 0);
+        QTRY_COMPARE(f.count("history"), 1);
+        const int pollsAtFinal = polls;
+        QTest::qWait(300);
+        // No tick after the final reply; polls already under way may still come back.
+        QVERIFY(polls <= pollsAtFinal + 4);
+        QCOMPARE(f.count("history"), 1);
+        QCOMPARE(f.count("ai_handler"), 0);           // empty assistant chat: no history fetch
+        QVERIFY(!provider->isLoading());
+        QVERIFY(spy.count() >= 10);
+    }
+
+    void severalJobsAreTrackedAtOnce()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        QHash<QString, int> polls;
+        f.script("ai_handler/job_status", [&polls](const ServerRequest &r) {
+            const QString job = r.queryValue("job_id").value_or(QString());
+            const int n = ++polls[job];
+            // Job 1 ends on its second poll, job 2 on its fifth.
+            const bool final = (job == "1" && n == 2) || (job == "2" && n == 5);
+            return ServerReply::json(Json{{"success", true}, {"is_final", final}, {"status", "done"}});
+        });
+        auto provider = f.make();
+        provider->trackJobStatus(1);
+        provider->trackJobStatus(2);
+        QTRY_COMPARE(f.count("get_target"), 2);
+        QTest::qWait(200);
+        // A poll already under way when its tracker stopped may still come back.
+        QVERIFY(polls.value("1") >= 2 && polls.value("1") <= 3);
+        QVERIFY(polls.value("2") >= 5 && polls.value("2") <= 6);
+        QCOMPARE(f.count("history"), 2);
+    }
+
+    void finalJobFetchesTheAssistantChatWhenItHasMessages()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        f.reply("ai_handler", okReply(Json::array({{{"role", "user"}, {"message", "Hi"}}})));
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", true}});
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->fetchChatHistory()).ok());
+        QCOMPARE(provider->chatMessages().size(), 1);
+        f.server.clearRequests();
+        provider->trackJobStatus(8);
+        QTRY_COMPARE(f.count("ai_handler"), 1);
+        QCOMPARE(f.count("history"), 1);
+    }
+
+    void trackerStopsWhenTheFinalSyncFails()
+    {
+        AppDataFixture f;
+        scriptFullSync(f, Json::array({{{"id", "x"}, {"phone_number", 5}}}));
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", true}, {"status", "Failed"}});
+        auto provider = f.make();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^DEBUG: Tracking error: "));
+        provider->trackJobStatus(4);
+        QTRY_COMPARE(f.count("get_target"), 1);
+        QTest::qWait(150);
+        QCOMPARE(f.count("ai_handler/job_status"), 1);
+    }
+
+    void historyRequestsSendEveryKey()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array()));
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchRechargeHistory());
+        QCOMPARE(f.server.requests().last().body,
+                 QByteArray(R"({"type":"recharge","from_date":null,"to_date":null,"search":null})"));
+        QCoro::waitFor(provider->fetchRechargeHistory({.fromDate = "2025-01-01", .toDate = "2025-01-31", .search = "0771"}));
+        QCOMPARE(f.server.requests().last().body,
+                 QByteArray(R"({"type":"recharge","from_date":"2025-01-01","to_date":"2025-01-31","search":"0771"})"));
+    }
+
+    void unreadableHistoryFailsAfterClearingTheFlag()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(1, "0771", "DLG")})));
+        auto provider = f.make();
+        QCoro::waitFor(provider->fetchRechargeHistory());
+        f.reply("history", okReply(Json::array({{{"phone_number", 771}}})));
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        const DataOutcome outcome = QCoro::waitFor(provider->fetchRechargeHistory());
+        QVERIFY(!outcome.ok());
+        QCOMPARE(provider->isLoading(), false);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(provider->rechargeHistory().size(), 1);
+    }
+
+    void globalSearchNeedsFiveCharacters()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(1, "0771234567", "DLG")})));
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->searchGlobalHistory("0771", "DLG")).ok());
+        QVERIFY(f.server.requests().isEmpty());
+        QCoro::waitFor(provider->searchGlobalHistory("07712", "DLG"));
+        QCOMPARE(f.server.requests().size(), 1);
+        QCOMPARE(f.server.requests().first().body,
+                 QByteArray(R"({"type":"recharge","search":"07712","global":1,"provider":"DLG"})"));
+        QCOMPARE(provider->globalSearchResults().size(), 1);
+        QCOMPARE(provider->isLoading(), false);
+        // A shorter query later keeps the old results.
+        QCoro::waitFor(provider->searchGlobalHistory("07", "DLG"));
+        QCOMPARE(provider->globalSearchResults().size(), 1);
+        f.reply("history", okReply(Json::array({{{"phone_number", 771234567}}})));
+        QVERIFY(!QCoro::waitFor(provider->searchGlobalHistory("077123", "DLG")).ok());
+        QCOMPARE(provider->globalSearchResults().size(), 1);
+    }
+
+    void packagesShowTheCacheAtOnceThenTheFreshReply()
+    {
+        AppDataFixture f;
+        f.reply("get_packages", okReply(Json::array({{{"package_name", "Data 1GB"}, {"amount", 199}}})), 80);
+        auto provider = f.make();
+        auto first = provider->fetchPackages("DLG");
+        QVERIFY(provider->packages().isEmpty());
+        QCOMPARE(provider->isLoading(), true);
+        QCoro::waitFor(std::move(first));
+        QCOMPARE(provider->packages().first().planName, QString("Data 1GB"));
+
+        f.reply("get_packages", okReply(Json::array({{{"package_name", "Data 2GB"}, {"amount", 299}}})), 80);
+        auto second = provider->fetchPackages("DLG");
+        QCOMPARE(provider->packages().first().planName, QString("Data 1GB"));
+        QCOMPARE(provider->isLoading(), false);
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(provider->packages().first().planName, QString("Data 2GB"));
+        QCOMPARE(f.server.requests().last().body, QByteArray(R"({"provider_code":"DLG"})"));
+    }
+
+    // Mend: a slow reply for operator A must not replace operator B's packages.
+    void lateReplyForAnotherOperatorOnlyFillsItsCache()
+    {
+        AppDataFixture f;
+        f.script("get_packages", [](const ServerRequest &r) {
+            const bool isA = r.json().value("provider_code", "") == "A";
+            Json list = Json::array({{{"package_name", isA ? "A plan" : "B plan"}}});
+            return ServerReply::json(okReply(list)).withDelay(isA ? 200 : 10);
+        });
+        auto provider = f.make();
+        auto a = provider->fetchPackages("A");
+        auto b = provider->fetchPackages("B");
+        QCoro::waitFor(std::move(b));
+        QCOMPARE(provider->packages().first().planName, QString("B plan"));
+        QCoro::waitFor(std::move(a));
+        QCOMPARE(provider->packages().first().planName, QString("B plan"));
+        QCOMPARE(provider->packageCache().value("A").first().planName, QString("A plan"));
+        QCOMPARE(provider->packageCache().value("B").first().planName, QString("B plan"));
+    }
+
+    // Mend: signing out forgets the deposit code and the complaint chat, and a reply to a
+    // request sent for the previous agent does not bring the code back.
+    void signOutForgetsTheAgentsOwnData()
+    {
+        AppDataFixture f;
+        f.reply("generate_autofund", okReply(Json{{"code", "OLD-AGENT"}}));
+        f.reply("list_complaints", okReply(Json::array({{{"id", 42}, {"job_id", 7}}})));
+        auto provider = f.make();
+        provider->release();
+        FakeAuth auth;
+        provider->followSignIn(&auth);
+        QCoro::waitFor(provider->fetchAutofundCodeSilent());
+        QCoro::waitFor(provider->fetchComplaints());
+        provider->setTabIndex(12);
+        QCOMPARE(provider->autofundCode(), std::optional<QString>("OLD-AGENT"));
+
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        auth.set(false);
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!provider->autofundCode());
+        QVERIFY(!provider->activeComplaint());
+        QVERIFY(provider->complaintMessages().isEmpty());
+        // Everything else stays as it was.
+        QCOMPARE(provider->complaints().size(), 1);
+        QCOMPARE(provider->tabIndex(), 12);
+
+        // The next agent signs in; a code request still under way when they sign out again
+        // (the old token's reply) sets nothing.
+        auth.set(true);
+        f.reply("generate_autofund", okReply(Json{{"code", "OLD-AGENT"}}), 150);
+        QCoro::Task<> late = provider->fetchAutofundCodeSilent();
+        QTRY_COMPARE(f.count("generate_autofund"), 2);
+        auth.set(false);
+        spy.clear();
+        QCoro::waitFor(std::move(late));
+        QVERIFY(!provider->autofundCode());
+        QCOMPARE(spy.count(), 0);
+
+        auth.set(true);
+        f.reply("generate_autofund", okReply(Json{{"code", "NEW-AGENT"}}));
+        QCoro::waitFor(provider->fetchAutofundCodeSilent());
+        QCOMPARE(provider->autofundCode(), std::optional<QString>("NEW-AGENT"));
+    }
+
+    void detachedWorkEndsSafelyWhenTheHolderGoes()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        f.reply("history", okReply(Json::array()), 150);
+        auto provider = f.make();
+        Tasks::detach(provider->syncAll(), "syncAll");
+        provider->trackJobStatus(3);
+        QTRY_VERIFY(f.server.requests().size() >= 9);
+        provider.reset();
+        QTest::qWait(250);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppDataProvider)
+#include "tst_app_data_provider.moc"

@@ -1,0 +1,110 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "providers/theme_provider.h"
+#include "services/storage_service.h"
+#include "support/memory_secure_store.h"
+#include "support/storage_sandbox.h"
+
+using Mode = ThemeProvider::ThemeMode;
+
+// The theme mode through local storage, a preferences file per test.
+class TestThemeProvider : public QObject {
+    Q_OBJECT
+
+    // A provider after its stored choice has been read, with the notifications counted.
+    static Mode loaded(ThemeProvider &p, QSignalSpy &spy)
+    {
+        if (spy.isEmpty())
+            spy.wait(5000);
+        return p.themeMode();
+    }
+
+private slots:
+    void readsTheStoredChoice_data()
+    {
+        QTest::addColumn<QString>("stored"); // "<nothing>" for no value
+        QTest::addColumn<Mode>("mode");
+        QTest::newRow("dark") << "dark" << Mode::Dark;
+        QTest::newRow("Dark gives light") << "Dark" << Mode::Light;
+        QTest::newRow("DARK gives light") << "DARK" << Mode::Light;
+        QTest::newRow("padded gives light") << " dark" << Mode::Light;
+        QTest::newRow("light") << "light" << Mode::Light;
+        QTest::newRow("nothing stored") << "<nothing>" << Mode::Light;
+    }
+
+    void readsTheStoredChoice()
+    {
+        QFETCH(QString, stored);
+        QFETCH(Mode, mode);
+        // The keychain answers later, so the light start and the one notice can be seen.
+        StorageSandbox box;
+        if (stored != "<nothing>")
+            QVERIFY(QCoro::waitFor(StorageService::saveThemeMode(stored)).ok());
+
+        ThemeProvider p;
+        QSignalSpy spy(&p, &ThemeProvider::changed);
+        QVERIFY(spy.isEmpty());
+        QCOMPARE(p.themeMode(), Mode::Light);
+        QCOMPARE(loaded(p, spy), mode);
+        // Notified once, whether or not the mode changed.
+        QTest::qWait(20);
+        QCOMPARE(spy.count(), 1);
+    }
+
+    // Through the real keychain as well as the preferences file.
+    void toggleRoundTrip()
+    {
+        StorageSandbox box;
+        {
+            ThemeProvider p;
+            QSignalSpy spy(&p, &ThemeProvider::changed);
+            QCOMPARE(loaded(p, spy), Mode::Light);
+            spy.clear();
+
+            auto toggle = p.toggleTheme();
+            // The mode flips at once; listeners hear of it once the store has finished.
+            QCOMPARE(p.themeMode(), Mode::Dark);
+            QCoro::waitFor(std::move(toggle));
+            QCOMPARE(spy.count(), 1);
+            QCOMPARE(box.pref("app_theme_mode"), std::optional<QString>("dark"));
+        }
+        ThemeProvider again;
+        QSignalSpy spy(&again, &ThemeProvider::changed);
+        QCOMPARE(loaded(again, spy), Mode::Dark);
+    }
+
+    void twoTogglesInARowEndLight()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        ThemeProvider p;
+        QSignalSpy spy(&p, &ThemeProvider::changed);
+        QCOMPARE(loaded(p, spy), Mode::Light);
+        spy.clear();
+
+        auto first = p.toggleTheme();
+        auto second = p.toggleTheme();
+        QCoro::waitFor(std::move(first));
+        QCoro::waitFor(std::move(second));
+        QCOMPARE(p.themeMode(), Mode::Light);
+        QCOMPARE(spy.count(), 2);
+        QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>("light"));
+    }
+
+    void failedStoreStillNotifies()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        ThemeProvider p;
+        QSignalSpy spy(&p, &ThemeProvider::changed);
+        loaded(p, spy);
+        spy.clear();
+        box.breakPreferences(true);
+        box.memory()->failWrites.insert("*");
+        QCoro::waitFor(p.toggleTheme());
+        QCOMPARE(p.themeMode(), Mode::Dark);
+        QCOMPARE(spy.count(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestThemeProvider)
+#include "tst_theme_provider.moc"
