@@ -10,15 +10,22 @@
 
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
+#include "support/storage_sandbox.h"
+#include "widgets/biometric_lock_wrapper.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
+// The app's style, and a lock that finds biometrics off without reading the stores; a test
+// that needs another setting sets its own source afterwards.
 inline void useAppStyle()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
 }
 
 struct AppWindow {
+    // The stores the holders read (the stored theme, the biometric flag) are the test's own.
+    StorageSandbox storage{StorageSandbox::Secure::Memory};
     TovixApp app; // outlives the engine, as in main
     QQmlApplicationEngine engine;
 
