@@ -4,7 +4,7 @@ import Tovix
 // The page dialogs of DialogHost, in the layer just above the root navigator. Each dialog is
 // a component of the module with a signal done(var answer).
 Item {
-    id: layer
+    id: dialogLayer
 
     Repeater {
         model: DialogHost
@@ -17,8 +17,8 @@ Item {
             required property var properties
             required property bool dismissible
 
-            width: layer.width
-            height: layer.height
+            width: dialogLayer.width
+            height: dialogLayer.height
 
             Rectangle {
                 objectName: "dialogBarrier"

@@ -67,7 +67,7 @@ ApplicationWindow {
     }
 
     PopupGuard {
-        overlay: window.Overlay.overlay
+        window: window
         blocked: connectionOverlay.visible || lockWrapper.lock.isLocked
     }
 

@@ -1,5 +1,6 @@
 #include "app/popup_guard.h"
 
+#include <QQuickItem>
 #include <QQuickWindow>
 
 namespace {
@@ -11,20 +12,39 @@ bool isPopup(const QObject *object)
     }
     return false;
 }
+
+// A popup is a QObject child of the item (or window) that declares it; pages made by
+// loaders are not QObject children of the window, so the visual tree is walked.
+void collectPopups(QObject *owner, QList<QObject *> &popups)
+{
+    for (QObject *child : owner->children()) {
+        if (isPopup(child))
+            popups << child;
+    }
+}
+
+void collectFromItems(QQuickItem *item, QList<QObject *> &popups)
+{
+    collectPopups(item, popups);
+    const auto children = item->childItems();
+    for (QQuickItem *child : children)
+        collectFromItems(child, popups);
+}
 } // namespace
 
 PopupGuard::PopupGuard(QObject *parent) : QObject(parent) {}
 
-void PopupGuard::setOverlay(QQuickItem *overlay)
+void PopupGuard::setWindow(QQuickWindow *window)
 {
-    if (m_overlay == overlay)
+    if (m_window == window)
         return;
-    if (m_overlay)
-        disconnect(m_overlay, nullptr, this, nullptr);
-    m_overlay = overlay;
-    if (m_overlay)
-        connect(m_overlay, &QQuickItem::childrenChanged, this, &PopupGuard::enforce);
-    emit overlayChanged();
+    if (m_window)
+        disconnect(m_window, nullptr, this, nullptr);
+    m_window = window;
+    // A popup that opens while blocked is caught before the frame that would show it.
+    if (m_window)
+        connect(m_window, &QQuickWindow::afterAnimating, this, &PopupGuard::enforce);
+    emit windowChanged();
     enforce();
 }
 
@@ -39,19 +59,21 @@ void PopupGuard::setBlocked(bool blocked)
 
 void PopupGuard::enforce()
 {
-    if (m_blocked && m_overlay)
-        closeOpenPopups(m_overlay->window());
+    if (m_blocked)
+        closeOpenPopups(m_window);
 }
 
 int PopupGuard::closeOpenPopups(QQuickWindow *window)
 {
     if (!window)
         return 0;
+    QList<QObject *> popups;
+    collectPopups(window, popups);
+    collectFromItems(window->contentItem(), popups);
     int closed = 0;
-    const auto objects = window->findChildren<QObject *>();
-    for (QObject *object : objects) {
-        if (isPopup(object) && object->property("visible").toBool()) {
-            QMetaObject::invokeMethod(object, "close");
+    for (QObject *popup : std::as_const(popups)) {
+        if (popup->property("visible").toBool()) {
+            QMetaObject::invokeMethod(popup, "close");
             ++closed;
         }
     }

@@ -1,10 +1,8 @@
 #pragma once
 #include <QObject>
 #include <QPointer>
-#include <QQuickItem>
+#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
-
-class QQuickWindow;
 
 // Quick Controls popups (menus, drop-downs, tool tips) draw in the window overlay, above
 // every layer of the root. While the connection overlay or the lock screen covers the window,
@@ -12,13 +10,13 @@ class QQuickWindow;
 class PopupGuard : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QQuickItem *overlay READ overlay WRITE setOverlay NOTIFY overlayChanged)
+    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(bool blocked READ blocked WRITE setBlocked NOTIFY blockedChanged)
 public:
     explicit PopupGuard(QObject *parent = nullptr);
 
-    QQuickItem *overlay() const { return m_overlay; }
-    void setOverlay(QQuickItem *overlay);
+    QQuickWindow *window() const { return m_window; }
+    void setWindow(QQuickWindow *window);
     bool blocked() const { return m_blocked; }
     void setBlocked(bool blocked);
 
@@ -26,12 +24,12 @@ public:
     static int closeOpenPopups(QQuickWindow *window);
 
 signals:
-    void overlayChanged();
+    void windowChanged();
     void blockedChanged();
 
 private:
     void enforce();
 
-    QPointer<QQuickItem> m_overlay;
+    QPointer<QQuickWindow> m_window;
     bool m_blocked = false;
 };

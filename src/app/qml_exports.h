@@ -6,6 +6,8 @@
 
 #include "app/tovix_app.h"
 #include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "utils/dialog_host.h"
@@ -64,5 +66,29 @@ public:
     static AppDataProvider *create(QQmlEngine *, QJSEngine *)
     {
         return qmlexport::cppOwned(TovixApp::appDataProvider());
+    }
+};
+
+struct AuthProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(AuthProvider)
+    QML_NAMED_ELEMENT(AuthProvider)
+    QML_SINGLETON
+public:
+    static AuthProvider *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlexport::cppOwned(TovixApp::authProvider());
+    }
+};
+
+struct ThemeProviderForeign {
+    Q_GADGET
+    QML_FOREIGN(ThemeProvider)
+    QML_NAMED_ELEMENT(ThemeProvider)
+    QML_SINGLETON
+public:
+    static ThemeProvider *create(QQmlEngine *, QJSEngine *)
+    {
+        return qmlexport::cppOwned(TovixApp::themeProvider());
     }
 };

@@ -7,10 +7,13 @@
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
 #include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
 #include "services/storage_token_source.h"
+#include "theme/theme.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -19,12 +22,18 @@
 #include <QQuickWindow>
 
 namespace {
-// Until the sign-in holder exists, nobody is signed in and logout has nothing to do.
-class SignedOutView final : public SignInView {
+// The sign-in state as the frame reads it, over the one AuthProvider (and gone with it).
+class AuthSignInView final : public SignInView {
 public:
-    using SignInView::SignInView;
-    bool isAuthenticated() const override { return false; }
-    QCoro::Task<void> logout() override { co_return; }
+    explicit AuthSignInView(AuthProvider *auth) : SignInView(auth), m_auth(auth)
+    {
+        connect(auth, &AuthProvider::changed, this, &SignInView::changed);
+    }
+    bool isAuthenticated() const override { return m_auth->isAuthenticated(); }
+    QCoro::Task<void> logout() override { co_await m_auth->logout(); }
+
+private:
+    AuthProvider *m_auth;
 };
 
 QPointer<SignInView> &installedSignInView()
@@ -35,9 +44,12 @@ QPointer<SignInView> &installedSignInView()
 
 // The holders made so far; the root releases them.
 struct Holders {
+    QPointer<AuthProvider> auth;
+    QPointer<SignInView> authView;
     QPointer<AppDataProvider> appData;
-    QPointer<UtilityBalanceProvider> utilityBalance;
     bool connectivityLookedUp = false;
+    QPointer<ThemeProvider> theme;
+    QPointer<UtilityBalanceProvider> utilityBalance;
 };
 
 Holders &holders()
@@ -57,12 +69,25 @@ TovixApp::~TovixApp()
     // Last provided, first released.
     Holders &h = holders();
     delete h.utilityBalance;
+    if (h.theme) {
+        Theme::instance()->setProvider(nullptr);
+        delete h.theme;
+    }
     if (h.connectivityLookedUp)
         ConnectivityService::instance()->tearDown();
     if (h.appData)
         h.appData->release();
     delete h.appData;
+    delete h.auth; // and its sign-in view
     h = {};
+}
+
+AuthProvider *TovixApp::authProvider()
+{
+    Holders &h = holders();
+    if (!h.auth)
+        h.auth = new AuthProvider();
+    return h.auth;
 }
 
 AppDataProvider *TovixApp::appDataProvider()
@@ -80,6 +105,16 @@ ConnectivityService *TovixApp::connectivityService()
 {
     holders().connectivityLookedUp = true;
     return ConnectivityService::instance();
+}
+
+ThemeProvider *TovixApp::themeProvider()
+{
+    Holders &h = holders();
+    if (!h.theme) {
+        h.theme = new ThemeProvider();
+        Theme::instance()->setProvider(h.theme);
+    }
+    return h.theme;
 }
 
 UtilityBalanceProvider *TovixApp::utilityBalanceProvider()
@@ -100,10 +135,10 @@ SignInView *TovixApp::signInView()
 {
     if (SignInView *view = installedSignInView())
         return view;
-    static QPointer<SignInView> own;
-    if (!own)
-        own = new SignedOutView(QCoreApplication::instance());
-    return own;
+    Holders &h = holders();
+    if (!h.authView)
+        h.authView = new AuthSignInView(authProvider());
+    return h.authView;
 }
 
 void TovixApp::setSignInView(SignInView *view)
@@ -113,8 +148,12 @@ void TovixApp::setSignInView(SignInView *view)
 
 bool TovixApp::start(QQmlApplicationEngine &engine)
 {
+    // Qt 6.4 does not look in the module resources by itself; "import Tovix" needs it.
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Server pictures in QML come from the same cache as the pre-caching fills.
     engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
+    // The theme is the first holder the root looks up: the window is drawn in its mode.
+    themeProvider();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());

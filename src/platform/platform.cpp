@@ -2,6 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 #include "platform/local_auth.h"
+#include "platform/notification_listener.h"
 #include "platform/package_info.h"
 #include "platform/permissions.h"
 #include "platform/url_launcher.h"
@@ -69,6 +70,11 @@ Slot<Permissions, DesktopPermissions> &permissionsSlot()
     static Slot<Permissions, DesktopPermissions> s;
     return s;
 }
+Slot<NotificationListener, DesktopNotificationListener> &notificationListenerSlot()
+{
+    static Slot<NotificationListener, DesktopNotificationListener> s;
+    return s;
+}
 } // namespace
 
 LocalAuth &Platform::localAuth() { return localAuthSlot().get(); }
@@ -76,9 +82,14 @@ UrlLauncher &Platform::urlLauncher() { return urlLauncherSlot().get(); }
 AppLifecycle &Platform::lifecycle() { return lifecycleSlot().get(); }
 PackageInfoSource &Platform::packageInfo() { return packageInfoSlot().get(); }
 Permissions &Platform::permissions() { return permissionsSlot().get(); }
+NotificationListener &Platform::notificationListener() { return notificationListenerSlot().get(); }
 
 void Platform::setLocalAuth(LocalAuth *impl) { localAuthSlot().override = impl; }
 void Platform::setUrlLauncher(UrlLauncher *impl) { urlLauncherSlot().override = impl; }
 void Platform::setLifecycle(AppLifecycle *impl) { lifecycleSlot().override = impl; }
 void Platform::setPackageInfo(PackageInfoSource *impl) { packageInfoSlot().override = impl; }
 void Platform::setPermissions(Permissions *impl) { permissionsSlot().override = impl; }
+void Platform::setNotificationListener(NotificationListener *impl)
+{
+    notificationListenerSlot().override = impl;
+}

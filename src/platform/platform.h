@@ -2,6 +2,7 @@
 
 class AppLifecycle;
 class LocalAuth;
+class NotificationListener;
 class PackageInfoSource;
 class Permissions;
 class UrlLauncher;
@@ -15,10 +16,12 @@ public:
     static AppLifecycle &lifecycle();
     static PackageInfoSource &packageInfo();
     static Permissions &permissions();
+    static NotificationListener &notificationListener();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
     static void setLifecycle(AppLifecycle *impl);
     static void setPackageInfo(PackageInfoSource *impl);
     static void setPermissions(Permissions *impl);
+    static void setNotificationListener(NotificationListener *impl);
 };

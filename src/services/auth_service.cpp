@@ -32,16 +32,7 @@ bool AuthService::succeeded(const Json &reply)
 
 QCoro::Task<Json> AuthService::send(ApiRequest request)
 {
-    switch (request.method) {
-    case ApiRequest::Method::Get:
-        co_return co_await m_api->get(request.url, request.withAuth);
-    case ApiRequest::Method::PostJson:
-        co_return co_await m_api->post(request.url, std::move(request.body), request.withAuth);
-    case ApiRequest::Method::Multipart:
-        co_return co_await m_api->multipartPost(request.url, std::move(request.fields),
-                                                request.filePath, request.fileField);
-    }
-    co_return Json::object();
+    co_return co_await Endpoints::send(*m_api, std::move(request));
 }
 
 QString AuthService::signInFault(const Json &reply, UserCheck check)

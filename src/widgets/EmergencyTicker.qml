@@ -68,8 +68,9 @@ Item {
             interactive: false
             cacheBuffer: 0
             boundsBehavior: Flickable.StopAtBounds
-            // Without end: the strip moves 40 points a second, so this lasts for years.
-            model: tickerState.count > 0 ? 1000000000 : 0
+            // Without end: at 40 points a second, Qt's largest model (10^8 items of at least
+            // 70 points) lasts over five years.
+            model: tickerState.count > 0 ? 100000000 : 0
             contentX: originX + tickerState.scrollOffset
             Component.onCompleted: tickerState.setAttached(true)
             Component.onDestruction: tickerState.setAttached(false)

@@ -6,8 +6,7 @@ import Tovix
 Item {
     id: strip
 
-    // AppDataProvider.banners; bound by the page until the app data holder is provided.
-    property var banners: []
+    property var banners: AppDataProvider.banners
 
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
     height: implicitHeight

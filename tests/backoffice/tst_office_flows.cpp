@@ -327,11 +327,12 @@ private slots:
         }
     }
 
-    // Without a token only the maintenance probe and sign-in answer.
+    // Without a token only sign-in, the maintenance probe and the update check answer.
     void tokenRules()
     {
         tokens.token.reset();
         QVERIFY(succeeded(send(Endpoints::maintenanceProbe())));
+        QVERIFY(succeeded(send(Endpoints::checkUpdate())));
         const Json refused = send(Endpoints::rechargeHistory({}, {}, {}));
         QVERIFY(!succeeded(refused));
         QVERIFY(text(refused["message"]).contains("Unauthorized"));

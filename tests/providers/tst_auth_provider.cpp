@@ -512,6 +512,67 @@ private slots:
         QVERIFY(request && !request->queryValue("token"));
     }
 
+    void otpSignInThroughTheBackOffice()
+    {
+        // The back office's fixed code for scripted runs; it prints none then.
+        qputenv("TOVIX_DEMO_OTP", "246810");
+        const auto unset = qScopeGuard([] { qunsetenv("TOVIX_DEMO_OTP"); });
+
+        QVERIFY(QCoro::waitFor(auth->requestOtp("+94 77 123 4567")));
+        QCOMPARE(show(auth->otpSentTo()), QString("077****567"));
+        QVERIFY(auth->otpMessage());
+        QVERIFY(!QCoro::waitFor(auth->verifyOtp("0771234567", "000000", true)));
+        QCOMPARE(show(auth->errorMessage()), QString("Invalid OTP. Please try again."));
+        QVERIFY(!auth->isAuthenticated());
+
+        QVERIFY(QCoro::waitFor(auth->verifyOtp("0771234567", "246810", false)));
+        QVERIFY(auth->isAuthenticated());
+        QVERIFY(!auth->isLoading());
+        QCOMPARE(show(auth->errorMessage()), show(std::nullopt));
+        QVERIFY(auth->user());
+        QCOMPARE(auth->user()->name, serverName);
+        QCOMPARE(QCoro::waitFor(StorageService::shouldRememberMe()), false);
+        const ServerRequest *verify = lastRequestTo("verify_otp");
+        QVERIFY(verify && !verify->queryValue("token") && !verify->hasHeader("Authorization"));
+
+        // The code is spent: a second use fails and leaves the sign-in.
+        QVERIFY(!QCoro::waitFor(auth->verifyOtp("0771234567", "246810", true)));
+        QCOMPARE(show(auth->errorMessage()), QString("OTP expired. Please request a new one."));
+        QVERIFY(auth->isAuthenticated());
+    }
+
+    void profileChangesThroughTheBackOffice()
+    {
+        signIn();
+        QVERIFY(QCoro::waitFor(auth->updateUsername("nimal.p")));
+        QCOMPARE(auth->user()->username, std::optional<QString>("nimal.p"));
+        QVERIFY(!QCoro::waitFor(auth->updateUsername("x")));
+        QCOMPARE(show(auth->errorMessage()),
+                 QString("Username must be 3 to 30 letters, digits, dots or underscores"));
+        QVERIFY(QCoro::waitFor(auth->updateOtpPhone("0711111111")));
+        QCOMPARE(auth->user()->otpPhone, std::optional<QString>("0711111111"));
+
+        const QString picture = sandbox->folder() + "/face.png";
+        {
+            QFile file(picture);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("\x89PNG\r\n\x1a\n");
+        }
+        Notes notes;
+        notes.watch(*auth);
+        QVERIFY(QCoro::waitFor(auth->uploadProfileImage(picture)));
+        QVERIFY(auth->user()->photoLink);
+        QVERIFY(auth->user()->photoLink->startsWith(bo->baseUrl()));
+        QCOMPARE(notes.count, 3); // busy, the new photo, done
+        QVERIFY(QCoro::waitFor(auth->deleteProfileImage()));
+        QVERIFY(!auth->user()->photoLink);
+
+        QVERIFY(QCoro::waitFor(auth->updatePassword("n3w secret")));
+        QVERIFY(!QCoro::waitFor(auth->login("demo", agentPassword, true)));
+        QVERIFY(QCoro::waitFor(auth->login("demo", "n3w secret", true)));
+        QVERIFY(!auth->isLoading());
+    }
+
     void requestOtpServerError()
     {
         bo->server().enqueue(ServerReply::text("<html>Bad Gateway</html>", "text/html", 502));

@@ -50,6 +50,7 @@ QCoro::Task<std::optional<PackageInfo>> FakePackageInfo::read()
 QCoro::Task<std::optional<bool>> FakePermissions::isGranted(AppPermission permission)
 {
     ++statusQueries;
+    queried << permission;
     if (statusFails)
         co_return std::nullopt;
     co_return granted.value(permission, false);
@@ -70,6 +71,39 @@ QCoro::Task<bool> FakePermissions::openAppSettings()
     co_return true;
 }
 
+QCoro::Task<bool> FakeNotificationListener::isPermissionGranted()
+{
+    ++permissionQueries;
+    co_return permissionGranted;
+}
+
+NotificationSubscription FakeNotificationListener::subscribe()
+{
+    ++subscriptions;
+    if (subscribeFails)
+        return {nullptr, QStringLiteral("no listener service")};
+    auto stream = std::make_unique<NotificationStream>();
+    m_streams << stream.get();
+    return {std::move(stream), {}};
+}
+
+int FakeNotificationListener::openStreams() const
+{
+    int open = 0;
+    for (const auto &stream : m_streams)
+        open += stream ? 1 : 0;
+    return open;
+}
+
+void FakeNotificationListener::post(const QString &packageName, const QString &title, const QString &text)
+{
+    const auto streams = m_streams;
+    for (const auto &stream : streams) {
+        if (stream)
+            emit stream->received({packageName, title, text});
+    }
+}
+
 FakePlatform::FakePlatform()
 {
     Platform::setLocalAuth(&localAuth);
@@ -77,6 +111,7 @@ FakePlatform::FakePlatform()
     Platform::setLifecycle(&lifecycle);
     Platform::setPackageInfo(&packageInfo);
     Platform::setPermissions(&permissions);
+    Platform::setNotificationListener(&notifications);
 }
 
 FakePlatform::~FakePlatform()
@@ -86,4 +121,5 @@ FakePlatform::~FakePlatform()
     Platform::setLifecycle(nullptr);
     Platform::setPackageInfo(nullptr);
     Platform::setPermissions(nullptr);
+    Platform::setNotificationListener(nullptr);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/app_lifecycle.h"
 #include "platform/local_auth.h"
+#include "platform/notification_listener.h"
 #include "platform/package_info.h"
 #include "platform/permissions.h"
 #include "platform/url_launcher.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QUrl>
 
@@ -78,11 +80,31 @@ public:
     bool statusFails = false;
     QList<AppPermission> requests;
     int statusQueries = 0;
+    QList<AppPermission> queried; // every status query, in order
     int settingsOpened = 0;
 
     QCoro::Task<std::optional<bool>> isGranted(AppPermission permission) override;
     QCoro::Task<PermissionStatus> request(AppPermission permission) override;
     QCoro::Task<bool> openAppSettings() override;
+};
+
+// A notification listener whose notifications the test posts to the open streams.
+class FakeNotificationListener : public NotificationListener {
+public:
+    bool permissionGranted = true;
+    bool subscribeFails = false;
+    int permissionQueries = 0;
+    int subscriptions = 0;
+
+    QCoro::Task<bool> isPermissionGranted() override;
+    NotificationSubscription subscribe() override;
+
+    // Streams whose subscriber still holds them.
+    int openStreams() const;
+    void post(const QString &packageName, const QString &title, const QString &text);
+
+private:
+    QList<QPointer<NotificationStream>> m_streams;
 };
 
 // Installs a full set of fakes for one test and restores the desktop ones afterwards.
@@ -92,6 +114,7 @@ struct FakePlatform {
     FakeLifecycle lifecycle;
     FakePackageInfo packageInfo;
     FakePermissions permissions;
+    FakeNotificationListener notifications;
 
     FakePlatform();
     ~FakePlatform();

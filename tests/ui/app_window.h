@@ -4,20 +4,28 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
+#include "support/storage_sandbox.h"
+#include "widgets/biometric_lock_wrapper.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
+// The app's style, and a lock that finds biometrics off without reading the stores; a test
+// that needs another setting sets its own source afterwards.
 inline void useAppStyle()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
 }
 
 struct AppWindow {
+    // The stores the holders read (the stored theme, the biometric flag) are the test's own.
+    StorageSandbox storage{StorageSandbox::Secure::Memory};
     TovixApp app; // outlives the engine, as in main
     QQmlApplicationEngine engine;
 
@@ -30,10 +38,30 @@ struct AppWindow {
 
     QQuickWindow *window() const { return app.window(); }
 
-    template <typename T = QQuickItem>
-    T *find(const char *objectName) const
+    // The first item of that name in the visual tree (Loader and Repeater items included).
+    QQuickItem *find(const char *objectName) const
     {
-        return window()->findChild<T *>(QString::fromLatin1(objectName));
+        return findIn(window()->contentItem(), QString::fromLatin1(objectName));
+    }
+
+    static QQuickItem *findIn(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name)
+            return item;
+        const auto children = item->childItems();
+        for (QQuickItem *child : children) {
+            if (QQuickItem *hit = findIn(child, name))
+                return hit;
+        }
+        return nullptr;
+    }
+
+    // Lets layouts settle: positioners place their items when the next frame is prepared.
+    static bool waitForFrame(QQuickWindow *window)
+    {
+        QSignalSpy frames(window, &QQuickWindow::frameSwapped);
+        window->update();
+        return frames.wait(1000);
     }
 
     // The centre of an item in window coordinates.

@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 
 #include "app/back_key_dispatcher.h"
+#include "config/app_config.h"
+#include "services/api_service.h"
+#include "support/test_server.h"
 #include "app/route_table.h"
 #include "app/text_scale.h"
 #include "app_window.h"
@@ -154,6 +157,48 @@ private slots:
         QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
         QTRY_COMPARE(login->opacity(), 1.0);
         QTRY_VERIFY(!deposit->isVisible());
+    }
+
+    // A real 403 reply through the shared back-office client, in the real window.
+    void maintenanceReplyLeavesOnePage()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        const AppConfig::Values saved = AppConfig::values();
+        AppConfig::Values values = saved;
+        values.apiBaseUrl = server.baseUrl();
+        values.appId = "482913570";
+        values.serverKey = "zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR+j+LGoA7YtSZUdNm2aWj/44oGk8zPCQ=";
+        values.restApiKey = "tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d";
+        AppConfig::set(values);
+        const Json disabled = Json::parse(
+            R"({"success":false,"message":"Service Disabled","data":{"whatsapp_support":94771234567}})");
+        server.setHandler([&](const ServerRequest &) { return ServerReply::json(disabled, 403); });
+
+        AppWindow app;
+        QVERIFY(app.load());
+        nav()->pushNamed("/login");
+        nav()->pushNamed("/otp");
+        const int dialog = DialogHost::instance().open("ExitConfirmDialog");
+        Q_UNUSED(dialog);
+
+        const QString url = server.baseUrl() + "/api/index.php?endpoint=history";
+        // Two maintenance replies that arrive together still leave one page.
+        auto first = ApiService::instance().get(url);
+        auto second = ApiService::instance().post(url, Json::object());
+        const Json reply = QCoro::waitFor(first);
+        QCoro::waitFor(second);
+        QCOMPARE(QString::fromStdString(reply.value("message", "")), QStringLiteral("Service Disabled"));
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "MaintenanceScreen");
+        auto *pages = app.find("rootNavigator");
+        int shown = 0;
+        for (QQuickItem *slot : pages->childItems())
+            shown += slot->property("pageId").isValid() && slot->isVisible() ? 1 : 0;
+        QCOMPARE(shown, 1);
+        AppConfig::set(saved);
     }
 
     void backKeyOrder()

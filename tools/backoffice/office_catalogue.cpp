@@ -244,5 +244,6 @@ BACKOFFICE_ENDPOINTS(addCatalogueEndpoints)
     bo.addEndpoint("providers", Method::Get, TokenRule::Required, providers);
     bo.addEndpoint("categories", Method::Get, TokenRule::Required, categories);
     bo.addEndpoint("get_packages", Method::Post, TokenRule::Required, packages);
-    bo.addEndpoint("check_update", Method::Get, TokenRule::Required, checkUpdate);
+    // The login screen checks for an update before anyone is signed in.
+    bo.addEndpoint("check_update", Method::Get, TokenRule::Optional, checkUpdate);
 }

@@ -1,0 +1,211 @@
+#include <QtTest>
+#include <QQmlComponent>
+#include <QQuickView>
+
+#include "app_window.h"
+#include "models/banner_model.h"
+#include "widgets/emergency_ticker.h"
+#include "widgets/status_badge_style.h"
+
+namespace {
+QVariantMap banner(const QString &message, const QString &strip = "#dc3545",
+                   const QString &edge = "#000000", double borderSize = 0,
+                   const QString &ink = "#ffffff")
+{
+    return {{"message", message}, {"stripColor", strip}, {"edgeColor", edge},
+            {"borderSize", borderSize}, {"inkColor", ink}};
+}
+} // namespace
+
+// The status pill's colour table, the ticker's colours, order and scrolling, the notice strip.
+class TestSharedComponents : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QQuickView> show(const QByteArray &qml)
+    {
+        auto view = std::make_unique<QQuickView>();
+        view->engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(view->engine());
+        component.setData("import QtQuick\nimport Tovix\n" + qml, QUrl("qrc:/test/Probe.qml"));
+        if (component.isError())
+            qWarning() << component.errors();
+        auto *root = qobject_cast<QQuickItem *>(component.create());
+        if (!root)
+            return nullptr;
+        view->setContent(QUrl(), &component, root);
+        view->resize(400, 200);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            return nullptr;
+        return view;
+    }
+
+private slots:
+    void initTestCase() { useAppStyle(); }
+
+    void statusBadge_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QRgb>("text");
+        QTest::addColumn<QRgb>("background");
+        const QRgb green = 0xFF4CAF50, greenBg = 0xFFE8F5E9;
+        const QRgb orange = 0xFFFFA726, orangeBg = 0xFFFFF3E0;
+        const QRgb red = 0xFFEF5350, redBg = 0xFFFFEBEE;
+        const QRgb grey = 0xFF9E9E9E, greyBg = 0xFFF5F5F5;
+        QTest::newRow("success") << "success" << green << greenBg;
+        QTest::newRow("Approved") << "Approved" << green << greenBg;
+        QTest::newRow("COMPLETED") << "COMPLETED" << green << greenBg;
+        QTest::newRow("pending") << "pending" << orange << orangeBg;
+        QTest::newRow("Processing") << "Processing" << orange << orangeBg;
+        QTest::newRow("failed") << "failed" << red << redBg;
+        QTest::newRow("Rejected") << "Rejected" << red << redBg;
+        QTest::newRow("error") << "error" << red << redBg;
+        QTest::newRow("several words") << "rejected by admin" << grey << greyBg;
+        QTest::newRow("part of a word") << "unapproved" << grey << greyBg;
+        QTest::newRow("trailing blank") << "approved " << grey << greyBg;
+        QTest::newRow("other word") << "active" << grey << greyBg;
+        QTest::newRow("empty") << "" << grey << greyBg;
+    }
+
+    void statusBadge()
+    {
+        QFETCH(QString, status);
+        QFETCH(QRgb, text);
+        QFETCH(QRgb, background);
+        const auto colors = StatusBadgeStyle::colorsFor(status);
+        QCOMPARE(colors.text.rgba(), text);
+        QCOMPARE(colors.background.rgba(), background);
+    }
+
+    void statusBadgeShowsUpperCase()
+    {
+        auto view = show("StatusBadge { status: \"Approved\" }");
+        QVERIFY(view);
+        auto *label = view->rootObject()->childItems().value(0);
+        QCOMPARE(label->property("text").toString(), QStringLiteral("APPROVED"));
+        QCOMPARE(label->property("color").value<QColor>().rgba(), QRgb(0xFF4CAF50));
+    }
+
+    void tickerColours_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<bool>("warns");
+        QTest::newRow("six digits") << "FF0000" << QRgb(0xFFFF0000) << false;
+        QTest::newRow("leading #") << "#FF0000" << QRgb(0xFFFF0000) << false;
+        QTest::newRow("every # removed") << "#FF#00#00" << QRgb(0xFFFF0000) << false;
+        QTest::newRow("lower case") << "#dc3545" << QRgb(0xFFDC3545) << false;
+        QTest::newRow("eight digits") << "80FF0000" << QRgb(0x80FF0000) << false;
+        QTest::newRow("three digits") << "F00" << QRgb(0xFF000000) << false;
+        QTest::newRow("empty") << "" << QRgb(0xFF000000) << false;
+        QTest::newRow("not hexadecimal") << "GG0000" << QRgb(0xFF000000) << true;
+        QTest::newRow("signed") << "+F0000" << QRgb(0xFF000000) << true;
+        QTest::newRow("blank inside") << "FF 000" << QRgb(0xFF000000) << true;
+    }
+
+    void tickerColours()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRgb, colour);
+        QFETCH(bool, warns);
+        EmergencyTickerState ticker;
+        ticker.setBanners({banner("x", text)});
+        if (warns)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error parsing color " + QRegularExpression::escape(text) + ": "));
+        QCOMPARE(ticker.stripColor().rgba(), colour);
+    }
+
+    void tickerBorder()
+    {
+        EmergencyTickerState ticker;
+        ticker.setBanners({banner("thin", "#ffffff", "#123456", 0)});
+        QCOMPARE(ticker.borderWidth(), 1.0);
+        QCOMPARE(ticker.borderColor().rgb(), QColor("#123456").rgb());
+        QCOMPARE(ticker.borderColor().alpha(), 26); // 10 %
+
+        ticker.setBanners({banner("thick", "#ffffff", "#123456", 2), banner("second", "#000000", "#ffffff", 9)});
+        QCOMPARE(ticker.borderWidth(), 2.0); // the first banner styles the strip
+        QCOMPARE(ticker.borderColor().rgba(), QRgb(0xFF123456));
+    }
+
+    void tickerRepeatsInOrder()
+    {
+        EmergencyTickerState ticker;
+        ticker.setBanners({banner("one")});
+        QCOMPARE(ticker.messageAt(0), QStringLiteral("one"));
+        QCOMPARE(ticker.messageAt(7), QStringLiteral("one"));
+
+        // Records straight from the app data holder read the same way.
+        const BannerModel first{.id = 1, .message = "1", .inkColor = "#00ff00"};
+        const BannerModel second{.id = 2, .message = "2"};
+        const BannerModel third{.id = 3, .message = "3"};
+        ticker.setBanners({QVariant::fromValue(first), QVariant::fromValue(second), QVariant::fromValue(third)});
+        QStringList shown;
+        for (int item = 0; item < 7; ++item)
+            shown << ticker.messageAt(item);
+        QCOMPARE(shown, (QStringList{"1", "2", "3", "1", "2", "3", "1"}));
+        QCOMPARE(ticker.inkColorAt(3).rgba(), QRgb(0xFF00FF00));
+        QCOMPARE(ticker.dotColorAt(0).alpha(), 77); // ink at 30 %
+        QCOMPARE(ticker.stripColor().rgba(), QRgb(0xFFDC3545));
+    }
+
+    void tickerScrollsAndDrawsOnlyWhatShows()
+    {
+        auto view = show("EmergencyTicker { width: 400; banners: [{message: \"Server maintenance tonight\","
+                         " inkColor: \"#ffffff\", stripColor: \"#dc3545\", edgeColor: \"#000000\", borderSize: 0}] }");
+        QVERIFY(view);
+        auto *state = view->rootObject()->property("state").value<EmergencyTickerState *>();
+        QVERIFY(state);
+        QCOMPARE(view->rootObject()->height(), 52.0); // 44 high, 8 above
+        QTRY_VERIFY(state->isScrolling());
+        QTRY_VERIFY(state->scrollOffset() >= 10);
+        const double offset = state->scrollOffset();
+        QCOMPARE(std::fmod(offset, 2.0), 0.0);
+
+        auto *row = AppWindow::findIn(view->rootObject(), "tickerRow");
+        QVERIFY(row->property("count").toInt() > 1000000);
+        const auto drawn = row->property("contentItem").value<QQuickItem *>()->childItems();
+        QVERIFY2(drawn.size() <= 6, qPrintable(QString::number(drawn.size())));
+    }
+
+    void tickerWithoutNotices()
+    {
+        auto view = show("Column { width: 400\n"
+                         " EmergencyTicker { objectName: \"ticker\"; width: 400; banners: [] }\n"
+                         " Rectangle { objectName: \"below\"; width: 400; height: 10 } }");
+        QVERIFY(view);
+        auto *ticker = AppWindow::findIn(view->rootObject(), "ticker");
+        QCOMPARE(ticker->height(), 0.0);
+        QVERIFY(!ticker->isVisible());
+        auto *state = ticker->property("state").value<EmergencyTickerState *>();
+        QTest::qWait(120);
+        QVERIFY(!state->isScrolling());
+
+        // Notices that arrive later start the strip moving once it has drawn them.
+        ticker->setProperty("banners", QVariantList{banner("late")});
+        QVERIFY(ticker->isVisible());
+        QTRY_VERIFY(state->isScrolling());
+    }
+
+    void noticeStrip()
+    {
+        auto view = show("Column { width: 400\n"
+                         " NoticeStrip { objectName: \"strip\"; width: 400; banners: [] }\n"
+                         " Rectangle { objectName: \"below\"; width: 400; height: 10 } }");
+        QVERIFY(view);
+        auto *strip = AppWindow::findIn(view->rootObject(), "strip");
+        auto *below = AppWindow::findIn(view->rootObject(), "below");
+        QCOMPARE(strip->height(), 0.0);
+        AppWindow::waitForFrame(view.get());
+        QCOMPARE(below->y(), 0.0);
+
+        strip->setProperty("banners", QVariantList{banner("Rates updated")});
+        QTRY_COMPARE(strip->height(), 68.0); // margins 16 and 8: 8 + 8 above, 8 below
+        auto *tickerStrip = AppWindow::findIn(strip, "tickerStrip");
+        QCOMPARE(tickerStrip->x(), 16.0);
+        QCOMPARE(tickerStrip->width(), 400.0 - 32);
+    }
+};
+
+QTEST_MAIN(TestSharedComponents)
+#include "tst_shared_components.moc"
