@@ -1029,18 +1029,18 @@ QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QStr
     }
     m_complaintMessages[complaintId].append(local);
 
-    for (ComplaintModel &complaint : m_complaints) {
-        if (complaint.id != complaintId)
-            continue;
-        if (complaint.status == QLatin1String("closed"))
-            complaint.status = QStringLiteral("open");
-        complaint.updatedTime = stamp;
-        complaint.lastMessageStamp = stamp;
-        complaint.lastMessage = shown;
-        break;
+    const auto listed = std::find_if(m_complaints.begin(), m_complaints.end(),
+                                     [complaintId](const ComplaintModel &c) { return c.id == complaintId; });
+    if (listed != m_complaints.end()) {
+        if (listed->status == QLatin1String("closed"))
+            listed->status = QStringLiteral("open");
+        listed->updatedTime = stamp;
+        listed->lastMessageStamp = stamp;
+        listed->lastMessage = shown;
+        // Newest first, the time stamps compared as text.
+        std::stable_sort(m_complaints.begin(), m_complaints.end(),
+                         [](const ComplaintModel &a, const ComplaintModel &b) { return a.updatedTime > b.updatedTime; });
     }
-    std::stable_sort(m_complaints.begin(), m_complaints.end(),
-                     [](const ComplaintModel &a, const ComplaintModel &b) { return a.updatedTime > b.updatedTime; });
     emit changed();
 
     // Built apart from the co_await: GCC 12 miscompiles a conditional operator inside one.
