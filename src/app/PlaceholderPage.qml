@@ -11,6 +11,7 @@ Rectangle {
     Text {
         anchors.centerIn: parent
         text: page.screenName
+        font.family: Theme.fontFamily
         font.pixelSize: 18
         color: Material.theme === Material.Dark ? "#FFF5F5F5" : "#FF212121"
     }

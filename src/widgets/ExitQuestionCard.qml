@@ -47,6 +47,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Exit Application?"
+            font.family: Theme.fontFamily
             font.pixelSize: 22
             font.weight: Font.ExtraBold
             font.letterSpacing: -0.5
@@ -60,6 +61,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: "Are you sure you want to close the Tovix dashboard?"
+            font.family: Theme.fontFamily
             font.pixelSize: 14
             lineHeight: 1.5
             color: card.textColor
@@ -82,6 +84,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: "STAY"
+                    font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.Bold
                     font.letterSpacing: 0.5
@@ -104,6 +107,7 @@ Rectangle {
                 Text {
                     anchors.centerIn: parent
                     text: "EXIT"
+                    font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.ExtraBold
                     font.letterSpacing: 1.2

@@ -61,6 +61,7 @@ Rectangle {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Tovix Secured"
+            font.family: Theme.fontFamily
             font.pixelSize: 22
             font.weight: Font.Bold
             color: screen.dark ? "white" : "#DD000000"
@@ -73,6 +74,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: "Biometric lock is active. Please authenticate to access your dashboard."
+            font.family: Theme.fontFamily
             font.pixelSize: 14
             color: screen.dark ? "#B3FFFFFF" : "#8A000000"
         }
@@ -110,6 +112,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "UNLOCK WITH BIOMETRICS"
+                        font.family: Theme.fontFamily
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                         color: "white"
@@ -152,6 +155,7 @@ Rectangle {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "SWITCH ACCOUNT / LOGOUT"
+                        font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.weight: Font.DemiBold
                         color: "#FFEF5350"
