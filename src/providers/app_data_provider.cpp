@@ -3,6 +3,9 @@
 #include <QDebug>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "models/parse_rules.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
@@ -736,6 +739,181 @@ QCoro::Task<> AppDataProvider::fetchPackages(QString providerCode)
     emit changed();
 }
 
+// ---- funds and earnings ---------------------------------------------------------------------
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
+{
+    QPointer<AppDataProvider> self(this);
+    if (!query.silent)
+        setLoading(true);
+    const Json reply = co_await send(Endpoints::fundHistory(query.fromDate, query.toDate, query.search));
+    if (!self)
+        co_return {};
+    DataOutcome outcome;
+    if (isSuccess(reply)) {
+        if (const Json *data = present(reply, "data")) {
+            if (auto list = parseList<FundRequestModel>(*data)) {
+                m_fundHistory = std::move(*list);
+                Tasks::detach(StorageService::cacheData(QStringLiteral("fundHistory"), m_fundHistory),
+                              "caching fundHistory");
+            } else {
+                outcome.error = notAList("FundRequestModel");
+            }
+        }
+    }
+    if (!query.silent)
+        m_isLoading = false;
+    emit changed();
+    co_return outcome;
+}
+
+QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString method,
+                                                     std::optional<QString> bankName,
+                                                     std::optional<QString> receiptPath)
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    // An empty path is no receipt.
+    ApiRequest request;
+    if (receiptPath && !receiptPath->isEmpty())
+        request = Endpoints::fundRequestWithReceipt(amount, method, bankName, *receiptPath);
+    else
+        request = Endpoints::fundRequest(amount, method, bankName);
+    Json reply = co_await send(std::move(request));
+    if (!self)
+        co_return reply;
+    setLoading(false);
+    co_return reply;
+}
+
+QCoro::Task<Json> AppDataProvider::deleteFundRequest(qint64 id)
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    Json reply = co_await send(Endpoints::deleteFundRequest(id));
+    if (!self)
+        co_return reply;
+    if (isSuccess(reply))
+        m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; });
+    setLoading(false);
+    co_return reply;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::bankList());
+    if (!self)
+        co_return {};
+    // The list sits in `data`, or in `data.data`; anything else means no banks.
+    const Json *list = nullptr;
+    if (isSuccess(reply)) {
+        if (const Json *data = present(reply, "data")) {
+            if (data->is_array())
+                list = data;
+            else if (const Json *inner = present(*data, "data"); inner && inner->is_array())
+                list = inner;
+        }
+    }
+    DataOutcome outcome;
+    if (!list) {
+        m_bankAccounts.clear();
+    } else if (auto banks = parseList<BankModel>(*list)) {
+        m_bankAccounts = std::move(*banks);
+    } else {
+        outcome.error = notAList("BankModel");
+    }
+    setLoading(false);
+    co_return outcome;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::earnings(query.period, query.fromDate, query.toDate));
+    if (!self)
+        co_return {};
+    DataOutcome outcome;
+    const Json *data = present(reply, "data");
+    if (isSuccess(reply) && data) {
+        // A plain number or its text; grouped text such as "1,234" is not one.
+        double total = 0;
+        if (const Json *value = present(*data, "total_earnings"))
+            if (auto number = Records::readReal(textForm(*value)); number && std::isfinite(*number))
+                total = *number;
+        m_totalEarnings = total;
+        const Json *rows = present(*data, "transactions");
+        if (!rows) {
+            m_earningTransactions.clear();
+        } else if (rows->is_array()
+                   && std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); })) {
+            m_earningTransactions = QList<Json>(rows->begin(), rows->end());
+        } else {
+            outcome.error = QStringLiteral("data.transactions is not a list of objects");
+        }
+    }
+    setLoading(false);
+    co_return outcome;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchCommissions()
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::commissions());
+    if (!self)
+        co_return {};
+    DataOutcome outcome;
+    if (const Json *data = present(reply, "data"); isSuccess(reply) && data) {
+        if (auto list = parseList<CommissionModel>(*data))
+            m_commissions = std::move(*list);
+        else
+            outcome.error = notAList("CommissionModel");
+    }
+    setLoading(false);
+    co_return outcome;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchTransactions(bool silent)
+{
+    QPointer<AppDataProvider> self(this);
+    if (!silent)
+        setLoading(true);
+    const Json reply = co_await send(Endpoints::transactions());
+    if (!self)
+        co_return {};
+    DataOutcome outcome;
+    if (const Json *data = present(reply, "data"); isSuccess(reply) && data) {
+        if (auto list = parseList<TransactionModel>(*data))
+            m_transactions = std::move(*list);
+        else
+            outcome.error = notAList("TransactionModel");
+    }
+    if (!silent)
+        m_isLoading = false;
+    emit changed();
+    co_return outcome;
+}
+
+QCoro::Task<std::optional<QString>> AppDataProvider::fetchAutofundCode()
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::generateAutofund());
+    if (!self)
+        co_return std::nullopt;
+    // A reply to a request sent for another agent leaves the code cleared.
+    if (session == m_session && isSuccess(reply))
+        m_autofundCode = autofundCodeOf(reply);
+    else
+        m_autofundCode.reset();
+    setLoading(false);
+    co_return std::optional<QString>(m_autofundCode); // a copy: co_return moves from an lvalue
+}
+
 // ---- complaints and the assistant -----------------------------------------------------------
 
 QCoro::Task<> AppDataProvider::fetchComplaints(bool silent)
@@ -760,6 +938,142 @@ QCoro::Task<> AppDataProvider::fetchComplaints(bool silent)
     if (!silent)
         m_isLoading = false;
     emit changed();
+}
+
+QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    const Json reply = co_await send(Endpoints::complaintMessages(complaintId));
+    if (!self)
+        co_return;
+    if (const Json *data = present(reply, "data"); isSuccess(reply) && data) {
+        if (auto list = parseList<ComplaintMessageModel>(*data)) {
+            // Another agent's thread never comes back after a sign-out.
+            if (session == m_session)
+                m_complaintMessages.insert(complaintId, std::move(*list));
+        } else {
+            debugLine(QStringLiteral("Error fetching complaint messages: ") + notAList("ComplaintMessageModel"));
+        }
+    }
+    emit changed();
+}
+
+QList<ComplaintMessageModel> AppDataProvider::getComplaintMessages(qint64 complaintId) const
+{
+    return m_complaintMessages.value(complaintId);
+}
+
+QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint64 jobId)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::createComplaint(jobId));
+    if (!self)
+        co_return std::nullopt;
+    m_isLoading = false;
+    std::optional<ComplaintModel> created;
+    if (const Json *data = present(reply, "data"); isSuccess(reply) && data) {
+        created = ComplaintModel::fromJson(*data);
+        if (!created)
+            debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
+    }
+    if (created) {
+        const qsizetype at = std::find_if(m_complaints.cbegin(), m_complaints.cend(),
+                                          [&](const ComplaintModel &c) { return c.id == created->id; })
+                             - m_complaints.cbegin();
+        if (at < m_complaints.size())
+            m_complaints[at] = *created;
+        else
+            m_complaints.prepend(*created);
+    }
+    emit changed();
+    // The caller opens the returned complaint's chat: never one raised for the previous agent.
+    if (session != m_session)
+        co_return std::nullopt;
+    co_return created;
+}
+
+void AppDataProvider::setActiveComplaint(const ComplaintModel &complaint)
+{
+    if (m_activeComplaint && m_activeComplaint->id != complaint.id)
+        // Its local part is done before this goes on; only the delete request is left running.
+        Tasks::detach(cleanupActiveComplaintIfEmpty(), "cleanupActiveComplaintIfEmpty");
+    m_activeComplaint = complaint;
+    emit changed();
+}
+
+QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
+                                                        std::optional<QString> filePath)
+{
+    const bool withFile = filePath && !filePath->isEmpty();
+    if (text.trimmed().isEmpty() && !withFile)
+        co_return false;
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    const QString shown = text.isEmpty() && withFile ? QStringLiteral("File attachment") : text;
+    const QString stamp = localStamp();
+
+    // The reply step finds the message by this id, so no two sends may share one.
+    const qint64 localId = std::max(now().toMSecsSinceEpoch(), m_lastLocalMessageId + 1);
+    m_lastLocalMessageId = localId;
+    ComplaintMessageModel local;
+    local.id = localId;
+    local.role = QStringLiteral("user");
+    local.message = shown;
+    local.createdTime = stamp;
+    if (withFile) {
+        local.fileLink = QStringLiteral("local");
+        local.attachmentKind = QStringLiteral("image");
+    }
+    m_complaintMessages[complaintId].append(local);
+
+    for (ComplaintModel &complaint : m_complaints) {
+        if (complaint.id != complaintId)
+            continue;
+        if (complaint.status == QLatin1String("closed"))
+            complaint.status = QStringLiteral("open");
+        complaint.updatedTime = stamp;
+        complaint.lastMessageStamp = stamp;
+        complaint.lastMessage = shown;
+        break;
+    }
+    std::stable_sort(m_complaints.begin(), m_complaints.end(),
+                     [](const ComplaintModel &a, const ComplaintModel &b) { return a.updatedTime > b.updatedTime; });
+    emit changed();
+
+    // Built apart from the co_await: GCC 12 miscompiles a conditional operator inside one.
+    ApiRequest request;
+    if (withFile)
+        request = Endpoints::sendComplaintMessageWithFile(complaintId, text, *filePath);
+    else
+        request = Endpoints::sendComplaintMessage(complaintId, text);
+    const Json reply = co_await send(std::move(request));
+    if (!self)
+        co_return false;
+    std::optional<ComplaintMessageModel> confirmed;
+    if (const Json *data = present(reply, "data"); isSuccess(reply) && data) {
+        confirmed = ComplaintMessageModel::fromJson(*data);
+        if (!confirmed)
+            debugLine(QStringLiteral("Error sending complaint message: data is not a readable message"));
+    }
+    // After a sign-out the thread is gone; nothing of it comes back.
+    if (session == m_session) {
+        const auto thread = m_complaintMessages.find(complaintId);
+        if (thread != m_complaintMessages.end()) {
+            const auto it = std::find_if(thread->begin(), thread->end(),
+                                         [localId](const ComplaintMessageModel &m) { return m.id == localId; });
+            if (it != thread->end()) {
+                if (confirmed)
+                    *it = *confirmed;
+                else
+                    thread->erase(it);
+            }
+        }
+    }
+    emit changed();
+    co_return confirmed.has_value();
 }
 
 QCoro::Task<> AppDataProvider::cleanupActiveComplaintIfEmpty()
@@ -806,6 +1120,77 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
     }
     setLoading(false);
     co_return outcome;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
+{
+    QPointer<AppDataProvider> self(this);
+    ChatMessageModel mine;
+    mine.role = QStringLiteral("user");
+    mine.message = text;
+    mine.createdTime = localStamp();
+    m_chatMessages.append(mine);
+    m_isAiTyping = true;
+    emit changed();
+
+    debugLine(QStringLiteral("DEBUG: Sending AI message to handler: ") + text);
+    const Json reply = co_await send(Endpoints::sendChatMessage(text));
+    if (!self)
+        co_return {};
+    debugLine(QStringLiteral("DEBUG: AI Response received: ") + jsonDump(reply));
+
+    bool fetchHistory = true;
+    if (isSuccess(reply)) {
+        std::optional<qint64> queued;
+        bool badJob = false;
+        if (const Json *job = present(reply, "queued_job_id")) {
+            queued = Records::readInteger(textForm(*job));
+            badJob = !queued;
+        }
+        if (badJob) {
+            debugLine(QStringLiteral("DEBUG: AI Chat Exception: queued_job_id is not a whole number"));
+        } else {
+            if (queued)
+                trackJobStatus(*queued);
+            const Json *answer = nullptr;
+            for (const char *key : {"bot_message", "reply", "response", "text"})
+                if ((answer = present(reply, key)))
+                    break;
+            const QString answerText = answer ? textForm(*answer) : QString();
+            if (!answerText.isEmpty()) {
+                ChatMessageModel bot;
+                bot.role = QStringLiteral("bot");
+                bot.message = answerText;
+                bot.createdTime = localStamp();
+                m_chatMessages.append(bot);
+                fetchHistory = false;
+            }
+        }
+    }
+    DataOutcome outcome;
+    if (fetchHistory) {
+        outcome = co_await fetchChatHistory();
+        if (!self)
+            co_return outcome;
+    }
+    // Cleared on every way out, the failed history fetch included.
+    m_isAiTyping = false;
+    emit changed();
+    co_return outcome;
+}
+
+QCoro::Task<bool> AppDataProvider::clearChatHistory()
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    const Json reply = co_await send(Endpoints::clearChatHistory());
+    if (!self)
+        co_return false;
+    const bool cleared = isSuccess(reply);
+    if (cleared)
+        m_chatMessages.clear();
+    setLoading(false);
+    co_return cleared;
 }
 
 // ---- QML views of the fields ----------------------------------------------------------------

@@ -56,6 +56,14 @@ struct HistoryQuery {
     bool silent = false; // leave the loading flag alone
 };
 
+// The optional arguments of the earnings query: a period ("today", "month", "lifetime") or
+// a date range.
+struct EarningsQuery {
+    std::optional<QString> period;
+    std::optional<QString> fromDate; // "yyyy-MM-dd"
+    std::optional<QString> toDate;
+};
+
 struct AppDataOptions {
     ApiService *api = nullptr;            // null: ApiService::instance()
     NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
@@ -171,10 +179,34 @@ public:
     QCoro::Task<DataOutcome> searchGlobalHistory(QString query, QString providerCode);
     QCoro::Task<> fetchPackages(QString providerCode);
 
-    // The agent's complaints (refreshed by syncAll) and the assistant chat's history (fetched
-    // by the job tracker after a queued job).
+    // Funds and earnings.
+    QCoro::Task<DataOutcome> fetchFundHistory(HistoryQuery query = {});
+    // With a receipt picture (a path that is not empty) the request goes as an upload.
+    QCoro::Task<Json> submitFundRequest(double amount, QString method, std::optional<QString> bankName,
+                                        std::optional<QString> receiptPath);
+    QCoro::Task<Json> deleteFundRequest(qint64 id);
+    QCoro::Task<DataOutcome> fetchBanks();
+    QCoro::Task<DataOutcome> fetchEarnings(EarningsQuery query = {});
+    QCoro::Task<DataOutcome> fetchCommissions();
+    QCoro::Task<DataOutcome> fetchTransactions(bool silent = false);
+    // The code shown on the auto-fund page; a failed request clears it.
+    QCoro::Task<std::optional<QString>> fetchAutofundCode();
+
+    // Complaints and their chat.
     QCoro::Task<> fetchComplaints(bool silent = false);
+    QCoro::Task<> fetchComplaintMessages(qint64 complaintId);
+    // The loaded messages of a complaint (local sends at the end); empty when none are loaded.
+    QList<ComplaintMessageModel> getComplaintMessages(qint64 complaintId) const;
+    QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId);
+    void setActiveComplaint(const ComplaintModel &complaint);
+    // Shows the message at once; false when it was refused or not sent.
+    QCoro::Task<bool> sendComplaintMessage(qint64 complaintId, QString text,
+                                           std::optional<QString> filePath = std::nullopt);
+
+    // The assistant chat.
     QCoro::Task<DataOutcome> fetchChatHistory();
+    QCoro::Task<DataOutcome> sendChatMessage(QString text);
+    QCoro::Task<bool> clearChatHistory();
 
 signals:
     void changed();
@@ -253,6 +285,8 @@ private:
     int m_tabIndex = 0;
     bool m_forcePullToRefresh = false;
 
+    // The last temporary id given to a complaint message sent from here.
+    qint64 m_lastLocalMessageId = 0;
     // The operator whose packages were asked for last: only its reply may fill `packages`.
     QString m_packagesProvider;
     // Counts sign-in changes; a reply to a request sent before one belongs to another agent.

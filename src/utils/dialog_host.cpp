@@ -8,19 +8,21 @@ DialogHost &DialogHost::instance()
     return *host;
 }
 
-QCoro::Task<QVariant> DialogHost::show(QString component, QVariantMap properties, bool dismissible)
+QCoro::Task<QVariant> DialogHost::show(QString component, QVariantMap properties, bool dismissible,
+                                       bool closesOnBack)
 {
-    const int id = open(component, properties, dismissible);
+    const int id = open(component, properties, dismissible, closesOnBack);
     const Completion<QVariant> answer = m_waiting[id];
     co_return co_await answer;
 }
 
-int DialogHost::open(const QString &component, const QVariantMap &properties, bool dismissible)
+int DialogHost::open(const QString &component, const QVariantMap &properties, bool dismissible,
+                     bool closesOnBack)
 {
     const int id = m_nextId++;
     const int row = int(m_dialogs.size());
     beginInsertRows({}, row, row);
-    m_dialogs.push_back({id, component, properties, dismissible});
+    m_dialogs.push_back({id, component, properties, dismissible, closesOnBack});
     endInsertRows();
     emit countChanged();
     return id;
@@ -66,14 +68,15 @@ bool DialogHost::dismissTop()
 {
     if (m_dialogs.empty())
         return false;
-    dismiss(m_dialogs.back().id);
+    if (m_dialogs.back().closesOnBack)
+        dismiss(m_dialogs.back().id);
     return true;
 }
 
 void DialogHost::dismissAll()
 {
-    while (dismissTop()) {
-    }
+    while (!m_dialogs.empty())
+        dismiss(m_dialogs.back().id);
 }
 
 int DialogHost::rowCount(const QModelIndex &parent) const

@@ -22,14 +22,17 @@ public:
 
     // component: a QML file name of the Tovix module without ".qml" ("ExitConfirmDialog").
     // dismissible: a tap outside the dialog closes it without an answer.
-    QCoro::Task<QVariant> show(QString component, QVariantMap properties = {}, bool dismissible = true);
+    // closesOnBack: the back key closes it without an answer; otherwise the key does nothing.
+    QCoro::Task<QVariant> show(QString component, QVariantMap properties = {}, bool dismissible = true,
+                               bool closesOnBack = true);
 
     Q_INVOKABLE int open(const QString &component, const QVariantMap &properties = {},
-                         bool dismissible = true);
+                         bool dismissible = true, bool closesOnBack = true);
     Q_INVOKABLE void answer(int dialogId, const QVariant &value);
     Q_INVOKABLE void dismiss(int dialogId);
     Q_INVOKABLE void tapOutside(int dialogId);
-    // Closes the top dialog without an answer; false when none is open.
+    // The back key: closes the top dialog without an answer unless that dialog ignores the
+    // key; false when none is open (the key is then not taken).
     Q_INVOKABLE bool dismissTop();
     void dismissAll();
 
@@ -55,6 +58,7 @@ private:
         QString component;
         QVariantMap properties;
         bool dismissible;
+        bool closesOnBack;
     };
     std::vector<Entry> m_dialogs;
     std::map<int, Completion<QVariant>> m_waiting;

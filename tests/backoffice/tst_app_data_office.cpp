@@ -3,6 +3,7 @@
 // the holder from the office's sample data.
 #include <QtTest>
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "backoffice.h"
@@ -46,6 +47,7 @@ class TestAppDataOffice : public QObject {
     Tokens tokens;
     ApiService api;
     QTemporaryDir imageDir;
+    QTemporaryDir officeData;
     std::unique_ptr<NetworkImageCache> images;
     std::unique_ptr<AppDataProvider> provider;
 
@@ -58,6 +60,7 @@ private slots:
         o.agentUsername = QStringLiteral("demo");
         o.agentPassword = QStringLiteral("s3cret pass");
         o.quiet = true;
+        o.dataDir = officeData.path();
         bo = std::make_unique<BackOffice>(o);
         QVERIFY(bo->listen());
         AppConfig::set({bo->baseUrl(), appId, serverKey, restApiKey});
@@ -148,6 +151,71 @@ private slots:
         QCoro::waitFor(provider->fetchPackages("DIA"));
         QVERIFY(!provider->packages().isEmpty());
         QCOMPARE(provider->packageCache().value("DIA"), provider->packages());
+    }
+
+    void fundRequestWithAReceiptIsKeptOnTheOfficesDisk()
+    {
+        const QString receipt = imageDir.filePath("slip.png");
+        QFile file(receipt);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\x89PNG\r\n\x1a\nslip");
+        file.close();
+        const Json reply = QCoro::waitFor(provider->submitFundRequest(500, "Bank Transfer", std::nullopt, receipt));
+        QCOMPARE(reply.value("success", false), true);
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        const FundRequestModel request = provider->fundHistory().first();
+        QCOMPARE(request.amount, 500.0);
+        QCOMPARE(request.status, QString("pending"));
+        QVERIFY(request.receiptImageLink);
+        const QStringList stored = QDir(officeData.filePath("uploads")).entryList(QDir::Files);
+        QCOMPARE(stored.size(), 1);
+        QVERIFY(stored.first().endsWith("slip.png"));
+        QFile kept(officeData.filePath("uploads/" + stored.first()));
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), QByteArray("\x89PNG\r\n\x1a\nslip"));
+
+        // A pending request can be deleted, and goes from the list.
+        const Json deleted = QCoro::waitFor(provider->deleteFundRequest(request.id));
+        QCOMPARE(deleted.value("success", false), true);
+        QVERIFY(std::none_of(provider->fundHistory().begin(), provider->fundHistory().end(),
+                             [&](const FundRequestModel &f) { return f.id == request.id; }));
+    }
+
+    void complaintThreadGetsAnswersFromSupport()
+    {
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        const qint64 job = provider->rechargeHistory().first().id;
+        const auto complaint = QCoro::waitFor(provider->createComplaint(job));
+        QVERIFY(complaint);
+        provider->setActiveComplaint(*complaint);
+        provider->setTabIndex(12);
+        QCoro::waitFor(provider->fetchComplaintMessages(complaint->id));
+        QCOMPARE(provider->getComplaintMessages(complaint->id).first().role, QString("support"));
+
+        QVERIFY(QCoro::waitFor(provider->sendComplaintMessage(complaint->id, "The number got no credit")));
+        QCoro::waitFor(provider->fetchComplaintMessages(complaint->id));
+        const auto thread = provider->getComplaintMessages(complaint->id);
+        QCOMPARE(thread.size(), 3);
+        QCOMPARE(thread.at(1).role, QString("user"));
+        QCOMPARE(thread.at(2).role, QString("support"));
+        // The agent wrote, so leaving the page keeps the complaint.
+        provider->setTabIndex(11);
+        QCoro::waitFor(provider->fetchComplaints());
+        QVERIFY(std::any_of(provider->complaints().begin(), provider->complaints().end(),
+                            [&](const ComplaintModel &c) { return c.id == complaint->id; }));
+    }
+
+    void assistantAnswersAtOnceOrThroughAQueuedJob()
+    {
+        QVERIFY(QCoro::waitFor(provider->sendChatMessage("What is my balance?")).ok());
+        QCOMPARE(provider->chatMessages().size(), 2);
+        QVERIFY(provider->chatMessages().last().message.startsWith("Your current balance is Rs. "));
+
+        // Asking about a recharge queues a job; its answer comes with the history after it ends.
+        QVERIFY(QCoro::waitFor(provider->sendChatMessage("Check the status of my last recharge")).ok());
+        QVERIFY(!provider->isAiTyping());
+        QTRY_VERIFY(provider->chatMessages().last().message.startsWith("Your last recharge of Rs. "));
+        QCOMPARE(provider->chatMessages().last().role, QString("bot"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include <QtTest>
 #include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 
 #include "backoffice.h"
 #include "config/app_config.h"
@@ -77,6 +78,48 @@ private slots:
             api.post(bo.baseUrl() + "/api/index.php?endpoint=login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
         QCOMPARE(text(reply, "message"), QString("Invalid application credentials"));
         QCOMPARE(bo.server().requests().size(), 1);
+    }
+
+    // The flag file switches maintenance on and off while the back office runs.
+    void maintenanceSwitch()
+    {
+        QTemporaryDir dir;
+        BackOfficeOptions o = options();
+        o.maintenanceFlagPath = dir.filePath("maintenance");
+        o.supportNumber = "94770000001";
+        BackOffice bo(o);
+        QVERIFY(bo.listen());
+        AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        ApiService api;
+        const QString probe = bo.baseUrl() + "/api/index.php?endpoint=banners";
+
+        Json open = QCoro::waitFor(api.get(probe, false));
+        QCOMPARE(open.value("success", false), true);
+        QVERIFY(open["data"].is_array());
+
+        QFile flag(o.maintenanceFlagPath);
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        flag.close();
+        ApiService::whatsappSupportNumber.reset();
+        Json closed = QCoro::waitFor(api.get(probe, false));
+        QCOMPARE(closed.value("success", true), false);
+        QCOMPARE(text(closed, "message"), QString("System under maintenance"));
+        QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
+
+        QVERIFY(flag.remove());
+        QCOMPARE(QCoro::waitFor(api.get(probe, false)).value("success", false), true);
+    }
+
+    void offersNoUpdateByDefault()
+    {
+        BackOffice bo(options());
+        QVERIFY(bo.listen());
+        AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        ApiService api;
+        Json reply = QCoro::waitFor(api.get(bo.baseUrl() + "/api/index.php?endpoint=check_update&platform=ios"));
+        QCOMPARE(reply.value("success", false), true);
+        QCOMPARE(reply["data"]["build_number"], Json(5419));
+        QCOMPARE(reply["data"]["is_force"], Json(false));
     }
 };
 

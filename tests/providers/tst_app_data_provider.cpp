@@ -229,9 +229,10 @@ private slots:
         }
         provider->release();
         QVERIFY(!provider->isHeartbeatRunning());
-        const int sent = f.server.requests().size();
+        QTest::qWait(200); // what was under way arrives
+        const qsizetype sent = f.server.requests().size();
         QTest::qWait(200);
-        QVERIFY(f.server.requests().size() <= sent + 5); // only what was under way
+        QCOMPARE(f.server.requests().size(), sent);
     }
 
     // The heartbeat asks for the deposit code only while none, or the placeholder, is held.

@@ -7,9 +7,9 @@
 class TestDialogHost : public QObject {
     Q_OBJECT
 
-    QCoro::Task<void> ask(QString name, bool dismissible, QVariant *out)
+    QCoro::Task<void> ask(QString name, bool dismissible, QVariant *out, bool closesOnBack = true)
     {
-        *out = co_await DialogHost::instance().show(name, {}, dismissible);
+        *out = co_await DialogHost::instance().show(name, {}, dismissible, closesOnBack);
     }
 
 private slots:
@@ -46,6 +46,24 @@ private slots:
         QCOMPARE(first, QVariant("unset"));
         host.answer(host.topDialogId(), false);
         QCOMPARE(first, QVariant(false));
+    }
+
+    void dialogThatIgnoresTheBackKey()
+    {
+        DialogHost &host = DialogHost::instance();
+        QVariant first = "unset", forced = "unset";
+        auto a = ask("First", true, &first);
+        auto b = ask("Forced", false, &forced, false);
+        // The key is taken but the dialog stays, and the one beneath is not reached.
+        QVERIFY(host.dismissTop());
+        QCOMPARE(host.count(), 2);
+        QCOMPARE(forced, QVariant("unset"));
+
+        // Clearing the routes still closes both.
+        host.dismissAll();
+        QCOMPARE(host.count(), 0);
+        QVERIFY(!forced.isValid());
+        QVERIFY(!first.isValid());
     }
 };
 

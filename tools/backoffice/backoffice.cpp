@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <exception>
 
@@ -89,6 +90,20 @@ ServerReply BackOffice::fail(const QString &message, int status)
     return ServerReply::json({{"success", false}, {"message", message.toStdString()}}, status);
 }
 
+bool BackOffice::inMaintenance() const
+{
+    return !m_options.maintenanceFlagPath.isEmpty() && QFileInfo::exists(m_options.maintenanceFlagPath);
+}
+
+ServerReply BackOffice::maintenanceReply() const
+{
+    Json reply = Json::object();
+    reply["success"] = false;
+    reply["message"] = "System under maintenance";
+    reply["data"] = {{"whatsapp_support", m_options.supportNumber.toStdString()}};
+    return ServerReply::json(reply, 403);
+}
+
 ServerReply BackOffice::handle(const ServerRequest &request)
 {
     if (request.path() != "/api/index.php") {
@@ -99,6 +114,8 @@ ServerReply BackOffice::handle(const ServerRequest &request)
     }
     if (auto refusal = m_options.credentials.refusal(request))
         return *refusal;
+    if (inMaintenance())
+        return maintenanceReply();
     const QString endpoint = request.queryValue("endpoint").value_or(QString());
     const auto routes = m_routes.constFind(endpoint);
     if (routes == m_routes.constEnd())

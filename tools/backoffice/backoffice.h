@@ -55,6 +55,10 @@ struct BackOfficeOptions {
     QString logPath;       // empty: the request log goes to standard output
     bool quiet = false;    // no request log at all
     QString dataDir;       // where uploads are kept; empty: a folder removed with the office
+    // While this file exists, every call with valid client credentials gets the 403
+    // maintenance reply naming supportNumber (empty: never).
+    QString maintenanceFlagPath;
+    QString supportNumber = QStringLiteral("94112345678");
 };
 
 class BackOffice : public QObject {
@@ -96,6 +100,8 @@ public:
     // Reply shapes every endpoint uses.
     static ServerReply ok(const Json &data, const QString &message = {});
     static ServerReply fail(const QString &message, int status = 200);
+    bool inMaintenance() const;
+    ServerReply maintenanceReply() const;
 
     // Every BACKOFFICE_ENDPOINTS function, in link order.
     static std::vector<void (*)(BackOffice &)> &registry();

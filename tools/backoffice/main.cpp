@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
         {"log", "Append the request log to this file instead of standard output.", "path"},
         {"data-dir", "Keep uploaded files in this folder (default: the office's data folder).", "path"},
         {"quiet", "Keep no request log."},
+        {"maintenance-flag", "While this file exists, every call gets the 403 maintenance reply.", "path"},
     });
     args.process(app);
 
@@ -72,6 +73,7 @@ int main(int argc, char *argv[])
     options.dataDir = args.isSet("data-dir")
         ? args.value("data-dir")
         : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    options.maintenanceFlagPath = option(args, "maintenance-flag", "TOVIX_BACKOFFICE_MAINTENANCE_FLAG");
 
     bool portOk = false;
     const uint port = args.value("port").toUInt(&portOk);

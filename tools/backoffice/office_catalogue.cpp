@@ -218,13 +218,17 @@ ServerReply packages(BackOffice &bo, const Call &call)
     return BackOffice::ok(std::move(list));
 }
 
+// The newest build on offer: this one unless TOVIX_BACKOFFICE_LATEST_BUILD (and
+// TOVIX_BACKOFFICE_LATEST_VERSION) name a newer one; TOVIX_BACKOFFICE_FORCE_UPDATE=1 forces it.
 ServerReply checkUpdate(BackOffice &bo, const Call &)
 {
     Json d = Json::object();
-    d["build_number"] = 5419;
-    d["version_name"] = "4.0.108";
+    bool numeric = false;
+    const qint64 latest = qEnvironmentVariable("TOVIX_BACKOFFICE_LATEST_BUILD").toLongLong(&numeric);
+    d["build_number"] = numeric ? latest : 5419;
+    d["version_name"] = qEnvironmentVariable("TOVIX_BACKOFFICE_LATEST_VERSION", QStringLiteral("4.0.108")).toStdString();
     d["update_type"] = "store";
-    d["is_force"] = false;
+    d["is_force"] = qEnvironmentVariable("TOVIX_BACKOFFICE_FORCE_UPDATE") == QLatin1String("1");
     d["release_notes"] = "Faster recharge tracking and printer fixes.";
     d["update_url"] = str(officeBase(bo) + "/downloads/tovix");
     return BackOffice::ok(std::move(d));

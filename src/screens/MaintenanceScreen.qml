@@ -1,0 +1,235 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Qt5Compat.GraphicalEffects
+import Tovix
+
+// The page of "/maintenance": the service is offline, the money is safe, re-check or ask
+// support on WhatsApp.
+Rectangle {
+    id: page
+
+    property string screenName
+    readonly property MaintenanceScreenState screenState: maintenance
+    readonly property bool dark: Theme.dark
+    readonly property color orange: "#FFFF9800"
+    readonly property color green: "#FF4CAF50"
+    readonly property color accent: "#FFFF6B35"
+
+    // The glow strength, 0.85 to 1.15, 2 s each way while the page lives.
+    property real glow: 0.85
+    SequentialAnimation on glow {
+        loops: Animation.Infinite
+        running: true
+        NumberAnimation { from: 0.85; to: 1.15; duration: 2000; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1.15; to: 0.85; duration: 2000; easing.type: Easing.InOutQuad }
+    }
+
+    color: dark ? "#FF0F0F0F" : "#FFF5F5F5"
+
+    MaintenanceScreenState {
+        id: maintenance
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: Math.max(column.implicitHeight + 64, height)
+        boundsBehavior: Flickable.StopAtBounds
+
+        Column {
+            id: column
+            width: Math.min(scroller.width - 56, 480)
+            x: (scroller.width - width) / 2
+            y: Math.max(32, (scroller.contentHeight - implicitHeight) / 2)
+            spacing: 0
+
+            // The glowing emblem.
+            Item {
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 200
+                height: 200
+
+                RectangularGlow {
+                    anchors.centerIn: parent
+                    width: 140 + 20 * page.glow
+                    height: width
+                    cornerRadius: width / 2
+                    glowRadius: 15 * page.glow
+                    spread: 0.2
+                    color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow)
+                }
+                Rectangle {
+                    objectName: "maintenanceEmblem"
+                    anchors.centerIn: parent
+                    width: 140
+                    height: 140
+                    radius: 70
+                    color: Qt.rgba(1, 0.596, 0, 0.08)
+
+                    Rectangle {
+                        anchors.centerIn: parent
+                        width: 90
+                        height: 90
+                        radius: 45
+                        gradient: Gradient {
+                            orientation: Gradient.Horizontal
+                            GradientStop { position: 0; color: "#FFFFA726" }
+                            GradientStop { position: 1; color: "#FFFF6B35" }
+                        }
+                        rotation: 45
+                        AppIcon {
+                            anchors.centerIn: parent
+                            rotation: -45
+                            name: "construction"
+                            size: 44
+                            color: "white"
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 12 }
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "Temporary Maintenance"
+                font.family: Theme.fontFamily
+                font.pixelSize: 24
+                font.weight: Font.ExtraBold
+                color: page.dark ? "white" : "#FF212121"
+            }
+
+            Item { width: 1; height: 12 }
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "The web application is temporarily offline for scheduled system updates and maintenance."
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                lineHeight: 1.3
+                color: page.dark ? Qt.rgba(1, 1, 1, 0.7) : "#FF757575"
+            }
+
+            Item { width: 1; height: 24 }
+
+            // The note that the money is safe.
+            Rectangle {
+                width: parent.width
+                height: note.implicitHeight + 28
+                radius: 14
+                color: Qt.rgba(1, 0.596, 0, page.dark ? 0.12 : 0.08)
+                border.width: 1
+                border.color: Qt.rgba(1, 0.596, 0, 0.3)
+
+                Row {
+                    id: note
+                    x: 16
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - 32
+                    spacing: 12
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "shield"
+                        size: 24
+                        color: page.orange
+                    }
+                    Text {
+                        width: parent.width - 36
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.Wrap
+                        text: "Your funds, balances, and security remain completely safe and protected."
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.Medium
+                        color: page.dark ? "#FFFFCC80" : "#FFE65100"
+                    }
+                }
+            }
+
+            Item { width: 1; height: 32 }
+
+            AppButton {
+                id: recheckButton
+                objectName: "recheckButton"
+                width: parent.width
+                height: 54
+                topPadding: 0
+                bottomPadding: 0
+                enabled: !maintenance.isChecking
+                text: maintenance.isChecking ? "" : "RECHECK STATUS"
+                font.family: Theme.fontFamily
+                font.pixelSize: 15
+                font.weight: Font.Bold
+                font.letterSpacing: 1
+                onClicked: maintenance.checkSystemStatus()
+
+                BusyIndicator {
+                    objectName: "recheckSpinner"
+                    anchors.centerIn: parent
+                    width: 26
+                    height: 26
+                    visible: maintenance.isChecking
+                    running: visible
+                    Material.accent: "white"
+                }
+            }
+
+            Item { width: 1; height: 14 }
+
+            // The outlined green button.
+            Rectangle {
+                objectName: "whatsAppButton"
+                width: parent.width
+                height: 54
+                radius: 12
+                color: whatsAppArea.pressed ? Qt.rgba(0.298, 0.686, 0.314, 0.12) : "transparent"
+                border.width: 1.5
+                border.color: page.green
+
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "support_agent"
+                        size: 22
+                        color: page.green
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "CONTACT WHATSAPP SUPPORT"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 14
+                        font.weight: Font.Bold
+                        font.letterSpacing: 0.5
+                        color: page.green
+                    }
+                }
+                MouseArea {
+                    id: whatsAppArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: maintenance.launchWhatsAppSupport()
+                }
+            }
+
+            Item { width: 1; height: 32 }
+
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: "We appreciate your patience. Back online soon!"
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: page.dark ? Qt.rgba(1, 1, 1, 0.38) : Qt.rgba(0, 0, 0, 0.38)
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+#include "utils/json.h"
+
+// The maintenance page's state: the re-check of the service and the WhatsApp support link.
+// MaintenanceScreen.qml draws it and runs the glow.
+class MaintenanceScreenState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
+public:
+    explicit MaintenanceScreenState(QObject *parent = nullptr);
+
+    bool isChecking() const { return m_isChecking; }
+
+    // "RECHECK STATUS": one re-check at a time.
+    Q_INVOKABLE void checkSystemStatus();
+    // "CONTACT WHATSAPP SUPPORT"
+    Q_INVOKABLE void launchWhatsAppSupport();
+
+    // What a probe reply says about the service.
+    enum class Outcome { NoAnswer, StillOff, BackOnline };
+    static Outcome classify(const Json &reply);
+
+    // The number the last maintenance reply named, else the configured one.
+    static QString supportNumber();
+    // The click-to-chat address with the prepared message.
+    static QString whatsAppAddress(const QString &number);
+    static QString supportMessage();
+
+    // Where "is a sign-in stored" is asked once the service is back (tests set their own;
+    // null restores the app's).
+    using LoginCheck = std::function<QCoro::Task<bool>()>;
+    static void setLoginCheck(LoginCheck check);
+
+    // The running re-check or launch, for tests to wait on.
+    QCoro::Task<void> recheck();
+    QCoro::Task<void> openSupportChat();
+
+signals:
+    void changed();
+
+private:
+    void setChecking(bool checking);
+    static QCoro::Task<bool> checkLoginStatus();
+    static void showOutcome(Outcome outcome);
+
+    bool m_isChecking = false;
+};

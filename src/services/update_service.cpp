@@ -1,0 +1,124 @@
+#include "services/update_service.h"
+
+#include "models/parse_rules.h"
+#include "platform/package_info.h"
+#include "platform/url_launcher.h"
+#include "services/api_service.h"
+#include "services/endpoints.h"
+#include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
+
+#include <QDebug>
+#include <QVariantMap>
+
+#include <exception>
+
+std::optional<UpdateInfo> UpdateInfo::fromJson(const Json &data)
+{
+    Records::FieldReader reader(data);
+    UpdateInfo info;
+    info.buildNumber = reader.integer({"build_number"}, 0);
+    info.versionName = reader.presentTextForm({"version_name"}).value_or(info.versionName);
+    info.updateType = reader.text({"update_type"}, info.updateType);
+    info.isForce = reader.flag({"is_force"}, Records::JsonTrue);
+    info.releaseNotes = reader.text({"release_notes"}, info.releaseNotes);
+    info.updateUrl = reader.text({"update_url"}, info.updateUrl);
+    if (!reader.ok())
+        return std::nullopt;
+    return info;
+}
+
+UpdateService &UpdateService::instance()
+{
+    static UpdateService *service = new UpdateService();
+    return *service;
+}
+
+UpdateService::UpdateService(ApiService *api, QObject *parent) : QObject(parent), m_api(api) {}
+
+ApiService &UpdateService::api() const
+{
+    return m_api ? *m_api : ApiService::instance();
+}
+
+QString UpdateService::currentVersion()
+{
+    return BuildPackageInfo::buildValues().version;
+}
+
+qint64 UpdateService::currentBuildNumber()
+{
+    return Records::readInteger(BuildPackageInfo::buildValues().buildNumber).value_or(0);
+}
+
+QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool manualCheck)
+{
+    try {
+        const bool fromPage = !context.isNull();
+        const qint64 current = currentBuildNumber();
+        const Json reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
+        if (fromPage && !context) {
+            qDebug().noquote() << "DEBUG: Update check ended after its page closed";
+            co_return;
+        }
+
+        const auto success = reply.find("success");
+        if (success == reply.end() || !success->is_boolean() || !success->get<bool>())
+            co_return;
+        const auto data = reply.find("data");
+        if (data == reply.end() || data->is_null())
+            co_return;
+
+        const std::optional<UpdateInfo> info = UpdateInfo::fromJson(*data);
+        if (!info) {
+            qDebug().noquote() << "DEBUG: Update check failed: unreadable update data";
+            co_return;
+        }
+
+        if (current < info->buildNumber) {
+            co_await showUpdateDialog(info->versionName, info->releaseNotes, info->updateType,
+                                      info->updateUrl, info->isForce);
+            co_return;
+        }
+        if (manualCheck) {
+            Toast toast;
+            toast.message = QStringLiteral("You are already using the latest version\nVersion: %1 (%2)")
+                                .arg(currentVersion())
+                                .arg(current);
+            toast.background = QColor::fromRgba(0xFF4CAF50);
+            toast.textColor = Qt::white;
+            toast.position = Toast::Position::Bottom;
+            toast.length = Toast::Length::Long;
+            ToastHub::instance()->show(toast);
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "DEBUG: Update check failed:" << e.what();
+    }
+}
+
+QCoro::Task<std::optional<QString>> UpdateService::showUpdateDialog(QString versionName, QString releaseNotes,
+                                                                    QString updateType, QString updateUrl,
+                                                                    bool isForce)
+{
+    const QVariantMap properties{
+        {QStringLiteral("versionName"), versionName},
+        {QStringLiteral("releaseNotes"), releaseNotes},
+        {QStringLiteral("updateType"), updateType},
+        {QStringLiteral("updateUrl"), updateUrl},
+        {QStringLiteral("isForce"), isForce},
+    };
+    // A forced update ignores a tap outside and the back key.
+    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("UpdateDialog"), properties,
+                                                                 !isForce, !isForce);
+    if (answer.typeId() != QMetaType::QString || answer.toString() != QLatin1String("launch_store"))
+        co_return std::nullopt;
+    // Opened whatever the update type says; the dialog does not wait for it.
+    launchStore(updateUrl);
+    co_return QStringLiteral("launch_store");
+}
+
+QCoro::Task<void> UpdateService::launchStore(QString url)
+{
+    // A server address: only http and https open.
+    co_await UrlLauncher::openExternal(url, UrlOrigin::Server);
+}

@@ -1,0 +1,276 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "app_window.h"
+#include "config/app_config.h"
+#include "screens/maintenance_screen.h"
+#include "services/api_service.h"
+#include "services/token_source.h"
+#include "support/fake_platform.h"
+#include "support/test_server.h"
+#include "utils/toast_hub.h"
+
+namespace {
+class FakeTokenSource : public TokenSource {
+public:
+    std::optional<QString> token = QStringLiteral("stored-token-1");
+    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
+};
+
+using Outcome = MaintenanceScreenState::Outcome;
+
+const QString stillOffText = "Maintenance is still in progress. Please check again later.";
+const QString backText = "System is back online! Welcome back.";
+const QString noServerText = "Failed to connect to server. Please verify your connection.";
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+// The maintenance page: the re-check against a loopback server, its toasts and routes, and
+// the WhatsApp link.
+class TestMaintenanceScreen : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+    FakeTokenSource tokens;
+    std::unique_ptr<FakePlatform> platform;
+    QList<Toast> toasts;
+    bool signedIn = false;
+    int loginChecks = 0;
+
+    RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    void useServer(const QString &base)
+    {
+        AppConfig::Values values;
+        values.apiBaseUrl = base;
+        values.appId = "482913570";
+        values.serverKey = "c2VydmVyLWtleQ==";
+        values.restApiKey = "tvxk_0123";
+        AppConfig::set(values);
+    }
+
+    QStringList toastTexts() const
+    {
+        QStringList texts;
+        for (const Toast &t : toasts)
+            texts << t.message;
+        return texts;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useAppStyle();
+        QVERIFY(server.listen());
+        ApiService::instance().setTokenSource(&tokens);
+        ApiService::instance().setNavigator(nav());
+        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                [this](const Toast &toast) { toasts.append(toast); });
+        MaintenanceScreenState::setLoginCheck([this]() -> QCoro::Task<bool> {
+            ++loginChecks;
+            co_return signedIn;
+        });
+    }
+
+    void cleanupTestCase()
+    {
+        MaintenanceScreenState::setLoginCheck({});
+        ApiService::instance().setTokenSource(nullptr);
+        ApiService::instance().setNavigator(nullptr);
+    }
+
+    void init()
+    {
+        useServer(server.baseUrl());
+        platform = std::make_unique<FakePlatform>();
+        server.clearRequests();
+        server.setHandler({});
+        toasts.clear();
+        signedIn = false;
+        loginChecks = 0;
+        ApiService::whatsappSupportNumber.reset();
+        nav()->pushNamedAndRemoveAll("/maintenance");
+    }
+
+    void cleanup() { platform.reset(); }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<Outcome>("outcome");
+
+        QTest::newRow("no answer") << QByteArray(R"({"success":false,"message":"Network error: Connection refused"})") << Outcome::NoAnswer;
+        QTest::newRow("disabled") << QByteArray(R"({"success":false,"message":"Service disabled"})") << Outcome::StillOff;
+        QTest::newRow("Disabled, any case") << QByteArray(R"({"success":false,"message":"Account Disabled"})") << Outcome::StillOff;
+        QTest::newRow("maintenance") << QByteArray(R"({"success":false,"message":"System under maintenance"})") << Outcome::StillOff;
+        QTest::newRow("MAINTENANCE") << QByteArray(R"({"success":false,"message":"MAINTENANCE MODE"})") << Outcome::StillOff;
+        QTest::newRow("non-JSON 403") << QByteArray(R"({"success":false,"message":"Server Error 403: <html>Forbidden"})") << Outcome::StillOff;
+        QTest::newRow("401") << QByteArray(R"({"success":false,"message":"Server Error 401: denied"})") << Outcome::StillOff;
+        QTest::newRow("403 as a number") << QByteArray(R"({"success":false,"message":403})") << Outcome::StillOff;
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true","message":"disabled"})") << Outcome::StillOff;
+        QTest::newRow("other server error") << QByteArray(R"({"success":false,"message":"Server Error 500: boom"})") << Outcome::BackOnline;
+        QTest::newRow("failure without words") << QByteArray(R"({"success":false,"message":"Invalid response format"})") << Outcome::BackOnline;
+        QTest::newRow("no message") << QByteArray(R"({"success":false})") << Outcome::BackOnline;
+        QTest::newRow("success whatever it says") << QByteArray(R"({"success":true,"message":"maintenance over, 403 fixed"})") << Outcome::BackOnline;
+    }
+
+    void outcomes()
+    {
+        QFETCH(QByteArray, reply);
+        QFETCH(Outcome, outcome);
+        QCOMPARE(MaintenanceScreenState::classify(Json::parse(reply.toStdString())), outcome);
+    }
+
+    // Real round trips: the toast, the colour and where the page goes.
+    void recheck_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("toast");
+        QTest::addColumn<QRgb>("colour");
+        QTest::addColumn<QString>("route");
+
+        QTest::newRow("back, signed in") << 200 << QByteArray(R"({"success":true,"data":[]})") << true << backText
+                                         << QRgb(0xFF4CAF50) << "/home";
+        QTest::newRow("back, signed out") << 200 << QByteArray(R"({"success":true,"data":[]})") << false << backText
+                                          << QRgb(0xFF4CAF50) << "/login";
+        QTest::newRow("server error counts as back") << 500 << QByteArray("<html>oops</html>") << false << backText
+                                                     << QRgb(0xFF4CAF50) << "/login";
+        QTest::newRow("disabled, 403") << 403 << QByteArray(R"({"success":false,"message":"Account disabled"})") << true
+                                       << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
+        // The client diverts on this one; the page still reports it as off.
+        QTest::newRow("maintenance, 403") << 403 << QByteArray(R"({"success":false,"message":"System under maintenance"})")
+                                          << true << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
+        QTest::newRow("non-JSON 403") << 403 << QByteArray("Forbidden") << true << stillOffText << QRgb(0xFFFF9800)
+                                      << "/maintenance";
+    }
+
+    void recheck()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, toast);
+        QFETCH(QRgb, colour);
+        QFETCH(QString, route);
+        this->signedIn = signedIn;
+        server.enqueue(ServerReply::text(body, "application/json", status));
+
+        MaintenanceScreenState state;
+        QCoro::waitFor(state.recheck());
+
+        QCOMPARE(toastTexts(), QStringList{toast});
+        QCOMPARE(toasts.constFirst().background, QColor::fromRgba(colour));
+        QCOMPARE(toasts.constFirst().length, Toast::Length::Short);
+        QCOMPARE(nav()->routeNames(), QStringList{route});
+        QCOMPARE(loginChecks, toast == backText ? 1 : 0);
+        QVERIFY(!state.isChecking());
+
+        // The probe: the notices, never with the token.
+        QCOMPARE(server.requests().size(), 1);
+        const ServerRequest &request = server.requests().constFirst();
+        QCOMPARE(request.queryValue("endpoint"), std::optional<QString>("banners"));
+        QVERIFY(!request.queryValue("token"));
+        QVERIFY(!request.hasHeader("Authorization"));
+    }
+
+    void noServer()
+    {
+        useServer("http://127.0.0.1:9");
+        MaintenanceScreenState state;
+        QCoro::waitFor(state.recheck());
+        QCOMPARE(toastTexts(), QStringList{noServerText});
+        QCOMPARE(toasts.constFirst().background, QColor::fromRgba(0xFFF44336));
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+        QVERIFY(!state.isChecking());
+    }
+
+    void onePressAtATime()
+    {
+        server.enqueue(ServerReply::json({{"success", false}, {"message", "disabled"}}).withDelay(100));
+        MaintenanceScreenState state;
+        QSignalSpy changes(&state, &MaintenanceScreenState::changed);
+        state.checkSystemStatus();
+        QVERIFY(state.isChecking());
+        state.checkSystemStatus();
+        QTRY_VERIFY(!state.isChecking());
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(toasts.size(), 1);
+    }
+
+    void whatsAppAddress()
+    {
+        // The number a maintenance reply named, here as a JSON number.
+        server.enqueue(ServerReply::text(
+            R"({"success":false,"message":"System under maintenance","data":{"whatsapp_support":94771234567}})",
+            "application/json", 403));
+        QCoro::waitFor(ApiService::instance().get(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
+        QCOMPARE(MaintenanceScreenState::supportNumber(), QStringLiteral("94771234567"));
+
+        MaintenanceScreenState state;
+        QCoro::waitFor(state.openSupportChat());
+        QCOMPARE(platform->urlLauncher.launched.size(), 1);
+        const QByteArray expected =
+            "https://wa.me/94771234567?text=Hello%20Tovix%20Support%2C%20I%20am%20trying%20to%20access%20the%20app"
+            "%20but%20noticed%20it%20is%20temporarily%20offline%20for%20maintenance.%20Is%20there%20an%20estimated"
+            "%20time%20for%20restoration%3F";
+        QCOMPARE(platform->urlLauncher.launched.constFirst().toEncoded(), expected);
+        QCOMPARE(MaintenanceScreenState::whatsAppAddress("94771234567").toLatin1(), expected);
+        QVERIFY(toasts.isEmpty());
+    }
+
+    void whatsAppUnavailable()
+    {
+        // No number from the server: the configured one, in the link and the toast.
+        platform->urlLauncher.canOpen = false;
+        MaintenanceScreenState state;
+        QCoro::waitFor(state.openSupportChat());
+        QCOMPARE(platform->urlLauncher.checked.size(), 1);
+        QVERIFY(platform->urlLauncher.checked.constFirst().toString().startsWith("https://wa.me/94112345678?text="));
+        QVERIFY(platform->urlLauncher.launched.isEmpty());
+        QCOMPARE(toastTexts(), QStringList{"Could not launch WhatsApp. Support number: +94112345678"});
+        QCOMPARE(toasts.constFirst().length, Toast::Length::Long);
+    }
+
+    // In the window: a diversion that replaces the page mid-check, and a page that closes.
+    void pageInTheWindow()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        nav()->pushNamedAndRemoveAll("/maintenance");
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
+        QPointer<QObject> page = nav()->topItem();
+        auto *state = page->property("screenState").value<MaintenanceScreenState *>();
+        QVERIFY(state);
+        auto *button = page->findChild<QQuickItem *>("recheckButton");
+        QVERIFY(button);
+
+        server.enqueue(ServerReply::json({{"success", false}, {"message", "System under maintenance"}}, 403).withDelay(80));
+        state->checkSystemStatus();
+        QVERIFY(!button->isEnabled());
+        QTRY_COMPARE(toasts.size(), 1);
+        QCOMPARE(toasts.constFirst().message, stillOffText);
+        QTRY_VERIFY(page.isNull()); // a fresh page took its place
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+
+        // Closed while the check waits: no toast, no navigation.
+        toasts.clear();
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
+        page = nav()->topItem();
+        server.enqueue(ServerReply::json({{"success", true}, {"data", Json::array()}}).withDelay(300));
+        page->property("screenState").value<MaintenanceScreenState *>()->checkSystemStatus();
+        nav()->pushNamedAndRemoveAll("/login");
+        QTRY_VERIFY(page.isNull());
+        QTRY_COMPARE(server.requests().size(), 2);
+        QTest::qWait(400);
+        QVERIFY(toasts.isEmpty());
+        QCOMPARE(nav()->routeNames(), QStringList{"/login"});
+        QCOMPARE(loginChecks, 0);
+    }
+};
+
+QTEST_MAIN(TestMaintenanceScreen)
+#include "tst_maintenance_screen.moc"

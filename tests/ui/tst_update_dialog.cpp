@@ -1,0 +1,156 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "app_window.h"
+#include "config/app_config.h"
+#include "services/api_service.h"
+#include "services/update_service.h"
+#include "support/fake_platform.h"
+#include "support/test_server.h"
+#include "theme/theme.h"
+#include "utils/dialog_host.h"
+
+// The update dialog drawn in the window: its buttons, the forced form and the keys.
+class TestUpdateDialog : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+    std::unique_ptr<ApiService> api;
+    std::unique_ptr<UpdateService> service;
+
+    static QQuickItem *search(QQuickItem *item, const QString &name, bool visibleOnly)
+    {
+        if (item->objectName() == name && (!visibleOnly || item->isVisible()))
+            return item;
+        for (QQuickItem *child : item->childItems()) {
+            if (QQuickItem *hit = search(child, name, visibleOnly))
+                return hit;
+        }
+        return nullptr;
+    }
+
+    QQuickItem *dialogItem(AppWindow &app, const char *name)
+    {
+        return search(app.window()->contentItem(), QString::fromLatin1(name), true);
+    }
+
+    QQuickItem *findItem(AppWindow &app, const char *name)
+    {
+        return search(app.window()->contentItem(), QString::fromLatin1(name), false);
+    }
+
+    QCoro::Task<void> check(bool manual = false) { co_await service->checkForUpdate(nullptr, manual); }
+
+    void offer(const Json &data)
+    {
+        server.enqueue(ServerReply::json({{"success", true}, {"data", data}}));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useAppStyle();
+        QVERIFY(server.listen());
+    }
+
+    void init()
+    {
+        AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
+        api = std::make_unique<ApiService>();
+        service = std::make_unique<UpdateService>(api.get());
+        resetNavigation();
+    }
+
+    void cleanup() { DialogHost::instance().dismissAll(); }
+
+    void notForced()
+    {
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        offer({{"build_number", 5420}, {"version_name", "4.1.0"}, {"release_notes", "Line one\nLine two"},
+               {"update_url", "https://example.test/tovix"}});
+        auto task = check();
+        QTRY_VERIFY(dialogItem(app, "updateNowButton"));
+        QVERIFY(dialogItem(app, "updateLaterButton"));
+        auto *version = findItem(app, "updateVersionLine");
+        QVERIFY(version);
+        QCOMPARE(version->property("text").toString(), QStringLiteral("Version 4.1.0"));
+
+        // LATER: closed, nothing opened.
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(dialogItem(app, "updateLaterButton")));
+        QCoro::waitFor(task);
+        QCOMPARE(DialogHost::instance().count(), 0);
+        QVERIFY(platform.urlLauncher.checked.isEmpty());
+
+        // Escape closes an offer that is not forced.
+        offer({{"build_number", 5420}});
+        auto second = check();
+        QTRY_COMPARE(DialogHost::instance().count(), 1);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QCoro::waitFor(second);
+        QCOMPARE(DialogHost::instance().count(), 0);
+    }
+
+    void forced()
+    {
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        offer({{"build_number", 5420}, {"is_force", true}, {"update_url", "https://example.test/tovix"}});
+        auto task = check();
+        QTRY_VERIFY(dialogItem(app, "updateNowButton"));
+        QVERIFY(!dialogItem(app, "updateLaterButton"));
+
+        // Neither the key nor a tap on the barrier closes it.
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(DialogHost::instance().count(), 1);
+
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(dialogItem(app, "updateNowButton")));
+        QCoro::waitFor(task);
+        QCOMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(platform.urlLauncher.launched.size(), 1);
+        QCOMPARE(platform.urlLauncher.launched.constFirst(), QUrl("https://example.test/tovix"));
+    }
+
+    // Long notes scroll inside a box of at most 120.
+    void longNotesScroll()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        QString notes;
+        for (int i = 1; i <= 30; ++i)
+            notes += QStringLiteral("Change number %1\n").arg(i);
+        offer({{"build_number", 5420}, {"release_notes", notes.toStdString()}});
+        auto task = check();
+        QTRY_VERIFY(findItem(app, "releaseNotesView"));
+        auto *view = findItem(app, "releaseNotesView");
+        QVERIFY(view->parentItem()->height() <= 120);
+        QVERIFY(view->property("contentHeight").toReal() > view->height());
+        DialogHost::instance().dismissAll();
+        QCoro::waitFor(task);
+
+        if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR")) {
+            const QDir dir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"));
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                for (bool force : {false, true}) {
+                    offer({{"build_number", 5420}, {"version_name", "4.1.0"}, {"is_force", force},
+                           {"release_notes", "Faster recharge status updates.\nPrinter discovery finds more network printers."}});
+                    auto shown = check();
+                    QTRY_VERIFY(dialogItem(app, "updateNowButton"));
+                    QTest::qWait(100);
+                    app.window()->grabWindow().save(dir.filePath(QStringLiteral("update-%1-%2.png")
+                                                                     .arg(force ? "forced" : "offer", dark ? "dark" : "light")));
+                    DialogHost::instance().dismissAll();
+                    QCoro::waitFor(shown);
+                }
+            }
+            Theme::instance()->setDark(false);
+        }
+    }
+};
+
+QTEST_MAIN(TestUpdateDialog)
+#include "tst_update_dialog.moc"
