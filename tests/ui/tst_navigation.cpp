@@ -17,6 +17,18 @@ class TestNavigation : public QObject {
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
+    // The screen the top page shows: its own QML type, or the one a placeholder stands for.
+    QString topScreen()
+    {
+        QObject *item = nav()->topItem();
+        if (!item)
+            return {};
+        const QString placeholderFor = item->property("screenName").toString();
+        if (!placeholderFor.isEmpty())
+            return placeholderFor;
+        return QString::fromLatin1(item->metaObject()->className()).section(QStringLiteral("_QMLTYPE"), 0, 0);
+    }
+
     QCoro::Task<void> askExit(QVariant *answer, bool *answered)
     {
         *answer = co_await DialogHost::instance().show("ExitConfirmDialog");
@@ -141,17 +153,16 @@ private slots:
         AppWindow app;
         QVERIFY(app.load());
         QCOMPARE(nav()->routeNames(), QStringList{"/"});
-        QTRY_VERIFY(nav()->topItem());
-        QCOMPARE(nav()->topItem()->property("screenName").toString(), QStringLiteral("SplashScreen"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("SplashScreen"));
 
         nav()->pushNamed("/deposit");
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "DepositScreen");
+        QTRY_COMPARE(topScreen(), QStringLiteral("DepositScreen"));
         auto *deposit = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QCOMPARE(deposit->opacity(), 1.0);
         QCOMPARE(deposit->y(), 0.0);
 
         nav()->pushNamed("/login");
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "LoginScreen");
+        QTRY_COMPARE(topScreen(), QStringLiteral("LoginScreen"));
         auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QVERIFY(login->opacity() < 1.0);
         QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
@@ -192,7 +203,7 @@ private slots:
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "MaintenanceScreen");
+        QTRY_COMPARE(topScreen(), QStringLiteral("MaintenanceScreen"));
         auto *pages = app.find("rootNavigator");
         int shown = 0;
         for (QQuickItem *slot : pages->childItems())
