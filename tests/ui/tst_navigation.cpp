@@ -4,6 +4,7 @@
 
 #include "app/back_key_dispatcher.h"
 #include "config/app_config.h"
+#include "providers/theme_provider.h"
 #include "services/api_service.h"
 #include "support/test_server.h"
 #include "app/route_table.h"
@@ -210,6 +211,22 @@ private slots:
             shown += slot->property("pageId").isValid() && slot->isVisible() ? 1 : 0;
         QCOMPARE(shown, 1);
         AppConfig::set(saved);
+    }
+
+    // The drawer's and the settings' switch: the whole window restyles at once, routes stay.
+    void themeSwitchKeepsTheRoutes()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        nav()->pushNamed("/deposit");
+        ThemeProvider *theme = TovixApp::themeProvider();
+        const bool wasDark = theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+        QCoro::waitFor(theme->toggleTheme());
+        QCOMPARE(app.window()->color().rgba(), wasDark ? QRgb(0xFFF5F5F5) : QRgb(0xFF0F0F0F));
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/deposit"}));
+        QCOMPARE(topScreen(), QStringLiteral("DepositScreen"));
+        QCoro::waitFor(theme->toggleTheme());
+        QCOMPARE(app.window()->color().rgba(), wasDark ? QRgb(0xFF0F0F0F) : QRgb(0xFFF5F5F5));
     }
 
     void backKeyOrder()
