@@ -3,6 +3,7 @@
 #include <QFontDatabase>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 #include <cstdio>
 
@@ -47,5 +48,9 @@ int main(int argc, char *argv[])
     engine.setInitialProperties({{"configError", configError}});
     if (!root.start(engine))
         return 1;
+    // bench_startup times a cold start to the first frame drawn.
+    if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME"))
+        QObject::connect(root.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
+                         Qt::QueuedConnection);
     return app.exec();
 }

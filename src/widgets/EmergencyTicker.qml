@@ -55,7 +55,10 @@ Item {
         height: 44
         radius: 25
         color: tickerState.stripColor
-        layer.enabled: true
+        // The content is clipped to the rounded strip; without shaders (the software
+        // renderer) to the straight part between the rounded ends.
+        readonly property bool shaders: GraphicsInfo.api !== GraphicsInfo.Software
+        layer.enabled: shaders
         layer.effect: OpacityMask {
             maskSource: Rectangle { width: strip.width; height: strip.height; radius: 25 }
         }
@@ -64,6 +67,9 @@ Item {
             id: row
             objectName: "tickerRow"
             anchors.fill: parent
+            anchors.leftMargin: strip.shaders ? 0 : strip.height / 2
+            anchors.rightMargin: strip.shaders ? 0 : strip.height / 2
+            clip: !strip.shaders
             orientation: ListView.Horizontal
             interactive: false
             cacheBuffer: 0

@@ -50,16 +50,11 @@ Item {
         color: Theme.dark ? "#42000000" : "#1F000000"
     }
 
-    // The gradient runs from the top left to the bottom right corner.
-    LinearGradient {
+    DiagonalGradient {
         id: bar
         anchors.fill: parent
-        start: Qt.point(0, 0)
-        end: Qt.point(width, height)
-        gradient: Gradient {
-            GradientStop { position: 0; color: Theme.dark ? "#FFCC5500" : "#FFFF9248" }
-            GradientStop { position: 1; color: Theme.dark ? "#FF993300" : "#FFFF5E3A" }
-        }
+        startColor: Theme.dark ? "#FFCC5500" : "#FFFF9248"
+        endColor: Theme.dark ? "#FF993300" : "#FFFF5E3A"
     }
 
     Row {

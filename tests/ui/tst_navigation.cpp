@@ -4,6 +4,7 @@
 
 #include "app/back_key_dispatcher.h"
 #include "config/app_config.h"
+#include "providers/theme_provider.h"
 #include "services/api_service.h"
 #include "support/test_server.h"
 #include "app/route_table.h"
@@ -16,6 +17,18 @@ class TestNavigation : public QObject {
     Q_OBJECT
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    // The screen the top page shows: its own QML type, or the one a placeholder stands for.
+    QString topScreen()
+    {
+        QObject *item = nav()->topItem();
+        if (!item)
+            return {};
+        const QString placeholderFor = item->property("screenName").toString();
+        if (!placeholderFor.isEmpty())
+            return placeholderFor;
+        return QString::fromLatin1(item->metaObject()->className()).section(QStringLiteral("_QMLTYPE"), 0, 0);
+    }
 
     QCoro::Task<void> askExit(QVariant *answer, bool *answered)
     {
@@ -141,17 +154,16 @@ private slots:
         AppWindow app;
         QVERIFY(app.load());
         QCOMPARE(nav()->routeNames(), QStringList{"/"});
-        QTRY_VERIFY(nav()->topItem());
-        QCOMPARE(nav()->topItem()->property("screenName").toString(), QStringLiteral("SplashScreen"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("SplashScreen"));
 
         nav()->pushNamed("/deposit");
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "DepositScreen");
+        QTRY_COMPARE(topScreen(), QStringLiteral("DepositScreen"));
         auto *deposit = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QCOMPARE(deposit->opacity(), 1.0);
         QCOMPARE(deposit->y(), 0.0);
 
         nav()->pushNamed("/login");
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "LoginScreen");
+        QTRY_COMPARE(topScreen(), QStringLiteral("LoginScreen"));
         auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QVERIFY(login->opacity() < 1.0);
         QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
@@ -192,15 +204,29 @@ private slots:
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
-        QTRY_VERIFY(nav()->topItem()
-                    && QString::fromLatin1(nav()->topItem()->metaObject()->className())
-                           .startsWith(QLatin1String("MaintenanceScreen")));
+        QTRY_COMPARE(topScreen(), QStringLiteral("MaintenanceScreen"));
         auto *pages = app.find("rootNavigator");
         int shown = 0;
         for (QQuickItem *slot : pages->childItems())
             shown += slot->property("pageId").isValid() && slot->isVisible() ? 1 : 0;
         QCOMPARE(shown, 1);
         AppConfig::set(saved);
+    }
+
+    // The drawer's and the settings' switch: the whole window restyles at once, routes stay.
+    void themeSwitchKeepsTheRoutes()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        nav()->pushNamed("/deposit");
+        ThemeProvider *theme = TovixApp::themeProvider();
+        const bool wasDark = theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+        QCoro::waitFor(theme->toggleTheme());
+        QCOMPARE(app.window()->color().rgba(), wasDark ? QRgb(0xFFF5F5F5) : QRgb(0xFF0F0F0F));
+        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/deposit"}));
+        QCOMPARE(topScreen(), QStringLiteral("DepositScreen"));
+        QCoro::waitFor(theme->toggleTheme());
+        QCOMPARE(app.window()->color().rgba(), wasDark ? QRgb(0xFF0F0F0F) : QRgb(0xFFF5F5F5));
     }
 
     void backKeyOrder()
