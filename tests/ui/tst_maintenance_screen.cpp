@@ -8,6 +8,7 @@
 #include "services/token_source.h"
 #include "support/fake_platform.h"
 #include "support/test_server.h"
+#include "theme/theme.h"
 #include "utils/toast_hub.h"
 
 namespace {
@@ -247,6 +248,16 @@ private slots:
         QVERIFY(state);
         auto *button = page->findChild<QQuickItem *>("recheckButton");
         QVERIFY(button);
+
+        if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR")) {
+            const QDir dir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"));
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                QTest::qWait(300);
+                app.window()->grabWindow().save(dir.filePath(QStringLiteral("maintenance-%1.png").arg(dark ? "dark" : "light")));
+            }
+            Theme::instance()->setDark(false);
+        }
 
         server.enqueue(ServerReply::json({{"success", false}, {"message", "System under maintenance"}}, 403).withDelay(80));
         state->checkSystemStatus();

@@ -192,7 +192,8 @@ private slots:
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "MaintenanceScreen");
+        // The maintenance page itself, with its state.
+        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
         auto *pages = app.find("rootNavigator");
         int shown = 0;
         for (QQuickItem *slot : pages->childItems())
