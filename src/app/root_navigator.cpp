@@ -13,10 +13,10 @@ void reportUnknown(const QString &route)
     qWarning().noquote() << "No route named" << route;
 }
 
-QVariantMap withRouteName(QVariantMap properties, const RouteSpec &spec)
+QVariantMap withRouteName(QVariantMap properties, const RouteSpec &entry)
 {
-    if (!RouteTable::hasScreen(spec.screen))
-        properties.insert(QStringLiteral("screenName"), spec.screen);
+    if (!RouteTable::hasScreen(entry.screen))
+        properties.insert(QStringLiteral("screenName"), entry.screen);
     return properties;
 }
 } // namespace
@@ -32,13 +32,13 @@ RootNavigator *RootNavigator::create(QQmlEngine *, QJSEngine *)
 
 int RootNavigator::pushRoute(const QString &route, const QVariantMap &arguments)
 {
-    const auto spec = RouteTable::resolve(route);
-    if (!spec) {
+    const auto entry = RouteTable::resolve(route);
+    if (!entry) {
         reportUnknown(route);
         return -1;
     }
-    return pushPage(spec->name, RouteTable::screenSource(spec->screen), withRouteName(arguments, *spec),
-                    spec->animated);
+    return pushPage(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+                    entry->animated);
 }
 
 bool RootNavigator::pushNamed(const QString &route, const QVariantMap &arguments)
@@ -56,26 +56,26 @@ QCoro::Task<QVariant> RootNavigator::pushNamedForResult(QString route, QVariantM
 
 bool RootNavigator::pushReplacementNamed(const QString &route, const QVariantMap &arguments)
 {
-    const auto spec = RouteTable::resolve(route);
-    if (!spec) {
+    const auto entry = RouteTable::resolve(route);
+    if (!entry) {
         reportUnknown(route);
         return false;
     }
-    replaceTop(spec->name, RouteTable::screenSource(spec->screen), withRouteName(arguments, *spec),
-               spec->animated);
+    replaceTop(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+               entry->animated);
     return true;
 }
 
 bool RootNavigator::pushNamedAndRemoveAll(const QString &route, const QVariantMap &arguments)
 {
-    const auto spec = RouteTable::resolve(route);
-    if (!spec) {
+    const auto entry = RouteTable::resolve(route);
+    if (!entry) {
         reportUnknown(route);
         return false;
     }
     DialogHost::instance().dismissAll();
-    clearAndPush(spec->name, RouteTable::screenSource(spec->screen), withRouteName(arguments, *spec),
-                 spec->animated);
+    clearAndPush(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+                 entry->animated);
     return true;
 }
 

@@ -56,12 +56,12 @@ private slots:
         QFETCH(QString, route);
         QFETCH(QString, screen);
         QFETCH(bool, animated);
-        const auto spec = RouteTable::resolve(route);
-        QCOMPARE(spec.has_value(), !screen.isEmpty());
-        if (!spec)
+        const auto entry = RouteTable::resolve(route);
+        QCOMPARE(entry.has_value(), !screen.isEmpty());
+        if (!entry)
             return;
-        QCOMPARE(spec->screen, screen);
-        QCOMPARE(spec->animated, animated);
+        QCOMPARE(entry->screen, screen);
+        QCOMPARE(entry->animated, animated);
     }
 
     void unknownRouteChangesNothing()
@@ -192,8 +192,9 @@ private slots:
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
-        // The maintenance page itself, with its state.
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
+        QTRY_VERIFY(nav()->topItem()
+                    && QString::fromLatin1(nav()->topItem()->metaObject()->className())
+                           .startsWith(QLatin1String("MaintenanceScreen")));
         auto *pages = app.find("rootNavigator");
         int shown = 0;
         for (QQuickItem *slot : pages->childItems())
