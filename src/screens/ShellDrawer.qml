@@ -17,6 +17,11 @@ AppDrawer {
     width: Math.min(304, parent ? parent.width * 0.85 : 304)
     edge: Qt.LeftEdge
 
+    // The page behind darkens the same in both themes.
+    Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
     function act(run) {
         drawer.close()
         run()

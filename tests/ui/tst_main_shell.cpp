@@ -3,6 +3,7 @@
 
 #include "app/sign_in_view.h"
 #include "app_window.h"
+#include "screenshots.h"
 #include "providers/app_data_fixture.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
@@ -109,6 +110,7 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
+        Screenshots::wanted(); // the fonts, before any window
         qRegisterMetaType<QList<LinkKind>>();
     }
 
@@ -446,21 +448,22 @@ private slots:
         QTRY_VERIFY(!shell->apiAccess());
         QTRY_COMPARE(drawer->property("entries").toList().size(), 7);
 
-        if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR")) {
-            const QDir dir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"));
+        if (Screenshots::wanted()) {
             fx->reply("get_profile", okReply(profile("Nimal Perera", true)));
             QCoro::waitFor(shell->refreshData(false));
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
+                if (dark != shell->darkMode())
+                    QCoro::waitFor(theme->toggleTheme());
                 QMetaObject::invokeMethod(drawer, "close");
                 QTRY_VERIFY(!drawer->property("visible").toBool());
                 appData->setTabIndex(3);
                 QTest::qWait(200);
-                app.window()->grabWindow().save(dir.filePath(QStringLiteral("shell-bar-%1.png").arg(dark ? "dark" : "light")));
+                Screenshots::save(app.window(), QStringLiteral("shell-bar-%1").arg(dark ? "dark" : "light"));
                 QMetaObject::invokeMethod(page, "openDrawer");
                 QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
                 QTest::qWait(200);
-                app.window()->grabWindow().save(dir.filePath(QStringLiteral("shell-drawer-%1.png").arg(dark ? "dark" : "light")));
+                Screenshots::save(app.window(), QStringLiteral("shell-drawer-%1").arg(dark ? "dark" : "light"));
             }
             Theme::instance()->setDark(false);
             QMetaObject::invokeMethod(drawer, "close");

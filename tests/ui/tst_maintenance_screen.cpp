@@ -2,6 +2,7 @@
 #include <QCoro/QCoroTask>
 
 #include "app_window.h"
+#include "screenshots.h"
 #include "config/app_config.h"
 #include "screens/maintenance_screen.h"
 #include "services/api_service.h"
@@ -63,6 +64,7 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
+        Screenshots::wanted(); // the fonts, before any window
         QVERIFY(server.listen());
         ApiService::instance().setTokenSource(&tokens);
         ApiService::instance().setNavigator(nav());
@@ -249,12 +251,11 @@ private slots:
         auto *button = page->findChild<QQuickItem *>("recheckButton");
         QVERIFY(button);
 
-        if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR")) {
-            const QDir dir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"));
+        if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
                 QTest::qWait(300);
-                app.window()->grabWindow().save(dir.filePath(QStringLiteral("maintenance-%1.png").arg(dark ? "dark" : "light")));
+                Screenshots::save(app.window(), QStringLiteral("maintenance-%1").arg(dark ? "dark" : "light"));
             }
             Theme::instance()->setDark(false);
         }
