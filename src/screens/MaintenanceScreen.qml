@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
+import QtQuick.Shapes as Shapes
 import Tovix
 
 // The page of "/maintenance": the service is offline, the money is safe, re-check or ask
@@ -48,17 +48,28 @@ Rectangle {
             // The glowing emblem.
             Item {
                 anchors.horizontalCenter: parent.horizontalCenter
-                width: 200
-                height: 200
+                width: 240
+                height: 240
 
-                RectangularGlow {
-                    anchors.centerIn: parent
-                    width: 140 + 20 * page.glow
-                    height: width
-                    cornerRadius: width / 2
-                    glowRadius: 15 * page.glow
-                    spread: 0.2
-                    color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow)
+                // The glow: orange at 12 % x g, spread 10 x g, fading out over 30 x g.
+                Shapes.Shape {
+                    id: glowShape
+                    anchors.fill: parent
+                    readonly property real inner: 70 + 10 * page.glow
+                    readonly property real outer: inner + 30 * page.glow
+                    Shapes.ShapePath {
+                        strokeColor: "transparent"
+                        fillGradient: Shapes.RadialGradient {
+                            centerX: 120; centerY: 120; centerRadius: glowShape.outer
+                            focalX: 120; focalY: 120
+                            GradientStop { position: 0; color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow) }
+                            GradientStop { position: glowShape.inner / glowShape.outer; color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow) }
+                            GradientStop { position: 1; color: Qt.rgba(1, 0.596, 0, 0) }
+                        }
+                        startX: 120 - glowShape.outer; startY: 120
+                        PathArc { x: 120 + glowShape.outer; y: 120; radiusX: glowShape.outer; radiusY: glowShape.outer }
+                        PathArc { x: 120 - glowShape.outer; y: 120; radiusX: glowShape.outer; radiusY: glowShape.outer }
+                    }
                 }
                 Rectangle {
                     objectName: "maintenanceEmblem"
@@ -90,7 +101,7 @@ Rectangle {
                 }
             }
 
-            Item { width: 1; height: 12 }
+            Item { width: 1; height: 0 }
 
             Text {
                 width: parent.width

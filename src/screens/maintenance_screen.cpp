@@ -1,12 +1,12 @@
 #include "screens/maintenance_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/sign_in_view.h"
 #include "app/tovix_app.h"
 #include "config/app_config.h"
 #include "models/parse_rules.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
+#include "providers/auth_provider.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "utils/toast_hub.h"
@@ -50,7 +50,7 @@ QCoro::Task<bool> MaintenanceScreenState::checkLoginStatus()
 {
     if (loginCheck())
         co_return co_await loginCheck()();
-    co_return TovixApp::signInView()->isAuthenticated();
+    co_return co_await TovixApp::authProvider()->checkLoginStatus();
 }
 
 void MaintenanceScreenState::setChecking(bool checking)

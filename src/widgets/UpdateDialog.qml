@@ -100,7 +100,9 @@ Rectangle {
                 contentWidth: width
                 contentHeight: notes.implicitHeight
                 boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: ScrollBar { policy: notesView.contentHeight > notesView.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded }
+                ScrollBar.vertical: ScrollBar {
+                    policy: notesView.contentHeight > notesView.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+                }
 
                 Text {
                     id: notes

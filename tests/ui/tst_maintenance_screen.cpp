@@ -2,12 +2,14 @@
 #include <QCoro/QCoroTask>
 
 #include "app_window.h"
+#include "screenshots.h"
 #include "config/app_config.h"
 #include "screens/maintenance_screen.h"
 #include "services/api_service.h"
 #include "services/token_source.h"
 #include "support/fake_platform.h"
 #include "support/test_server.h"
+#include "theme/theme.h"
 #include "utils/toast_hub.h"
 
 namespace {
@@ -62,6 +64,7 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
+        Screenshots::wanted(); // the fonts, before any window
         QVERIFY(server.listen());
         ApiService::instance().setTokenSource(&tokens);
         ApiService::instance().setNavigator(nav());
@@ -247,6 +250,15 @@ private slots:
         QVERIFY(state);
         auto *button = page->findChild<QQuickItem *>("recheckButton");
         QVERIFY(button);
+
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                QTest::qWait(300);
+                Screenshots::save(app.window(), QStringLiteral("maintenance-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
+        }
 
         server.enqueue(ServerReply::json({{"success", false}, {"message", "System under maintenance"}}, 403).withDelay(80));
         state->checkSystemStatus();

@@ -2,6 +2,7 @@
 #include <QCoro/QCoroTask>
 
 #include "app_window.h"
+#include "screenshots.h"
 #include "config/app_config.h"
 #include "services/api_service.h"
 #include "services/update_service.h"
@@ -50,6 +51,7 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
+        Screenshots::wanted(); // the fonts, before any window
         QVERIFY(server.listen());
     }
 
@@ -131,8 +133,7 @@ private slots:
         DialogHost::instance().dismissAll();
         QCoro::waitFor(task);
 
-        if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR")) {
-            const QDir dir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR"));
+        if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
                 for (bool force : {false, true}) {
@@ -141,8 +142,7 @@ private slots:
                     auto shown = check();
                     QTRY_VERIFY(dialogItem(app, "updateNowButton"));
                     QTest::qWait(100);
-                    app.window()->grabWindow().save(dir.filePath(QStringLiteral("update-%1-%2.png")
-                                                                     .arg(force ? "forced" : "offer", dark ? "dark" : "light")));
+                    Screenshots::save(app.window(), QStringLiteral("update-%1-%2").arg(force ? "forced" : "offer", dark ? "dark" : "light"));
                     DialogHost::instance().dismissAll();
                     QCoro::waitFor(shown);
                 }

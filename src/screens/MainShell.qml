@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Window
+import Tovix
+
+// The page of "/home": thirteen pages kept alive, the one of AppDataProvider's tab index
+// shown, the bottom bar and the drawer.
+Rectangle {
+    id: shell
+
+    property string screenName
+    readonly property MainShellState shellState: shellModel
+    readonly property alias drawer: drawer
+
+    color: Theme.pageBackground
+
+    // The back key, after the lock and any dialog or popup: the shell's chain.
+    function handleBack() {
+        return shellModel.handleBack()
+    }
+
+    // The pages' headers open the drawer through this.
+    function openDrawer() {
+        drawer.open()
+    }
+
+    MainShellState {
+        id: shellModel
+        window: shell.Window.window
+    }
+
+    // The indexed stack: all pages built at once, only the current one drawn.
+    Item {
+        id: pages
+        objectName: "shellPages"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: bottomBar.top
+
+        Repeater {
+            model: shellModel.pages
+
+            delegate: Item {
+                id: slot
+                required property int index
+                objectName: "shellPage" + index
+                width: pages.width
+                height: pages.height
+                visible: index === shellModel.tabIndex
+
+                Loader {
+                    id: pageLoader
+                    anchors.fill: parent
+                    Component.onCompleted: {
+                        if (slot.index === 0)
+                            sourceComponent = homeStack
+                        else
+                            setSource(shellModel.pageSource(slot.index), shellModel.pageProperties(slot.index))
+                    }
+                }
+            }
+        }
+
+        Component {
+            id: homeStack
+            PageStackView {
+                objectName: "homeNavigator"
+                stack: shellModel.homeNavigator
+            }
+        }
+    }
+
+    ShellBottomBar {
+        id: bottomBar
+        objectName: "bottomBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        highlighted: shellModel.highlightedItem
+        onSelected: (item) => shellModel.setTabIndex(item)
+    }
+
+    ShellDrawer {
+        id: drawer
+        objectName: "shellDrawer"
+        shell: shellModel
+        height: shell.height
+        // Only the shown shell's drawer can be pulled in from the edge.
+        interactive: shell.visible
+    }
+
+    Connections {
+        target: shell
+        function onVisibleChanged() {
+            if (!shell.visible)
+                drawer.close()
+        }
+    }
+}

@@ -1,0 +1,338 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Shapes as Shapes
+import Qt5Compat.GraphicalEffects
+import Tovix
+
+// The main shell's drawer: the agent's header with the theme button, the logo band and the
+// entries. Every entry closes the drawer first, then acts.
+AppDrawer {
+    id: drawer
+
+    required property MainShellState shell
+
+    readonly property color bodyColor: Theme.bodyMedium.color
+    readonly property bool dark: Theme.dark
+
+    width: Math.min(304, parent ? parent.width * 0.85 : 304)
+    edge: Qt.LeftEdge
+
+    // The page behind darkens the same in both themes.
+    Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    function act(run) {
+        drawer.close()
+        run()
+    }
+
+    // The entries, top to bottom; the two API entries only with API access.
+    readonly property var entries: {
+        const list = [
+            { label: "Dashboard", icon: "grid_view", page: 0 },
+            { label: "Scheme", icon: "percent", page: 5 },
+            { label: "My Earnings", icon: "coin", page: 6 },
+            { label: "Transaction History", icon: "receipt", page: 7 },
+            { label: "Complaints", icon: "chat_bubble", page: 11 },
+            { label: "AI Assistant", icon: "robot", page: 8 },
+            { label: "Add Funds", icon: "add_circle", page: 9 }
+        ]
+        if (drawer.shell.apiAccess) {
+            list.push({ label: "API Settings", icon: "api", page: 10 })
+            list.push({ label: "REST API Docs", icon: "description", page: -1 })
+        }
+        return list
+    }
+
+    Flickable {
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: content
+            width: parent.width
+
+            // 1. The agent's header.
+            Item {
+                id: header
+                width: parent.width
+                height: headerColumn.implicitHeight + 56
+
+                // The diagonal gradient, drawn as a shape so every renderer shows it.
+                Shapes.Shape {
+                    anchors.fill: parent
+                    Shapes.ShapePath {
+                        strokeColor: "transparent"
+                        fillGradient: Shapes.LinearGradient {
+                            x1: 0; y1: 0
+                            x2: header.width; y2: header.height
+                            GradientStop { position: 0; color: "#FFFF9248" }
+                            GradientStop { position: 1; color: "#FFFF5E3A" }
+                        }
+                        startX: 0; startY: 0
+                        PathLine { x: header.width; y: 0 }
+                        PathLine { x: header.width; y: header.height }
+                        PathLine { x: 0; y: header.height }
+                        PathLine { x: 0; y: 0 }
+                    }
+                }
+
+                Item {
+                    objectName: "themeButton"
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.topMargin: 8
+                    anchors.rightMargin: 8
+                    width: 44
+                    height: 44
+
+                    readonly property string tip: "Switch to " + (drawer.shell.darkMode ? "Light" : "Dark") + " Mode"
+
+                    AppIcon {
+                        anchors.centerIn: parent
+                        name: drawer.shell.darkMode ? "light_mode" : "dark_mode"
+                        size: 24
+                        color: "white"
+                    }
+                    MouseArea {
+                        id: themeArea
+                        anchors.fill: parent
+                        hoverEnabled: true
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: drawer.shell.toggleTheme()
+                    }
+                    ToolTip.visible: themeArea.containsMouse
+                    ToolTip.delay: 600
+                    ToolTip.text: tip
+                }
+
+                Column {
+                    id: headerColumn
+                    y: 36
+                    width: parent.width
+                    spacing: 0
+
+                    // The avatar: the photo in a ring, or the first letter.
+                    Rectangle {
+                        id: avatar
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 108
+                        height: 108
+                        radius: 54
+                        color: Theme.cardColor
+
+                        readonly property string source: NetworkImages.source(drawer.shell.photoLink, NetworkImages.revision)
+
+                        // Round through a mask where the renderer has shaders, square otherwise.
+                        readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+                        Image {
+                            id: photo
+                            objectName: "avatarPhoto"
+                            anchors.fill: parent
+                            anchors.margins: avatar.masked ? 0 : 16
+                            source: avatar.source
+                            sourceSize: Qt.size(216, 216)
+                            fillMode: Image.PreserveAspectCrop
+                            visible: !avatar.masked && status === Image.Ready
+                            asynchronous: true
+                        }
+                        Rectangle {
+                            id: mask
+                            anchors.fill: parent
+                            radius: 54
+                            visible: false
+                        }
+                        OpacityMask {
+                            anchors.fill: parent
+                            source: photo
+                            maskSource: mask
+                            visible: avatar.masked && photo.status === Image.Ready
+                        }
+                        Text {
+                            objectName: "avatarLetter"
+                            anchors.centerIn: parent
+                            visible: photo.status !== Image.Ready
+                            text: drawer.shell.avatarLetter
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 36
+                            font.weight: Font.Bold
+                            color: "#FFFF6B35"
+                        }
+                        // The 3-point ring.
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: 54
+                            color: "transparent"
+                            border.width: 3
+                            border.color: "white"
+                        }
+                    }
+
+                    Item { width: 1; height: 14 }
+
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 6
+                        Text {
+                            objectName: "drawerName"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, header.width - 64)
+                            elide: Text.ElideRight
+                            text: drawer.shell.userName
+                            textFormat: Text.PlainText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 20
+                            font.weight: Font.Bold
+                            color: "white"
+                        }
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "verified"
+                            size: 20
+                            color: "white"
+                        }
+                    }
+
+                    Item { width: 1; height: 4 }
+
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "VERIFIED PARTNER"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Bold
+                        font.letterSpacing: 1.2
+                        color: Qt.rgba(1, 1, 1, 0.9)
+                    }
+                }
+            }
+
+            // 2. The logo band.
+            Rectangle {
+                width: parent.width
+                height: 70
+                color: Theme.cardColor
+                Row {
+                    anchors.centerIn: parent
+                    spacing: 10
+                    AppLogo {
+                        width: 40
+                        height: 40
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Tovix"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 24
+                        font.weight: Font.ExtraBold
+                        color: drawer.dark ? "white" : "#FF212121"
+                    }
+                }
+            }
+
+            // 3.
+            AppDivider { width: parent.width }
+
+            Item { width: 1; height: 8 }
+
+            // 4. The entries.
+            Repeater {
+                model: drawer.entries
+
+                delegate: Item {
+                    id: entry
+                    required property var modelData
+                    objectName: "drawerEntry:" + modelData.label
+                    width: content.width
+                    height: 48
+
+                    Rectangle {
+                        anchors.fill: parent
+                        color: entryArea.pressed ? Qt.rgba(1, 0.42, 0.21, 0.1) : "transparent"
+                    }
+                    Row {
+                        x: 20
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 20
+                        AppIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: entry.modelData.icon
+                            size: 26
+                            color: Theme.iconColor
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: entry.modelData.label
+                            font.family: Theme.fontFamily
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: drawer.bodyColor
+                        }
+                    }
+                    MouseArea {
+                        id: entryArea
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: {
+                            const page = entry.modelData.page
+                            drawer.act(() => page < 0 ? drawer.shell.openApiDocs() : drawer.shell.setTabIndex(page))
+                        }
+                    }
+                }
+            }
+
+            Item { width: 1; height: 8 }
+
+            AppDivider {
+                x: 20
+                width: parent.width - 40
+            }
+
+            Item { width: 1; height: 8 }
+
+            Item {
+                objectName: "drawerEntry:Logout"
+                width: parent.width
+                height: 48
+                Rectangle {
+                    anchors.fill: parent
+                    color: logoutArea.pressed ? Qt.rgba(0.94, 0.33, 0.31, 0.1) : "transparent"
+                }
+                Row {
+                    x: 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 20
+                    AppIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "logout"
+                        size: 26
+                        color: "#FFEF5350"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "Logout"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        color: "#FFEF5350"
+                    }
+                }
+                MouseArea {
+                    id: logoutArea
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: drawer.act(() => drawer.shell.logout())
+                }
+            }
+
+            // 5.
+            Item { width: 1; height: 20 }
+        }
+    }
+}
