@@ -17,6 +17,14 @@ class TestNavigation : public QObject {
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
+    // The page of that screen: the screen itself once it is built, else its placeholder.
+    static bool isScreen(QObject *page, const char *screen)
+    {
+        return page
+            && (page->property("screenName").toString() == QLatin1String(screen)
+                || QString::fromLatin1(page->metaObject()->className()).startsWith(QLatin1String(screen)));
+    }
+
     QCoro::Task<void> askExit(QVariant *answer, bool *answered)
     {
         *answer = co_await DialogHost::instance().show("ExitConfirmDialog");
@@ -142,7 +150,7 @@ private slots:
         QVERIFY(app.load());
         QCOMPARE(nav()->routeNames(), QStringList{"/"});
         QTRY_VERIFY(nav()->topItem());
-        QCOMPARE(nav()->topItem()->property("screenName").toString(), QStringLiteral("SplashScreen"));
+        QVERIFY(isScreen(nav()->topItem(), "SplashScreen"));
 
         nav()->pushNamed("/deposit");
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "DepositScreen");
@@ -151,7 +159,7 @@ private slots:
         QCOMPARE(deposit->y(), 0.0);
 
         nav()->pushNamed("/login");
-        QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenName") == "LoginScreen");
+        QTRY_VERIFY(isScreen(nav()->topItem(), "LoginScreen"));
         auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QVERIFY(login->opacity() < 1.0);
         QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
