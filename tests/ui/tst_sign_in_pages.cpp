@@ -89,6 +89,17 @@ private slots:
 
     void init() { DialogHost::instance().dismissAll(); }
 
+    // The splash shows its title and version line, then replaces itself after its road.
+    void splashPage()
+    {
+        nav()->pushNamedAndRemoveAll("/");
+        QQuickItem *page = topPage();
+        QVERIFY(page);
+        QCOMPARE(page->objectName(), QString("splashScreen"));
+        verifyShows(textsOf(page), {"Tovix Multi recharge System", "Version 4.0.108 (Build 5419)"});
+        QTRY_COMPARE(nav()->routeNames(), QStringList{"/login"});
+    }
+
     void loginPage()
     {
         nav()->pushNamedAndRemoveAll("/login");
