@@ -94,7 +94,8 @@ QCoro::Task<void> PermissionScreenState::requestPermission(AppPermission permiss
 QCoro::Task<void> PermissionScreenState::requestStoragePermission()
 {
     QPointer<PermissionScreenState> self(this);
-    co_await requestPermission(AppPermission::Storage, QStringLiteral("Storage"));
+    const QString name = QStringLiteral("Storage");
+    co_await requestPermission(AppPermission::Storage, name);
     if (!self)
         co_return;
     checkAllPermissions();

@@ -60,11 +60,12 @@ Rectangle {
             required property string flag
             width: list.width
             height: 52
+            leftPadding: 24
+            rightPadding: 24
             highlighted: row.code === dialog.selectedCode
 
             contentItem: Row {
                 spacing: 14
-                leftPadding: 8
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 30
@@ -74,7 +75,7 @@ Rectangle {
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: row.width - 30 - dial.width - 56
+                    width: row.availableWidth - 30 - dial.width - 2 * 14
                     text: row.name
                     elide: Text.ElideRight
                     font: Theme.bodyLarge.font

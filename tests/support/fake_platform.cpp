@@ -22,7 +22,9 @@ QCoro::Task<LocalAuthResult> FakeLocalAuth::authenticate(QString reason)
     if (holdPrompts)
         co_await qCoro(this, &FakeLocalAuth::released);
     --openPrompts;
-    co_return answer;
+    // A copy: QCoro moves from a non-const lvalue given to co_return, which would empty the member.
+    const LocalAuthResult result = answer;
+    co_return result;
 }
 
 void FakeLocalAuth::release()
@@ -44,7 +46,8 @@ QCoro::Task<bool> RecordingUrlLauncher::launch(QUrl url)
 
 QCoro::Task<std::optional<PackageInfo>> FakePackageInfo::read()
 {
-    co_return info;
+    const std::optional<PackageInfo> copy = info; // co_return would move from the member
+    co_return copy;
 }
 
 QCoro::Task<std::optional<bool>> FakePermissions::isGranted(AppPermission permission)

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Tovix
+
+// The "Permissions Manager" page the app settings open.
+Rectangle {
+    id: page
+    objectName: "appPermissionsScreen"
+    color: Theme.dark ? "#FF0F0F0F" : "#FFF5F5F5"
+
+    AppPermissionsScreenState { id: manager }
+
+    SecondaryHeader {
+        id: header
+        width: parent.width
+        title: "Permissions Manager"
+        showBackButton: true
+    }
+
+    Flickable {
+        id: scroller
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            x: 20
+            width: scroller.width - 40
+            spacing: 12
+
+            Item { width: 1; height: 12 }
+            Text {
+                text: "Manage App Permissions"
+                font.pixelSize: 20
+                font.weight: Font.ExtraBold
+                font.family: Theme.fontFamily
+                color: Theme.bodyLarge.color
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: "Verify status and configure system permissions for Tovix. Active permissions show in green, while disabled ones show in red."
+                font: Theme.bodyMedium.font
+                color: Theme.bodySmall.color
+                lineHeight: 1.2
+            }
+            Item { width: 1; height: 8 }
+            BusyIndicator {
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: manager.isLoading
+                running: visible
+                Material.accent: "#FFFF6B35"
+            }
+            PermissionCards {
+                visible: !manager.isLoading
+                width: parent.width
+                permissions: manager
+            }
+        }
+    }
+}

@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Shapes
+import Tovix
+
+// The page of "/": an animated logo on a warm gradient with the title, the version line and a
+// spinner, while the state runs the start-up road.
+Item {
+    id: page
+    objectName: "splashScreen"
+
+    SplashScreenState { id: splash }
+
+    // The intro (1,600 ms, once) and the hover after it (4 s each way, for as long as the page).
+    property real fade: 0
+    property real grow: 0.4
+    property real turn: -4.71238898038469
+    property real tilt: 0.6
+    property bool introDone: false
+    property real hover: 0 // the hover clock, linear from 0 to 1 and back
+    readonly property real hoverCurve: -(Math.cos(Math.PI * hover) - 1) / 2
+    readonly property real discTurn: introDone ? -0.12 + 0.24 * hoverCurve : turn
+    readonly property real discTilt: introDone ? -0.06 + 0.12 * hoverCurve : tilt
+
+    ParallelAnimation {
+        id: intro
+        running: true
+        // ease-in over the first 60 % of the intro
+        NumberAnimation {
+            target: page; property: "fade"; from: 0; to: 1; duration: 960
+            easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
+        }
+        NumberAnimation { target: page; property: "grow"; from: 0.4; to: 1; duration: 1600; easing.type: Easing.OutBack }
+        NumberAnimation { target: page; property: "turn"; from: -4.71238898038469; to: 0; duration: 1600; easing.type: Easing.OutCubic }
+        NumberAnimation { target: page; property: "tilt"; from: 0.6; to: 0; duration: 1600; easing.type: Easing.OutCubic }
+        onFinished: {
+            page.introDone = true
+            hoverClock.start()
+        }
+    }
+
+    SequentialAnimation {
+        id: hoverClock
+        loops: Animation.Infinite
+        NumberAnimation { target: page; property: "hover"; from: 0; to: 1; duration: 4000 }
+        NumberAnimation { target: page; property: "hover"; from: 1; to: 0; duration: 4000 }
+    }
+
+    // Radial gradient from the centre; the radius is relative to the shorter side.
+    Shape {
+        anchors.fill: parent
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: page.width / 2; centerY: page.height / 2
+                focalX: page.width / 2; focalY: page.height / 2
+                centerRadius: 1.3 * Math.min(page.width, page.height)
+                GradientStop { position: 0.0; color: "#FFFF8E53" }
+                GradientStop { position: 0.45; color: "#FFFF4E50" }
+                GradientStop { position: 1.0; color: "#FF1E0B07" }
+            }
+            startX: 0; startY: 0
+            PathLine { x: page.width; y: 0 }
+            PathLine { x: page.width; y: page.height }
+            PathLine { x: 0; y: page.height }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    // The glow behind the logo: 200 wide, spread 10 and blur 40.
+    Shape {
+        id: glow
+        width: 300
+        height: 300
+        x: (page.width - width) / 2
+        y: column.y + disc.y + disc.height / 2 - height / 2
+        scale: page.introDone ? 0.95 + 0.15 * page.hover : 0.95 * page.grow
+        opacity: page.introDone ? 0.45 + 0.15 * (1 - page.hover) : 0.45 * page.fade
+        ShapePath {
+            strokeColor: "transparent"
+            fillGradient: RadialGradient {
+                centerX: 150; centerY: 150; focalX: 150; focalY: 150
+                centerRadius: 150
+                GradientStop { position: 0.0; color: "#D9FF8E53" }
+                GradientStop { position: 0.6; color: "#D9FF8E53" }
+                GradientStop { position: 0.73; color: "#6CFF8E53" }
+                GradientStop { position: 1.0; color: "#00FF8E53" }
+            }
+            startX: 0; startY: 0
+            PathLine { x: 300; y: 0 }
+            PathLine { x: 300; y: 300 }
+            PathLine { x: 0; y: 300 }
+            PathLine { x: 0; y: 0 }
+        }
+    }
+
+    Column {
+        id: column
+        anchors.centerIn: parent
+        spacing: 0
+        opacity: page.introDone ? 1 : page.fade
+        scale: page.introDone ? 1 : page.grow
+
+        Item {
+            id: disc
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 160
+            height: 160
+
+            transform: [
+                Rotation {
+                    origin.x: 80; origin.y: 80
+                    axis { x: 0; y: 1; z: 0 }
+                    angle: page.discTurn * 180 / Math.PI
+                },
+                Rotation {
+                    origin.x: 80; origin.y: 80
+                    axis { x: 1; y: 0; z: 0 }
+                    angle: page.discTilt * 180 / Math.PI
+                }
+            ]
+
+            // Two soft shadows under the disc.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -6
+                anchors.topMargin: 4
+                radius: width / 2
+                color: "#14000000"
+            }
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -2
+                anchors.topMargin: 2
+                radius: width / 2
+                color: "#1F000000"
+            }
+            Rectangle {
+                anchors.fill: parent
+                radius: 80
+                color: Qt.rgba(1, 1, 1, 0.96)
+                border.width: 1.5
+                border.color: Qt.rgba(1, 1, 1, 0.3)
+                AppLogo {
+                    anchors.fill: parent
+                    anchors.margins: 24
+                }
+            }
+        }
+
+        Item { width: 1; height: 28 }
+
+        Item {
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: title.implicitWidth
+            height: title.implicitHeight
+            Text {
+                x: 0; y: 2
+                text: title.text
+                font: title.font
+                color: "#66000000"
+            }
+            Text {
+                id: title
+                objectName: "splashTitle"
+                text: "Tovix Multi recharge System"
+                color: Qt.rgba(1, 1, 1, 0.95)
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+                font.letterSpacing: 1.2
+            }
+        }
+
+        Item { width: 1; height: 8 }
+
+        Text {
+            objectName: "splashVersion"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: splash.versionLine
+            color: Qt.rgba(1, 1, 1, 0.7)
+            font.pixelSize: 12
+            font.letterSpacing: 0.8
+        }
+
+        Item { width: 1; height: 32 }
+
+        BusyIndicator {
+            anchors.horizontalCenter: parent.horizontalCenter
+            implicitWidth: 24
+            implicitHeight: 24
+            padding: 0
+            running: true
+            Material.accent: "white"
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+// What the screen-state suites share: the local back office on loopback with the sample agent,
+// ApiService pointed at it, fresh storage and fake platform facilities per test, the toasts
+// shown, and the root navigator's routes.
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "backoffice.h"
+#include "config/app_config.h"
+#include "providers/auth_provider.h"
+#include "services/api_service.h"
+#include "services/storage_token_source.h"
+#include "support/fake_platform.h"
+#include "support/storage_sandbox.h"
+#include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
+
+struct ScreenFixture {
+    static inline const QString agentUser = QStringLiteral("demo");
+    static inline const QString agentPassword = QStringLiteral("s3cret pass");
+    // The sample agent's number as the back office knows it.
+    static inline const QString agentPhone = QStringLiteral("0771234567");
+    static inline const QString otpCode = QStringLiteral("246810");
+
+    std::unique_ptr<BackOffice> bo;
+    StorageTokenSource tokens;
+
+    // Per test.
+    std::unique_ptr<StorageSandbox> sandbox;
+    std::unique_ptr<FakePlatform> platform;
+    QStringList toasts;
+    QMetaObject::Connection toastWatch;
+
+    bool start()
+    {
+        // The back office's codes are fixed for the suite, so a test can type the right one.
+        qputenv("TOVIX_DEMO_OTP", otpCode.toUtf8());
+        BackOfficeOptions o;
+        o.credentials = {"482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"};
+        o.agentUsername = agentUser;
+        o.agentPassword = agentPassword;
+        o.quiet = true;
+        bo = std::make_unique<BackOffice>(o);
+        if (!bo->listen())
+            return false;
+        AppConfig::Values values;
+        values.apiBaseUrl = bo->baseUrl();
+        values.appId = o.credentials.appId;
+        values.serverKey = o.credentials.serverKey;
+        values.restApiKey = o.credentials.restApiKey;
+        AppConfig::set(values);
+        ApiService::instance().setTokenSource(&tokens);
+        return true;
+    }
+
+    void init(const QString &route)
+    {
+        sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
+        platform = std::make_unique<FakePlatform>();
+        toasts.clear();
+        toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
+                                      [this](const Toast &toast) { toasts << toast.message; });
+        DialogHost::instance().dismissAll();
+        QCoro::waitFor(TovixApp::authProvider()->logout());
+        bo->server().clearRequests();
+        TovixApp::navigatorKey()->pushNamedAndRemoveAll(route);
+    }
+
+    void cleanup()
+    {
+        QObject::disconnect(toastWatch);
+        DialogHost::instance().dismissAll();
+        platform.reset();
+        sandbox.reset();
+    }
+
+    static RootNavigator *nav() { return TovixApp::navigatorKey(); }
+    static QStringList routes() { return nav()->routeNames(); }
+    // The arguments the top page was opened with.
+    static QVariantMap topArguments()
+    {
+        const int row = nav()->depth() - 1;
+        return nav()->data(nav()->index(row), PageStack::PropertiesRole).toMap();
+    }
+
+    // Requests to one endpoint, in order.
+    QList<ServerRequest> requestsTo(const QString &endpoint) const
+    {
+        QList<ServerRequest> found;
+        for (const ServerRequest &r : bo->server().requests()) {
+            if (r.queryValue("endpoint") == endpoint)
+                found << r;
+        }
+        return found;
+    }
+
+    static QString text(const Json &object, const char *key)
+    {
+        const auto it = object.find(key);
+        return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    }
+
+    // Waits until a dialog of that component is on top.
+    static bool waitForDialog(const QString &component)
+    {
+        return QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component; }, 5000);
+    }
+};
