@@ -62,7 +62,9 @@ void collectTexts(QQuickItem *item, QStringList &out)
     if (!isShown(item))
         return;
     if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
-        const QString text = item->property("text").toString();
+        // What is drawn: a password field shows its mask, not the password.
+        const char *shown = item->inherits("QQuickTextInput") ? "displayText" : "text";
+        const QString text = item->property(shown).toString();
         if (!text.isEmpty())
             out.append(text);
     }

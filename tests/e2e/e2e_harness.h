@@ -173,6 +173,9 @@ public:
         }
     }
 
+    bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+    QByteArray output() const { return readFile(outputPath()); }
+
     void setFaults(const QStringList &lines) { writeFile(faultPath(), lines.join('\n').toUtf8() + '\n'); }
     void clearFaults() { QFile::remove(faultPath()); }
     void setMaintenance(bool on)

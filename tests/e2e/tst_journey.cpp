@@ -35,6 +35,9 @@ private:
 void JourneyTest::initTestCase()
 {
     QVERIFY(m_dir.isValid());
+    // TOVIX_E2E_KEEP=1 keeps the run's folder (consoles, request log) for a look afterwards.
+    m_dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
+    qInfo().noquote() << "run folder:" << m_dir.path();
     m_display = std::make_unique<XDisplay>(m_dir.path());
     QVERIFY2(m_display->start(), "Xvfb did not start");
     m_office = std::make_unique<Office>(m_dir.path() + "/office", m_credentials);
