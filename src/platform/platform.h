@@ -1,6 +1,7 @@
 #pragma once
 
 class AppLifecycle;
+class ContactPicker;
 class LocalAuth;
 class NotificationListener;
 class PackageInfoSource;
@@ -17,6 +18,7 @@ public:
     static PackageInfoSource &packageInfo();
     static Permissions &permissions();
     static NotificationListener &notificationListener();
+    static ContactPicker &contacts();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
@@ -24,4 +26,5 @@ public:
     static void setPackageInfo(PackageInfoSource *impl);
     static void setPermissions(Permissions *impl);
     static void setNotificationListener(NotificationListener *impl);
+    static void setContacts(ContactPicker *impl);
 };
