@@ -1,6 +1,7 @@
 #include "platform/platform.h"
 
 #include "platform/app_lifecycle.h"
+#include "platform/display_mode.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -75,6 +76,11 @@ Slot<NotificationListener, DesktopNotificationListener> &notificationListenerSlo
     static Slot<NotificationListener, DesktopNotificationListener> s;
     return s;
 }
+Slot<DisplayMode, DesktopDisplayMode> &displayModeSlot()
+{
+    static Slot<DisplayMode, DesktopDisplayMode> s;
+    return s;
+}
 } // namespace
 
 LocalAuth &Platform::localAuth() { return localAuthSlot().get(); }
@@ -93,3 +99,6 @@ void Platform::setNotificationListener(NotificationListener *impl)
 {
     notificationListenerSlot().override = impl;
 }
+
+DisplayMode &Platform::displayMode() { return displayModeSlot().get(); }
+void Platform::setDisplayMode(DisplayMode *impl) { displayModeSlot().override = impl; }

@@ -1,6 +1,7 @@
 #pragma once
 
 class AppLifecycle;
+class DisplayMode;
 class LocalAuth;
 class NotificationListener;
 class PackageInfoSource;
@@ -17,6 +18,7 @@ public:
     static PackageInfoSource &packageInfo();
     static Permissions &permissions();
     static NotificationListener &notificationListener();
+    static DisplayMode &displayMode();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
@@ -24,4 +26,5 @@ public:
     static void setPackageInfo(PackageInfoSource *impl);
     static void setPermissions(Permissions *impl);
     static void setNotificationListener(NotificationListener *impl);
+    static void setDisplayMode(DisplayMode *impl);
 };
