@@ -180,10 +180,14 @@ void BM_ShellToFirstRows(benchmark::State &state)
 }
 BENCHMARK(BM_ShellToFirstRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// Every frame while the providers grid scrolls down through 300 tiles and back: the mean
-// and the worst time to draw one, against the 16.7 ms of 60 frames a second.
+// Every frame while the providers grid scrolls down through 300 tiles and back (argument 1):
+// the mean, 95th percentile and worst time to draw one, against the 16.7 ms of 60 frames a
+// second.
+// The same 241 frames with the grid standing still at the top when the argument is 0: the
+// floor the scrolling frames compare with on this machine's renderer.
 void BM_ProvidersGridScroll(benchmark::State &state)
 {
+    const bool moving = state.range(0) != 0;
     auto [data, shell] = fixture->startShell();
     waitFor([&] { return data->providers().size() == 300; });
     auto *home = shell->property("shellState").value<MainShellState *>()->homeNavigator();
@@ -200,7 +204,8 @@ void BM_ProvidersGridScroll(benchmark::State &state)
         const double end = grid->property("contentHeight").toDouble() - grid->height();
         for (int step = 0; step <= 240; ++step) {
             const double t = step <= 120 ? step / 120.0 : (240 - step) / 120.0;
-            grid->setProperty("contentY", std::max(0.0, end) * t - grid->property("topMargin").toDouble());
+            if (moving)
+                grid->setProperty("contentY", std::max(0.0, end) * t - grid->property("topMargin").toDouble());
             bool swapped = false;
             QMetaObject::Connection c = QObject::connect(fixture->window.get(), &QQuickWindow::frameSwapped,
                                                          [&] { swapped = true; });
@@ -223,7 +228,7 @@ void BM_ProvidersGridScroll(benchmark::State &state)
     data.reset();
     MainShellState::setHolders({});
 }
-BENCHMARK(BM_ProvidersGridScroll)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ProvidersGridScroll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char **argv)
