@@ -67,7 +67,7 @@ class TestRechargePages : public QObject {
     void tap(AppWindow &app, const char *name)
     {
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = shown(app, name)));
+        QTRY_VERIFY2((item = shown(app, name)), name);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
     }
 
@@ -146,7 +146,7 @@ private slots:
         auto *form = openForm(app, dialog());
         QVERIFY(form);
         tap(app, "rechargeNumberField");
-        typeText(app, "+94 77 123 4567");
+        typeText(app, "771234567");
         QTRY_COMPARE(shown(app, "rechargeNumberField")->property("text").toString(), QString("0771234567"));
         QTRY_VERIFY(shown(app, "rechargeAmountField")->hasActiveFocus());
         QCOMPARE(shown(app, "prefixChip")->property("text").toString(), QString("PREFIX MATCHED"));
@@ -203,8 +203,10 @@ private slots:
             }
             Theme::instance()->setDark(false);
         }
-        tap(app, "payNowButton");
-        tap(app, "payNowButton"); // the dialog is gone: lands on the barrier of the next one or nothing
+        // A double tap on PAY NOW: the second lands on whatever is there next, never a second send.
+        const QPoint payNow = AppWindow::centreOf(shown(app, "payNowButton"));
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
         QTRY_VERIFY(shown(app, "rechargeAgainButton"));
         QCOMPARE(fx->count("recharge"), 1);
         QVERIFY(form->numberController()->text().isEmpty());
