@@ -92,7 +92,7 @@ class TestRechargePages : public QObject {
         if (!Screenshots::wanted())
             return;
         QVERIFY(AppWindow::waitForFrame(app.window()));
-        QTest::qWait(150);
+        QTest::qWait(450); // past the page transition
         Screenshots::save(app.window(), name);
     }
 
