@@ -222,13 +222,14 @@ private slots:
         QVERIFY(shown(app, "rechargeNumberField"));
     }
 
-    void confirmInRupees()
+    // Rupees in the confirmation; the back key closes the dialog first (not confirmed), then
+    // the page.
+    void confirmInRupeesAndBackKey()
     {
-        if (!Screenshots::wanted())
-            QSKIP("pictures only");
         FakePlatform platform;
         AppWindow app;
         QVERIFY(app.load());
+        const int depth = TovixApp::navigatorKey()->depth();
         auto *form = openForm(app, dialog());
         QVERIFY(form);
         form->numberController()->setText("0761234567");
@@ -236,14 +237,20 @@ private slots:
         form->submit();
         QTRY_VERIFY(shown(app, "payNowButton"));
         QCOMPARE(shown(app, "confirmCurrencySign")->property("text").toString(), QString("Rs."));
-        for (bool dark : {false, true}) {
-            Theme::instance()->setDark(dark);
-            snap(app, QStringLiteral("recharge-confirm-lkr-%1").arg(dark ? "dark" : "light"));
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                snap(app, QStringLiteral("recharge-confirm-lkr-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
         }
-        Theme::instance()->setDark(false);
-        tap(app, "goBackButton");
+        QTest::keyClick(app.window(), Qt::Key_Escape);
         QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(TovixApp::navigatorKey()->depth(), depth + 1);
+        QCOMPARE(form->amountController()->text(), QString("1000"));
         QCOMPARE(fx->count("recharge"), 0);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QTRY_COMPARE(TovixApp::navigatorKey()->depth(), depth);
     }
 
     // VIEW PACKAGE DETAILS, a chip, ACTIVATE PLAN: the amount comes back rounded.
