@@ -183,7 +183,13 @@ private slots:
         tap(app, "proceedButton");
         QTRY_VERIFY(shown(app, "topToast"));
         QCOMPARE(shown(app, "topToastText")->property("text").toString(), QString("PLEASE ENTER NUMBER"));
-        snap(app, "recharge-toast-light");
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                snap(app, QStringLiteral("recharge-toast-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
+        }
 
         form->numberController()->setText("0771234567");
         form->amountController()->setText("150");
