@@ -2,6 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 #include "platform/contacts.h"
+#include "platform/display_mode.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -81,6 +82,11 @@ Slot<ContactPicker, DesktopContactPicker> &contactsSlot()
     static Slot<ContactPicker, DesktopContactPicker> s;
     return s;
 }
+Slot<DisplayMode, DesktopDisplayMode> &displayModeSlot()
+{
+    static Slot<DisplayMode, DesktopDisplayMode> s;
+    return s;
+}
 } // namespace
 
 LocalAuth &Platform::localAuth() { return localAuthSlot().get(); }
@@ -101,3 +107,6 @@ void Platform::setNotificationListener(NotificationListener *impl)
     notificationListenerSlot().override = impl;
 }
 void Platform::setContacts(ContactPicker *impl) { contactsSlot().override = impl; }
+
+DisplayMode &Platform::displayMode() { return displayModeSlot().get(); }
+void Platform::setDisplayMode(DisplayMode *impl) { displayModeSlot().override = impl; }

@@ -2,6 +2,7 @@
 
 class AppLifecycle;
 class ContactPicker;
+class DisplayMode;
 class LocalAuth;
 class NotificationListener;
 class PackageInfoSource;
@@ -19,6 +20,7 @@ public:
     static Permissions &permissions();
     static NotificationListener &notificationListener();
     static ContactPicker &contacts();
+    static DisplayMode &displayMode();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
@@ -27,4 +29,5 @@ public:
     static void setPermissions(Permissions *impl);
     static void setNotificationListener(NotificationListener *impl);
     static void setContacts(ContactPicker *impl);
+    static void setDisplayMode(DisplayMode *impl);
 };
