@@ -119,12 +119,16 @@ QString RechargeDetailDialogState::faceAmount() const
 QString RechargeDetailDialogState::agentName() const
 {
     AuthProvider *a = auth();
-    if (!a || !a->user())
+    return agentNameFor(a ? a->user() : std::nullopt);
+}
+
+QString RechargeDetailDialogState::agentNameFor(const std::optional<UserModel> &user)
+{
+    if (!user)
         return QStringLiteral("N/A");
-    const UserModel &user = *a->user();
-    if (user.shop && !user.shop->isEmpty())
-        return *user.shop;
-    return user.name;
+    if (user->shop && !user->shop->isEmpty())
+        return *user->shop;
+    return user->name;
 }
 
 QVariantList RechargeDetailDialogState::internalRows() const

@@ -1,5 +1,6 @@
 #pragma once
 #include "models/recharge_model.h"
+#include "models/user_model.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -49,6 +50,7 @@ public:
     QString faceAmount() const;
     // The signed-in agent's shop, else name; "N/A" when nobody is signed in. Read afresh.
     QString agentName() const;
+    static QString agentNameFor(const std::optional<UserModel> &user);
 
     static QString formatDateTime(const QString &stamp);
 
