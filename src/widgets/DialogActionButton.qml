@@ -25,18 +25,19 @@ Rectangle {
 
     Row {
         anchors.centerIn: parent
-        spacing: 6
+        spacing: 5
         width: Math.min(implicitWidth, button.width - 8)
 
         Item {
-            width: 18
-            height: 18
+            visible: button.busy || button.iconName.length > 0
+            width: 16
+            height: 16
             anchors.verticalCenter: parent.verticalCenter
             AppIcon {
                 anchors.fill: parent
                 visible: !button.busy && button.iconName.length > 0
                 name: button.iconName
-                size: 18
+                size: 16
                 color: button.textColor
             }
             BusyIndicator {
@@ -52,10 +53,10 @@ Rectangle {
             text: button.text
             color: button.textColor
             font.family: Theme.fontFamily
-            font.pixelSize: 13 * TextScale.factor
+            font.pixelSize: 12 * TextScale.factor
             font.weight: Font.Bold
             elide: Text.ElideRight
-            width: Math.min(implicitWidth, button.width - 36)
+            width: Math.min(implicitWidth, button.width - 30)
         }
     }
 

@@ -58,6 +58,22 @@ QString pdfText(const QByteArray &pdf, QSizeF *pageSize = nullptr)
     return document.getAllText(0).text();
 }
 
+// Pictures for the docs, only when TOVIX_SCREENSHOT_DIR names a folder.
+void savePicture(const QImage &image, const QString &name)
+{
+    if (qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR"))
+        image.save(QDir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR")).filePath(name + ".png"));
+}
+
+void saveBytes(const QByteArray &bytes, const QString &name)
+{
+    if (!qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR"))
+        return;
+    QFile file(QDir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR")).filePath(name));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+}
+
 const QByteArray closing("\x1B\x64\x04\x1D\x56\x41\x00", 7);
 
 } // namespace
@@ -207,6 +223,12 @@ private slots:
         QVERIFY(qAbs(size.width() - width) < 0.001);
         QVERIFY(qAbs(size.height() - document.pageHeight()) < 0.001);
         QVERIFY(document.pageHeight() > 150 && document.pageHeight() < 600);
+        if (QTest::currentDataTag() != QLatin1String("unknown is narrow")) {
+            QString error;
+            const QList<QImage> pictures = PdfRasterizer::rasterize(document.toPdf(), 288, &error);
+            if (!pictures.isEmpty())
+                savePicture(pictures[0], "receipt-page-" + paperSize);
+        }
         for (const char *line : {"Tovix", "RECHARGE SUCCESSFUL", "2025-01-10 02:30 PM", "0771234567", "#RX99",
                                  "Kandy (Mobile) \\ Shop", "Rs. 1500.00", "- - - - - - - - - - - - - - - - - - - - - - - - - -",
                                  "Thank you for your business!", "Powered by tovix.lk"})
@@ -283,6 +305,8 @@ private slots:
         QVERIFY(job.endsWith(closing));
         const EscPosDecoded decoded = decodeEscPos(job);
         QVERIFY2(decoded.error.isEmpty(), qPrintable(decoded.error));
+        savePicture(decoded.toImage(), "receipt-raster-80mm");
+        saveBytes(job, "receipt-80mm.bin");
         QVERIFY(decoded.initialised);
         QVERIFY(decoded.fedAndCut);
         QCOMPARE(decoded.blocks.size(), 1);
