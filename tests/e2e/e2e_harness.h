@@ -285,6 +285,7 @@ public:
         m_socket.reset();
     }
     int exitCode() const { return m_process ? m_process->exitCode() : -1; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
 
     // One command, one answer; a dead app answers {"ok": false}.
     Json call(const Json &request, int timeoutMs = 5000)
