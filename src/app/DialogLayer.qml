@@ -34,7 +34,9 @@ Item {
             Loader {
                 id: loader
                 anchors.centerIn: parent
-                width: Math.min(parent.width - 80, 560)
+                // A dialog may ask for the window's width less its own side inset.
+                width: item && item.sideInset !== undefined ? parent.width - 2 * item.sideInset
+                                                            : Math.min(parent.width - 80, 560)
                 Component.onCompleted: setSource(Qt.resolvedUrl(entry.component + ".qml"), entry.properties)
             }
 

@@ -1,0 +1,64 @@
+#include "platform/share_sheet.h"
+
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+namespace {
+ShareSheet *installed = nullptr;
+}
+
+ShareSheet &ShareSheet::instance()
+{
+    static DesktopShareSheet desktop;
+    return installed ? *installed : desktop;
+}
+
+void ShareSheet::setInstance(ShareSheet *sheet)
+{
+    installed = sheet;
+}
+
+QString ShareSheet::shareFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/shared");
+}
+
+QString ShareSheet::writeSharedFile(const QString &fileName, const QByteArray &bytes, QString *error)
+{
+    const QString folder = shareFolder();
+    if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1Char('\\'))) {
+        *error = QStringLiteral("invalid file name");
+        return {};
+    }
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot create the folder ") + folder;
+        return {};
+    }
+    // Only this user may look into the folder.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QString path = folder + QLatin1Char('/') + fileName;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        *error = file.errorString();
+        return {};
+    }
+    return path;
+}
+
+QCoro::Task<std::optional<QString>> DesktopShareSheet::shareFiles(QStringList paths, QString text)
+{
+    Q_UNUSED(text)
+    if (paths.isEmpty())
+        co_return QStringLiteral("nothing to share");
+    // The file manager shows the folder that holds the picture; the text has no place there.
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath());
+    if (!co_await Platform::urlLauncher().launch(folder))
+        co_return QStringLiteral("no application could show ") + folder.toLocalFile();
+    co_return std::nullopt;
+}

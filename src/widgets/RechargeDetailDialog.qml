@@ -1,0 +1,368 @@
+import QtQuick
+import QtQuick.Window
+import Tovix
+
+// One recharge: the agent's internal figures first, then (CUSTOMER) the customer's receipt
+// with PRINT, SHARE and CLOSE. Shown through DialogHost; answers nothing.
+Item {
+    id: dialog
+
+    property var recharge
+    // The dialog layer gives this dialog the window's width less 16 on each side.
+    readonly property int sideInset: 16
+
+    signal done(var answer)
+
+    readonly property color bodyColor: Theme.bodyMedium.color
+    readonly property color dashColor: Theme.dark ? Theme.dividerColor
+                                                  : Qt.rgba(Theme.dividerColor.r, Theme.dividerColor.g,
+                                                            Theme.dividerColor.b, Theme.dividerColor.a * 0.5)
+    readonly property color closeColor: Theme.dark ? "#FF1A1A1A" : "#FF1E232C"
+    readonly property real availableHeight: (Window.height > 0 ? Window.height : 900) - 48
+
+    implicitHeight: Math.min(view.contentHeight, availableHeight)
+
+    RechargeDetailDialogState {
+        id: detail
+        objectName: "rechargeDetailState"
+        recharge: dialog.recharge
+        onCloseRequested: dialog.done(undefined)
+    }
+
+    Flickable {
+        id: view
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: detail.showInternalView ? internalView.height : customerView.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        // The internal view.
+        Rectangle {
+            id: internalView
+            objectName: "internalView"
+            visible: detail.showInternalView
+            width: view.width
+            height: internalColumn.height + 40
+            radius: 24
+            color: Theme.cardColor
+
+            Column {
+                id: internalColumn
+                x: 20
+                y: 20
+                width: parent.width - 40
+
+                Text {
+                    text: "Internal Details"
+                    color: dialog.bodyColor
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 22 * TextScale.factor
+                    font.weight: Font.Bold
+                    bottomPadding: 4
+                }
+
+                Repeater {
+                    model: detail.internalRows
+                    delegate: Column {
+                        required property var modelData
+                        required property int index
+                        width: internalColumn.width
+
+                        Item {
+                            objectName: "detailRow" + index
+                            width: parent.width
+                            height: Math.max(rowLabel.height, rowValue.height) + 24
+                            Text {
+                                id: rowLabel
+                                objectName: "label"
+                                y: 12
+                                text: modelData.label
+                                textFormat: Text.PlainText
+                                color: Theme.hintColor
+                                font.family: Theme.fontFamily
+                                font.pixelSize: 14 * TextScale.factor
+                            }
+                            Text {
+                                id: rowValue
+                                objectName: "value"
+                                x: rowLabel.width + 16
+                                y: 12
+                                width: parent.width - x
+                                text: modelData.value
+                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignRight
+                                wrapMode: Text.Wrap
+                                color: modelData.isRed ? "#FFEF5350" : modelData.isBlue ? "#FF356899" : dialog.bodyColor
+                                font.family: Theme.fontFamily
+                                font.pixelSize: (modelData.isSmall ? 11 : 14) * TextScale.factor
+                                font.weight: modelData.isBoldValue ? Font.Bold : Font.Medium
+                            }
+                        }
+                        DottedDivider {
+                            width: parent.width
+                            thickness: 1
+                            dashWidth: 5
+                            dashGap: 3
+                            color: dialog.dashColor
+                        }
+                    }
+                }
+
+                Item { width: 1; height: 20 }
+
+                Row {
+                    id: internalButtons
+                    width: parent.width
+                    spacing: 8
+                    readonly property real share: (width - 16) / 3
+
+                    DialogActionButton {
+                        objectName: "customerButton"
+                        width: internalButtons.share
+                        text: "CUSTOMER"
+                        iconName: "visibility"
+                        borderColor: "#FF356899"
+                        textColor: "#FF356899"
+                        enabled: !detail.isRaisingComplaint
+                        onClicked: detail.showCustomerView()
+                    }
+                    DialogActionButton {
+                        objectName: "complaintButton"
+                        width: internalButtons.share
+                        text: detail.isRaisingComplaint ? "LOADING..." : "COMPLAINT"
+                        iconName: "campaign"
+                        busy: detail.isRaisingComplaint
+                        fillColor: "#FFD4AF37"
+                        enabled: !detail.isRaisingComplaint
+                        onClicked: detail.raiseComplaint()
+                    }
+                    DialogActionButton {
+                        objectName: detail.showInternalView ? "closeButton" : "internalCloseButton"
+                        width: internalButtons.share
+                        text: "CLOSE"
+                        fillColor: dialog.closeColor
+                        enabled: !detail.isRaisingComplaint
+                        onClicked: dialog.done(undefined)
+                    }
+                }
+            }
+        }
+
+        // The customer view: the receipt (what SHARE captures), then its buttons.
+        Column {
+            id: customerView
+            objectName: "customerView"
+            visible: !detail.showInternalView
+            width: view.width
+
+            Rectangle {
+                id: receipt
+                objectName: "receipt"
+                width: parent.width
+                height: receiptColumn.height + 48
+                radius: 24
+                color: Theme.cardColor
+
+                // Square bottom corners.
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: parent.radius
+                    color: parent.color
+                }
+
+                Column {
+                    id: receiptColumn
+                    x: 20
+                    y: 28
+                    width: parent.width - 40
+                    spacing: 0
+
+                    Rectangle {
+                        objectName: "statusCircle"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 64
+                        height: 64
+                        radius: 32
+                        color: detail.isSuccess ? "#FF4CAF50" : "#FFEF5350"
+                        AppIcon {
+                            anchors.centerIn: parent
+                            name: detail.isSuccess ? "check" : "close"
+                            size: 36
+                            color: "white"
+                        }
+                    }
+                    Item { width: 1; height: 14 }
+                    Text {
+                        objectName: "statusText"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: detail.statusText
+                        color: dialog.bodyColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 20 * TextScale.factor
+                        font.weight: Font.Bold
+                    }
+                    Item { width: 1; height: 4 }
+                    Text {
+                        objectName: "timeText"
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: detail.timeText
+                        textFormat: Text.PlainText
+                        color: Theme.hintColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13 * TextScale.factor
+                    }
+                    Item { width: 1; height: 20 }
+
+                    Rectangle {
+                        width: parent.width
+                        height: boxColumn.height + 32
+                        radius: 16
+                        color: Theme.dark ? Theme.pageBackground : "#FFF7F8F9"
+
+                        Column {
+                            id: boxColumn
+                            x: 16
+                            y: 16
+                            width: parent.width - 32
+                            spacing: 8
+
+                            Repeater {
+                                model: detail.receiptRows
+                                delegate: Item {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "receiptRow" + index
+                                    width: boxColumn.width
+                                    height: Math.max(receiptLabel.height, receiptValue.height)
+                                    Text {
+                                        id: receiptLabel
+                                        objectName: "label"
+                                        text: modelData.label
+                                        color: Theme.hintColor
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 13 * TextScale.factor
+                                    }
+                                    Text {
+                                        id: receiptValue
+                                        objectName: "value"
+                                        x: receiptLabel.width + 8
+                                        width: parent.width - x
+                                        text: modelData.value
+                                        textFormat: Text.PlainText
+                                        horizontalAlignment: Text.AlignRight
+                                        wrapMode: Text.Wrap
+                                        color: dialog.bodyColor
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: 13 * TextScale.factor
+                                        font.weight: modelData.isBold ? Font.Bold : Font.Medium
+                                    }
+                                }
+                            }
+
+                            Item {
+                                width: parent.width
+                                height: 33
+                                Rectangle {
+                                    y: 16
+                                    width: parent.width
+                                    height: 1
+                                    color: Theme.dividerColor
+                                }
+                            }
+
+                            Item {
+                                width: parent.width
+                                height: Math.max(paidLabel.height, paidValue.height)
+                                Text {
+                                    id: paidLabel
+                                    objectName: "amountPaidLabel"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: detail.amountPaidLabel
+                                    color: dialog.bodyColor
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 16 * TextScale.factor
+                                    font.weight: Font.DemiBold
+                                }
+                                Text {
+                                    id: paidValue
+                                    objectName: "faceAmount"
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: detail.faceAmount
+                                    color: dialog.bodyColor
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: 20 * TextScale.factor
+                                    font.weight: Font.ExtraBold
+                                }
+                            }
+                        }
+                    }
+
+                    Item { width: 1; height: 16 }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: "Generated by Tovix Multi Recharge Services"
+                        color: Theme.hintColor
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 9 * TextScale.factor
+                    }
+                    Item { width: 1; height: 10 }
+                    AppLogo {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        width: 40
+                        height: 40
+                    }
+                }
+            }
+
+            Rectangle {
+                width: parent.width
+                height: customerButtons.height + 24
+                color: Theme.cardColor
+                radius: 24
+                // Square top corners: the strip continues the receipt.
+                Rectangle {
+                    width: parent.width
+                    height: parent.radius
+                    color: parent.color
+                }
+
+                Row {
+                    id: customerButtons
+                    x: 20
+                    y: 0
+                    width: parent.width - 40
+                    spacing: 8
+                    readonly property real part: (width - 16) / 11
+
+                    DialogActionButton {
+                        objectName: "printButton"
+                        width: customerButtons.part * 4
+                        text: "PRINT"
+                        iconName: "print"
+                        fillColor: "#FFFF6B35"
+                        onClicked: detail.print()
+                    }
+                    DialogActionButton {
+                        objectName: "shareButton"
+                        width: customerButtons.part * 4
+                        text: "SHARE"
+                        iconName: "share"
+                        fillColor: "#FF198754"
+                        onClicked: detail.shareReceipt(receipt)
+                    }
+                    DialogActionButton {
+                        // Only the CLOSE of the view on show carries the name "closeButton".
+                        objectName: detail.showInternalView ? "customerCloseButton" : "closeButton"
+                        width: customerButtons.part * 3
+                        text: "CLOSE"
+                        fillColor: dialog.closeColor
+                        onClicked: dialog.done(undefined)
+                    }
+                }
+            }
+        }
+    }
+}

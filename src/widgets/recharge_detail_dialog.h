@@ -1,0 +1,87 @@
+#pragma once
+#include "models/recharge_model.h"
+#include "models/user_model.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QVariantList>
+#include <functional>
+
+class AppDataProvider;
+class AuthProvider;
+
+
+// The state behind RechargeDetailDialog.qml: one recharge, kept as it was when the dialog
+// opened (the lists behind it refresh while it is open), shown as the agent's internal
+// figures or as the customer's receipt.
+class RechargeDetailDialogState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant recharge READ rechargeVariant WRITE setRechargeVariant NOTIFY changed)
+    Q_PROPERTY(bool showInternalView READ showInternalView NOTIFY changed)
+    Q_PROPERTY(bool isRaisingComplaint READ isRaisingComplaint NOTIFY changed)
+    Q_PROPERTY(QVariantList internalRows READ internalRows NOTIFY changed)
+    Q_PROPERTY(QVariantList receiptRows READ receiptRows NOTIFY changed)
+    Q_PROPERTY(bool isSuccess READ isSuccess NOTIFY changed)
+    Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
+    Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
+    Q_PROPERTY(QString amountPaidLabel READ amountPaidLabel NOTIFY changed)
+    Q_PROPERTY(QString faceAmount READ faceAmount NOTIFY changed)
+
+public:
+    explicit RechargeDetailDialogState(QObject *parent = nullptr);
+
+    const RechargeModel &recharge() const { return m_recharge; }
+    void setRecharge(const RechargeModel &recharge);
+    QVariant rechargeVariant() const { return QVariant::fromValue(m_recharge); }
+    void setRechargeVariant(const QVariant &value);
+
+    bool showInternalView() const { return m_showInternalView; }
+    bool isRaisingComplaint() const { return m_isRaisingComplaint; }
+    QVariantList internalRows() const;
+    QVariantList receiptRows() const;
+    bool isSuccess() const;
+    QString statusText() const;
+    QString timeText() const;
+    QString amountPaidLabel() const;
+    QString faceAmount() const;
+    // The signed-in agent's shop, else name; "N/A" when nobody is signed in. Read afresh.
+    QString agentName() const;
+    static QString agentNameFor(const std::optional<UserModel> &user);
+
+    static QString formatDateTime(const QString &stamp);
+
+    Q_INVOKABLE void showCustomerView();
+    Q_INVOKABLE void raiseComplaint();
+    Q_INVOKABLE void print();
+    // Captures the item (the receipt part of the customer view) and shares it as a PNG.
+    Q_INVOKABLE void shareReceipt(QQuickItem *receipt);
+
+    // The dialog's own run of the complaint and share steps, for callers that await them.
+    QCoro::Task<void> raiseComplaintNow();
+    QCoro::Task<void> shareReceiptNow(QPointer<QQuickItem> receipt);
+
+    // Tests: the holders to use (nullptr: the app's), and what PRINT starts.
+    static void setProviders(AuthProvider *auth, AppDataProvider *appData);
+    static void setPrinter(std::function<void(RechargeModel, QString)> printer);
+
+    // Opens the dialog for the recharge through the dialog host; a tap outside or the back
+    // key closes it. Returns no value.
+    static void open(const RechargeModel &recharge);
+
+signals:
+    void changed();
+    // The dialog should close (CLOSE is the QML's own; this follows a raised complaint).
+    void closeRequested();
+
+private:
+    static AuthProvider *auth();
+    static AppDataProvider *appData();
+
+    RechargeModel m_recharge;
+    bool m_showInternalView = true;
+    bool m_isRaisingComplaint = false;
+};

@@ -1,0 +1,346 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+#include <QStandardPaths>
+
+#include "app_window.h"
+#include "screenshots.h"
+#include "config/app_config.h"
+#include "platform/platform.h"
+#include "platform/share_sheet.h"
+#include "providers/app_data_provider.h"
+#include "services/api_service.h"
+#include "support/fake_platform.h"
+#include "support/test_server.h"
+#include "theme/theme.h"
+#include "utils/dialog_host.h"
+#include "widgets/recharge_detail_dialog.h"
+
+namespace {
+
+RechargeModel sample()
+{
+    return RechargeModel{.id = 42,
+                         .phoneNo = QStringLiteral("0771234567"),
+                         .amount = 1500,
+                         .netDebit = 1470,
+                         .commissionEarned = 30,
+                         .referenceNumber = QStringLiteral("RX99"),
+                         .operatorTransactionDetail = QStringLiteral("OP-7781-2025-XYZ"),
+                         .provider = QStringLiteral("DIALOG"),
+                         .operatorName = QStringLiteral("Dialog Axiata"),
+                         .status = QStringLiteral("SUCCESS"),
+                         .createdTime = QStringLiteral("2025-01-10T14:30:00+05:30"),
+                         .openingBalance = 12500,
+                         .closingBalance = 11030};
+}
+
+QStringList values(const QVariantList &rows)
+{
+    QStringList out;
+    for (const QVariant &row : rows)
+        out << row.toMap().value("value").toString();
+    return out;
+}
+
+QStringList labels(const QVariantList &rows)
+{
+    QStringList out;
+    for (const QVariant &row : rows)
+        out << row.toMap().value("label").toString();
+    return out;
+}
+
+QQuickItem *visibleItem(QQuickItem *item, const QString &name)
+{
+    if (!item->isVisible())
+        return nullptr;
+    if (item->objectName() == name)
+        return item;
+    for (QQuickItem *child : item->childItems())
+        if (QQuickItem *hit = visibleItem(child, name))
+            return hit;
+    return nullptr;
+}
+
+} // namespace
+
+class TestRechargeDetailDialog : public QObject {
+    Q_OBJECT
+
+    TestServer server;
+
+    QQuickItem *shown(AppWindow &app, const char *name)
+    {
+        return visibleItem(app.window()->contentItem(), QString::fromLatin1(name));
+    }
+    static void tap(AppWindow &app, QQuickItem *item)
+    {
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
+    }
+    static RechargeDetailDialogState *stateIn(QQuickItem *item)
+    {
+        if (auto *found = item->findChild<RechargeDetailDialogState *>(QString(), Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem *child : item->childItems())
+            if (RechargeDetailDialogState *found = stateIn(child))
+                return found;
+        return nullptr;
+    }
+    RechargeDetailDialogState *state(AppWindow &app) { return stateIn(app.window()->contentItem()); }
+
+private slots:
+    void initTestCase()
+    {
+        QStandardPaths::setTestModeEnabled(true);
+        useAppStyle();
+        Screenshots::wanted();
+        QVERIFY(server.listen());
+    }
+
+    void init()
+    {
+        AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
+        RechargeDetailDialogState::setProviders(nullptr, nullptr);
+    }
+
+    void cleanup()
+    {
+        DialogHost::instance().dismissAll();
+        RechargeDetailDialogState::setProviders(nullptr, nullptr);
+        RechargeDetailDialogState::setPrinter({});
+        Theme::instance()->setDark(false);
+    }
+
+    void rows_data()
+    {
+        QTest::addColumn<RechargeModel>("recharge");
+        QTest::addColumn<QStringList>("internal");
+        QTest::addColumn<QStringList>("receipt"); // the agent row left out
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("paidLabel");
+        QTest::addColumn<QString>("face");
+
+        QTest::newRow("success, offset cut off")
+            << sample()
+            << QStringList{"0771234567", "Rs. 1500.00", "Rs. 1,470.00", "Rs. 30.00", "#42", "DIALOG AXIATA",
+                           "Rs. 12,500.00", "Rs. 11,030.00", "2025-01-10 02:30 PM", "RX99", "OP-7781-2025-XYZ"}
+            << QStringList{"0771234567", "Dialog Axiata", "#RX99", "OP-7781-2025-XYZ"}
+            << "Successful" << "Amount Paid (LKR)" << "Rs. 1500.00";
+
+        RechargeModel inr = sample();
+        inr.currency = QStringLiteral("inr");
+        inr.status = QStringLiteral("processing");
+        inr.referenceNumber.reset();
+        inr.operatorTransactionDetail.reset();
+        inr.netDebit.reset();
+        inr.commissionEarned.reset();
+        inr.openingBalance.reset();
+        inr.closingBalance.reset();
+        QTest::newRow("INR, absent values")
+            << inr
+            << QStringList{"0771234567", "₹ 1500.00", "Rs. 0.00", "Rs. 0.00", "#42", "DIALOG AXIATA", "Rs. 0.00",
+                           "Rs. 0.00", "2025-01-10 02:30 PM", "N/A", "N/A"}
+            << QStringList{"0771234567", "Dialog Axiata", "#N/A", "N/A"}
+            << "Failed" << "Amount Paid (INR)" << "₹ 1500.00";
+
+        RechargeModel blank = sample();
+        blank.referenceNumber = QString();
+        blank.operatorTransactionDetail = QString();
+        blank.status = QStringLiteral("pending");
+        blank.createdTime = QStringLiteral("2025-01-10T09:05:00.000Z");
+        QTest::newRow("empty reference and detail, Z dropped")
+            << blank
+            << QStringList{"0771234567", "Rs. 1500.00", "Rs. 1,470.00", "Rs. 30.00", "#42", "DIALOG AXIATA",
+                           "Rs. 12,500.00", "Rs. 11,030.00", "2025-01-10 09:05 AM", "", ""}
+            << QStringList{"0771234567", "Dialog Axiata", "#", ""}
+            << "Failed" << "Amount Paid (LKR)" << "Rs. 1500.00";
+    }
+    void rows()
+    {
+        QFETCH(RechargeModel, recharge);
+        QFETCH(QStringList, internal);
+        QFETCH(QStringList, receipt);
+        QFETCH(QString, status);
+        QFETCH(QString, paidLabel);
+        QFETCH(QString, face);
+        RechargeDetailDialogState s;
+        s.setRecharge(recharge);
+        const QString cur = recharge.currency.toUpper();
+        QCOMPARE(labels(s.internalRows()),
+                 (QStringList{"Number:", "Amount (" + cur + "):", "Paid (LKR):", "Commission :", "Job ID:", "PROVIDER:",
+                              "Balance Before:", "Balance After:", "Time:", "Txn ID:", "Detail/Trans ID:"}));
+        QCOMPARE(values(s.internalRows()), internal);
+        QCOMPARE(labels(s.receiptRows()),
+                 (QStringList{"Target Number", "Provider", "Reference ID", "Transaction ID", "Agent"}));
+        QCOMPARE(values(s.receiptRows()).mid(0, 4), receipt);
+        QCOMPARE(values(s.receiptRows()).last(), QStringLiteral("N/A")); // nobody signed in
+        QCOMPARE(s.statusText(), status);
+        QCOMPARE(s.amountPaidLabel(), paidLabel);
+        QCOMPARE(s.faceAmount(), face);
+        // Only the commission is red, only the provider blue, only the detail small.
+        const QVariantList rows = s.internalRows();
+        QCOMPARE(rows[3].toMap().value("isRed").toBool(), true);
+        QCOMPARE(rows[5].toMap().value("isBlue").toBool(), true);
+        QCOMPARE(rows[10].toMap().value("isSmall").toBool(), true);
+        QCOMPARE(rows[6].toMap().value("isBoldValue").toBool(), false);
+    }
+
+    void agentName_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QVariant>("shop");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("agent");
+        QTest::newRow("nobody") << false << QVariant() << QString() << "N/A";
+        QTest::newRow("shop wins") << true << QVariant("Kandy Mobile") << "Nimal" << "Kandy Mobile";
+        QTest::newRow("empty shop") << true << QVariant("") << "Nimal" << "Nimal";
+        QTest::newRow("no shop") << true << QVariant() << "Nimal" << "Nimal";
+        QTest::newRow("both empty") << true << QVariant("") << "" << "";
+    }
+    void agentName()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(QVariant, shop);
+        QFETCH(QString, name);
+        QFETCH(QString, agent);
+        std::optional<UserModel> user;
+        if (signedIn) {
+            user = UserModel{};
+            user->name = name;
+            if (shop.isValid())
+                user->shop = shop.toString();
+        }
+        QCOMPARE(RechargeDetailDialogState::agentNameFor(user), agent);
+    }
+
+    // The dialog in the window: the dashed rules, the switch to the receipt, PRINT, SHARE.
+    void inWindow()
+    {
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        QList<QPair<qint64, QString>> printed;
+        RechargeDetailDialogState::setPrinter([&](RechargeModel r, QString agent) { printed << qMakePair(r.id, agent); });
+        RechargeDetailDialogState::open(sample());
+        QTRY_VERIFY(shown(app, "complaintButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        // 16 px from the window's sides.
+        QQuickItem *internal = shown(app, "internalView");
+        QVERIFY(internal);
+        QCOMPARE(qRound(internal->mapToScene(QPointF(0, 0)).x()), 16);
+        QCOMPARE(qRound(internal->width()), app.window()->width() - 32);
+        // Every dashed rule has floor(W / 8) dashes.
+        QList<QQuickItem *> dividers;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            dividers << item;
+            for (QQuickItem *child : item->childItems())
+                walk(child);
+        };
+        walk(internal);
+        int rules = 0;
+        for (QQuickItem *item : dividers) {
+            if (QString::fromLatin1(item->metaObject()->className()).startsWith("DottedDivider")) {
+                ++rules;
+                QCOMPARE(item->property("dashCount").toInt(), int(std::floor(item->width() / 8)));
+            }
+        }
+        QCOMPARE(rules, 11);
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                QVERIFY(AppWindow::waitForFrame(app.window()));
+                Screenshots::save(app.window(), QStringLiteral("recharge-detail-internal-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
+        }
+        tap(app, shown(app, "customerButton"));
+        QTRY_VERIFY(shown(app, "printButton"));
+        QVERIFY(!shown(app, "complaintButton"));
+        QVERIFY(shown(app, "shareButton"));
+        QVERIFY(shown(app, "closeButton"));
+        QCOMPARE(shown(app, "statusText")->property("text").toString(), QStringLiteral("Successful"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                QVERIFY(AppWindow::waitForFrame(app.window()));
+                Screenshots::save(app.window(), QStringLiteral("recharge-detail-customer-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
+        }
+
+        tap(app, shown(app, "printButton"));
+        QCOMPARE(printed, (QList<QPair<qint64, QString>>{{42, "N/A"}}));
+
+        // SHARE twice: the same picture file in the app's own cache folder, revealed each time.
+        const QString expected = ShareSheet::shareFolder() + "/receipt_42.png";
+        QFile::remove(expected);
+        for (int i = 1; i <= 2; ++i) {
+            tap(app, shown(app, "shareButton"));
+            QTRY_COMPARE(platform.urlLauncher.launched.size(), i);
+            QCOMPARE(platform.urlLauncher.launched.last(), QUrl::fromLocalFile(ShareSheet::shareFolder()));
+            QImage picture(expected);
+            QVERIFY(!picture.isNull());
+            QVERIFY(picture.width() > 100 && picture.height() > 200);
+        }
+        QVERIFY(!ShareSheet::shareFolder().startsWith(QDir::tempPath() + "/"));
+        QCOMPARE(QFileInfo(ShareSheet::shareFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
+                 QFile::Permissions());
+
+        tap(app, shown(app, "closeButton"));
+        QTRY_COMPARE(DialogHost::instance().count(), 0);
+    }
+
+    void complaint_data()
+    {
+        QTest::addColumn<bool>("serverAgrees");
+        QTest::newRow("raised") << true;
+        QTest::newRow("refused") << false;
+    }
+    void complaint()
+    {
+        QFETCH(bool, serverAgrees);
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        ApiService api;
+        AppDataOptions options;
+        options.api = &api;
+        options.heartbeatInterval = std::chrono::hours(1);
+        AppDataProvider data(options);
+        RechargeDetailDialogState::setProviders(nullptr, &data);
+        server.setHandler([&](const ServerRequest &request) {
+            if (!request.target.contains("create_complaint"))
+                return ServerReply::json({{"success", false}, {"message", "not here"}});
+            if (!serverAgrees)
+                return ServerReply::json({{"success", false}, {"message", "A complaint is already open"}});
+            return ServerReply::json({{"success", true},
+                                      {"data", {{"id", 7}, {"job_id", 42}, {"status", "open"}, {"phone_number", "0771234567"}}}})
+                .withDelay(150);
+        });
+        RechargeDetailDialogState::open(sample());
+        QTRY_VERIFY(shown(app, "complaintButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        tap(app, shown(app, "complaintButton"));
+        if (serverAgrees) {
+            QTRY_VERIFY(state(app) && state(app)->isRaisingComplaint());
+            QVERIFY(!shown(app, "customerButton")->isEnabled());
+            QTRY_COMPARE(DialogHost::instance().count(), 0);
+            QCOMPARE(data.tabIndex(), 12);
+            QVERIFY(data.activeComplaint());
+            QCOMPARE(data.activeComplaint()->id, qint64(7));
+        } else {
+            QTRY_VERIFY(std::any_of(server.requests().cbegin(), server.requests().cend(),
+                                    [](const ServerRequest &r) { return r.target.contains("create_complaint"); }));
+            QTRY_VERIFY(state(app) && !state(app)->isRaisingComplaint());
+            QCOMPARE(DialogHost::instance().count(), 1);
+            QVERIFY(shown(app, "internalView"));
+            QVERIFY(shown(app, "complaintButton")->isEnabled());
+            QVERIFY(data.tabIndex() != 12);
+        }
+        server.setHandler({});
+    }
+};
+
+QTEST_MAIN(TestRechargeDetailDialog)
+#include "tst_recharge_detail_dialog.moc"
