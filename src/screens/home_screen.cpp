@@ -8,6 +8,7 @@
 #include "services/update_service.h"
 #include "utils/detached_task.h"
 #include "utils/number_text.h"
+#include "widgets/recharge_detail_dialog.h"
 
 #include <QDebug>
 #include <QTimer>
@@ -233,7 +234,7 @@ void HomeScreenState::openRechargeDetail(int row)
     const auto &history = m_holders.appData->rechargeHistory();
     if (row < 0 || row >= history.size() || row >= recentCount)
         return;
-    // The recharge detail dialog is not part of the app yet: a tap does nothing until then.
+    RechargeDetailDialogState::open(history[row]);
 }
 
 void HomeScreenState::refresh()
