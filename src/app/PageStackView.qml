@@ -35,7 +35,13 @@ Item {
                 id: loader
                 anchors.fill: parent
                 onLoaded: view.stack.attachItem(slot.pageId, item)
-                Component.onCompleted: setSource(slot.source, slot.properties)
+                // The placeholder of a screen not built yet takes only the screen's name.
+                Component.onCompleted: {
+                    if (String(slot.source).endsWith("/PlaceholderPage.qml"))
+                        setSource(slot.source, { screenName: slot.properties.screenName || "" })
+                    else
+                        setSource(slot.source, slot.properties)
+                }
             }
 
             ParallelAnimation {

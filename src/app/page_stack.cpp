@@ -8,9 +8,16 @@ PageStack::PageStack(QObject *parent) : QAbstractListModel(parent) {}
 int PageStack::push(const QString &component, const QVariantMap &properties, bool animated)
 {
     // A full address (a test page) is taken as it is.
-    const QUrl source = component.contains(QLatin1Char(':')) ? QUrl(component)
-                                                             : RouteTable::screenSource(component);
-    return pushPage(component, source, properties, animated);
+    if (component.contains(QLatin1Char(':')))
+        return pushPage(component, QUrl(component), properties, animated);
+    // A screen not built yet stands in as the placeholder page (the view gives it only the
+    // name; the arguments stay on the record).
+    if (!RouteTable::hasScreen(component)) {
+        QVariantMap withName = properties;
+        withName.insert(QStringLiteral("screenName"), component);
+        return pushPage(component, RouteTable::placeholderSource(), withName, animated);
+    }
+    return pushPage(component, RouteTable::screenSource(component), properties, animated);
 }
 
 int PageStack::pushPage(const QString &routeName, const QUrl &source, const QVariantMap &properties,

@@ -1,6 +1,8 @@
 #include "platform/platform.h"
 
 #include "platform/app_lifecycle.h"
+#include "platform/contacts.h"
+#include "platform/display_mode.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -75,6 +77,16 @@ Slot<NotificationListener, DesktopNotificationListener> &notificationListenerSlo
     static Slot<NotificationListener, DesktopNotificationListener> s;
     return s;
 }
+Slot<ContactPicker, DesktopContactPicker> &contactsSlot()
+{
+    static Slot<ContactPicker, DesktopContactPicker> s;
+    return s;
+}
+Slot<DisplayMode, DesktopDisplayMode> &displayModeSlot()
+{
+    static Slot<DisplayMode, DesktopDisplayMode> s;
+    return s;
+}
 } // namespace
 
 LocalAuth &Platform::localAuth() { return localAuthSlot().get(); }
@@ -83,6 +95,7 @@ AppLifecycle &Platform::lifecycle() { return lifecycleSlot().get(); }
 PackageInfoSource &Platform::packageInfo() { return packageInfoSlot().get(); }
 Permissions &Platform::permissions() { return permissionsSlot().get(); }
 NotificationListener &Platform::notificationListener() { return notificationListenerSlot().get(); }
+ContactPicker &Platform::contacts() { return contactsSlot().get(); }
 
 void Platform::setLocalAuth(LocalAuth *impl) { localAuthSlot().override = impl; }
 void Platform::setUrlLauncher(UrlLauncher *impl) { urlLauncherSlot().override = impl; }
@@ -93,3 +106,7 @@ void Platform::setNotificationListener(NotificationListener *impl)
 {
     notificationListenerSlot().override = impl;
 }
+void Platform::setContacts(ContactPicker *impl) { contactsSlot().override = impl; }
+
+DisplayMode &Platform::displayMode() { return displayModeSlot().get(); }
+void Platform::setDisplayMode(DisplayMode *impl) { displayModeSlot().override = impl; }

@@ -1,6 +1,8 @@
 #pragma once
 
 class AppLifecycle;
+class ContactPicker;
+class DisplayMode;
 class LocalAuth;
 class NotificationListener;
 class PackageInfoSource;
@@ -17,6 +19,8 @@ public:
     static PackageInfoSource &packageInfo();
     static Permissions &permissions();
     static NotificationListener &notificationListener();
+    static ContactPicker &contacts();
+    static DisplayMode &displayMode();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
@@ -24,4 +28,6 @@ public:
     static void setPackageInfo(PackageInfoSource *impl);
     static void setPermissions(Permissions *impl);
     static void setNotificationListener(NotificationListener *impl);
+    static void setContacts(ContactPicker *impl);
+    static void setDisplayMode(DisplayMode *impl);
 };

@@ -83,6 +83,11 @@ void MainShellState::setHolders(const Holders &holders)
     injected() = holders;
 }
 
+MainShellState::Holders MainShellState::holdersInUse()
+{
+    return resolveHolders();
+}
+
 void MainShellState::setRefreshInterval(std::chrono::milliseconds interval)
 {
     refreshInterval() = interval;

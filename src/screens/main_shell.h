@@ -61,6 +61,8 @@ public:
         ConnectivityService *connectivity = nullptr;
     };
     static void setHolders(const Holders &holders); // all null: the root's again
+    // The injected holders, the root's for those not given; the shell's pages use these too.
+    static Holders holdersInUse();
     static void setRefreshInterval(std::chrono::milliseconds interval); // 30 s unless a test sets it
 
     explicit MainShellState(QObject *parent = nullptr);

@@ -1,0 +1,245 @@
+// The dashboard at scale: from building the main shell to the first frame that shows the
+// home page's rows, with 5,000 cached recharges and 300 cached providers; and the cost of
+// each frame while the providers grid scrolls through those 300 tiles.
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QHash>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QCoro/QCoroTask>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "app/page_stack.h"
+#include "config/app_config.h"
+#include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "screens/main_shell.h"
+#include "services/api_service.h"
+#include "services/connectivity_service.h"
+#include "services/secure_store.h"
+#include "services/storage_service.h"
+
+Q_IMPORT_QML_PLUGIN(TovixPlugin)
+
+namespace {
+class MemoryStore final : public SecureStore {
+public:
+    QHash<QString, QString> values;
+    QCoro::Task<SecureResult> read(QString key) override
+    {
+        const auto it = values.constFind(key);
+        co_return it == values.constEnd() ? SecureResult::absent() : SecureResult::found(*it);
+    }
+    QCoro::Task<SecureResult> write(QString key, QString value) override
+    {
+        values.insert(key, value);
+        co_return SecureResult::done();
+    }
+    QCoro::Task<SecureResult> remove(QString key) override
+    {
+        values.remove(key);
+        co_return SecureResult::done();
+    }
+};
+
+class Monitor : public ConnectivityService {
+public:
+    Monitor() = default;
+};
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+// Runs the loop until the test holds or the time is up.
+bool waitFor(const std::function<bool()> &done, int ms = 20000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+}
+
+struct Fixture {
+    QTemporaryDir dir;
+    ApiService api;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<Monitor> monitor;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    Fixture()
+    {
+        qputenv("TOVIX_PREFERENCES_FILE", dir.filePath("preferences.conf").toUtf8());
+        StorageService::setSecureStore(std::make_shared<MemoryStore>());
+        // Nothing answers here: the pages show what the cache holds.
+        AppConfig::set({"http://127.0.0.1:9", "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        QList<RechargeModel> history;
+        const char *statuses[] = {"success", "processing", "pending", "failed", "refunded"};
+        for (int i = 0; i < 5000; ++i)
+            history.append(RechargeModel{.id = 100000 - i, .phoneNo = QStringLiteral("07712%1").arg(i, 5, 10, QChar('0')),
+                                         .amount = 100.0 + i, .status = statuses[i % 5],
+                                         .createdTime = QStringLiteral("2025-01-15T10:00:00"),
+                                         .openingBalance = 25000.0, .closingBalance = 24900.0});
+        QList<ServiceProvider> providers;
+        for (int i = 0; i < 300; ++i) {
+            ServiceProvider p;
+            p.code = QStringLiteral("P%1").arg(i);
+            p.name = QStringLiteral("Operator %1").arg(i);
+            p.category = QStringLiteral("Prepaid Mobile");
+            p.isDown = i % 17 == 0;
+            providers.append(p);
+        }
+        QList<ServiceCategory> categories;
+        for (const char *name : {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"})
+            categories.append(ServiceCategory{.name = name});
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history));
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers));
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories));
+
+        auth = std::make_unique<AuthProvider>(&api);
+        theme = std::make_unique<ThemeProvider>();
+        utility = std::make_unique<UtilityBalanceProvider>();
+        monitor = std::make_unique<Monitor>();
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent frame(&engine);
+        frame.setData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"white\" }", QUrl());
+        window.reset(qobject_cast<QQuickWindow *>(frame.create()));
+    }
+
+    // A fresh holder (its cache load is part of the start) and a fresh shell.
+    std::pair<std::unique_ptr<AppDataProvider>, std::unique_ptr<QQuickItem>> startShell()
+    {
+        AppDataOptions options;
+        options.api = &api;
+        options.heartbeatInterval = std::chrono::hours(1);
+        auto data = std::make_unique<AppDataProvider>(options);
+        MainShellState::setHolders({data.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        MainShellState::setRefreshInterval(std::chrono::hours(1));
+        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tovix/MainShell.qml")));
+        std::unique_ptr<QQuickItem> shell(qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext())));
+        if (!shell)
+            qFatal("%s", qPrintable(component.errorString()));
+        shell->setParentItem(window->contentItem());
+        shell->setSize(window->size());
+        component.completeCreate();
+        return {std::move(data), std::move(shell)};
+    }
+};
+
+Fixture *fixture = nullptr;
+
+void BM_ShellToFirstRows(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        auto [data, shell] = fixture->startShell();
+        bool rows = false;
+        bool framed = false;
+        QMetaObject::Connection watch = QObject::connect(fixture->window.get(), &QQuickWindow::afterRendering,
+                                                         [&] { framed = rows; });
+        waitFor([&] {
+            rows = rows || findItem(shell.get(), QStringLiteral("recentRow4")) != nullptr;
+            if (rows && !framed)
+                fixture->window->update();
+            return framed;
+        });
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        QObject::disconnect(watch);
+        if (!framed)
+            state.SkipWithError("no rows drawn");
+        shell.reset();
+        data.reset();
+        MainShellState::setHolders({});
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ShellToFirstRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// Every frame while the providers grid scrolls down through 300 tiles and back (argument 1):
+// the mean, 95th percentile and worst time to draw one, against the 16.7 ms of 60 frames a
+// second.
+// The same 241 frames with the grid standing still at the top when the argument is 0: the
+// floor the scrolling frames compare with on this machine's renderer.
+void BM_ProvidersGridScroll(benchmark::State &state)
+{
+    const bool moving = state.range(0) != 0;
+    auto [data, shell] = fixture->startShell();
+    waitFor([&] { return data->providers().size() == 300; });
+    auto *home = shell->property("shellState").value<MainShellState *>()->homeNavigator();
+    home->push(QStringLiteral("ProvidersListScreen"), {{QStringLiteral("categoryName"), QStringLiteral("Prepaid Mobile")}},
+               false);
+    QQuickItem *grid = nullptr;
+    waitFor([&] { return (grid = findItem(shell.get(), QStringLiteral("providersGrid"))) && grid->isVisible(); });
+    if (!grid) {
+        state.SkipWithError("no grid");
+        return;
+    }
+    std::vector<double> frames;
+    for (auto _ : state) {
+        const double end = grid->property("contentHeight").toDouble() - grid->height();
+        for (int step = 0; step <= 240; ++step) {
+            const double t = step <= 120 ? step / 120.0 : (240 - step) / 120.0;
+            if (moving)
+                grid->setProperty("contentY", std::max(0.0, end) * t - grid->property("topMargin").toDouble());
+            bool swapped = false;
+            QMetaObject::Connection c = QObject::connect(fixture->window.get(), &QQuickWindow::frameSwapped,
+                                                         [&] { swapped = true; });
+            QElapsedTimer clock;
+            clock.start();
+            fixture->window->update();
+            waitFor([&] { return swapped; }, 2000);
+            frames.push_back(double(clock.nsecsElapsed()) / 1e6);
+            QObject::disconnect(c);
+        }
+    }
+    std::sort(frames.begin(), frames.end());
+    double sum = 0;
+    for (double f : frames)
+        sum += f;
+    state.counters["mean_frame_ms"] = frames.empty() ? 0 : sum / double(frames.size());
+    state.counters["p95_frame_ms"] = frames.empty() ? 0 : frames[size_t(double(frames.size()) * 0.95)];
+    state.counters["worst_frame_ms"] = frames.empty() ? 0 : frames.back();
+    shell.reset();
+    data.reset();
+    MainShellState::setHolders({});
+}
+BENCHMARK(BM_ProvidersGridScroll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication app(argc, argv);
+    Fixture f;
+    fixture = &f;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture = nullptr;
+    return 0;
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Tovix
+
+// The pill of a job still running: spinner and label, fading between half and full
+// opacity, 1 s each way, for as long as it is shown. Each badge runs its own animation.
+Item {
+    id: badge
+    objectName: "processingBadge"
+
+    property string label
+    property color color: "#FF3F51B5"
+
+    implicitWidth: body.implicitWidth
+    implicitHeight: body.implicitHeight
+
+    // The soft glow of the pill's colour.
+    Rectangle {
+        anchors.fill: body
+        anchors.margins: -3
+        radius: height / 2
+        color: Qt.rgba(badge.color.r, badge.color.g, badge.color.b, 0.3)
+    }
+
+    Rectangle {
+        id: body
+        implicitWidth: row.implicitWidth + 16
+        implicitHeight: row.implicitHeight + 6
+        radius: height / 2
+        color: badge.color
+
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: 4
+            Spinner {
+                anchors.verticalCenter: parent.verticalCenter
+                size: 9
+                lineWidth: 1.5
+                color: "white"
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: badge.label.toUpperCase()
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 9 * TextScale.factor
+                font.weight: Font.Black
+                color: "white"
+            }
+        }
+    }
+
+    SequentialAnimation on opacity {
+        loops: Animation.Infinite
+        running: badge.visible
+        NumberAnimation { from: 0.5; to: 1.0; duration: 1000; easing.type: Easing.InOutQuad }
+        NumberAnimation { from: 1.0; to: 0.5; duration: 1000; easing.type: Easing.InOutQuad }
+    }
+}

@@ -1,0 +1,302 @@
+import QtQuick
+import Tovix
+
+// The carousel of the dashboard: the target page, then one page per picture banner, 2.2
+// times as wide as high, with page dots when there are banners.
+Item {
+    id: card
+
+    readonly property TargetCardState cardState: cardModel
+    // The width the target row is laid out at before it is scaled to the page.
+    property real layoutWidth: (card.Window.width > 0 ? card.Window.width : width) - 32
+
+    visible: cardModel.pageCount > 0
+    implicitHeight: visible ? width / 2.2 : 0
+    height: implicitHeight
+
+    TargetCardState {
+        id: cardModel
+        onAnimateToPage: (page) => pages.animateTo(page)
+        onJumpToPage: (page) => pages.jumpTo(page)
+    }
+
+    Rectangle {
+        anchors.fill: frame
+        anchors.topMargin: 3
+        anchors.bottomMargin: -3
+        radius: 16
+        color: Qt.rgba(0, 0, 0, 0.06)
+    }
+
+    Rectangle {
+        id: frame
+        objectName: "targetCardFrame"
+        anchors.fill: parent
+        radius: 16
+        color: cardModel.darkMode ? "#FF222222" : "white"
+        border.width: 1
+        border.color: cardModel.darkMode ? "#1FFFFFFF" : "#14000000"
+        clip: true
+
+        ListView {
+            id: pages
+            objectName: "carousel"
+            anchors.fill: parent
+            anchors.margins: 1
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            model: cardModel.pageCount
+            cacheBuffer: Math.max(0, width * 2)
+
+            function animateTo(page) {
+                slide.stop()
+                slide.to = originX + page * width
+                slide.start()
+            }
+            function jumpTo(page) {
+                slide.stop()
+                positionViewAtIndex(page, ListView.Beginning)
+            }
+
+            NumberAnimation {
+                id: slide
+                target: pages
+                property: "contentX"
+                duration: 800
+                easing.type: Easing.InOutCubic
+            }
+
+            // More than half of a page shows: it is the current one.
+            onContentXChanged: {
+                if (width <= 0)
+                    return
+                const page = Math.round((contentX - originX) / width)
+                if (page !== cardModel.currentBannerIndex)
+                    Qt.callLater(cardModel.setCurrentBannerIndex, page)
+            }
+
+            delegate: Item {
+                id: pageItem
+                required property int index
+                readonly property bool isTarget: cardModel.showsTarget && index === 0
+                readonly property int bannerIndex: index - (cardModel.showsTarget ? 1 : 0)
+                width: pages.width
+                height: pages.height
+
+                Loader {
+                    anchors.fill: parent
+                    sourceComponent: pageItem.isTarget ? targetPage : bannerPage
+                    property int bannerIndex: pageItem.bannerIndex
+                }
+            }
+        }
+
+        Row {
+            objectName: "carouselDots"
+            visible: cardModel.showDots
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            anchors.bottomMargin: 8
+            spacing: 6
+            Repeater {
+                model: cardModel.showDots ? cardModel.pageCount : 0
+                delegate: Rectangle {
+                    required property int index
+                    readonly property bool current: index === cardModel.currentBannerIndex
+                    readonly property bool onTarget: cardModel.showsTarget && cardModel.currentBannerIndex === 0
+                    height: 6
+                    radius: 3
+                    width: current ? 16 : 6
+                    color: current ? "#FFFF6B35"
+                                   : !onTarget ? "#80FFFFFF"
+                                   : cardModel.darkMode ? "#4DFFFFFF" : "#669E9E9E"
+                    Behavior on width { NumberAnimation { duration: 300 } }
+                    Behavior on color { ColorAnimation { duration: 300 } }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: bannerPage
+        Item {
+            id: banner
+            readonly property int bannerIndex: parent ? parent.bannerIndex : -1
+            readonly property var entry: bannerIndex >= 0 && bannerIndex < cardModel.banners.length
+                                         ? cardModel.banners[bannerIndex] : null
+            readonly property string link: entry ? entry.imageLink : ""
+
+            NetworkImage {
+                objectName: "bannerImage"
+                anchors.fill: parent
+                visible: banner.entry !== null
+                link: banner.link
+                fillMode: Image.PreserveAspectCrop
+                decodeSize: Qt.size(0, 400)
+                fallback: unavailable
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: banner.entry !== null
+                cursorShape: Qt.PointingHandCursor
+                onClicked: cardModel.handleBannerTap(banner.bannerIndex)
+            }
+        }
+    }
+
+    Component {
+        id: unavailable
+        Rectangle {
+            objectName: "bannerUnavailable"
+            color: cardModel.darkMode ? "#FF3A3A3A" : "#FFE0E0E0"
+            AppIcon {
+                anchors.centerIn: parent
+                name: "image_not_supported"
+                size: 40
+                color: "#FF9E9E9E"
+            }
+        }
+    }
+
+    Component {
+        id: targetPage
+        Item {
+            Row {
+                objectName: "targetChecking"
+                visible: !cardModel.targetLoaded
+                anchors.centerIn: parent
+                spacing: 10
+                Spinner {
+                    anchors.verticalCenter: parent.verticalCenter
+                    size: 18
+                    color: "#FFFF6B35"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "Checking target details..."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 13 * TextScale.factor
+                    color: Theme.bodyMedium.color
+                }
+            }
+
+            Column {
+                id: target
+                visible: cardModel.targetLoaded
+                anchors.fill: parent
+                anchors.margins: 12
+                anchors.bottomMargin: cardModel.showDots ? 18 : 12
+                spacing: 8
+
+                Item {
+                    id: upper
+                    width: parent.width
+                    height: parent.height - lower.height - parent.spacing
+                    readonly property real fit: Math.min(1, width / targetRow.width, height / targetRow.height)
+
+                    Row {
+                        id: targetRow
+                        anchors.centerIn: parent
+                        width: card.layoutWidth
+                        scale: upper.fit
+                        readonly property real side: (width - 64) / 2
+
+                        TargetFigure {
+                            width: targetRow.side
+                            icon: "trending_up"
+                            iconColor: "#FF2E7D32"
+                            label: "Sale Target"
+                            value: cardModel.progressText
+                            valueColor: "#FF2E7D32"
+                            valueName: "targetProgress"
+                        }
+
+                        Item {
+                            width: 64
+                            height: 56
+                            Rectangle {
+                                objectName: "targetRefresh"
+                                anchors.centerIn: parent
+                                width: 44
+                                height: 44
+                                radius: 22
+                                color: cardModel.darkMode ? "#FF333333" : "#FFFFF3E0"
+                                border.width: 1
+                                border.color: "#33FF6B35"
+                                AppIcon {
+                                    id: refreshIcon
+                                    anchors.centerIn: parent
+                                    name: "refresh"
+                                    size: 24
+                                    color: cardModel.darkMode ? "#FFFFB088" : "#FFFF6B35"
+                                    RotationAnimation on rotation {
+                                        id: spin
+                                        from: 0
+                                        to: 360
+                                        duration: 1000
+                                        loops: Animation.Infinite
+                                        running: cardModel.isRefreshing
+                                        onRunningChanged: if (!running) refreshIcon.rotation = 0
+                                    }
+                                }
+                                MouseArea {
+                                    anchors.fill: parent
+                                    cursorShape: Qt.PointingHandCursor
+                                    onClicked: cardModel.handleRefresh()
+                                }
+                            }
+                        }
+
+                        TargetFigure {
+                            width: targetRow.side
+                            icon: "flag"
+                            iconColor: cardModel.remainingNegative ? "#FFE53935" : "#FF2E7D32"
+                            label: "Remaining Target"
+                            value: cardModel.remainingText
+                            valueColor: cardModel.remainingNegative ? "#FFE53935" : "#FF2E7D32"
+                            valueName: "targetRemaining"
+                        }
+                    }
+                }
+
+                Column {
+                    id: lower
+                    width: parent.width
+                    spacing: 6
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.dividerColor
+                    }
+                    Item {
+                        width: parent.width
+                        height: Math.max(reward.implicitHeight, ends.implicitHeight)
+                        ServerText {
+                            id: reward
+                            objectName: "targetReward"
+                            width: parent.width - ends.width - 8
+                            text: cardModel.rewardLine
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 11 * TextScale.factor
+                            font.weight: Font.DemiBold
+                            color: Theme.bodyMedium.color
+                        }
+                        ServerText {
+                            id: ends
+                            objectName: "targetEnds"
+                            anchors.right: parent.right
+                            width: Math.min(implicitWidth, parent.width * 0.55)
+                            elide: Text.ElideRight
+                            text: cardModel.endsLine
+                            font.pixelSize: 11 * TextScale.factor
+                            color: Theme.hintColor
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

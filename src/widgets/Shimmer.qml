@@ -1,0 +1,33 @@
+import QtQuick
+import Tovix
+
+// The loading placeholder of a picture: a block with a lighter band sweeping across it.
+Rectangle {
+    id: shimmer
+
+    property color baseColor: Theme.dark ? "#FF2A2A2A" : "#FFE0E0E0"
+    property color highlightColor: Theme.dark ? "#FF3A3A3A" : "#FFF5F5F5"
+    property bool running: visible
+
+    color: baseColor
+    clip: true
+
+    Rectangle {
+        id: band
+        width: Math.max(24, shimmer.width * 0.4)
+        height: shimmer.height
+        gradient: Gradient {
+            orientation: Gradient.Horizontal
+            GradientStop { position: 0.0; color: "transparent" }
+            GradientStop { position: 0.5; color: shimmer.highlightColor }
+            GradientStop { position: 1.0; color: "transparent" }
+        }
+        NumberAnimation on x {
+            from: -band.width
+            to: shimmer.width
+            duration: 1200
+            loops: Animation.Infinite
+            running: shimmer.running && shimmer.width > 0
+        }
+    }
+}

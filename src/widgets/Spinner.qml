@@ -1,0 +1,43 @@
+import QtQuick
+import QtQuick.Shapes
+
+// A small turning arc, drawn without shaders so it shows on every renderer.
+Item {
+    id: spinner
+
+    property real size: 24
+    property color color: "#FFFF6B35"
+    property real lineWidth: Math.max(2, size / 10)
+    property bool running: visible
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        id: arc
+        anchors.fill: parent
+        layer.enabled: true
+        layer.samples: 4
+        ShapePath {
+            strokeColor: spinner.color
+            strokeWidth: spinner.lineWidth
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: spinner.size / 2
+                centerY: spinner.size / 2
+                radiusX: (spinner.size - spinner.lineWidth) / 2
+                radiusY: radiusX
+                startAngle: 0
+                sweepAngle: 270
+            }
+        }
+        RotationAnimation on rotation {
+            from: 0
+            to: 360
+            duration: 900
+            loops: Animation.Infinite
+            running: spinner.running
+        }
+    }
+}

@@ -1,0 +1,739 @@
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "platform/display_mode.h"
+#include "platform/platform.h"
+#include "providers/app_data_fixture.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "screens/home_screen.h"
+#include "screens/image_viewer_screen.h"
+#include "screens/main_shell.h"
+#include "screens/notification_screen.h"
+#include "screens/providers_list_screen.h"
+#include "screens/target_card.h"
+#include "services/connectivity_service.h"
+#include "support/fake_platform.h"
+#include "utils/dialog_host.h"
+#include "utils/tick_source.h"
+#include "widgets/biometric_lock_wrapper.h"
+
+namespace {
+class Monitor : public ConnectivityService {
+public:
+    Monitor() = default;
+};
+
+class ManualTicks final : public TickSource {
+public:
+    bool active = false;
+    void start(int) override { active = true; }
+    void stop() override { active = false; }
+    bool isActive() const override { return active; }
+    void fire() { emit tick(); }
+};
+
+class RecordingDisplay final : public DisplayMode {
+public:
+    QList<QList<ScreenOrientation>> orientations;
+    QList<SystemUiMode> modes;
+    void setPreferredOrientations(const QList<ScreenOrientation> &o) override { orientations << o; }
+    void setSystemUiMode(SystemUiMode m) override { modes << m; }
+};
+
+Json recharge(int id, const char *status, double amount = 100)
+{
+    return Json{{"id", id},           {"phone_number", "0771234567"}, {"amount", amount},
+                {"provider", "DLG"},  {"status", status},             {"created_at", "2025-01-15T10:00:00"}};
+}
+
+Json target(bool active, double remaining = 500)
+{
+    return Json{{"has_target", active},
+                {"progress", 1500},
+                {"remaining", remaining},
+                {"description", "Sell more"},
+                {"benefit_description", "Bonus"},
+                {"end_date", "2025-01-31 18:00:00"}};
+}
+
+Json imageBanners(int count)
+{
+    Json list = Json::array();
+    for (int i = 0; i < count; ++i)
+        list.push_back({{"id", i + 1}, {"image_url", "http://127.0.0.1:1/b.png"}});
+    return list;
+}
+
+Json provider(const char *name, const char *category, bool down = false)
+{
+    return Json{{"provider_id", name}, {"provider_name", name}, {"category", category}, {"is_down", down ? 1 : 0}};
+}
+} // namespace
+
+// The dashboard's states (home, carousel, providers, inbox, viewer) against a scripted
+// loopback back office.
+class TestHomeScreen : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppDataFixture> fx;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<FakePlatform> platform;
+    bool loadingSeen = false;
+
+    RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    // Fetches one list through the holder, as the pages' loads would.
+    void load(const QString &route, const Json &data)
+    {
+        fx->reply(route, okReply(data));
+        if (route == "history")
+            QCoro::waitFor(appData->fetchRechargeHistory());
+        else if (route == "get_target")
+            QCoro::waitFor(appData->fetchTargetInfo());
+        else if (route == "image_banners")
+            QCoro::waitFor(appData->fetchImageBanners());
+        else if (route == "providers")
+            QCoro::waitFor(appData->fetchProviders());
+        else if (route == "notifications")
+            QCoro::waitFor(appData->fetchNotifications());
+        else if (route == "ui_settings")
+            QCoro::waitFor(appData->fetchUiSettings());
+        else
+            QFAIL(qPrintable(route));
+    }
+
+    std::unique_ptr<TargetCardState> makeCard(ManualTicks *&ticks)
+    {
+        auto card = std::make_unique<TargetCardState>();
+        ticks = new ManualTicks;
+        card->setTickSource(ticks);
+        card->componentComplete();
+        return card;
+    }
+
+private slots:
+    void init()
+    {
+        fx = std::make_unique<AppDataFixture>();
+        for (const QString &route : syncRoutes)
+            fx->reply(route, okReply(route == "ui_settings" ? Json::object() : Json::array()));
+        fx->reply("get_target", okReply(nullptr));
+        auth = std::make_unique<AuthProvider>(&fx->api);
+        appData = fx->make();
+        theme = std::make_unique<ThemeProvider>();
+        utility = std::make_unique<UtilityBalanceProvider>();
+        monitor = std::make_unique<Monitor>();
+        platform = std::make_unique<FakePlatform>();
+        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        loadingSeen = false;
+        connect(appData.get(), &AppDataProvider::changed, this, [this] { loadingSeen |= appData->isLoading(); });
+        QTest::qWait(30);
+        fx->server.clearRequests();
+        BiometricLockWrapper::resetFlags();
+        nav()->pushNamedAndRemoveAll("/home");
+    }
+
+    void cleanup()
+    {
+        DialogHost::instance().dismissAll();
+        MainShellState::setHolders({});
+        HomeScreenState::setRefreshInterval(std::chrono::seconds(4));
+        monitor.reset();
+        utility.reset();
+        theme.reset();
+        appData.reset();
+        auth.reset();
+        platform.reset();
+        fx.reset();
+    }
+
+    // ---- home ----------------------------------------------------------------------------
+
+    // The 4 s refresh acts only while page 0 shows, silently; it stops with the page.
+    void tickGatedOnPageZero()
+    {
+        HomeScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        auto home = std::make_unique<HomeScreenState>();
+        appData->setTabIndex(3);
+        home->componentComplete();
+        QTest::qWait(250);
+        QCOMPARE(fx->count("history"), 0);
+
+        appData->setTabIndex(0);
+        QTRY_VERIFY(fx->count("history") >= 2);
+        QVERIFY(!loadingSeen);
+
+        home.reset();
+        QTest::qWait(100);
+        const int sent = fx->count("history");
+        QTest::qWait(200);
+        QCOMPARE(fx->count("history"), sent);
+    }
+
+    // After the first frame: seven loads side by side, once; only the history raises the flag.
+    void firstLoads()
+    {
+        auto home = std::make_unique<HomeScreenState>();
+        QCOMPARE(fx->server.requests().size(), 0);
+        home->afterFirstFrame();
+        home->afterFirstFrame();
+        QTRY_COMPARE(fx->server.requests().size(), 7);
+        QStringList routes = fx->log();
+        routes.sort();
+        QCOMPARE(routes, (QStringList{"banners", "categories", "check_update", "get_target", "history",
+                                      "image_banners", "providers"}));
+        QVERIFY(loadingSeen);
+    }
+
+    void rowTexts_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("pill");
+        QTest::addColumn<QString>("bar");
+        QTest::newRow("success") << "Success" << "static" << "SUCCESS" << "#FF4CAF50" << "#FF4CAF50";
+        QTest::newRow("processing") << "PROCESSING" << "animated" << "PROCESSING" << "#FF3F51B5" << "#FFFF9800";
+        QTest::newRow("active") << "Active" << "animated" << "ACTIVE" << "#FF3F51B5" << "#FFF44336";
+        QTest::newRow("started") << "started" << "animated" << "STARTED" << "#FF3F51B5" << "#FFF44336";
+        QTest::newRow("pending") << "pending" << "static" << "PENDING" << "#FFFF9800" << "#FFFF9800";
+        QTest::newRow("failed") << "Failed" << "static" << "FAILED" << "#FFEF5350" << "#FFF44336";
+        QTest::newRow("refunded") << "refunded" << "static" << "REFUNDED" << "#FF9E9E9E" << "#FFF44336";
+        QTest::newRow("whole word only") << "not success" << "static" << "NOT SUCCESS" << "#FF9E9E9E" << "#FFF44336";
+    }
+
+    void rowTexts()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, kind);
+        QFETCH(QString, label);
+        QFETCH(QString, pill);
+        QFETCH(QString, bar);
+        const QVariantMap indicator = HomeScreenState::statusIndicator(status);
+        QCOMPARE(indicator.value("kind").toString(), kind);
+        QCOMPARE(indicator.value("label").toString(), label);
+        QCOMPARE(indicator.value("color").toString(), pill);
+        QCOMPARE(HomeScreenState::barColor(status), bar);
+    }
+
+    // The rows from a real reply: five at most, amounts fixed without grouping next to
+    // grouped balances, absent balances as 0.00.
+    void recentRows()
+    {
+        auto home = std::make_unique<HomeScreenState>();
+        QCOMPARE(home->recentRows().size(), 0);
+
+        Json list = Json::array();
+        Json first = recharge(901, "success", 1234.5);
+        first["balance_before"] = "12345.5";
+        first["balance_after"] = 1234.5;
+        list.push_back(first);
+        for (int i = 0; i < 11; ++i)
+            list.push_back(recharge(800 + i, "pending", 1500));
+        load("history", list);
+
+        const QVariantList rows = home->recentRows();
+        QCOMPARE(rows.size(), 5);
+        const QVariantMap row = rows.first().toMap();
+        QCOMPARE(row.value("amount").toString(), QStringLiteral("Rs. 1234.50"));
+        QCOMPARE(row.value("balance").toString(), QStringLiteral("Balance: Rs. 12,345.50 \u2192 Rs. 1,234.50"));
+        QCOMPARE(row.value("id").toString(), QStringLiteral("ID: #901"));
+        QCOMPARE(rows.at(1).toMap().value("amount").toString(), QStringLiteral("Rs. 1500.00"));
+        QCOMPARE(rows.at(1).toMap().value("balance").toString(), QStringLiteral("Balance: Rs. 0.00 \u2192 Rs. 0.00"));
+
+        load("history", Json::array({recharge(1, "success"), recharge(2, "success"), recharge(3, "failed")}));
+        QCOMPARE(home->recentRows().size(), 3);
+    }
+
+    void foldFactor_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("takesTaps");
+        QTest::newRow("top") << 0.0 << 1.0 << true;
+        QTest::newRow("half") << 75.0 << 0.5 << true;
+        QTest::newRow("almost gone") << 140.0 << 1.0 / 15 << false;
+        QTest::newRow("gone") << 150.0 << 0.0 << false;
+        QTest::newRow("past") << 400.0 << 0.0 << false;
+        QTest::newRow("bounce above the top") << -40.0 << 1.0 << true;
+    }
+
+    void foldFactor()
+    {
+        QFETCH(double, offset);
+        QFETCH(double, factor);
+        QFETCH(bool, takesTaps);
+        QVERIFY(qAbs(HomeScreenState::foldFactor(offset) - factor) < 1e-9);
+        QCOMPARE(HomeScreenState::foldFactor(offset) >= 0.1, takesTaps);
+    }
+
+    void pullToRefreshRule_data()
+    {
+        QTest::addColumn<int>("target"); // -1 none loaded, 0 inactive, 1 active
+        QTest::addColumn<bool>("force");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("active target") << 1 << false << false;
+        QTest::newRow("active target, setting on") << 1 << true << true;
+        QTest::newRow("no target loaded") << -1 << false << true;
+        QTest::newRow("inactive target") << 0 << false << true;
+    }
+
+    void pullToRefreshRule()
+    {
+        QFETCH(int, target);
+        QFETCH(bool, force);
+        QFETCH(bool, offered);
+        if (target >= 0)
+            load("get_target", ::target(target == 1));
+        if (force)
+            QCoro::waitFor(appData->setForcePullToRefresh(true));
+        auto home = std::make_unique<HomeScreenState>();
+        QCOMPARE(home->pullToRefresh(), offered);
+
+        // A pull runs the whole sync with the loading flag, or nothing at all.
+        fx->server.clearRequests();
+        home->refresh();
+        if (offered) {
+            QVERIFY(home->refreshing());
+            QTRY_VERIFY(!home->refreshing());
+            QCOMPARE(fx->count("categories"), 1);
+            QCOMPARE(fx->count("history"), 1);
+            QVERIFY(loadingSeen);
+        } else {
+            QVERIFY(!home->refreshing());
+            QTest::qWait(50);
+            QCOMPARE(fx->server.requests().size(), 0);
+        }
+    }
+
+    // The services grid: its states, and its look with and without the server's settings.
+    void servicesGrid()
+    {
+        auto home = std::make_unique<HomeScreenState>();
+        QCOMPARE(home->servicesState(), QStringLiteral("empty"));
+        QVariantMap look = home->categoryLook();
+        QCOMPARE(look.value("aspect").toDouble(), 0.82);
+        QCOMPARE(look.value("iconSize").toDouble(), 58.0);
+        QCOMPARE(look.value("fontWeight").toInt(), 700);
+        QCOMPARE(look.value("shape").toString(), QStringLiteral("none"));
+        QCOMPARE(look.value("separator").toBool(), false);
+
+        fx->reply("categories", okReply(Json::array({{{"name", "Prepaid Mobile"}, {"logo_url", ""}, {"fallback_logo", ""}}})));
+        fx->reply("history", okReply(Json::array()), 300);
+        auto history = appData->fetchRechargeHistory();
+        QTRY_VERIFY(appData->isLoading());
+        QCOMPARE(home->servicesState(), QStringLiteral("loading"));
+        QCoro::waitFor(appData->fetchCategories());
+        QCOMPARE(home->servicesState(), QStringLiteral("grid"));
+        QCoro::waitFor(std::move(history));
+        QCOMPARE(home->categories().first().toMap().value("upperName").toString(), QStringLiteral("PREPAID MOBILE"));
+
+        load("ui_settings", Json{{"light_category_icon_size", 40},
+                                 {"light_category_font_weight", "w500"},
+                                 {"light_category_container_shape", "square"},
+                                 {"light_category_card_width", 90},
+                                 {"light_category_card_height", 100},
+                                 {"light_category_separator_enabled", true},
+                                 {"light_category_separator_width_pct", 50}});
+        look = home->categoryLook();
+        QCOMPARE(look.value("aspect").toDouble(), 0.9);
+        QCOMPARE(look.value("iconSize").toDouble(), 40.0);
+        QCOMPARE(look.value("boxSize").toDouble(), 54.0);
+        QCOMPARE(look.value("fontWeight").toInt(), 500);
+        QCOMPARE(look.value("shape").toString(), QStringLiteral("square"));
+        QCOMPARE(look.value("separator").toBool(), true);
+        QCOMPARE(look.value("separatorWidth").toDouble(), 45.0);
+    }
+
+    // Tiles open the providers inside page 0; the header and "View All" set the page.
+    void navigation()
+    {
+        auto home = std::make_unique<HomeScreenState>();
+        HomeNavigator nested;
+        home->setNavigator(&nested);
+        home->openProviders(QStringLiteral("Prepaid Mobile"));
+        QCOMPARE(nested.depth(), 2);
+        QCOMPARE(nested.currentRoute(), QStringLiteral("ProvidersListScreen"));
+        const QVariantMap args = nested.data(nested.index(1), PageStack::PropertiesRole).toMap();
+        QCOMPARE(args.value("categoryName").toString(), QStringLiteral("Prepaid Mobile"));
+        QCOMPARE(nested.data(nested.index(1), PageStack::AnimatedRole).toBool(), false);
+
+        home->addFunds();
+        QCOMPARE(appData->tabIndex(), 9);
+        home->viewAll();
+        QCOMPARE(appData->tabIndex(), 3);
+    }
+
+    // ---- carousel ------------------------------------------------------------------------
+
+    void pageCounts_data()
+    {
+        QTest::addColumn<int>("banners");
+        QTest::addColumn<int>("target"); // -1 not loaded, 0 none, 1 active
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("advancePages");
+        QTest::addColumn<bool>("dots");
+        QTest::newRow("nothing, target loading") << 0 << -1 << 1 << 0 << false;
+        QTest::newRow("nothing, no target") << 0 << 0 << 0 << 0 << false;
+        QTest::newRow("two banners, target") << 2 << 1 << 3 << 3 << true;
+        QTest::newRow("two banners, target loading") << 2 << -1 << 3 << 2 << true;
+        QTest::newRow("one banner, no target") << 1 << 0 << 1 << 1 << true;
+    }
+
+    void pageCounts()
+    {
+        QFETCH(int, banners);
+        QFETCH(int, target);
+        QFETCH(int, pages);
+        QFETCH(int, advancePages);
+        QFETCH(bool, dots);
+        if (banners > 0)
+            load("image_banners", imageBanners(banners));
+        if (target >= 0)
+            load("get_target", ::target(target == 1));
+        ManualTicks *ticks = nullptr;
+        auto card = makeCard(ticks);
+        QCOMPARE(card->pageCount(), pages);
+        QCOMPARE(card->advancePageCount(), advancePages);
+        QCOMPARE(card->showDots(), dots);
+        QCOMPARE(card->showsTarget(), target != 0);
+        QVERIFY(ticks->isActive());
+    }
+
+    void advance_data()
+    {
+        QTest::addColumn<int>("banners");
+        QTest::addColumn<bool>("targetLoaded");
+        QTest::addColumn<QList<int>>("walk");
+        QTest::newRow("all pages") << 2 << true << QList<int>{1, 2, 0, 1};
+        QTest::newRow("target loading: last banner skipped") << 2 << false << QList<int>{1, 0, 1, 0};
+        QTest::newRow("one page: still") << 1 << false << QList<int>{0, 0};
+    }
+
+    void advance()
+    {
+        QFETCH(int, banners);
+        QFETCH(bool, targetLoaded);
+        QFETCH(QList<int>, walk);
+        load("image_banners", imageBanners(banners));
+        if (targetLoaded)
+            load("get_target", target(true));
+        ManualTicks *ticks = nullptr;
+        auto card = makeCard(ticks);
+        QSignalSpy animated(card.get(), &TargetCardState::animateToPage);
+        QList<int> seen;
+        for (qsizetype i = 0; i < walk.size(); ++i) {
+            ticks->fire();
+            seen << card->currentBannerIndex();
+        }
+        QCOMPARE(seen, walk);
+        QCOMPARE(animated.size(), walk.last() == 0 && walk.first() == 0 ? 0 : walk.size());
+    }
+
+    // Fewer pages than the index: back to page 0 at once, without animation.
+    void indexResetWhenPagesGo()
+    {
+        load("image_banners", imageBanners(3));
+        load("get_target", target(true));
+        ManualTicks *ticks = nullptr;
+        auto card = makeCard(ticks);
+        card->setCurrentBannerIndex(3);
+        QCOMPARE(card->currentBannerIndex(), 3);
+        QSignalSpy jumped(card.get(), &TargetCardState::jumpToPage);
+        load("image_banners", imageBanners(2));
+        QCOMPARE(card->currentBannerIndex(), 0);
+        QCOMPARE(jumped.size(), 1);
+        QCOMPARE(jumped.first().first().toInt(), 0);
+        // The timer goes on as it was.
+        QVERIFY(ticks->isActive());
+        ticks->fire();
+        QCOMPARE(card->currentBannerIndex(), 1);
+    }
+
+    void targetTexts_data()
+    {
+        QTest::addColumn<double>("remaining");
+        QTest::addColumn<QString>("remainingText");
+        QTest::addColumn<bool>("negative");
+        QTest::addColumn<QString>("endsOn");
+        QTest::addColumn<QString>("endsLine");
+        QTest::newRow("below zero, zone-less")
+            << -500.0 << "Rs. -500.00" << true << "2025-01-31 18:00:00" << "Ends on: 31 Jan 2025, 06:00 PM";
+        QTest::newRow("zero, UTC stays UTC")
+            << 0.0 << "Rs. 0.00" << false << "2025-01-31T18:00:00Z" << "Ends on: 31 Jan 2025, 06:00 PM";
+        QTest::newRow("grouped, date only")
+            << 12345.678 << "Rs. 12,345.68" << false << "2025-02-28" << "Ends on: 28 Feb 2025, 12:00 AM";
+        QTest::newRow("unparseable") << 1.0 << "Rs. 1.00" << false << "end of month" << "Ends on: end of month";
+        QTest::newRow("empty") << 1.0 << "Rs. 1.00" << false << "" << "Ends on: ";
+    }
+
+    void targetTexts()
+    {
+        QFETCH(double, remaining);
+        QFETCH(QString, remainingText);
+        QFETCH(bool, negative);
+        QFETCH(QString, endsOn);
+        QFETCH(QString, endsLine);
+        Json t = target(true, remaining);
+        t["end_date"] = endsOn.toStdString();
+        load("get_target", t);
+        TargetCardState card;
+        QVERIFY(card.targetLoaded());
+        QCOMPARE(card.remainingText(), remainingText);
+        QCOMPARE(card.remainingNegative(), negative);
+        QCOMPARE(card.endsLine(), endsLine);
+        QCOMPARE(card.progressText(), QStringLiteral("Rs. 1,500.00"));
+        QCOMPARE(card.rewardLine(), QStringLiteral("Reward: Bonus"));
+    }
+
+    void rewardFallsBackToDescription()
+    {
+        Json t = target(true);
+        t["benefit_description"] = "";
+        load("get_target", t);
+        TargetCardState card;
+        QCOMPARE(card.rewardLine(), QStringLiteral("Sell more"));
+    }
+
+    // Two quick taps: one silent sync.
+    void refreshOnce()
+    {
+        load("get_target", target(true));
+        fx->server.clearRequests();
+        loadingSeen = false;
+        fx->reply("categories", okReply(Json::array()), 150);
+        TargetCardState card;
+        card.handleRefresh();
+        card.handleRefresh();
+        QVERIFY(card.isRefreshing());
+        QTRY_VERIFY(!card.isRefreshing());
+        QCOMPARE(fx->count("categories"), 1);
+        QVERIFY(!loadingSeen);
+        // Usable again afterwards, also after a failed sync.
+        fx->reply("categories", failReply());
+        QCoro::waitFor(card.runRefresh());
+        QVERIFY(!card.isRefreshing());
+        QCOMPARE(fx->count("categories"), 2);
+    }
+
+    void bannerTap_data()
+    {
+        QTest::addColumn<QString>("clickLink"); // "-" for none
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("https") << "https://127.0.0.1/offers" << true;
+        QTest::newRow("http") << "http://127.0.0.1/offers" << true;
+        QTest::newRow("capital scheme") << "HTTPS://127.0.0.1/offers" << false;
+        QTest::newRow("no scheme") << "127.0.0.1/offers" << false;
+        QTest::newRow("other scheme") << "file:///etc/passwd" << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("none") << "-" << false;
+    }
+
+    void bannerTap()
+    {
+        QFETCH(QString, clickLink);
+        QFETCH(bool, browser);
+        Json banner{{"id", 1}, {"image_url", "http://127.0.0.1:1/big.png"}};
+        if (clickLink != "-")
+            banner["click_url"] = clickLink.toStdString();
+        load("image_banners", Json::array({banner}));
+        TargetCardState card;
+        const int depth = nav()->depth();
+        QCoro::waitFor(card.runBannerTap(0));
+        if (browser) {
+            QCOMPARE(platform->urlLauncher.launched, QList<QUrl>{QUrl(clickLink)});
+            QCOMPARE(nav()->depth(), depth);
+        } else {
+            QVERIFY(platform->urlLauncher.launched.isEmpty());
+            QCOMPARE(nav()->depth(), depth + 1);
+            QCOMPARE(nav()->currentRoute(), QStringLiteral("ImageViewerScreen"));
+            const QVariantMap args = nav()->data(nav()->index(depth), PageStack::PropertiesRole).toMap();
+            QCOMPARE(args.value("imageLink").toString(), QStringLiteral("http://127.0.0.1:1/big.png"));
+            QCOMPARE(nav()->data(nav()->index(depth), PageStack::AnimatedRole).toBool(), true);
+        }
+    }
+
+    void bannerLinkTheLauncherRefuses()
+    {
+        load("image_banners", Json::array({{{"id", 1}, {"image_url", "x"}, {"click_url", "https://127.0.0.1/a"}}}));
+        platform->urlLauncher.canOpen = false;
+        TargetCardState card;
+        const int depth = nav()->depth();
+        QCoro::waitFor(card.runBannerTap(0));
+        QVERIFY(platform->urlLauncher.launched.isEmpty());
+        QCOMPARE(nav()->depth(), depth);
+    }
+
+    // ---- providers -----------------------------------------------------------------------
+
+    void matching_data()
+    {
+        QTest::addColumn<QString>("categoryName");
+        QTest::addColumn<QStringList>("listed");
+        QTest::newRow("two spaces and case") << "Prepaid Mobile" << QStringList{"Dialog", "Mobitel"};
+        QTest::newRow("upper case, no space") << "PREPAIDMOBILE" << QStringList{"Dialog", "Mobitel"};
+        QTest::newRow("utility") << "utility bills" << QStringList{"CEB"};
+        QTest::newRow("none") << "Landline" << QStringList{};
+    }
+
+    void matching()
+    {
+        QFETCH(QString, categoryName);
+        QFETCH(QStringList, listed);
+        load("providers", Json::array({provider("Dialog", "PREPAID  MOBILE"), provider("Hutch", "Prepaid-Mobile"),
+                                       provider("CEB", "Utility Bills"), provider("Mobitel", "prepaid mobile")}));
+        ProvidersListScreenState list;
+        list.setCategoryName(categoryName);
+        QStringList names;
+        for (const QVariant &p : list.providers())
+            names << p.toMap().value("name").toString();
+        QCOMPARE(names, listed);
+        QCOMPARE(list.gridState(), listed.isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid"));
+    }
+
+    void loadingThenEmpty()
+    {
+        // A foreground request (the history) holds the shared flag.
+        fx->reply("history", okReply(Json::array()), 200);
+        auto fetch = appData->fetchRechargeHistory();
+        ProvidersListScreenState list;
+        list.setCategoryName("Prepaid Mobile");
+        QTRY_VERIFY(appData->isLoading());
+        QCOMPARE(list.gridState(), QStringLiteral("loading"));
+        QCoro::waitFor(std::move(fetch));
+        QCOMPARE(list.gridState(), QStringLiteral("empty"));
+        const QVariantMap look = list.look();
+        QCOMPARE(look.value("aspect").toDouble(), 0.8);
+        QCOMPARE(look.value("iconSize").toDouble(), 72.0);
+        QCOMPARE(look.value("fontWeight").toInt(), 800);
+        QCOMPARE(look.value("shape").toString(), QStringLiteral("none"));
+    }
+
+    void utilityWarmUp_data()
+    {
+        QTest::addColumn<QString>("categoryName");
+        QTest::addColumn<bool>("utilityCategory");
+        QTest::newRow("Utility Bills") << "Utility Bills" << true;
+        QTest::newRow("any case, spaced") << "u t i l i t y" << true;
+        QTest::newRow("Prepaid Mobile") << "Prepaid Mobile" << false;
+    }
+
+    void utilityWarmUp()
+    {
+        QFETCH(QString, categoryName);
+        QFETCH(bool, utilityCategory);
+        auto list = std::make_unique<ProvidersListScreenState>();
+        list->setCategoryName(categoryName);
+        QVERIFY(!utility->isWarm());
+        list->afterFirstFrame();
+        QCOMPARE(utility->isWarm(), utilityCategory);
+        list.reset();
+        QVERIFY(!utility->isWarm());
+    }
+
+    // A down operator explains itself and never opens the form; any other opens it on the
+    // root navigator without a transition.
+    void openingProviders()
+    {
+        load("providers", Json::array({provider("Dialog", "Prepaid Mobile", true), provider("Mobitel", "Prepaid Mobile")}));
+        ProvidersListScreenState list;
+        list.setCategoryName("Prepaid Mobile");
+        QCOMPARE(list.providers().first().toMap().value("isDown").toBool(), true);
+        const int depth = nav()->depth();
+
+        list.openProvider(0);
+        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
+        const QVariantMap dialog = DialogHost::instance().data(DialogHost::instance().index(0),
+                                                               DialogHost::PropertiesRole).toMap();
+        QCOMPARE(dialog.value("message").toString(),
+                 QStringLiteral("The server connection for Dialog is currently down due to network maintenance. "
+                                "Please try again later or select another provider."));
+        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
+        QCOMPARE(nav()->depth(), depth);
+
+        list.openProvider(1);
+        QTRY_COMPARE(nav()->depth(), depth + 1);
+        QCOMPARE(nav()->currentRoute(), QStringLiteral("RechargeFormScreen"));
+        QCOMPARE(nav()->data(nav()->index(depth), PageStack::AnimatedRole).toBool(), false);
+        const QVariantMap args = nav()->data(nav()->index(depth), PageStack::PropertiesRole).toMap();
+        QCOMPARE(args.value("provider").value<ServiceProvider>().name, QStringLiteral("Mobitel"));
+    }
+
+    void backRule()
+    {
+        ProvidersListScreenState list;
+        list.setCategoryName("Utility Bills");
+        // No portal: the page leaves (the key is not taken here).
+        QVERIFY(!list.handleBack());
+        // An open portal closes first; the page stays.
+        utility->showBalance(UtilityType::ceb);
+        QVERIFY(list.handleBack());
+        QCOMPARE(utility->activeUtility(), UtilityType::none);
+        QVERIFY(!list.handleBack());
+    }
+
+    // ---- inbox and viewer ----------------------------------------------------------------
+
+    void inbox()
+    {
+        NotificationScreenState inbox;
+        QCOMPARE(inbox.listState(), QStringLiteral("empty"));
+        fx->reply("notifications", okReply(Json::array({{{"id", 1}, {"message", "<b>Hello</b>"}, {"type", "broadcast"},
+                                                         {"created_at", "2025-03-05 14:20:00"}}})));
+        inbox.afterFirstFrame();
+        inbox.afterFirstFrame();
+        QTRY_COMPARE(inbox.listState(), QStringLiteral("list"));
+        QCOMPARE(fx->count("notifications"), 1);
+        QVERIFY(!loadingSeen);
+        const QVariantMap row = inbox.rows().first().toMap();
+        QCOMPARE(row.value("type").toString(), QStringLiteral("BROADCAST"));
+        QCOMPARE(row.value("time").toString(), QStringLiteral("2025-03-05 14:20:00"));
+        QCOMPARE(row.value("message").toString(), QStringLiteral("<b>Hello</b>"));
+
+        // A failed pull keeps the list and ends the indicator.
+        fx->reply("notifications", failReply(), 100);
+        inbox.refresh();
+        QVERIFY(inbox.refreshing());
+        QTRY_VERIFY(!inbox.refreshing());
+        QCOMPARE(inbox.rows().size(), 1);
+    }
+
+    void viewerDisplayModes()
+    {
+        RecordingDisplay display;
+        Platform::setDisplayMode(&display);
+        {
+            ImageViewerScreenState viewer;
+            QCOMPARE(display.orientations, (QList<QList<ScreenOrientation>>{
+                                               {ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight}}));
+            QCOMPARE(display.modes, QList<SystemUiMode>{SystemUiMode::ImmersiveSticky});
+        }
+        QCOMPARE(display.orientations.last(), QList<ScreenOrientation>{ScreenOrientation::PortraitUp});
+        QCOMPARE(display.modes.last(), SystemUiMode::EdgeToEdge);
+        Platform::setDisplayMode(nullptr);
+    }
+
+    void viewerBounds()
+    {
+        QCOMPARE(ImageViewerScreenState::clampZoom(0.5), 1.0);
+        QCOMPARE(ImageViewerScreenState::clampZoom(2.5), 2.5);
+        QCOMPARE(ImageViewerScreenState::clampZoom(9), 4.0);
+        QCOMPARE(ImageViewerScreenState::clampZoom(qQNaN()), 1.0);
+        // Zoomed twice in a 400 x 300 view: no edge comes inside; smaller axes stay centred.
+        const QSizeF view(400, 300);
+        QCOMPARE(ImageViewerScreenState::clampPan({50, -20}, {800, 600}, view), QPointF(0, -20));
+        QCOMPARE(ImageViewerScreenState::clampPan({-900, -900}, {800, 600}, view), QPointF(-400, -300));
+        QCOMPARE(ImageViewerScreenState::clampPan({-90, -90}, {800, 200}, view), QPointF(-90, 50));
+    }
+};
+
+QTEST_MAIN(TestHomeScreen)
+#include "tst_home_screen.moc"

@@ -1,0 +1,379 @@
+// The dashboard's pages in the real window: home (inside the shell), the providers list,
+// the inbox and the image viewer, over a scripted loopback back office.
+#include <QBuffer>
+#include <QPainter>
+#include <QtTest>
+#include <QCoro/QCoroTask>
+
+#include "app_window.h"
+#include "screenshots.h"
+#include "providers/app_data_fixture.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "screens/home_screen.h"
+#include "screens/main_shell.h"
+#include "services/connectivity_service.h"
+#include "services/storage_service.h"
+#include "support/fake_platform.h"
+#include "theme/theme.h"
+#include "utils/dialog_host.h"
+
+namespace {
+class Monitor : public ConnectivityService {
+public:
+    Monitor() = default;
+};
+
+QByteArray picture(QColor colour, const QString &caption, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, colour);
+    gradient.setColorAt(1, colour.darker(160));
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), gradient);
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(size.height() / 6);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, caption);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+Json recharge(int id, const char *phone, double amount, const char *status)
+{
+    return Json{{"id", id},         {"phone_number", phone},  {"amount", amount},
+                {"provider", "DLG"}, {"status", status},      {"created_at", "2025-01-15T10:00:00"},
+                {"balance_before", 25000.5}, {"balance_after", 25000.5 - amount}};
+}
+
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root)
+        return nullptr;
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *hit = findItem(child, name))
+            return hit;
+    }
+    return nullptr;
+}
+
+QStringList textsUnder(QQuickItem *root)
+{
+    QStringList texts;
+    if (!root || !root->isVisible())
+        return texts;
+    if (root->inherits("QQuickText"))
+        texts << root->property("text").toString();
+    for (QQuickItem *child : root->childItems())
+        texts << textsUnder(child);
+    return texts;
+}
+} // namespace
+
+class TestHomePages : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<AppDataFixture> fx;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<Monitor> monitor;
+    std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<AppWindow> app;
+
+    RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    QString servePicture(const QString &name, QColor colour, const QString &caption, QSize size = {400, 400})
+    {
+        const QByteArray bytes = picture(colour, caption, size);
+        fx->script("pic/" + name, [bytes](const ServerRequest &) { return ServerReply::text(bytes, "image/png"); });
+        return fx->server.baseUrl() + "/api/index.php?endpoint=pic&action=" + name;
+    }
+
+    void scriptDashboard(bool targetAndBanners)
+    {
+        Json categories = Json::array();
+        const QList<std::pair<QString, QColor>> names{{"Prepaid Mobile", QColor("#FF6B35")}, {"Landline", QColor("#3F51B5")},
+                                                      {"DTH/TV", QColor("#009688")}, {"Utility Bills", QColor("#8E24AA")}};
+        int n = 0;
+        for (const auto &[name, colour] : names) {
+            const QString link = servePicture(QStringLiteral("c%1").arg(n++), colour, name.left(1), {150, 150});
+            categories.push_back({{"name", name.toStdString()}, {"logo_url", link.toStdString()},
+                                  {"logo_url_dark", link.toStdString()}, {"fallback_logo", "phone_android"}});
+        }
+        fx->reply("categories", okReply(categories));
+        Json providers = Json::array();
+        const QList<std::tuple<const char *, const char *, bool, QColor>> ops{
+            {"Dialog", "Prepaid Mobile", false, QColor("#E53935")}, {"Mobitel", "Prepaid Mobile", false, QColor("#1E88E5")},
+            {"Hutch", "PREPAID  MOBILE", true, QColor("#FB8C00")},  {"Airtel", "prepaid mobile", false, QColor("#C62828")},
+            {"CEB", "Utility Bills", false, QColor("#6D4C41")}};
+        n = 0;
+        for (const auto &[name, category, down, colour] : ops) {
+            const QString link = servePicture(QStringLiteral("p%1").arg(n++), colour, QString::fromLatin1(name).left(2), {200, 200});
+            providers.push_back({{"provider_id", name}, {"provider_name", name}, {"category", category},
+                                 {"is_down", down ? 1 : 0}, {"image_url", link.toStdString()},
+                                 {"color_code", colour.name().toStdString()}});
+        }
+        fx->reply("providers", okReply(providers));
+        fx->reply("history", okReply(Json::array({recharge(9031, "0771234567", 1500, "success"),
+                                                  recharge(9030, "0719876543", 250, "processing"),
+                                                  recharge(9029, "0761112223", 100, "pending"),
+                                                  recharge(9028, "0784445556", 1234.5, "failed"),
+                                                  recharge(9027, "0701239876", 50, "refunded"),
+                                                  recharge(9026, "0701239000", 75, "success")})));
+        if (targetAndBanners) {
+            fx->reply("banners", okReply(Json::array({{{"id", 7}, {"message", "Dialog reloads may be delayed tonight."},
+                                                       {"text_color", "#ffffff"}, {"bg_color", "#dc3545"}}})));
+            fx->reply("image_banners", okReply(Json::array({
+                {{"id", 1}, {"image_url", servePicture("b1", QColor("#FF6B35"), "Data offers", {880, 400}).toStdString()},
+                 {"click_url", "https://127.0.0.1/offers"}},
+                {{"id", 2}, {"image_url", servePicture("b2", QColor("#3949AB"), "Earn 4% on Hutch", {880, 400}).toStdString()}}})));
+            fx->reply("get_target", okReply(Json{{"has_target", true}, {"progress", "48250.00"}, {"remaining", "101750.00"},
+                                                 {"description", "Sell Rs. 150,000 this month"},
+                                                 {"benefit_description", "Rs. 2,500 bonus credited to your balance"},
+                                                 {"end_date", "2025-01-31 18:00:00"}}));
+        } else {
+            fx->reply("banners", okReply(Json::array()));
+            fx->reply("image_banners", okReply(Json::array()));
+            fx->reply("get_target", okReply(Json{{"has_target", false}}));
+        }
+        fx->reply("notifications", okReply(Json::array({
+            {{"id", 58}, {"message", "Hutch data packages are now available in the app."}, {"type", "broadcast"}, {"created_at", "2025-03-05 14:20:00"}},
+            {{"id", 57}, {"message", "<b>Dialog</b> reloads may be delayed tonight from 11.00 PM to 1.00 AM <img src=\"http://127.0.0.1:1/x.png\">"}, {"type", "alert"}, {"created_at", "2025-03-04 21:05:00"}}})));
+        fx->reply("ui_settings", okReply(Json::object()));
+        fx->reply("list_complaints", okReply(Json::array()));
+        fx->reply("get_profile", okReply(Json{{"name", "Nimal Perera"}, {"phone_number", "0771234567"}, {"username", "demo"},
+                                              {"balance_amount", "25430.75"}}));
+    }
+
+    // The shell with its home page, once the home page's rows are drawn.
+    QQuickItem *openHome()
+    {
+        nav()->pushNamedAndRemoveAll("/home");
+        QQuickItem *home = nullptr;
+        QTest::qWaitFor([&] { return (home = findItem(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000);
+        return home ? home->parentItem() : nullptr;
+    }
+
+    void shoot(const QString &name)
+    {
+        if (!Screenshots::wanted())
+            return;
+        for (bool dark : {false, true}) {
+            if (dark != (theme->themeMode() == ThemeProvider::ThemeMode::Dark))
+                QCoro::waitFor(theme->toggleTheme());
+            Theme::instance()->setDark(dark);
+            QTest::qWait(900);
+            Screenshots::save(app->window(), name + (dark ? "-dark" : "-light"));
+        }
+        QCoro::waitFor(theme->toggleTheme());
+        Theme::instance()->setDark(false);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        useAppStyle();
+        Screenshots::wanted();
+    }
+
+    void init()
+    {
+        fx = std::make_unique<AppDataFixture>();
+        auth = std::make_unique<AuthProvider>(&fx->api);
+        appData = fx->make();
+        theme = std::make_unique<ThemeProvider>();
+        utility = std::make_unique<UtilityBalanceProvider>();
+        monitor = std::make_unique<Monitor>();
+        platform = std::make_unique<FakePlatform>();
+        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        MainShellState::setRefreshInterval(std::chrono::hours(1));
+        app = std::make_unique<AppWindow>();
+        QVERIFY(app->load());
+        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QTest::qWait(30);
+    }
+
+    void cleanup()
+    {
+        DialogHost::instance().dismissAll();
+        resetNavigation();
+        QTest::qWait(50);
+        app.reset();
+        MainShellState::setHolders({});
+        MainShellState::setRefreshInterval(std::chrono::seconds(30));
+        monitor->tearDown();
+        monitor.reset();
+        utility.reset();
+        theme.reset();
+        appData.reset();
+        auth.reset();
+        platform.reset();
+        fx.reset();
+    }
+
+    // The live dashboard: balance, target, services and five rows; a tile opens the
+    // category's providers inside page 0.
+    void homePage()
+    {
+        scriptDashboard(true);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findItem(home, "recentRow4"));
+        QVERIFY(!findItem(home, "recentRow5"));
+        QTRY_COMPARE(findItem(home, "balanceText")->property("text").toString(), QStringLiteral("Rs. 25,430.75"));
+        const QStringList texts = textsUnder(findItem(home, "recentRow3"));
+        QVERIFY2(texts.contains("Rs. 1234.50"), qPrintable(texts.join('|')));
+        QVERIFY2(texts.contains(QStringLiteral("Balance: Rs. 25,000.50 \u2192 Rs. 23,766.00")), qPrintable(texts.join('|')));
+        QVERIFY(findItem(findItem(home, "recentRow1"), "processingBadge"));
+        QTRY_VERIFY(findItem(home, "targetProgress"));
+        QTRY_COMPARE(findItem(home, "targetProgress")->property("text").toString(), QStringLiteral("Rs. 48,250.00"));
+        QTRY_VERIFY(findItem(home, "carouselDots")->isVisible());
+        // An active target and the setting off: no pull-to-refresh.
+        QCOMPARE(home->property("pullToRefresh").value<QObject *>()->property("active").toBool(), false);
+        shoot("home-target-banners");
+
+        // The folding top area follows the scroll.
+        auto *flick = findItem(home, "homeScroll");
+        flick->setProperty("contentY", 75);
+        QTRY_COMPARE(findItem(home, "homeTopArea")->opacity(), 0.5);
+        flick->setProperty("contentY", 0);
+        QTRY_COMPARE(findItem(home, "homeTopArea")->opacity(), 1.0);
+
+        QQuickItem *tile = findItem(home, "categoryTile:Prepaid Mobile");
+        QVERIFY(tile);
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(tile));
+        QQuickItem *grid = nullptr;
+        QTRY_VERIFY((grid = findItem(app->window()->contentItem(), "providersGrid")) != nullptr);
+        QTRY_VERIFY(grid->isVisible());
+        QCOMPARE(nav()->routeNames(), QStringList{"/home"}); // inside page 0
+
+        // The DOWN operator explains itself; another opens the form above the shell.
+        QQuickItem *hutch = nullptr;
+        QTRY_VERIFY((hutch = findItem(grid, "providerTile:Hutch")) != nullptr);
+        QVERIFY(findItem(hutch, "downBadge")->isVisible());
+        QCOMPARE(hutch->opacity(), 0.45);
+        QTest::qWait(100);
+        shoot("providers-down");
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(hutch));
+        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
+        QQuickItem *ok = nullptr;
+        QTRY_VERIFY((ok = findItem(app->window()->contentItem(), "connectionDownOk")) != nullptr);
+        QTest::qWait(100);
+        shoot("providers-connection-down");
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(ok));
+        QTRY_COMPARE(DialogHost::instance().count(), 0);
+
+        QQuickItem *dialog = findItem(grid, "providerTile:Dialog");
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(dialog));
+        QTRY_COMPARE(nav()->currentRoute(), QStringLiteral("RechargeFormScreen"));
+
+        // Back: the form closes, then the list, back to the dashboard.
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!findItem(app->window()->contentItem(), "providersGrid"));
+    }
+
+    // A tap on a recent row opens that recharge's detail dialog over the page.
+    void recentRowOpensDetail()
+    {
+        scriptDashboard(true);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findItem(home, "recentRow0"));
+        QVERIFY(AppWindow::waitForFrame(app->window()));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findItem(home, "recentRow0")));
+        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
+        QTRY_VERIFY(findItem(app->window()->contentItem(), "detailRow0"));
+        const QStringList texts = textsUnder(findItem(app->window()->contentItem(), "detailRow0"));
+        QVERIFY2(texts.contains(appData->rechargeHistory().first().phoneNo), qPrintable(texts.join('|')));
+    }
+
+    // Neither target nor banners: the card takes no space, no ticker, and the page pulls.
+    void homeWithoutTarget()
+    {
+        scriptDashboard(false);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findItem(home, "recentRow0"));
+        QTRY_COMPARE(findItem(home, "targetCard")->height(), 0.0);
+        QVERIFY(!findItem(home, "homeTicker")->isVisible());
+        QTRY_COMPARE(home->property("pullToRefresh").value<QObject *>()->property("active").toBool(), true);
+        shoot("home-plain");
+
+        // Pulling the page down runs the whole sync.
+        fx->server.clearRequests();
+        auto *flick = findItem(home, "homeScroll");
+        const QPoint start = AppWindow::centreOf(flick) - QPoint(0, 150);
+        QTest::mousePress(app->window(), Qt::LeftButton, {}, start);
+        for (int dy = 10; dy <= 300; dy += 10)
+            QTest::mouseMove(app->window(), start + QPoint(0, dy), 10);
+        QTest::mouseRelease(app->window(), Qt::LeftButton, {}, start + QPoint(0, 300));
+        QTRY_VERIFY(fx->count("categories") >= 1);
+        QTRY_VERIFY(fx->count("list_complaints") >= 1);
+    }
+
+    void inboxPage()
+    {
+        scriptDashboard(false);
+        nav()->pushNamedAndRemoveAll("/home");
+        nav()->pushNamed("/notifications");
+        QQuickItem *row = nullptr;
+        QTRY_VERIFY((row = findItem(app->window()->contentItem(), "inboxRow1")) != nullptr);
+        QCOMPARE(findItem(row, "inboxType")->property("text").toString(), QStringLiteral("ALERT"));
+        QCOMPARE(findItem(row, "inboxTime")->property("text").toString(), QStringLiteral("2025-03-04 21:05:00"));
+        // Markup in server text stays text.
+        QCOMPARE(findItem(row, "inboxMessage")->property("textFormat").toInt(), 0 /* Text.PlainText */);
+        QVERIFY(findItem(row, "inboxMessage")->property("text").toString().startsWith("<b>Dialog</b>"));
+        QTest::qWait(300);
+        shoot("inbox");
+    }
+
+    void imageViewer()
+    {
+        scriptDashboard(true);
+        nav()->pushNamedAndRemoveAll("/home");
+        const QString link = servePicture("big", QColor("#FF6B35"), "Data offers", {880, 400});
+        nav()->push("ImageViewerScreen", {{"imageLink", link}}, true);
+        QQuickItem *viewer = nullptr;
+        QTRY_VERIFY((viewer = qobject_cast<QQuickItem *>(nav()->topItem())) != nullptr);
+        QTRY_VERIFY(findItem(viewer, "networkImage")->isVisible());
+        QVERIFY(!findItem(viewer, "viewerError")->isVisible());
+
+        // 1x to 4x, whatever is asked.
+        QMetaObject::invokeMethod(viewer, "zoomTo", Q_ARG(QVariant, 10.0), Q_ARG(QVariant, QVariant()));
+        QCOMPARE(viewer->property("zoom").toDouble(), 4.0);
+        QMetaObject::invokeMethod(viewer, "zoomTo", Q_ARG(QVariant, 0.2), Q_ARG(QVariant, QVariant()));
+        QCOMPARE(viewer->property("zoom").toDouble(), 1.0);
+        QTest::qWait(300);
+        if (Screenshots::wanted())
+            Screenshots::save(app->window(), "image-viewer");
+
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findItem(viewer, "viewerClose")));
+        QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
+
+        // No address: only the error icon and the close button.
+        nav()->push("ImageViewerScreen", {{"imageLink", QString()}}, false);
+        QTRY_VERIFY((viewer = qobject_cast<QQuickItem *>(nav()->topItem())) != nullptr && findItem(viewer, "viewerError"));
+        QVERIFY(findItem(viewer, "viewerError")->isVisible());
+        QVERIFY(!findItem(viewer, "viewerSpinner")->isVisible());
+        QVERIFY(findItem(viewer, "viewerClose")->isVisible());
+        QTest::keyClick(app->window(), Qt::Key_Escape);
+        QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
+    }
+};
+
+QTEST_MAIN(TestHomePages)
+#include "tst_home_pages.moc"
