@@ -11,6 +11,9 @@
 
 #include "app/tovix_app.h"
 #include "services/connectivity_service.h"
+#ifdef TOVIX_AUTOMATION
+#include "automation/automation_server.h"
+#endif
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -32,6 +35,11 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+#ifdef TOVIX_AUTOMATION
+    // Test builds only, and only when the suites name a socket: before the monitor starts,
+    // since it takes the suites' link reports.
+    const auto automation = AutomationServer::fromEnvironment();
+#endif
     // Started here, before the first screen; nothing waits for its first report.
     ConnectivityService::instance()->init();
     // A desktop window has no orientation lock or system bar to style: the window is a
@@ -48,6 +56,10 @@ int main(int argc, char *argv[])
     engine.setInitialProperties({{"configError", configError}});
     if (!root.start(engine))
         return 1;
+#ifdef TOVIX_AUTOMATION
+    if (automation)
+        automation->attach(root.window());
+#endif
     // bench_startup times a cold start to the first frame drawn.
     if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME"))
         QObject::connect(root.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,

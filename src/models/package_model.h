@@ -37,7 +37,7 @@ public:
     std::optional<QString> dayData;
     std::optional<QString> nightData;
     std::optional<QString> bonusData;
-    QStringList socialLogos; // image addresses
+    QStringList socialLogos; // social media keys ("fb", "whatsapp"), never loaded as addresses
     bool callsUnlimitedAny = false;
     bool callsUnlimitedLocal = false;
     qint64 anyNetMinutes = 0;

@@ -2,6 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 #include "platform/display_mode.h"
+#include "platform/contacts.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -81,6 +82,11 @@ Slot<DisplayMode, DesktopDisplayMode> &displayModeSlot()
     static Slot<DisplayMode, DesktopDisplayMode> s;
     return s;
 }
+Slot<ContactPicker, DesktopContactPicker> &contactsSlot()
+{
+    static Slot<ContactPicker, DesktopContactPicker> s;
+    return s;
+}
 } // namespace
 
 LocalAuth &Platform::localAuth() { return localAuthSlot().get(); }
@@ -89,6 +95,7 @@ AppLifecycle &Platform::lifecycle() { return lifecycleSlot().get(); }
 PackageInfoSource &Platform::packageInfo() { return packageInfoSlot().get(); }
 Permissions &Platform::permissions() { return permissionsSlot().get(); }
 NotificationListener &Platform::notificationListener() { return notificationListenerSlot().get(); }
+ContactPicker &Platform::contacts() { return contactsSlot().get(); }
 
 void Platform::setLocalAuth(LocalAuth *impl) { localAuthSlot().override = impl; }
 void Platform::setUrlLauncher(UrlLauncher *impl) { urlLauncherSlot().override = impl; }
@@ -102,3 +109,4 @@ void Platform::setNotificationListener(NotificationListener *impl)
 
 DisplayMode &Platform::displayMode() { return displayModeSlot().get(); }
 void Platform::setDisplayMode(DisplayMode *impl) { displayModeSlot().override = impl; }
+void Platform::setContacts(ContactPicker *impl) { contactsSlot().override = impl; }

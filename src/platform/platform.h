@@ -2,6 +2,7 @@
 
 class AppLifecycle;
 class DisplayMode;
+class ContactPicker;
 class LocalAuth;
 class NotificationListener;
 class PackageInfoSource;
@@ -19,6 +20,7 @@ public:
     static Permissions &permissions();
     static NotificationListener &notificationListener();
     static DisplayMode &displayMode();
+    static ContactPicker &contacts();
 
     static void setLocalAuth(LocalAuth *impl);
     static void setUrlLauncher(UrlLauncher *impl);
@@ -27,4 +29,5 @@ public:
     static void setPermissions(Permissions *impl);
     static void setNotificationListener(NotificationListener *impl);
     static void setDisplayMode(DisplayMode *impl);
+    static void setContacts(ContactPicker *impl);
 };

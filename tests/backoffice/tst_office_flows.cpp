@@ -312,8 +312,10 @@ private slots:
             links << c.logoLink << c.logoLinkDark;
         for (const auto &b : *banners)
             links << b.imageLink;
+        // Social media come as keys for the app's own marks, never as addresses to load.
         for (const auto &p : *packages)
-            links << p.socialLogos;
+            for (const QString &key : p.socialLogos)
+                QVERIFY2(!key.contains(u':') && !key.contains(u'/'), qPrintable(key));
         QVERIFY(links.size() > 20);
         QNetworkAccessManager nam;
         for (const QString &link : links) {

@@ -107,6 +107,13 @@ void FakeNotificationListener::post(const QString &packageName, const QString &t
     }
 }
 
+QCoro::Task<std::optional<PickedContact>> FakeContactPicker::pickContact()
+{
+    ++picks;
+    const std::optional<PickedContact> copy = contact;
+    co_return copy;
+}
+
 FakePlatform::FakePlatform()
 {
     Platform::setLocalAuth(&localAuth);
@@ -115,6 +122,7 @@ FakePlatform::FakePlatform()
     Platform::setPackageInfo(&packageInfo);
     Platform::setPermissions(&permissions);
     Platform::setNotificationListener(&notifications);
+    Platform::setContacts(&contacts);
 }
 
 FakePlatform::~FakePlatform()
@@ -125,4 +133,5 @@ FakePlatform::~FakePlatform()
     Platform::setPackageInfo(nullptr);
     Platform::setPermissions(nullptr);
     Platform::setNotificationListener(nullptr);
+    Platform::setContacts(nullptr);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/app_lifecycle.h"
+#include "platform/contacts.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -107,6 +108,14 @@ private:
     QList<QPointer<NotificationStream>> m_streams;
 };
 
+// A contact picker that hands back the contact the test chose (nothing: the agent cancelled).
+class FakeContactPicker : public ContactPicker {
+public:
+    std::optional<PickedContact> contact;
+    int picks = 0;
+    QCoro::Task<std::optional<PickedContact>> pickContact() override;
+};
+
 // Installs a full set of fakes for one test and restores the desktop ones afterwards.
 struct FakePlatform {
     FakeLocalAuth localAuth;
@@ -115,6 +124,7 @@ struct FakePlatform {
     FakePackageInfo packageInfo;
     FakePermissions permissions;
     FakeNotificationListener notifications;
+    FakeContactPicker contacts;
 
     FakePlatform();
     ~FakePlatform();

@@ -185,7 +185,11 @@ private slots:
         AppConfig::set(values);
         const Json disabled = Json::parse(
             R"({"success":false,"message":"Service Disabled","data":{"whatsapp_support":94771234567}})");
-        server.setHandler([&](const ServerRequest &) { return ServerReply::json(disabled, 403); });
+        int served = 0;
+        server.setHandler([&](const ServerRequest &) {
+            ++served;
+            return ServerReply::json(disabled, 403);
+        });
 
         AppWindow app;
         QVERIFY(app.load());
@@ -210,6 +214,10 @@ private slots:
         for (QQuickItem *slot : pages->childItems())
             shown += slot->property("pageId").isValid() && slot->isVisible() ? 1 : 0;
         QCOMPARE(shown, 1);
+        // The splash's own request meets the same reply; let it land here, not in the next test's
+        // window (the navigator is process-wide).
+        QTRY_VERIFY(served >= 3);
+        QTest::qWait(300);
         AppConfig::set(saved);
     }
 

@@ -1,4 +1,5 @@
 #include "backoffice.h"
+#include "office_faults.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -21,7 +22,8 @@ BackOffice::BackOffice(BackOfficeOptions options, QObject *parent)
     : QObject(parent), m_options(std::move(options))
 {
     m_server.setHandler([this](const ServerRequest &request) {
-        ServerReply reply = handle(request);
+        const auto fault = officeFaultFor(m_options.faultFilePath, request);
+        ServerReply reply = fault ? applyOfficeFault(*fault, [&] { return handle(request); }) : handle(request);
         log(request, reply);
         return reply;
     });

@@ -59,6 +59,8 @@ struct BackOfficeOptions {
     // maintenance reply naming supportNumber (empty: never).
     QString maintenanceFlagPath;
     QString supportNumber = QStringLiteral("94112345678");
+    // Faults to inject, one "<endpoint> <kind>" a line (office_faults.h); empty: none.
+    QString faultFilePath;
 };
 
 class BackOffice : public QObject {

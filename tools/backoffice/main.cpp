@@ -48,6 +48,8 @@ int main(int argc, char *argv[])
         {"data-dir", "Keep uploaded files in this folder (default: the office's data folder).", "path"},
         {"quiet", "Keep no request log."},
         {"maintenance-flag", "While this file exists, every call gets the 403 maintenance reply.", "path"},
+        {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang>\" a line, "
+                       "read at every call.", "path"},
     });
     args.process(app);
 
@@ -74,6 +76,7 @@ int main(int argc, char *argv[])
         ? args.value("data-dir")
         : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     options.maintenanceFlagPath = option(args, "maintenance-flag", "TOVIX_BACKOFFICE_MAINTENANCE_FLAG");
+    options.faultFilePath = option(args, "fault-file", "TOVIX_BACKOFFICE_FAULT_FILE");
 
     bool portOk = false;
     const uint port = args.value("port").toUInt(&portOk);

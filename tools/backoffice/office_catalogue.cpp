@@ -169,9 +169,10 @@ Json package(const QString &base, const char *name, const char *type, double amo
              const char *bonus, std::vector<const char *> social, int anyMinutes,
              int ownMinutes, int sms, bool unlimitedLocal)
 {
+    // Social media go by key ("whatsapp", "fb"); the app draws their marks itself.
     Json logos = Json::array();
     for (const char *s : social)
-        logos.push_back(str(picture(base, QStringLiteral("social/%1.png").arg(s))));
+        logos.push_back(s);
     auto opt = [](const char *v) { return v ? Json(v) : Json(nullptr); };
     return Json{{"package_name", name},
                 {"package_type", type},

@@ -332,18 +332,18 @@ const std::vector<OfficeProvider> &officeProviders()
                                  amountHint, min, max, blocked, down, kind, value});
         };
         const QString mobile = QStringLiteral("Prepaid Mobile");
-        add("MOB", "Mobitel", mobile, 10, "#00a651", "070,071", "07X XXX XXXX",
+        add("MOB", "Mobitel", mobile, 10, "#00a651", "70,71", "07X XXX XXXX",
             "Rs. 20 - 10,000", 20.0, 10000.0, "", false, "percentage", 3.5);
-        add("DIA", "Dialog", mobile, 10, "#e2231a", "074,076,077", "07X XXX XXXX",
+        add("DIA", "Dialog", mobile, 10, "#e2231a", "74,76,77", "07X XXX XXXX",
             "Rs. 20 - 10,000", 20.0, 10000.0, "49, 99", false, "percentage", 3.0);
-        add("HUT", "Hutch", mobile, 10, "#f26522", "072,078", "07X XXX XXXX",
+        add("HUT", "Hutch", mobile, 10, "#f26522", "72,78", "07X XXX XXXX",
             "Rs. 10 - 5,000", 10.0, 5000.0, "", false, "percentage", 4.0);
-        add("AIR", "Airtel", mobile, 10, "#ed1c24", "075", "075 XXX XXXX", "Rs. 10 - 5,000",
+        add("AIR", "Airtel", mobile, 10, "#ed1c24", "75", "075 XXX XXXX", "Rs. 10 - 5,000",
             10.0, 5000.0, "", true, "percentage", 4.0);
         const QString landline = QStringLiteral("Landline");
-        add("SLT", "SLT", landline, 10, "#0072bc", "011,021,031,033,034,035,036,037,038,041,081,091",
+        add("SLT", "SLT", landline, 10, "#0072bc", "11,21,31,33,34,35,36,37,38,41,81,91",
             "0XX XXX XXXX", "Rs. 100 - 25,000", 100.0, 25000.0, "", false, "percentage", 2.0);
-        add("LB", "Lanka Bell", landline, 10, "#662d91", "011,025,047,057,063,065", "0XX XXX XXXX",
+        add("LB", "Lanka Bell", landline, 10, "#662d91", "11,25,47,57,63,65", "0XX XXX XXXX",
             "Rs. 100 - 20,000", 100.0, 20000.0, "", false, "percentage", 2.5);
         const QString tv = QStringLiteral("DTH/TV");
         add("DTV", "Dialog TV", tv, 8, "#c4161c", "", "DTV account number", "Rs. 300 - 15,000",

@@ -1,0 +1,362 @@
+#include "automation/automation_server.h"
+
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "services/api_service.h"
+#include "services/connectivity_service.h"
+#include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr qsizetype maxRequestBytes = 64 * 1024;
+
+Json failure(const QString &message)
+{
+    return {{"ok", false}, {"error", message.toStdString()}};
+}
+
+QString textOf(const Json &request, const char *key)
+{
+    const auto it = request.find(key);
+    return it != request.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}
+
+// Shown: visible all the way up and not faded out.
+bool isShown(const QQuickItem *item)
+{
+    if (!item->isVisible())
+        return false;
+    qreal opacity = 1;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
+    return opacity > 0.01 && item->width() > 0 && item->height() > 0;
+}
+
+void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
+{
+    if (item->objectName() == name)
+        out.append(item);
+    for (QQuickItem *child : item->childItems())
+        collect(child, name, out);
+}
+
+void collectTexts(QQuickItem *item, QStringList &out)
+{
+    if (!isShown(item))
+        return;
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
+        // What is drawn: a password field shows its mask, not the password.
+        const char *shown = item->inherits("QQuickTextInput") ? "displayText" : "text";
+        const QString text = item->property(shown).toString();
+        if (!text.isEmpty())
+            out.append(text);
+    }
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, out);
+}
+
+std::optional<Qt::Key> keyNamed(const QString &name)
+{
+    static const QHash<QString, Qt::Key> keys{
+        {"Escape", Qt::Key_Escape}, {"Back", Qt::Key_Back}, {"Return", Qt::Key_Return},
+        {"Enter", Qt::Key_Enter}, {"Backspace", Qt::Key_Backspace}, {"Tab", Qt::Key_Tab},
+        {"Delete", Qt::Key_Delete}, {"End", Qt::Key_End}, {"Home", Qt::Key_Home},
+    };
+    const auto it = keys.constFind(name);
+    if (it == keys.constEnd())
+        return std::nullopt;
+    return *it;
+}
+} // namespace
+
+QCoro::Task<QList<LinkKind>> SwitchableLinkSource::currentLinks()
+{
+    co_return m_online ? QList<LinkKind>{LinkKind::Other} : QList<LinkKind>{LinkKind::None};
+}
+
+void SwitchableLinkSource::setOnline(bool online)
+{
+    m_online = online;
+    emit linksChanged(online ? QList<LinkKind>{LinkKind::Other} : QList<LinkKind>{LinkKind::None});
+}
+
+AutomationServer::AutomationServer(QObject *parent) : QObject(parent) {}
+
+AutomationServer::~AutomationServer()
+{
+    ConnectivityService::instance()->setLinkSource(nullptr);
+}
+
+std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
+{
+    const QString path = qEnvironmentVariable("TOVIX_AUTOMATION_SOCKET");
+    if (path.isEmpty())
+        return nullptr;
+    // Only a folder of this user that nobody else may enter: the hook drives the whole app.
+    const QFileInfo socket(path);
+    const QFileInfo folder(socket.absolutePath());
+    const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    if (!socket.isAbsolute() || !folder.isDir() || folder.ownerId() != uint(::getuid())
+        || (folder.permissions() & others)) {
+        std::fprintf(stderr, "tovix: automation refused: the socket's folder must be private\n");
+        return nullptr;
+    }
+    std::unique_ptr<AutomationServer> server(new AutomationServer);
+    if (!server->listen(path)) {
+        std::fprintf(stderr, "tovix: automation refused: cannot listen\n");
+        return nullptr;
+    }
+    ConnectivityService::instance()->setLinkSource(&server->m_links);
+    // Fault suites wait out the request limit in seconds instead of half a minute.
+    bool ok = false;
+    const int deadlineMs = qEnvironmentVariableIntValue("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", &ok);
+    if (ok && deadlineMs > 0)
+        ApiService::instance().setDeadline(std::chrono::milliseconds(deadlineMs));
+    connect(ToastHub::instance(), &ToastHub::toastRequested, server.get(),
+            [s = server.get()](const Toast &toast) { s->m_toasts.append(toast.message); });
+    return server;
+}
+
+bool AutomationServer::listen(const QString &path)
+{
+    m_server = std::make_unique<QLocalServer>();
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path);
+    if (!m_server->listen(path))
+        return false;
+    connect(m_server.get(), &QLocalServer::newConnection, this, &AutomationServer::onConnection);
+    return true;
+}
+
+void AutomationServer::attach(QQuickWindow *window)
+{
+    m_window = window;
+}
+
+void AutomationServer::onConnection()
+{
+    while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadable(socket); });
+    }
+}
+
+// One JSON object a line each way.
+void AutomationServer::onReadable(QLocalSocket *socket)
+{
+    while (socket->canReadLine()) {
+        const QByteArray line = socket->readLine();
+        const Json request = Json::parse(line.constData(), nullptr, false);
+        Json reply = request.is_object() ? run(request) : failure("not a JSON object");
+        if (!reply.contains("ok"))
+            reply["ok"] = true;
+        socket->write(QByteArray::fromStdString(reply.dump()) + '\n');
+        socket->flush();
+    }
+    if (socket->bytesAvailable() > maxRequestBytes)
+        socket->abort();
+}
+
+Json AutomationServer::run(const Json &request)
+{
+    const QString command = textOf(request, "cmd");
+    if (command == "ping")
+        return Json::object();
+    if (command == "quit") {
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return Json::object();
+    }
+    if (command == "link") {
+        const auto online = request.find("online");
+        if (online == request.end() || !online->is_boolean())
+            return failure("online must be true or false");
+        m_links.setOnline(online->get<bool>());
+        return Json::object();
+    }
+    if (command == "toasts") {
+        Json list = Json::array();
+        for (const QString &t : m_toasts)
+            list.push_back(t.toStdString());
+        return {{"toasts", list}};
+    }
+    if (!m_window)
+        return failure("no window yet");
+    if (command == "find") {
+        const QString name = textOf(request, "name");
+        const QList<QQuickItem *> all = findAll(name);
+        QQuickItem *item = findShown(name);
+        if (!item && !all.isEmpty())
+            item = all.first();
+        Json reply = item ? describe(item) : Json{{"found", false}};
+        reply["count"] = all.size();
+        return reply;
+    }
+    if (command == "click")
+        return click(request);
+    if (command == "type")
+        return typeText(request);
+    if (command == "key")
+        return pressKey(request);
+    if (command == "texts")
+        return texts(request);
+    if (command == "state")
+        return state();
+    if (command == "grab")
+        return grab(request);
+    return failure("unknown command");
+}
+
+QList<QQuickItem *> AutomationServer::findAll(const QString &name) const
+{
+    QList<QQuickItem *> out;
+    if (!name.isEmpty() && m_window)
+        collect(m_window->contentItem(), name, out);
+    return out;
+}
+
+QQuickItem *AutomationServer::findShown(const QString &name) const
+{
+    for (QQuickItem *item : findAll(name))
+        if (isShown(item))
+            return item;
+    return nullptr;
+}
+
+Json AutomationServer::describe(QQuickItem *item) const
+{
+    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    const QPointF centre = box.center();
+    const bool onScreen = centre.x() >= 0 && centre.y() >= 0 && centre.x() < m_window->width()
+        && centre.y() < m_window->height();
+    Json out{{"found", true}, {"visible", isShown(item)}, {"enabled", item->isEnabled()}, {"onScreen", onScreen},
+             {"x", box.x()}, {"y", box.y()}, {"width", box.width()}, {"height", box.height()}};
+    const QVariant text = item->property("text");
+    if (text.isValid())
+        out["text"] = text.toString().toStdString();
+    const QVariant checked = item->property("checked");
+    if (checked.isValid())
+        out["checked"] = checked.toBool();
+    return out;
+}
+
+// A tap at the item's centre, as the window would get it: whatever is drawn on top there
+// (an overlay, a dialog's barrier) takes it, as it would from a finger.
+Json AutomationServer::click(const Json &request)
+{
+    const QString name = textOf(request, "name");
+    QQuickItem *item = findShown(name);
+    if (!item)
+        return failure("no shown item named " + name);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    if (centre.x() < 0 || centre.y() < 0 || centre.x() >= m_window->width() || centre.y() >= m_window->height())
+        return failure("the item named " + name + " is outside the window");
+    const QPointF global = m_window->mapToGlobal(centre);
+    const QPointingDevice *mouse = QPointingDevice::primaryPointingDevice();
+    QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier, mouse);
+    QCoreApplication::sendEvent(m_window, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, global, Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier, mouse);
+    QCoreApplication::sendEvent(m_window, &release);
+    return {{"x", centre.x()}, {"y", centre.y()}};
+}
+
+// Types into the item named (tapped first, to focus it) or the focused one.
+Json AutomationServer::typeText(const Json &request)
+{
+    const QString name = textOf(request, "name");
+    if (!name.isEmpty()) {
+        const Json tapped = click(request);
+        if (tapped.contains("error"))
+            return tapped;
+        if (QQuickItem *item = findShown(name))
+            item->forceActiveFocus(Qt::MouseFocusReason);
+    }
+    const QString text = textOf(request, "text");
+    for (const QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? c.toUpper().unicode() : Qt::Key_unknown;
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(m_window, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(m_window, &release);
+    }
+    QQuickItem *focus = m_window->activeFocusItem();
+    return {{"focus", focus ? focus->objectName().toStdString() : std::string()}};
+}
+
+Json AutomationServer::pressKey(const Json &request)
+{
+    const auto key = keyNamed(textOf(request, "key"));
+    if (!key)
+        return failure("unknown key");
+    QKeyEvent press(QEvent::KeyPress, *key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &press);
+    QKeyEvent release(QEvent::KeyRelease, *key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_window, &release);
+    return Json::object();
+}
+
+// The texts shown under the item named, or in the whole window, in drawing order.
+Json AutomationServer::texts(const Json &request) const
+{
+    const QString name = textOf(request, "name");
+    QQuickItem *root = name.isEmpty() ? m_window->contentItem() : findShown(name);
+    Json list = Json::array();
+    if (root) {
+        QStringList found;
+        collectTexts(root, found);
+        // Quick Controls popups draw in the window's overlay, outside the content item.
+        if (name.isEmpty())
+            if (QQuickItem *overlay = m_window->property("overlay").value<QQuickItem *>())
+                collectTexts(overlay, found);
+        for (const QString &t : found)
+            list.push_back(t.toStdString());
+    }
+    return {{"texts", list}};
+}
+
+Json AutomationServer::state() const
+{
+    RootNavigator *navigator = TovixApp::navigatorKey();
+    Json routes = Json::array();
+    for (const QString &r : navigator->routeNames())
+        routes.push_back(r.toStdString());
+    QQuickItem *top = qobject_cast<QQuickItem *>(navigator->topItem());
+    QQuickItem *focus = m_window->activeFocusItem();
+    return {{"route", navigator->currentRoute().toStdString()},
+            {"routes", routes},
+            {"page", top ? top->objectName().toStdString() : std::string()},
+            {"dialog", DialogHost::instance().topComponent().toStdString()},
+            {"dialogs", DialogHost::instance().count()},
+            {"focus", focus ? focus->objectName().toStdString() : std::string()},
+            {"online", m_links.isOnline()}};
+}
+
+Json AutomationServer::grab(const Json &request)
+{
+    const QString path = textOf(request, "path");
+    if (path.isEmpty() || !QFileInfo(path).isAbsolute())
+        return failure("an absolute path is needed");
+    const QImage image = m_window->grabWindow();
+    if (image.isNull() || !image.save(path, "PNG"))
+        return failure("cannot save the picture");
+    return {{"width", image.width()}, {"height", image.height()}};
+}

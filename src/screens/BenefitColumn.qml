@@ -1,0 +1,53 @@
+import QtQuick
+import Tovix
+
+// A column of the plan card: its title, then its benefit lines (icon, value, label).
+Item {
+    id: column
+
+    property string title
+    property var lines: []
+    readonly property real contentHeight: inner.implicitHeight
+
+    Column {
+        id: inner
+        x: 10
+        width: parent.width - 20
+        spacing: 8
+        SectionTitle { text: column.title }
+        Repeater {
+            model: column.lines
+            delegate: Row {
+                required property var modelData
+                spacing: 6
+                readonly property var glyphs: ({ "globe": "\uf0ac", "sun": "\uf185", "moon": "\uf186", "star": "\uf006",
+                                                 "phone": "\uf095", "timer": "\uf017", "message": "\uf0e5" })
+                FormGlyph {
+                    anchors.verticalCenter: parent.verticalCenter
+                    fa: parent.glyphs[modelData.icon] || ""
+                    name: modelData.icon === "phone" ? "phone" : (modelData.icon === "message" ? "chat_bubble" : "history")
+                    size: 14
+                    color: modelData.color ? modelData.color : "#FFFF6B35"
+                }
+                Column {
+                    Text {
+                        objectName: "benefitValue"
+                        text: modelData.value
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12 * TextScale.factor
+                        font.weight: Font.Black
+                        color: Theme.bodyLarge.color
+                    }
+                    Text {
+                        text: modelData.label
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 8 * TextScale.factor
+                        color: "grey"
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,240 @@
+import QtQuick
+import QtQuick.Controls
+import Tovix
+
+// One plan: the header band with the price badge, the three benefit columns, the social
+// marks and the validity with ACTIVATE PLAN.
+Rectangle {
+    id: card
+
+    property var plan
+    property string currencySign
+    signal activated()
+
+    readonly property color accent: "#FFFF6B35"
+
+    height: inner.implicitHeight
+    radius: 20
+    color: Theme.cardColor
+    border.width: 1
+    border.color: Theme.dark ? "#26FFFFFF" : "#14000000"
+
+    Rectangle {
+        z: -1
+        anchors.fill: parent
+        anchors.topMargin: 4
+        anchors.bottomMargin: -4
+        radius: 20
+        color: Theme.dark ? "#40000000" : "#12000000"
+    }
+
+    Column {
+        id: inner
+        width: parent.width
+
+        // Header band.
+        Rectangle {
+            width: parent.width
+            height: 64
+            radius: 20
+            color: Qt.rgba(1, 0.42, 0.208, 0.05)
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: parent.color }
+            Column {
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - badge.width - 32
+                Text {
+                    objectName: "planName"
+                    width: parent.width
+                    text: card.plan.planName
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 16 * TextScale.factor
+                    font.weight: Font.Black
+                    color: Theme.bodyLarge.color
+                }
+                Text {
+                    text: card.plan.planType
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 10 * TextScale.factor
+                    font.weight: Font.Bold
+                    color: card.accent
+                }
+            }
+            Item {
+                id: badge
+                objectName: "priceBadge"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: badgeRow.implicitWidth + 28
+                height: 40
+                clip: true
+                // Rounded on its left side only: the right corners fall outside the clip.
+                Rectangle {
+                    anchors.fill: parent
+                    anchors.rightMargin: -20
+                    radius: 20
+                    gradient: Gradient {
+                        orientation: Gradient.Horizontal
+                        GradientStop { position: 0; color: "#FFF59E0B" }
+                        GradientStop { position: 1; color: "#FFD97706" }
+                    }
+                }
+                Row {
+                    id: badgeRow
+                    anchors.centerIn: parent
+                    Text {
+                        anchors.baseline: price.baseline
+                        text: card.currencySign + " "
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 12
+                        font.weight: Font.Black
+                        color: "white"
+                    }
+                    Text {
+                        id: price
+                        objectName: "priceText"
+                        text: card.plan.price
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 18
+                        font.weight: Font.Black
+                        color: "white"
+                    }
+                }
+            }
+        }
+
+        // Benefit columns.
+        Row {
+            id: columns
+            width: parent.width
+            topPadding: 14
+            bottomPadding: 14
+            readonly property real colWidth: (width - 2) / 3
+            BenefitColumn { width: columns.colWidth; height: columns.tallest; title: "DATA"; lines: card.plan.data }
+            Rectangle { width: 1; height: columns.tallest; color: Theme.dividerColor }
+            BenefitColumn { width: columns.colWidth; height: columns.tallest; title: "VOICE / SMS"; lines: card.plan.voice }
+            Rectangle { width: 1; height: columns.tallest; color: Theme.dividerColor }
+            Item {
+                width: columns.colWidth
+                height: columns.tallest
+                Column {
+                    id: othersColumn
+                    x: 10
+                    width: parent.width - 20
+                    spacing: 8
+                    SectionTitle { text: "OTHERS" }
+                    Text {
+                        objectName: "othersText"
+                        width: parent.width
+                        text: card.plan.others
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 4
+                        elide: Text.ElideRight
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10 * TextScale.factor
+                        color: Theme.hintColor
+                    }
+                }
+            }
+            property real tallest: 0
+            function measure() {
+                let t = othersColumn.implicitHeight
+                for (let i = 0; i < children.length; ++i) {
+                    const c = children[i]
+                    if (c.contentHeight !== undefined)
+                        t = Math.max(t, c.contentHeight)
+                }
+                tallest = t
+            }
+            Component.onCompleted: measure()
+            onWidthChanged: measure()
+            Connections { target: card; function onPlanChanged() { columns.measure() } }
+        }
+
+        // Social media.
+        Column {
+            visible: card.plan.showSocial
+            width: parent.width
+            spacing: 10
+            bottomPadding: 14
+            Rectangle { width: parent.width; height: 1; color: Theme.dividerColor }
+            SectionTitle { x: 16; objectName: "socialTitle"; text: card.plan.socialTitle }
+            Flow {
+                x: 16
+                width: parent.width - 32
+                spacing: 8
+                visible: card.plan.social.length > 0
+                Repeater {
+                    model: card.plan.social
+                    delegate: SocialIcon {
+                        required property var modelData
+                        mark: modelData
+                    }
+                }
+            }
+        }
+
+        // Validity and ACTIVATE PLAN.
+        Rectangle { width: parent.width; height: 1; color: Theme.dividerColor }
+        Item {
+            width: parent.width
+            height: 68
+            Rectangle {
+                id: validity
+                objectName: "validityChip"
+                x: 16
+                anchors.verticalCenter: parent.verticalCenter
+                width: validityRow.implicitWidth + 20
+                height: 32
+                radius: 8
+                color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.12)
+                border.width: 1
+                border.color: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.2)
+                readonly property color tone: Theme.dark ? Qt.rgba(1, 1, 1, 0.7) : "#FF616161"
+                Row {
+                    id: validityRow
+                    anchors.centerIn: parent
+                    spacing: 4
+                    FormGlyph { anchors.verticalCenter: parent.verticalCenter; name: "history"; fa: "\uf1da"; size: 12; color: validity.tone }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.plan.validity
+                        textFormat: Text.PlainText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 10 * TextScale.factor
+                        font.weight: Font.Black
+                        color: validity.tone
+                    }
+                }
+            }
+            Rectangle {
+                objectName: "activatePlanButton"
+                anchors.left: validity.right
+                anchors.leftMargin: 12
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                height: 40
+                radius: 10
+                color: "#FF059669"
+                Text {
+                    anchors.centerIn: parent
+                    width: parent.width - 12
+                    horizontalAlignment: Text.AlignHCenter
+                    text: "ACTIVATE PLAN"
+                    fontSizeMode: Text.HorizontalFit
+                    minimumPixelSize: 8
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12
+                    font.weight: Font.Black
+                    color: "white"
+                }
+                MouseArea { anchors.fill: parent; onClicked: card.activated() }
+            }
+        }
+    }
+}

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import Tovix
+
+// The plans of one provider, pushed with {provider}; ACTIVATE PLAN closes it with the amount.
+Rectangle {
+    id: page
+
+    property string screenName
+    property var provider
+    readonly property PackageDetailsScreenState packagesState: plans
+    readonly property color accent: "#FFFF6B35"
+
+    color: Theme.pageBackground
+
+    function nearestStack() {
+        for (let item = page.parent; item; item = item.parent) {
+            if (item.isPageStackView === true)
+                return item.stack
+        }
+        return null
+    }
+
+    PackageDetailsScreenState {
+        id: plans
+        provider: page.provider
+        navigator: page.nearestStack()
+    }
+
+    SecondaryHeader {
+        id: header
+        anchors.left: parent.left
+        anchors.right: parent.right
+        title: plans.title
+        showBackButton: true
+    }
+
+    ListView {
+        id: chipBar
+        objectName: "packageChips"
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: plans.chips.length > 0 ? 50 : 0
+        visible: plans.chips.length > 0
+        orientation: ListView.Horizontal
+        spacing: 8
+        leftMargin: 16
+        rightMargin: 16
+        clip: true
+        model: plans.chips
+        delegate: Rectangle {
+            id: chip
+            required property string modelData
+            readonly property bool selected: modelData === plans.selectedType
+            objectName: "packageChip_" + modelData
+            y: 9
+            height: 32
+            width: chipRow.implicitWidth + 24
+            radius: 16
+            color: selected ? page.accent : Theme.cardColor
+            border.width: selected ? 0 : 1
+            border.color: Theme.dark ? "#33FFFFFF" : "#1F000000"
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 4
+                FormGlyph {
+                    visible: chip.selected
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "check"
+                    size: 14
+                    color: "white"
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: chip.modelData
+                    textFormat: Text.PlainText
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 12 * TextScale.factor
+                    font.weight: Font.Bold
+                    color: chip.selected ? "white" : Theme.bodyMedium.color
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: plans.selectedType = chip.modelData
+            }
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: chipBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            anchors.centerIn: parent
+            visible: plans.showSpinner
+            running: visible
+        }
+
+        Column {
+            objectName: "packagesEmpty"
+            anchors.centerIn: parent
+            visible: !plans.showSpinner && plans.cards.length === 0
+            spacing: 12
+            FormGlyph {
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: "search"
+                fa: "\uf0b0"
+                size: 56
+                color: Qt.rgba(Theme.hintColor.r, Theme.hintColor.g, Theme.hintColor.b, 0.3)
+            }
+            Text {
+                objectName: "packagesEmptyText"
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: plans.emptyText
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: 14 * TextScale.factor
+                color: Theme.hintColor
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "packageList"
+            anchors.fill: parent
+            visible: plans.cards.length > 0
+            topMargin: 8
+            bottomMargin: 80
+            spacing: 24
+            clip: true
+            model: plans.cards
+            delegate: PackageCard {
+                required property var modelData
+                required property int index
+                objectName: "packageCard" + index
+                x: 16
+                width: list.width - 32
+                plan: modelData
+                currencySign: plans.currencySign
+                onActivated: plans.activate(index)
+            }
+        }
+    }
+}

@@ -1,0 +1,405 @@
+#pragma once
+// Drives the real tovix executable in its own X display against the local back office as a
+// separate process. Every process writes its console to a file (a full pipe would stall it
+// while the driver blocks on the automation socket).
+#include <QCoro/QCoroTask>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+#include <memory>
+#include <optional>
+
+#include "services/keychain_secure_store.h"
+#include "utils/json.h"
+
+namespace E2e {
+
+inline QByteArray randomBytes(int n)
+{
+    QByteArray out(n, Qt::Uninitialized);
+    for (char &c : out)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return out;
+}
+
+inline QString randomWord(int n)
+{
+    static const char alphabet[] = "abcdefghijkmnpqrstuvwxyzABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+    QString out;
+    for (int i = 0; i < n; ++i)
+        out += QLatin1Char(alphabet[QRandomGenerator::system()->bounded(int(sizeof alphabet) - 1)]);
+    return out;
+}
+
+inline QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+// Throw-away client credentials in the forms the back office expects, and the agent's password.
+struct Credentials {
+    QString appId;
+    QString serverKey;
+    QString restApiKey;
+    QString username = QStringLiteral("demo");
+    QString password;
+
+    static Credentials random()
+    {
+        Credentials c;
+        c.appId = QString::number(100000000 + QRandomGenerator::system()->bounded(900000000));
+        c.serverKey = QString::fromLatin1(randomBytes(48).toBase64());
+        c.restApiKey = "tvxk_" + QString::fromLatin1(randomBytes(20).toHex());
+        c.password = randomWord(12);
+        return c;
+    }
+};
+
+// Polls until the condition holds, the driver's event loop running in between.
+template <class F> bool waitUntil(F condition, int timeoutMs = 15000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+// An X server of its own on a free display, so the app draws in a real window.
+class XDisplay {
+public:
+    explicit XDisplay(const QString &folder) : m_folder(folder) {}
+    ~XDisplay() { stop(); }
+
+    bool start()
+    {
+        m_process.setStandardOutputFile(m_folder + "/xvfb.display");
+        m_process.setStandardErrorFile(m_folder + "/xvfb.log");
+        m_process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "480x900x24", "-nolisten", "tcp"});
+        if (!m_process.waitForStarted(5000))
+            return false;
+        return waitUntil([this] {
+            const QByteArray number = readFile(m_folder + "/xvfb.display").trimmed();
+            if (number.isEmpty())
+                return false;
+            m_name = ":" + QString::fromLatin1(number);
+            return true;
+        }, 10000);
+    }
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.terminate();
+            if (!m_process.waitForFinished(3000))
+                m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    QString name() const { return m_name; }
+
+private:
+    QString m_folder;
+    QProcess m_process;
+    QString m_name;
+};
+
+// The local back office in its own process, with a request log, a maintenance flag and a
+// fault file (office_faults.h) in the suite's folder.
+class Office {
+public:
+    Office(const QString &folder, const Credentials &credentials) : m_folder(folder), m_credentials(credentials)
+    {
+        QDir().mkpath(folder);
+    }
+    ~Office() { kill(); }
+
+    QString logPath() const { return m_folder + "/requests.log"; }
+    QString outputPath() const { return m_folder + "/office.out"; }
+    QString faultPath() const { return m_folder + "/faults"; }
+    QString maintenancePath() const { return m_folder + "/maintenance"; }
+    quint16 port() const { return m_port; }
+    QString baseUrl() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
+
+    // Port 0 picks a free one at the first start; a restart keeps the port.
+    bool start()
+    {
+        QFile::remove(m_folder + "/port");
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("TOVIX_APP_ID", m_credentials.appId);
+        env.insert("TOVIX_SERVER_KEY", m_credentials.serverKey);
+        env.insert("TOVIX_REST_API_KEY", m_credentials.restApiKey);
+        env.insert("TOVIX_DEMO_PASSWORD", m_credentials.password);
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessEnvironment(env);
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->setStandardOutputFile(outputPath(), QIODevice::Append);
+        m_process->start(TOVIX_BACKOFFICE_EXE,
+                         {"--port", QString::number(m_port), "--port-file", m_folder + "/port", "--log", logPath(),
+                          "--data-dir", m_folder + "/data", "--maintenance-flag", maintenancePath(),
+                          "--fault-file", faultPath()});
+        if (!m_process->waitForStarted(5000))
+            return false;
+        return waitUntil([this] {
+            const QByteArray text = readFile(m_folder + "/port").trimmed();
+            if (text.isEmpty())
+                return false;
+            m_port = quint16(text.toUInt());
+            return true;
+        }, 10000);
+    }
+    // Stopped at once, as a crash or a pulled plug would.
+    void kill()
+    {
+        if (m_process && m_process->state() != QProcess::NotRunning) {
+            m_process->kill();
+            m_process->waitForFinished(3000);
+        }
+    }
+
+    bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+    QByteArray output() const { return readFile(outputPath()); }
+
+    void setFaults(const QStringList &lines) { writeFile(faultPath(), lines.join('\n').toUtf8() + '\n'); }
+    void clearFaults() { QFile::remove(faultPath()); }
+    void setMaintenance(bool on)
+    {
+        if (on)
+            writeFile(maintenancePath(), "on\n");
+        else
+            QFile::remove(maintenancePath());
+    }
+
+    QByteArray requestLog() const { return readFile(logPath()); }
+    // Request lines for the endpoint, in order ("POST /api/index.php?endpoint=recharge... -> 200").
+    QList<QByteArray> requestsTo(const QByteArray &endpoint) const
+    {
+        QList<QByteArray> out;
+        for (const QByteArray &line : requestLog().split('\n'))
+            if (line.contains("endpoint=" + endpoint + "&") || line.contains("endpoint=" + endpoint + " "))
+                out.append(line);
+        return out;
+    }
+
+private:
+    QString m_folder;
+    Credentials m_credentials;
+    std::unique_ptr<QProcess> m_process;
+    quint16 m_port = 0;
+};
+
+// The tovix executable with its own home, settings and cache folders, a keychain service name
+// of its own, and the automation socket in a private folder.
+class App {
+public:
+    App(const QString &folder, const Office &office, const Credentials &credentials, const QString &display)
+        : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        for (const char *sub : {"home", "config", "cache", "data", "state", "control"})
+            QDir().mkpath(folder + "/" + sub);
+        QFile::setPermissions(folder + "/control", QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                       | QFileDevice::ExeOwner);
+        keychainService = "TovixE2e-" + randomWord(10);
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", folder + "/home");
+        env.insert("XDG_CONFIG_HOME", folder + "/config");
+        env.insert("XDG_CACHE_HOME", folder + "/cache");
+        env.insert("XDG_DATA_HOME", folder + "/data");
+        env.insert("XDG_STATE_HOME", folder + "/state");
+        env.insert("TOVIX_KEYCHAIN_SERVICE", keychainService);
+        env.insert("TOVIX_API_BASE_URL", office.baseUrl());
+        env.insert("TOVIX_APP_ID", credentials.appId);
+        env.insert("TOVIX_SERVER_KEY", credentials.serverKey);
+        env.insert("TOVIX_REST_API_KEY", credentials.restApiKey);
+        env.insert("TOVIX_AUTOMATION_SOCKET", socketPath());
+        // Every diagnostic line the app writes, so the secret checks see all of them.
+        env.insert("QT_LOGGING_RULES", "*.debug=true\nqt.*.debug=false");
+        env.remove("QT_SCALE_FACTOR");
+    }
+    ~App() { stop(); }
+
+    QProcessEnvironment env; // may be changed before start()
+    QString keychainService;
+    QString folder() const { return m_folder; }
+    QString socketPath() const { return m_folder + "/control/automation"; }
+    QString outputPath() const { return m_folder + "/app.out"; }
+    QString preferencesPath() const { return m_folder + "/config/Tovix/preferences.conf"; }
+    QByteArray output() const { return readFile(outputPath()); }
+    bool isRunning() const { return m_process && m_process->state() == QProcess::Running; }
+
+    // Starts it (wrapped by the program and arguments given, e.g. a private session bus) and
+    // connects to its automation socket.
+    bool start(const QString &wrapper = {}, const QStringList &wrapperArguments = {})
+    {
+        m_process = std::make_unique<QProcess>();
+        m_process->setProcessEnvironment(env);
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        m_process->setStandardOutputFile(outputPath(), QIODevice::Append);
+        if (wrapper.isEmpty())
+            m_process->start(TOVIX_APP_EXE, {});
+        else
+            m_process->start(wrapper, wrapperArguments + QStringList{TOVIX_APP_EXE});
+        if (!m_process->waitForStarted(5000))
+            return false;
+        m_socket = std::make_unique<QLocalSocket>();
+        return waitUntil([this] {
+            if (!isRunning())
+                return true;
+            m_socket->connectToServer(socketPath());
+            if (m_socket->waitForConnected(200))
+                return call({{"cmd", "ping"}}).value("ok", false);
+            m_socket->abort();
+            return false;
+        }, 15000) && isRunning();
+    }
+
+    void stop()
+    {
+        if (!m_process)
+            return;
+        if (isRunning() && m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+            call({{"cmd", "quit"}});
+        if (!m_process->waitForFinished(5000)) {
+            m_process->kill();
+            m_process->waitForFinished(2000);
+        }
+        m_socket.reset();
+    }
+    int exitCode() const { return m_process ? m_process->exitCode() : -1; }
+
+    // One command, one answer; a dead app answers {"ok": false}.
+    Json call(const Json &request, int timeoutMs = 5000)
+    {
+        if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
+            return {{"ok", false}, {"error", "not connected"}};
+        m_socket->write(QByteArray::fromStdString(request.dump()) + '\n');
+        m_socket->flush();
+        QElapsedTimer clock;
+        clock.start();
+        while (!m_socket->canReadLine()) {
+            if (clock.elapsed() > timeoutMs || !m_socket->waitForReadyRead(timeoutMs))
+                return {{"ok", false}, {"error", "no answer"}};
+        }
+        const Json reply = Json::parse(m_socket->readLine().toStdString(), nullptr, false);
+        return reply.is_object() ? reply : Json{{"ok", false}, {"error", "bad answer"}};
+    }
+
+    Json state() { return call({{"cmd", "state"}}); }
+    QString route() { return text(state(), "route"); }
+    QString dialog() { return text(state(), "dialog"); }
+    Json find(const QString &name) { return call({{"cmd", "find"}, {"name", name.toStdString()}}); }
+    bool shown(const QString &name) { return find(name).value("visible", false); }
+    bool enabled(const QString &name) { return find(name).value("enabled", false); }
+    QString textOf(const QString &name) { return text(find(name), "text"); }
+    bool click(const QString &name) { return call({{"cmd", "click"}, {"name", name.toStdString()}}).value("ok", false); }
+    bool type(const QString &name, const QString &text)
+    {
+        return call({{"cmd", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}).value("ok", false);
+    }
+    bool key(const QString &name) { return call({{"cmd", "key"}, {"key", name.toStdString()}}).value("ok", false); }
+    bool setOnline(bool online) { return call({{"cmd", "link"}, {"online", online}}).value("ok", false); }
+    bool grab(const QString &path) { return call({{"cmd", "grab"}, {"path", path.toStdString()}}).value("ok", false); }
+    QStringList texts(const QString &under = {})
+    {
+        Json request{{"cmd", "texts"}};
+        if (!under.isEmpty())
+            request["name"] = under.toStdString();
+        return list(call(request), "texts");
+    }
+    QStringList toasts() { return list(call({{"cmd", "toasts"}}), "toasts"); }
+    bool showsText(const QString &needle, const QString &under = {})
+    {
+        for (const QString &t : texts(under))
+            if (t.contains(needle))
+                return true;
+        return false;
+    }
+    bool toasted(const QString &needle)
+    {
+        for (const QString &t : toasts())
+            if (t.contains(needle))
+                return true;
+        return false;
+    }
+
+    // Waits for a shown item and taps it.
+    bool tap(const QString &name, int timeoutMs = 15000)
+    {
+        return waitUntil([&] {
+            const Json item = find(name);
+            return item.value("visible", false) && item.value("enabled", false) && item.value("onScreen", false);
+        }, timeoutMs) && click(name);
+    }
+
+    // What the app keeps in its keychain under this run's service name (read from the driver).
+    std::optional<QString> keychainValue(const QString &key)
+    {
+        KeychainSecureStore store(keychainService);
+        const SecureResult r = QCoro::waitFor(store.read(key));
+        return r.ok() ? std::optional<QString>(r.value) : std::nullopt;
+    }
+    void clearKeychain(const QStringList &keys)
+    {
+        KeychainSecureStore store(keychainService);
+        for (const QString &k : keys)
+            QCoro::waitFor(store.remove(k));
+    }
+
+    // Every file the app may have written outside the keychain: its home, settings, data and
+    // cache folders. Returns the paths of the files holding the needle.
+    QStringList filesContaining(const QByteArray &needle) const
+    {
+        QStringList out;
+        QDirIterator it(m_folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            if (path == outputPath() || path.startsWith(m_folder + "/control"))
+                continue;
+            if (readFile(path).contains(needle))
+                out.append(path);
+        }
+        return out;
+    }
+
+private:
+    static QString text(const Json &reply, const char *key)
+    {
+        const auto it = reply.find(key);
+        return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+    }
+    static QStringList list(const Json &reply, const char *key)
+    {
+        QStringList out;
+        const auto it = reply.find(key);
+        if (it != reply.end() && it->is_array())
+            for (const Json &v : *it)
+                if (v.is_string())
+                    out.append(QString::fromStdString(v.get<std::string>()));
+        return out;
+    }
+
+    QString m_folder;
+    std::unique_ptr<QProcess> m_process;
+    std::unique_ptr<QLocalSocket> m_socket;
+};
+
+} // namespace E2e

@@ -1,0 +1,178 @@
+// The agent's main road on the real executable, step by step, each step checked on what the
+// window shows and on the back office's request log; then what the run left behind.
+#include <QtTest>
+
+#include "e2e_harness.h"
+
+using namespace E2e;
+
+class JourneyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void startsOnTheLoginPage();
+    void signsInByPassword();
+    void shellShowsItsPages();
+    void secretsStayInTheKeychain();
+    void signsOut();
+    void consoleAndLogsHoldNoSecrets();
+
+private:
+    void checkNoCredentialsShown();
+    // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step.
+    void picture(const QString &name);
+
+    QTemporaryDir m_dir;
+    Credentials m_credentials = Credentials::random();
+    std::unique_ptr<XDisplay> m_display;
+    std::unique_ptr<Office> m_office;
+    std::unique_ptr<App> m_app;
+    QString m_token;
+    QString m_apiKey;
+};
+
+void JourneyTest::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    // TOVIX_E2E_KEEP=1 keeps the run's folder (consoles, request log) for a look afterwards.
+    m_dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
+    qInfo().noquote() << "run folder:" << m_dir.path();
+    m_display = std::make_unique<XDisplay>(m_dir.path());
+    QVERIFY2(m_display->start(), "Xvfb did not start");
+    m_office = std::make_unique<Office>(m_dir.path() + "/office", m_credentials);
+    QVERIFY2(m_office->start(), "the back office did not start");
+    m_app = std::make_unique<App>(m_dir.path() + "/app", *m_office, m_credentials, m_display->name());
+    QVERIFY2(m_app->start(), m_app->output().constData());
+}
+
+void JourneyTest::cleanupTestCase()
+{
+    if (m_app)
+        m_app->stop();
+    if (QTest::currentTestFailed() && m_app)
+        qWarning().noquote() << "app console:\n" << m_app->output().right(4000);
+}
+
+void JourneyTest::checkNoCredentialsShown()
+{
+    for (const QString &t : m_app->toasts() + m_app->texts()) {
+        QVERIFY2(!t.contains("server_key="), qPrintable(t));
+        QVERIFY2(!t.contains("app_id="), qPrintable(t));
+    }
+}
+
+void JourneyTest::picture(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+}
+
+void JourneyTest::startsOnTheLoginPage()
+{
+    // Nothing stored: the splash leads to the sign-in page, OTP form first.
+    QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
+    QTRY_VERIFY(m_app->shown("otpForm"));
+    QCOMPARE(m_app->textOf("formTitle"), QString("Login with OTP"));
+    // The splash fetched the interface settings on its way.
+    QVERIFY(!m_office->requestsTo("ui_settings").isEmpty());
+    checkNoCredentialsShown();
+}
+
+void JourneyTest::signsInByPassword()
+{
+    QVERIFY(m_app->tap("switchModeLink"));
+    QTRY_VERIFY(m_app->shown("passwordForm"));
+    QCOMPARE(m_app->textOf("formTitle"), QString("Login with Password"));
+    QVERIFY(m_app->type("usernameField", m_credentials.username));
+    QVERIFY(m_app->type("passwordField", m_credentials.password));
+    QCOMPARE(m_app->textOf("usernameField"), m_credentials.username);
+    picture("login");
+    QVERIFY(m_app->tap("loginButton"));
+
+    QVERIFY2(waitUntil([&] { return m_app->route() == "/home"; }), qPrintable(m_app->toasts().join(" | ")));
+    const QList<QByteArray> logins = m_office->requestsTo("login");
+    QCOMPARE(logins.size(), 1);
+    QVERIFY(logins.first().contains("POST"));
+    QVERIFY(logins.first().endsWith("-> 200"));
+
+    const auto token = m_app->keychainValue("auth_token");
+    QVERIFY2(token && !token->isEmpty(), "no token in the keychain after sign-in");
+    m_token = *token;
+    const auto profile = m_app->keychainValue("profile_cache");
+    QVERIFY(profile);
+    const Json cached = Json::parse(profile->toStdString(), nullptr, false);
+    QVERIFY(cached.is_object() && cached.contains("api_key"));
+    m_apiKey = QString::fromStdString(cached["api_key"].get<std::string>());
+    QVERIFY(!m_apiKey.isEmpty());
+}
+
+void JourneyTest::shellShowsItsPages()
+{
+    QTRY_VERIFY(m_app->shown("bottomBar"));
+    // The shell's first refresh: the profile and the silent sync.
+    QVERIFY(waitUntil([&] { return !m_office->requestsTo("get_profile").isEmpty(); }));
+    QVERIFY(waitUntil([&] { return !m_office->requestsTo("history").isEmpty(); }));
+    QVERIFY(m_app->shown("shellPage0"));
+    picture("home");
+
+    // The bottom bar changes the page; back returns to the home page.
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    QTRY_VERIFY(m_app->shown("shellPage3"));
+    QVERIFY(!m_app->shown("shellPage0"));
+    QVERIFY(m_app->key("Escape"));
+    QTRY_VERIFY(m_app->shown("shellPage0"));
+
+    // Back on the plain home page asks before closing; STAY keeps the shell.
+    QVERIFY(m_app->key("Escape"));
+    QTRY_COMPARE(m_app->dialog(), QString("ExitConfirmDialog"));
+    QVERIFY(m_app->showsText("Exit Application?"));
+    QVERIFY(m_app->tap("stayButton"));
+    QTRY_COMPARE(m_app->dialog(), QString());
+    QCOMPARE(m_app->route(), QString("/home"));
+    checkNoCredentialsShown();
+}
+
+void JourneyTest::secretsStayInTheKeychain()
+{
+    QVERIFY(!m_token.isEmpty());
+    const QList<QByteArray> secrets{m_token.toUtf8(), m_credentials.password.toUtf8(), m_apiKey.toUtf8(),
+                                    m_credentials.serverKey.toUtf8(), m_credentials.restApiKey.toUtf8()};
+    for (const QByteArray &secret : secrets) {
+        const QStringList files = m_app->filesContaining(secret);
+        QVERIFY2(files.isEmpty(), qPrintable("a secret is written in " + files.join(", ")));
+    }
+    // The folders are the ones the app really uses: its preferences file is among them.
+    QVERIFY(!m_app->filesContaining("last_seen_build_number").isEmpty());
+}
+
+void JourneyTest::signsOut()
+{
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    QVERIFY(m_app->tap("headerMenuButton"));
+    QVERIFY(m_app->tap("drawerEntry:Logout"));
+    QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
+    QCOMPARE(m_app->state()["routes"].size(), 1u);
+    QTRY_VERIFY(!m_app->keychainValue("auth_token"));
+    checkNoCredentialsShown();
+}
+
+void JourneyTest::consoleAndLogsHoldNoSecrets()
+{
+    m_app->stop();
+    const QByteArray console = m_app->output();
+    QVERIFY(!console.isEmpty());
+    const QByteArray office = m_office->requestLog() + readFile(m_office->outputPath());
+    QVERIFY(office.contains("endpoint=login"));
+    const QList<QByteArray> secrets{m_token.toUtf8(), m_credentials.password.toUtf8(), m_apiKey.toUtf8(),
+                                    m_credentials.serverKey.toUtf8(), m_credentials.restApiKey.toUtf8(),
+                                    m_credentials.serverKey.toUtf8().toPercentEncoding()};
+    for (const QByteArray &secret : secrets) {
+        QVERIFY2(!console.contains(secret), "a secret is on the app's console");
+        QVERIFY2(!office.contains(secret), "a secret is in the back office's log");
+    }
+}
+
+QTEST_GUILESS_MAIN(JourneyTest)
+#include "tst_journey.moc"

@@ -1,0 +1,54 @@
+#include "office_faults.h"
+
+#include <QFile>
+
+std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request)
+{
+    if (faultFile.isEmpty() || request.path() != "/api/index.php")
+        return std::nullopt;
+    QFile file(faultFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QString endpoint = request.queryValue("endpoint").value_or(QString());
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    for (const QByteArray &line : lines) {
+        const QList<QByteArray> words = line.simplified().split(' ');
+        if (words.size() != 2 || (words[0] != "*" && QString::fromUtf8(words[0]) != endpoint))
+            continue;
+        if (words[1] == "html")
+            return OfficeFault::Html;
+        if (words[1] == "truncated")
+            return OfficeFault::Truncated;
+        if (words[1] == "endless")
+            return OfficeFault::Endless;
+        if (words[1] == "hang")
+            return OfficeFault::Hang;
+    }
+    return std::nullopt;
+}
+
+ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply()> &handle)
+{
+    switch (fault) {
+    case OfficeFault::Html:
+        return ServerReply::text("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
+                                 "<body><h1>Bad Gateway</h1></body></html>",
+                                 "text/html; charset=UTF-8");
+    case OfficeFault::Truncated: {
+        ServerReply reply = handle();
+        reply.body.truncate(reply.body.size() / 2);
+        return reply;
+    }
+    case OfficeFault::Endless: {
+        ServerReply reply = ServerReply::text("{\"success\": true, \"data\": [", "application/json");
+        reply.endless = true;
+        return reply;
+    }
+    case OfficeFault::Hang: {
+        ServerReply reply = handle();
+        reply.delayMs = 24 * 60 * 60 * 1000;
+        return reply;
+    }
+    }
+    return handle();
+}

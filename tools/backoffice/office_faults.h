@@ -1,0 +1,18 @@
+#pragma once
+// Faults the end-to-end suites inject into the local back office through a file they write:
+// one line per fault, "<endpoint> <kind>", "*" for every endpoint, read again at every call.
+//   html       a 200 page of HTML instead of the reply (the handler does not run)
+//   truncated  the handler's reply cut in the middle of its JSON
+//   endless    the head, then body bytes that never end (the handler does not run)
+//   hang       the handler runs (its changes stand), then no reply is ever sent
+// A missing or empty file, or an unknown kind, means no fault.
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "support/test_server.h"
+
+enum class OfficeFault { Html, Truncated, Endless, Hang };
+
+std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request);
+ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply()> &handle);
