@@ -273,6 +273,7 @@ Rectangle {
                         id: proceed
                         objectName: "proceedButton"
                         readonly property bool enabledState: !form.isSubmitting
+                        enabled: enabledState
                         width: parent.width
                         height: 56
                         radius: 14
