@@ -33,12 +33,20 @@ Rectangle {
         width: parent.width
 
         // Header band.
-        Rectangle {
+        Item {
             width: parent.width
             height: 64
-            radius: 20
-            color: Qt.rgba(1, 0.42, 0.208, 0.05)
-            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 20; color: parent.color }
+            // Rounded at the top only: the lower corners fall outside the clip.
+            Item {
+                anchors.fill: parent
+                clip: true
+                Rectangle {
+                    width: parent.width
+                    height: parent.height + 20
+                    radius: 20
+                    color: Qt.rgba(1, 0.42, 0.208, 0.05)
+                }
+            }
             Column {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter

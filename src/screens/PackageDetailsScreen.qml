@@ -13,10 +13,11 @@ Rectangle {
 
     color: Theme.pageBackground
 
-    function nearestStack() {
+    // The navigator of the nearest page stack view, once the page sits in one.
+    readonly property var stackView: {
         for (let item = page.parent; item; item = item.parent) {
             if (item.isPageStackView === true)
-                return item.stack
+                return item
         }
         return null
     }
@@ -24,7 +25,7 @@ Rectangle {
     PackageDetailsScreenState {
         id: plans
         provider: page.provider
-        navigator: page.nearestStack()
+        navigator: page.stackView ? page.stackView.stack : null
     }
 
     SecondaryHeader {

@@ -19,10 +19,11 @@ Rectangle {
         return form.handleBack()
     }
 
-    function nearestStack() {
+    // The navigator of the nearest page stack view, once the page sits in one.
+    readonly property var stackView: {
         for (let item = page.parent; item; item = item.parent) {
             if (item.isPageStackView === true)
-                return item.stack
+                return item
         }
         return null
     }
@@ -31,7 +32,7 @@ Rectangle {
         id: form
         provider: page.provider
         darkTheme: Theme.dark
-        navigator: page.nearestStack()
+        navigator: page.stackView ? page.stackView.stack : null
         onFocusAmountRequested: amountField.forceActiveFocus()
         onUnfocusRequested: page.forceActiveFocus()
     }
@@ -272,6 +273,7 @@ Rectangle {
                         id: proceed
                         objectName: "proceedButton"
                         readonly property bool enabledState: !form.isSubmitting
+                        enabled: enabledState
                         width: parent.width
                         height: 56
                         radius: 14

@@ -10,6 +10,7 @@
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/utility_balance_provider.h"
+#include "models/parse_rules.h"
 #include "utils/amount_text.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
@@ -265,16 +266,6 @@ QVariantMap RechargeFormScreenState::look() const
 QString RechargeFormScreenState::logoLink() const
 {
     return m_provider.getRechargeIcon(m_darkTheme).value_or(QString());
-}
-
-QVariantList RechargeFormScreenState::banners() const
-{
-    if (!m_holders.appData)
-        return {};
-    QVariantList list;
-    for (const BannerModel &banner : m_holders.appData->banners())
-        list << QVariant::fromValue(banner);
-    return list;
 }
 
 bool RechargeFormScreenState::isUnfocusTimerActive() const
@@ -590,6 +581,8 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         const auto m = reply.find("message");
         if (m != reply.end() && m->is_string())
             message = QString::fromStdString(m->get<std::string>());
+        else if (m != reply.end() && !m->is_null())
+            message = Records::textForm(*m);
     }
     showError(message);
 }

@@ -56,7 +56,6 @@ class RechargeFormScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList globalHistory READ globalHistory NOTIFY dataChanged)
     Q_PROPERTY(QVariantMap look READ look NOTIFY dataChanged)
     Q_PROPERTY(QString logoLink READ logoLink NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList banners READ banners NOTIFY dataChanged)
 public:
     explicit RechargeFormScreenState(QObject *parent = nullptr);
     ~RechargeFormScreenState() override;
@@ -116,7 +115,6 @@ public:
     QVariantList globalHistory() const;
     QVariantMap look() const;
     QString logoLink() const;
-    QVariantList banners() const;
 
     // The page is built: listeners on, the package fetch scheduled.
     void start();

@@ -130,6 +130,9 @@ public:
     }
     ~Office() { kill(); }
 
+    // Extra variables for the office's process (TOVIX_DEMO_OTP...).
+    QMap<QString, QString> extraEnv;
+
     QString logPath() const { return m_folder + "/requests.log"; }
     QString outputPath() const { return m_folder + "/office.out"; }
     QString faultPath() const { return m_folder + "/faults"; }
@@ -146,6 +149,8 @@ public:
         env.insert("TOVIX_SERVER_KEY", m_credentials.serverKey);
         env.insert("TOVIX_REST_API_KEY", m_credentials.restApiKey);
         env.insert("TOVIX_DEMO_PASSWORD", m_credentials.password);
+        for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+            env.insert(it.key(), it.value());
         m_process = std::make_unique<QProcess>();
         m_process->setProcessEnvironment(env);
         m_process->setProcessChannelMode(QProcess::MergedChannels);
@@ -285,6 +290,7 @@ public:
         m_socket.reset();
     }
     int exitCode() const { return m_process ? m_process->exitCode() : -1; }
+    qint64 pid() const { return m_process ? m_process->processId() : 0; }
 
     // One command, one answer; a dead app answers {"ok": false}.
     Json call(const Json &request, int timeoutMs = 5000)

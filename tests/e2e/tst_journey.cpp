@@ -14,6 +14,10 @@ private slots:
     void startsOnTheLoginPage();
     void signsInByPassword();
     void shellShowsItsPages();
+    void opensACategoryThenAnOperator();
+    void typesANumberAndAnAmount();
+    void proceedsThenPays();
+    void homeRowReachesItsFinalStatus();
     void secretsStayInTheKeychain();
     void signsOut();
     void consoleAndLogsHoldNoSecrets();
@@ -131,6 +135,65 @@ void JourneyTest::shellShowsItsPages()
     QVERIFY(m_app->tap("stayButton"));
     QTRY_COMPARE(m_app->dialog(), QString());
     QCOMPARE(m_app->route(), QString("/home"));
+    checkNoCredentialsShown();
+}
+
+void JourneyTest::opensACategoryThenAnOperator()
+{
+    QVERIFY(m_app->tap("categoryTile:Prepaid Mobile"));
+    // The providers list opens inside page 0: the bottom bar stays.
+    QVERIFY(waitUntil([&] { return m_app->shown("providerTile:Mobitel"); }));
+    QVERIFY(m_app->shown("bottomBar"));
+    QVERIFY(!m_office->requestsTo("providers").isEmpty());
+    picture("providers");
+    QVERIFY(m_app->tap("providerTile:Mobitel"));
+    QVERIFY(waitUntil([&] { return m_app->shown("rechargeNumberField"); }));
+    QVERIFY(m_app->showsText("MOBITEL"));
+    QVERIFY(!m_app->shown("bottomBar"));
+}
+
+void JourneyTest::typesANumberAndAnAmount()
+{
+    QVERIFY(m_app->type("rechargeNumberField", "0712345678"));
+    QVERIFY(m_app->type("rechargeAmountField", "150"));
+    QCOMPARE(m_app->textOf("rechargeNumberField"), QString("0712345678"));
+    QCOMPARE(m_app->textOf("rechargeAmountField"), QString("150"));
+    picture("form");
+}
+
+void JourneyTest::proceedsThenPays()
+{
+    QVERIFY(m_app->tap("proceedButton"));
+    QTRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
+    QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
+    QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
+    QVERIFY(m_office->requestsTo("recharge").isEmpty());
+    picture("confirm");
+    QVERIFY(m_app->tap("payNowButton"));
+    QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeSuccessDialog"; }));
+    QVERIFY(m_app->showsText("SUBMISSION SUCCESSFUL"));
+    const QList<QByteArray> sent = m_office->requestsTo("recharge");
+    QCOMPARE(sent.size(), 1);
+    QVERIFY(sent.first().contains("POST") && sent.first().endsWith("-> 200"));
+    // The form was cleared for the next one.
+    QCOMPARE(m_app->textOf("rechargeNumberField"), QString());
+    QVERIFY(m_app->tap("goToHomeButton"));
+    QVERIFY(waitUntil([&] { return m_app->route() == "/home"; }));
+    QCOMPARE(m_app->state()["routes"].size(), 1u);
+}
+
+void JourneyTest::homeRowReachesItsFinalStatus()
+{
+    QVERIFY(waitUntil([&] { return m_app->shown("recentRow0"); }));
+    QVERIFY2(m_app->showsText("0712345678", "recentRow0"), qPrintable(m_app->texts("recentRow0").join(" | ")));
+    QVERIFY2(m_app->showsText("PROCESSING", "recentRow0") || m_app->showsText("SUCCESS", "recentRow0"),
+             qPrintable(m_app->texts("recentRow0").join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 30000),
+             qPrintable(m_app->texts("recentRow0").join(" | ")));
+    // Tracked by polling the job until it was final.
+    QVERIFY(!m_office->requestsTo("ai_handler").isEmpty());
+    QCOMPARE(m_office->requestsTo("recharge").size(), 1);
+    picture("home-after");
     checkNoCredentialsShown();
 }
 

@@ -19,7 +19,8 @@ private slots:
     void badRepliesDuringStartAndShellRefresh();
     void maintenanceDuringSignIn();
     void linkDropsAndComesBack();
-    void keyringAbsent();
+    void keyringUnusable_data();
+    void keyringUnusable();
 
 private:
     std::unique_ptr<App> newApp();
@@ -253,10 +254,21 @@ void SignInFaultsTest::linkDropsAndComesBack()
     QTRY_VERIFY(m_app->shown("shellPage3"));
 }
 
-// No secret service on the session bus at all: the start-up road still reaches the sign-in
-// page, a sign-in fails with a clear message and nothing secret lands in a file instead.
-void SignInFaultsTest::keyringAbsent()
+void SignInFaultsTest::keyringUnusable_data()
 {
+    QTest::addColumn<QString>("keyring");
+    QTest::newRow("no secret service") << QString();
+    // A keyring daemon with no unlocked collection, and no prompt to unlock one with.
+    QTest::newRow("no unlocked keyring")
+        << "XDG_RUNTIME_DIR=\"$KR\" XDG_DATA_HOME=\"$KR/data\" gnome-keyring-daemon --start --components=secrets"
+           " >/dev/null 2>&1; ";
+}
+
+// The app starts in a session bus of its own: the start-up road still reaches the sign-in
+// page, a sign-in fails with a clear message and nothing secret lands in a file instead.
+void SignInFaultsTest::keyringUnusable()
+{
+    QFETCH(QString, keyring);
     const QString busConfig = m_dir.path() + "/bare-session.conf";
     QVERIFY(writeFile(busConfig,
                       "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -265,17 +277,24 @@ void SignInFaultsTest::keyringAbsent()
                       "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                       "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"));
     m_app = newApp();
-    QVERIFY(m_app->start("dbus-run-session", {"--config-file=" + busConfig, "--"}));
+    const QString keyringDir = m_app->folder() + "/keyring";
+    QVERIFY(QDir().mkpath(keyringDir + "/data"));
+    QFile::setPermissions(keyringDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_app->env.insert("KR", keyringDir);
+    QVERIFY(m_app->start("dbus-run-session", {"--config-file=" + busConfig, "--", "sh", "-c",
+                                              keyring + "exec \"$@\"", "keyring"}));
     QVERIFY(openPasswordForm(*m_app));
     typeCredentials(*m_app);
     QVERIFY(m_app->tap("loginButton"));
-    QVERIFY2(waitUntil([&] { return !m_app->toasts().isEmpty(); }, 20000), "no message after the sign-in");
+    QVERIFY2(waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }, 20000),
+             qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/login"));
     QTRY_VERIFY(m_app->enabled("loginButton"));
+    QCOMPARE(m_app->textOf("usernameField"), m_credentials.username);
     checkNoCredentialsShown(*m_app);
-    for (const QByteArray secret : {m_credentials.password.toUtf8(), m_credentials.serverKey.toUtf8()})
+    for (const QByteArray &secret : {m_credentials.password.toUtf8(), m_credentials.serverKey.toUtf8()})
         QVERIFY(m_app->filesContaining(secret).isEmpty());
-    qInfo().noquote() << "keyring absent:" << m_app->toasts().join(" | ");
+    qInfo().noquote() << "told:" << m_app->toasts().join(" | ");
 }
 
 QTEST_GUILESS_MAIN(SignInFaultsTest)

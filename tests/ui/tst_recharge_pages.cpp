@@ -67,7 +67,7 @@ class TestRechargePages : public QObject {
     void tap(AppWindow &app, const char *name)
     {
         QQuickItem *item = nullptr;
-        QTRY_VERIFY((item = shown(app, name)));
+        QTRY_VERIFY2((item = shown(app, name)), name);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
     }
 
@@ -92,7 +92,7 @@ class TestRechargePages : public QObject {
         if (!Screenshots::wanted())
             return;
         QVERIFY(AppWindow::waitForFrame(app.window()));
-        QTest::qWait(150);
+        QTest::qWait(450); // past the page transition
         Screenshots::save(app.window(), name);
     }
 
@@ -146,7 +146,7 @@ private slots:
         auto *form = openForm(app, dialog());
         QVERIFY(form);
         tap(app, "rechargeNumberField");
-        typeText(app, "+94 77 123 4567");
+        typeText(app, "771234567");
         QTRY_COMPARE(shown(app, "rechargeNumberField")->property("text").toString(), QString("0771234567"));
         QTRY_VERIFY(shown(app, "rechargeAmountField")->hasActiveFocus());
         QCOMPARE(shown(app, "prefixChip")->property("text").toString(), QString("PREFIX MATCHED"));
@@ -183,7 +183,13 @@ private slots:
         tap(app, "proceedButton");
         QTRY_VERIFY(shown(app, "topToast"));
         QCOMPARE(shown(app, "topToastText")->property("text").toString(), QString("PLEASE ENTER NUMBER"));
-        snap(app, "recharge-toast-light");
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                snap(app, QStringLiteral("recharge-toast-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
+        }
 
         form->numberController()->setText("0771234567");
         form->amountController()->setText("150");
@@ -203,8 +209,10 @@ private slots:
             }
             Theme::instance()->setDark(false);
         }
-        tap(app, "payNowButton");
-        tap(app, "payNowButton"); // the dialog is gone: lands on the barrier of the next one or nothing
+        // A double tap on PAY NOW: the second lands on whatever is there next, never a second send.
+        const QPoint payNow = AppWindow::centreOf(shown(app, "payNowButton"));
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
         QTRY_VERIFY(shown(app, "rechargeAgainButton"));
         QCOMPARE(fx->count("recharge"), 1);
         QVERIFY(form->numberController()->text().isEmpty());
@@ -220,13 +228,14 @@ private slots:
         QVERIFY(shown(app, "rechargeNumberField"));
     }
 
-    void confirmInRupees()
+    // Rupees in the confirmation; the back key closes the dialog first (not confirmed), then
+    // the page.
+    void confirmInRupeesAndBackKey()
     {
-        if (!Screenshots::wanted())
-            QSKIP("pictures only");
         FakePlatform platform;
         AppWindow app;
         QVERIFY(app.load());
+        const int depth = TovixApp::navigatorKey()->depth();
         auto *form = openForm(app, dialog());
         QVERIFY(form);
         form->numberController()->setText("0761234567");
@@ -234,14 +243,20 @@ private slots:
         form->submit();
         QTRY_VERIFY(shown(app, "payNowButton"));
         QCOMPARE(shown(app, "confirmCurrencySign")->property("text").toString(), QString("Rs."));
-        for (bool dark : {false, true}) {
-            Theme::instance()->setDark(dark);
-            snap(app, QStringLiteral("recharge-confirm-lkr-%1").arg(dark ? "dark" : "light"));
+        if (Screenshots::wanted()) {
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                snap(app, QStringLiteral("recharge-confirm-lkr-%1").arg(dark ? "dark" : "light"));
+            }
+            Theme::instance()->setDark(false);
         }
-        Theme::instance()->setDark(false);
-        tap(app, "goBackButton");
+        QTest::keyClick(app.window(), Qt::Key_Escape);
         QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(TovixApp::navigatorKey()->depth(), depth + 1);
+        QCOMPARE(form->amountController()->text(), QString("1000"));
         QCOMPARE(fx->count("recharge"), 0);
+        QTest::keyClick(app.window(), Qt::Key_Escape);
+        QTRY_COMPARE(TovixApp::navigatorKey()->depth(), depth);
     }
 
     // VIEW PACKAGE DETAILS, a chip, ACTIVATE PLAN: the amount comes back rounded.
