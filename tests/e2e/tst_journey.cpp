@@ -2,6 +2,9 @@
 // window shows and on the back office's request log; then what the run left behind.
 #include <QtTest>
 
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "e2e_harness.h"
 
 using namespace E2e;
@@ -18,6 +21,8 @@ private slots:
     void typesANumberAndAnAmount();
     void proceedsThenPays();
     void homeRowReachesItsFinalStatus();
+    void opensTheDetailAndPrints();
+    void printerThatStallsLeavesTheAppResponsive();
     void secretsStayInTheKeychain();
     void signsOut();
     void consoleAndLogsHoldNoSecrets();
@@ -32,6 +37,12 @@ private:
     std::unique_ptr<XDisplay> m_display;
     std::unique_ptr<Office> m_office;
     std::unique_ptr<App> m_app;
+    // The thermal printer on loopback the app prints to: every connection's bytes; while
+    // m_printerStalls is set, connections are taken and never read.
+    QTcpServer m_printer;
+    QList<QPointer<QTcpSocket>> m_printerJobs;
+    QList<QByteArray> m_printed;
+    bool m_printerStalls = false;
     QString m_token;
     QString m_apiKey;
 };
@@ -46,7 +57,28 @@ void JourneyTest::initTestCase()
     QVERIFY2(m_display->start(), "Xvfb did not start");
     m_office = std::make_unique<Office>(m_dir.path() + "/office", m_credentials);
     QVERIFY2(m_office->start(), "the back office did not start");
+    QVERIFY(m_printer.listen(QHostAddress::LocalHost));
+    connect(&m_printer, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *job = m_printer.nextPendingConnection()) {
+            m_printerJobs.append(job);
+            if (m_printerStalls) {
+                // Takes the connection and no more: the smallest window the system allows.
+                job->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 1);
+                job->setReadBufferSize(1);
+                continue;
+            }
+            const int index = int(m_printed.size());
+            m_printed.append(QByteArray());
+            connect(job, &QTcpSocket::readyRead, this, [this, job, index] { m_printed[index] += job->readAll(); });
+        }
+    });
     m_app = std::make_unique<App>(m_dir.path() + "/app", *m_office, m_credentials, m_display->name());
+    // The printer settings the settings page would write.
+    const QString preferences = m_dir.path() + "/app/preferences.conf";
+    QVERIFY(writeFile(preferences, QStringLiteral("[General]\nprinter_connection_type=direct_network\n"
+                                                  "printer_paper_size=80mm\nprinter_ip_address=127.0.0.1\n"
+                                                  "printer_port=%1\n").arg(m_printer.serverPort()).toUtf8()));
+    m_app->env.insert("TOVIX_PREFERENCES_FILE", preferences);
     QVERIFY2(m_app->start(), m_app->output().constData());
 }
 
@@ -195,6 +227,56 @@ void JourneyTest::homeRowReachesItsFinalStatus()
     QCOMPARE(m_office->requestsTo("recharge").size(), 1);
     picture("home-after");
     checkNoCredentialsShown();
+}
+
+void JourneyTest::opensTheDetailAndPrints()
+{
+    QVERIFY(m_app->tap("recentRow0"));
+    QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeDetailDialog"; }));
+    QVERIFY(m_app->showsText("0712345678", "internalView"));
+    picture("detail");
+    QVERIFY(m_app->tap("customerButton"));
+    QVERIFY(waitUntil([&] { return m_app->shown("customerView"); }));
+    QVERIFY2(m_app->textOf("statusText").toUpper().contains("SUCCESS"), qPrintable(m_app->textOf("statusText")));
+    QVERIFY(m_app->tap("printButton"));
+
+    // One job: the printer's reset, then raster rows.
+    QVERIFY(waitUntil([&] { return !m_printed.isEmpty() && m_printerJobs.first()
+                                       && m_printerJobs.first()->state() == QAbstractSocket::UnconnectedState; }));
+    QCOMPARE(m_printed.size(), 1);
+    const QByteArray job = m_printed.first();
+    QVERIFY(job.startsWith("\x1b\x40"));
+    QVERIFY(job.contains(QByteArray("\x1d\x76\x30", 3)));
+    // 80 mm paper: rows of 72 bytes.
+    const qsizetype raster = job.indexOf(QByteArray("\x1d\x76\x30", 3));
+    QCOMPARE(quint8(job.at(raster + 4)) + 256 * quint8(job.at(raster + 5)), 72);
+    QVERIFY(!m_app->output().contains("falling back to spooler"));
+    QVERIFY(m_app->key("Escape"));
+    QTRY_COMPARE(m_app->dialog(), QString());
+}
+
+// The printer takes the connection, then reads nothing: the app stays usable meanwhile.
+void JourneyTest::printerThatStallsLeavesTheAppResponsive()
+{
+    m_printerStalls = true;
+    const qsizetype jobs = m_printerJobs.size();
+    QVERIFY(m_app->tap("recentRow0"));
+    QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeDetailDialog"; }));
+    QVERIFY(m_app->tap("customerButton"));
+    QVERIFY(m_app->tap("printButton"));
+    QVERIFY(waitUntil([&] { return m_printerJobs.size() == jobs + 1; }));
+    QTest::qWait(1000);
+    QVERIFY(m_app->key("Escape"));
+    QTRY_COMPARE(m_app->dialog(), QString());
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    QTRY_VERIFY(m_app->shown("shellPage3"));
+    QVERIFY(m_app->tap("bottomBarItem0"));
+    QTRY_VERIFY(m_app->shown("shellPage0"));
+    QCOMPARE(m_app->route(), QString("/home"));
+    m_printerStalls = false;
+    for (const auto &job : m_printerJobs)
+        if (job)
+            job->abort();
 }
 
 void JourneyTest::secretsStayInTheKeychain()
