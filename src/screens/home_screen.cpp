@@ -234,6 +234,7 @@ void HomeScreenState::openRechargeDetail(int row)
     const auto &history = m_holders.appData->rechargeHistory();
     if (row < 0 || row >= history.size() || row >= recentCount)
         return;
+    // The dialog keeps its own copy: the list behind it refreshes every 4 s.
     RechargeDetailDialogState::open(history[row]);
 }
 

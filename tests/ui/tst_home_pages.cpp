@@ -286,6 +286,21 @@ private slots:
         QTRY_VERIFY(!findItem(app->window()->contentItem(), "providersGrid"));
     }
 
+    // A tap on a recent row opens that recharge's detail dialog over the page.
+    void recentRowOpensDetail()
+    {
+        scriptDashboard(true);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findItem(home, "recentRow0"));
+        QVERIFY(AppWindow::waitForFrame(app->window()));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findItem(home, "recentRow0")));
+        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
+        QTRY_VERIFY(findItem(app->window()->contentItem(), "detailRow0"));
+        const QStringList texts = textsUnder(findItem(app->window()->contentItem(), "detailRow0"));
+        QVERIFY2(texts.contains(appData->rechargeHistory().first().phoneNo), qPrintable(texts.join('|')));
+    }
+
     // Neither target nor banners: the card takes no space, no ticker, and the page pulls.
     void homeWithoutTarget()
     {
