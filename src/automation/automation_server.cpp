@@ -257,6 +257,28 @@ Json AutomationServer::describe(QQuickItem *item) const
     return out;
 }
 
+// Scrolls every flickable holding the item until the item is inside its view, as a finger
+// would before tapping.
+static void scrollIntoView(QQuickItem *item)
+{
+    for (QQuickItem *p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable"))
+            continue;
+        const QRectF box = item->mapRectToItem(p, QRectF(0, 0, item->width(), item->height()));
+        const qreal y = p->property("contentY").toReal();
+        qreal target = y;
+        if (box.bottom() > p->height())
+            target = y + box.bottom() - p->height();
+        if (box.top() < 0)
+            target = y + box.top();
+        const qreal origin = p->property("originY").toReal();
+        const qreal last = origin + qMax<qreal>(0, p->property("contentHeight").toReal() - p->height());
+        target = qBound(origin, target, last);
+        if (!qFuzzyCompare(target + 1, y + 1))
+            p->setProperty("contentY", target);
+    }
+}
+
 // A tap at the item's centre, as the window would get it: whatever is drawn on top there
 // (an overlay, a dialog's barrier) takes it, as it would from a finger.
 Json AutomationServer::click(const Json &request)
@@ -265,6 +287,7 @@ Json AutomationServer::click(const Json &request)
     QQuickItem *item = findShown(name);
     if (!item)
         return failure("no shown item named " + name);
+    scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (centre.x() < 0 || centre.y() < 0 || centre.x() >= m_window->width() || centre.y() >= m_window->height())
         return failure("the item named " + name + " is outside the window");
