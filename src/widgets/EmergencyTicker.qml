@@ -77,8 +77,17 @@ Item {
             // Without end: at 40 points a second, Qt's largest model (10^8 items of at least
             // 70 points) lasts over five years.
             model: tickerState.count > 0 ? 100000000 : 0
-            contentX: originX + tickerState.scrollOffset
-            Component.onCompleted: tickerState.setAttached(true)
+            // Set on each step rather than bound: laying out the new delegates moves originX,
+            // which would re-enter a binding on it.
+            function follow() { contentX = originX + tickerState.scrollOffset }
+            Connections {
+                target: tickerState
+                function onScrollOffsetChanged() { row.follow() }
+            }
+            Component.onCompleted: {
+                follow()
+                tickerState.setAttached(true)
+            }
             Component.onDestruction: tickerState.setAttached(false)
 
             delegate: Row {
