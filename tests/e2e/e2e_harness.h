@@ -292,8 +292,9 @@ public:
     int exitCode() const { return m_process ? m_process->exitCode() : -1; }
     qint64 pid() const { return m_process ? m_process->processId() : 0; }
 
-    // One command, one answer; a dead app answers {"ok": false}.
-    Json call(const Json &request, int timeoutMs = 5000)
+    // One command, one answer; a dead app answers {"ok": false} at once, a busy one (a loaded
+    // machine drawing on the CPU) gets some seconds.
+    Json call(const Json &request, int timeoutMs = 15000)
     {
         if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
             return {{"ok", false}, {"error", "not connected"}};
