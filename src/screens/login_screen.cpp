@@ -134,16 +134,13 @@ bool LoginScreenState::handleBack()
 QCoro::Task<void> LoginScreenState::checkBiometrics()
 {
     QPointer<LoginScreenState> self(this);
-    LocalAuth &auth = Platform::localAuth();
-    const bool biometrics = co_await auth.canCheckBiometrics();
-    const bool supported = co_await auth.isDeviceSupported();
-    const bool enabled = co_await StorageService::isBiometricEnabled();
+    const SignIn::BiometricStatus status = co_await SignIn::readBiometricStatus();
     if (!self)
         co_return;
-    m_canUseBiometrics = biometrics || supported;
-    m_isBiometricEnabled = enabled;
+    m_canUseBiometrics = status.canUse;
+    m_isBiometricEnabled = status.enabled;
     emit changed();
-    if ((biometrics || supported) && enabled) {
+    if (status.canUse && status.enabled) {
         co_await QCoro::sleepFor(std::chrono::milliseconds(autoPromptDelayMs));
         if (self)
             handleBiometricLogin();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QCoro/QCoroTask>
 
 struct LocalAuthResult;
 
@@ -13,5 +14,11 @@ inline const QString missingCredentials =
 bool isCanceled(const LocalAuthResult &result);
 // "Biometric authentication error: " and the error's text, unless the prompt was cancelled.
 void reportPromptError(const LocalAuthResult &result);
+// What both pages show before offering a biometric sign-in.
+struct BiometricStatus {
+    bool canUse = false;  // biometrics, or at least a device credential
+    bool enabled = false; // switched on by the agent
+};
+QCoro::Task<BiometricStatus> readBiometricStatus();
 inline QString withoutPlus(QString text) { return text.remove(QLatin1Char('+')); }
 } // namespace SignIn
