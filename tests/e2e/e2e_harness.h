@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -70,6 +71,10 @@ struct Credentials {
 };
 
 // Polls until the condition holds, the driver's event loop running in between.
+// QTRY_* with the patience of waitUntil: the app under test draws with a software renderer.
+#define E2E_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 15000)
+#define E2E_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 15000)
+
 template <class F> bool waitUntil(F condition, int timeoutMs = 15000)
 {
     QElapsedTimer clock;
@@ -230,6 +235,9 @@ public:
         env.insert("XDG_CACHE_HOME", folder + "/cache");
         env.insert("XDG_DATA_HOME", folder + "/data");
         env.insert("XDG_STATE_HOME", folder + "/state");
+        // The GL shaders compiled by one app are reused by the next of the run: a cold cache
+        // makes every first frame slow on a software renderer.
+        env.insert("MESA_SHADER_CACHE_DIR", QFileInfo(folder).absolutePath() + "/shader-cache");
         env.insert("TOVIX_KEYCHAIN_SERVICE", keychainService);
         env.insert("TOVIX_API_BASE_URL", office.baseUrl());
         env.insert("TOVIX_APP_ID", credentials.appId);

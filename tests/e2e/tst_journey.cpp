@@ -109,7 +109,7 @@ void JourneyTest::startsOnTheLoginPage()
 {
     // Nothing stored: the splash leads to the sign-in page, OTP form first.
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
-    QTRY_VERIFY(m_app->shown("otpForm"));
+    E2E_TRY_VERIFY(m_app->shown("otpForm"));
     QCOMPARE(m_app->textOf("formTitle"), QString("Login with OTP"));
     // The splash fetched the interface settings on its way.
     QVERIFY(!m_office->requestsTo("ui_settings").isEmpty());
@@ -119,7 +119,7 @@ void JourneyTest::startsOnTheLoginPage()
 void JourneyTest::signsInByPassword()
 {
     QVERIFY(m_app->tap("switchModeLink"));
-    QTRY_VERIFY(m_app->shown("passwordForm"));
+    E2E_TRY_VERIFY(m_app->shown("passwordForm"));
     QCOMPARE(m_app->textOf("formTitle"), QString("Login with Password"));
     QVERIFY(m_app->type("usernameField", m_credentials.username));
     QVERIFY(m_app->type("passwordField", m_credentials.password));
@@ -146,7 +146,7 @@ void JourneyTest::signsInByPassword()
 
 void JourneyTest::shellShowsItsPages()
 {
-    QTRY_VERIFY(m_app->shown("bottomBar"));
+    E2E_TRY_VERIFY(m_app->shown("bottomBar"));
     // The shell's first refresh: the profile and the silent sync.
     QVERIFY(waitUntil([&] { return !m_office->requestsTo("get_profile").isEmpty(); }));
     QVERIFY(waitUntil([&] { return !m_office->requestsTo("history").isEmpty(); }));
@@ -155,17 +155,17 @@ void JourneyTest::shellShowsItsPages()
 
     // The bottom bar changes the page; back returns to the home page.
     QVERIFY(m_app->tap("bottomBarItem3"));
-    QTRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     QVERIFY(!m_app->shown("shellPage0"));
     QVERIFY(m_app->key("Escape"));
-    QTRY_VERIFY(m_app->shown("shellPage0"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
 
     // Back on the plain home page asks before closing; STAY keeps the shell.
     QVERIFY(m_app->key("Escape"));
-    QTRY_COMPARE(m_app->dialog(), QString("ExitConfirmDialog"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("ExitConfirmDialog"));
     QVERIFY(m_app->showsText("Exit Application?"));
     QVERIFY(m_app->tap("stayButton"));
-    QTRY_COMPARE(m_app->dialog(), QString());
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
     QCOMPARE(m_app->route(), QString("/home"));
     checkNoCredentialsShown();
 }
@@ -196,7 +196,7 @@ void JourneyTest::typesANumberAndAnAmount()
 void JourneyTest::proceedsThenPays()
 {
     QVERIFY(m_app->tap("proceedButton"));
-    QTRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
     QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
     QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
     QVERIFY(m_office->requestsTo("recharge").isEmpty());
@@ -252,7 +252,7 @@ void JourneyTest::opensTheDetailAndPrints()
     QCOMPARE(quint8(job.at(raster + 4)) + 256 * quint8(job.at(raster + 5)), 72);
     QVERIFY(!m_app->output().contains("falling back to spooler"));
     QVERIFY(m_app->key("Escape"));
-    QTRY_COMPARE(m_app->dialog(), QString());
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
 }
 
 // The printer takes the connection, then reads nothing: the app stays usable meanwhile.
@@ -267,11 +267,11 @@ void JourneyTest::printerThatStallsLeavesTheAppResponsive()
     QVERIFY(waitUntil([&] { return m_printerJobs.size() == jobs + 1; }));
     QTest::qWait(1000);
     QVERIFY(m_app->key("Escape"));
-    QTRY_COMPARE(m_app->dialog(), QString());
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
     QVERIFY(m_app->tap("bottomBarItem3"));
-    QTRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     QVERIFY(m_app->tap("bottomBarItem0"));
-    QTRY_VERIFY(m_app->shown("shellPage0"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
     QCOMPARE(m_app->route(), QString("/home"));
     m_printerStalls = false;
     for (const auto &job : m_printerJobs)
@@ -299,7 +299,7 @@ void JourneyTest::signsOut()
     QVERIFY(m_app->tap("drawerEntry:Logout"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
     QCOMPARE(m_app->state()["routes"].size(), 1u);
-    QTRY_VERIFY(!m_app->keychainValue("auth_token"));
+    E2E_TRY_VERIFY(!m_app->keychainValue("auth_token"));
     checkNoCredentialsShown();
 }
 

@@ -108,7 +108,7 @@ void RechargeFaultsTest::checkFormKept(App &app)
     QVERIFY(app.shown("rechargeNumberField"));
     QCOMPARE(app.textOf("rechargeNumberField"), number);
     QCOMPARE(app.textOf("rechargeAmountField"), amount);
-    QTRY_VERIFY(app.enabled("proceedButton"));
+    E2E_TRY_VERIFY(app.enabled("proceedButton"));
     QVERIFY(app.dialog() != "RechargeSuccessDialog");
     for (const QString &t : app.toasts() + app.texts())
         QVERIFY2(!t.contains("server_key=") && !t.contains("app_id="), qPrintable(t));
@@ -173,7 +173,7 @@ void RechargeFaultsTest::maintenanceBeforePayNow()
     QVERIFY(m_app->type("rechargeNumberField", number));
     QVERIFY(m_app->type("rechargeAmountField", amount));
     QVERIFY(m_app->tap("proceedButton"));
-    QTRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
     m_office->setMaintenance(true);
     const QByteArray logBefore = m_office->requestLog();
     QVERIFY(m_app->tap("payNowButton"));
@@ -206,16 +206,16 @@ void RechargeFaultsTest::badRepliesWhileTracking()
     QVERIFY(signIn(*m_app));
     QVERIFY(openForm(*m_app));
     QVERIFY(sendRecharge(*m_app));
-    QTRY_COMPARE(m_app->dialog(), QString("RechargeSuccessDialog"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeSuccessDialog"));
     m_office->setFaults({"ai_handler " + fault, "history " + fault, "get_profile " + fault});
     QVERIFY(m_app->tap("goToHomeButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/home"; }));
     QVERIFY(waitUntil([&] { return m_app->shown("recentRow0"); }));
     QTest::qWait(3000);
     QVERIFY(m_app->tap("bottomBarItem3"));
-    QTRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     QVERIFY(m_app->tap("bottomBarItem0"));
-    QTRY_VERIFY(m_app->shown("shellPage0"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
 
     m_office->clearFaults();
     QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 40000),

@@ -131,7 +131,7 @@ void SignInFaultsTest::badReplyToSignIn()
 
     QVERIFY2(waitUntil([&] { return m_app->toasted(message); }), qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/login"));
-    QTRY_VERIFY(m_app->enabled("loginButton"));
+    E2E_TRY_VERIFY(m_app->enabled("loginButton"));
     QCOMPARE(m_app->textOf("usernameField"), m_credentials.username);
     QCOMPARE(m_app->textOf("passwordField"), m_credentials.password);
     QVERIFY(!m_app->keychainValue("auth_token"));
@@ -159,7 +159,7 @@ void SignInFaultsTest::backOfficeStopsDuringSignIn()
     QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }, 10000),
              qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/login"));
-    QTRY_VERIFY(m_app->enabled("loginButton"));
+    E2E_TRY_VERIFY(m_app->enabled("loginButton"));
     QCOMPARE(m_app->textOf("passwordField"), m_credentials.password);
     checkNoCredentialsShown(*m_app);
 
@@ -196,9 +196,9 @@ void SignInFaultsTest::badRepliesDuringStartAndShellRefresh()
     QTest::qWait(fault == "endless" ? 3500 : 500);
     QCOMPARE(m_app->route(), QString("/home"));
     QVERIFY(m_app->tap("bottomBarItem3"));
-    QTRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     QVERIFY(m_app->tap("bottomBarItem0"));
-    QTRY_VERIFY(m_app->shown("shellPage0"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
     checkNoCredentialsShown(*m_app);
 }
 
@@ -213,7 +213,7 @@ void SignInFaultsTest::maintenanceDuringSignIn()
     m_office->setMaintenance(true);
     QVERIFY(m_app->tap("loginButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/maintenance"; }));
-    QTRY_VERIFY(m_app->shown("recheckButton"));
+    E2E_TRY_VERIFY(m_app->shown("recheckButton"));
     QVERIFY(!m_app->keychainValue("auth_token"));
 
     // Still under maintenance: the page stays.
@@ -239,7 +239,7 @@ void SignInFaultsTest::linkDropsAndComesBack()
     QVERIFY(!m_app->shown("connectionOverlay"));
 
     QVERIFY(m_app->setOnline(false));
-    QTRY_VERIFY(m_app->shown("connectionOverlay"));
+    E2E_TRY_VERIFY(m_app->shown("connectionOverlay"));
     QVERIFY(m_app->toasted("No Internet Connection"));
     // The overlay takes the taps: the bottom bar does not change the page.
     QVERIFY(m_app->click("bottomBarItem3"));
@@ -248,10 +248,10 @@ void SignInFaultsTest::linkDropsAndComesBack()
 
     const qsizetype before = m_office->requestsTo("history").size();
     QVERIFY(m_app->setOnline(true));
-    QTRY_VERIFY(!m_app->shown("connectionOverlay"));
+    E2E_TRY_VERIFY(!m_app->shown("connectionOverlay"));
     QVERIFY(waitUntil([&] { return m_office->requestsTo("history").size() > before; }, 5000));
     QVERIFY(m_app->tap("bottomBarItem3"));
-    QTRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
 }
 
 void SignInFaultsTest::keyringUnusable_data()
@@ -289,7 +289,7 @@ void SignInFaultsTest::keyringUnusable()
     QVERIFY2(waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }, 20000),
              qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/login"));
-    QTRY_VERIFY(m_app->enabled("loginButton"));
+    E2E_TRY_VERIFY(m_app->enabled("loginButton"));
     QCOMPARE(m_app->textOf("usernameField"), m_credentials.username);
     checkNoCredentialsShown(*m_app);
     for (const QByteArray &secret : {m_credentials.password.toUtf8(), m_credentials.serverKey.toUtf8()})
