@@ -8,7 +8,9 @@ Item {
     id: view
 
     required property PageStack stack
-    property bool entering: false
+    // The page whose entrance is running (0: none); the page beneath it stays drawn meanwhile.
+    property int enteringPageId: 0
+    readonly property bool entering: enteringPageId !== 0
     // Marks the nearest navigator for pages that close themselves (the header's back arrow).
     readonly property bool isPageStackView: true
 
@@ -19,17 +21,16 @@ Item {
         delegate: Item {
             id: slot
 
-            required property int index
             required property int pageId
             required property string routeName
             required property url source
             required property var properties
             required property bool animated
 
-            readonly property bool isTop: index === view.stack.depth - 1
+            readonly property bool isTop: pageId === view.stack.topPageId
             width: view.width
             height: view.height
-            visible: isTop || (index === view.stack.depth - 2 && view.entering)
+            visible: isTop || (pageId === view.stack.belowTopPageId && view.entering)
 
             Loader {
                 id: loader
@@ -48,16 +49,29 @@ Item {
                 id: enter
                 NumberAnimation { target: slot; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic }
                 NumberAnimation { target: slot; property: "y"; from: view.height * 0.25; to: 0; duration: 300; easing.type: Easing.OutCubic }
-                onStarted: view.entering = true
-                onFinished: view.entering = false
+                onStarted: view.enteringPageId = slot.pageId
+                // Stopped early or run to the end, the page is left in full view.
+                onStopped: slot.settle()
+            }
+
+            function settle() {
+                slot.opacity = 1
+                slot.y = 0
+                if (view.enteringPageId === slot.pageId)
+                    view.enteringPageId = 0
             }
 
             Component.onCompleted: {
-                if (slot.animated && slot.index > 0 && slot.isTop) {
+                if (slot.animated && view.stack.depth > 1 && slot.isTop) {
                     slot.opacity = 0
                     slot.y = view.height * 0.25
                     enter.start()
                 }
+            }
+            // A page removed while it enters must not keep the one beneath it drawn.
+            Component.onDestruction: {
+                if (view.enteringPageId === slot.pageId)
+                    view.enteringPageId = 0
             }
         }
     }

@@ -18,6 +18,10 @@ class PageStack : public QAbstractListModel {
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
     Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY depthChanged)
     Q_PROPERTY(QStringList routeNames READ routeNames NOTIFY depthChanged)
+    // The ids of the top page and the one beneath it (0: none): the view draws by id, so a
+    // page's place never rests on a delegate index catching up with rows removed below it.
+    Q_PROPERTY(int topPageId READ topPageId NOTIFY depthChanged)
+    Q_PROPERTY(int belowTopPageId READ belowTopPageId NOTIFY depthChanged)
 public:
     enum Role { PageIdRole = Qt::UserRole + 1, RouteNameRole, SourceRole, PropertiesRole, AnimatedRole };
 
@@ -45,6 +49,8 @@ public:
     bool handleBack();
 
     int depth() const { return int(m_pages.size()); }
+    int topPageId() const { return m_pages.empty() ? 0 : m_pages.back().id; }
+    int belowTopPageId() const { return m_pages.size() < 2 ? 0 : m_pages[m_pages.size() - 2].id; }
     QString currentRoute() const;
     QStringList routeNames() const;
 
@@ -71,7 +77,7 @@ protected:
     // Removes the top page without a result and puts the new one in its place.
     int replaceTop(const QString &routeName, const QUrl &source, const QVariantMap &properties,
                    bool animated);
-    // Removes every page, top first, then pushes the new one.
+    // Pushes the new page, then removes every page beneath it.
     int clearAndPush(const QString &routeName, const QUrl &source, const QVariantMap &properties,
                      bool animated);
 

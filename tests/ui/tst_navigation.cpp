@@ -169,6 +169,26 @@ private slots:
         QVERIFY(deposit->isVisible()); // the page beneath shows while the new one enters
         QTRY_COMPARE(login->opacity(), 1.0);
         QTRY_VERIFY(!deposit->isVisible());
+
+        // A page closed while it enters: the one beneath it is in full view and the one
+        // below that is drawn no more.
+        nav()->pushNamed("/otp");
+        QTRY_COMPARE(topScreen(), QStringLiteral("OtpScreen"));
+        QVERIFY(nav()->pop());
+        QCOMPARE(topScreen(), QStringLiteral("LoginScreen"));
+        QTest::qWait(400);
+        QCOMPARE(login->opacity(), 1.0);
+        QVERIFY(login->isVisible());
+        QVERIFY(!deposit->isVisible());
+
+        // Two diversions close together: the last page ends in full view.
+        nav()->pushNamedAndRemoveAll("/maintenance");
+        QTest::qWait(50);
+        nav()->pushNamedAndRemoveAll("/maintenance");
+        QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
+        auto *maintenance = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
+        QTRY_COMPARE(maintenance->opacity(), 1.0);
+        QVERIFY(maintenance->isVisible());
     }
 
     // A real 403 reply through the shared back-office client, in the real window.
