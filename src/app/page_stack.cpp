@@ -32,17 +32,20 @@ int PageStack::pushPage(const QString &routeName, const QUrl &source, const QVar
     return id;
 }
 
-void PageStack::removeTop(const QVariant &result)
+void PageStack::removeRow(int row, const QVariant &result)
 {
-    if (m_pages.empty())
-        return;
-    const int row = int(m_pages.size()) - 1;
-    const int id = m_pages.back().id;
+    const int id = m_pages[size_t(row)].id;
     beginRemoveRows({}, row, row);
-    m_pages.pop_back();
+    m_pages.erase(m_pages.begin() + row);
     endRemoveRows();
     emit depthChanged();
     finish(id, result);
+}
+
+void PageStack::removeTop(const QVariant &result)
+{
+    if (!m_pages.empty())
+        removeRow(int(m_pages.size()) - 1, result);
 }
 
 bool PageStack::pop(const QVariant &result)
@@ -64,31 +67,18 @@ int PageStack::replaceTop(const QString &routeName, const QUrl &source, const QV
 {
     // The new page goes in before the old one leaves, so the stack is never empty on screen.
     const int id = pushPage(routeName, source, properties, animated);
-    if (m_pages.size() > 1) {
-        const int row = int(m_pages.size()) - 2;
-        const int oldId = m_pages[size_t(row)].id;
-        beginRemoveRows({}, row, row);
-        m_pages.erase(m_pages.begin() + row);
-        endRemoveRows();
-        emit depthChanged();
-        finish(oldId, {});
-    }
+    if (m_pages.size() > 1)
+        removeRow(int(m_pages.size()) - 2, {});
     return id;
 }
 
 int PageStack::clearAndPush(const QString &routeName, const QUrl &source, const QVariantMap &properties,
                             bool animated)
 {
+    // Like a replacement, the new page is in before the old ones leave.
     const int id = pushPage(routeName, source, properties, animated);
-    while (m_pages.size() > 1) {
-        const int row = int(m_pages.size()) - 2;
-        const int oldId = m_pages[size_t(row)].id;
-        beginRemoveRows({}, row, row);
-        m_pages.erase(m_pages.begin() + row);
-        endRemoveRows();
-        emit depthChanged();
-        finish(oldId, {});
-    }
+    while (m_pages.size() > 1)
+        removeRow(int(m_pages.size()) - 2, {});
     return id;
 }
 

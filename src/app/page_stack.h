@@ -77,6 +77,7 @@ protected:
 
 private:
     void removeTop(const QVariant &result);
+    void removeRow(int row, const QVariant &result);
     void finish(int pageId, const QVariant &result);
 
     std::vector<Page> m_pages;

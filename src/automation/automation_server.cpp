@@ -246,7 +246,11 @@ Json AutomationServer::describe(QQuickItem *item) const
     const QPointF centre = box.center();
     const bool onScreen = centre.x() >= 0 && centre.y() >= 0 && centre.x() < m_window->width()
         && centre.y() < m_window->height();
+    qreal opacity = 1;
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        opacity *= i->opacity();
     Json out{{"found", true}, {"visible", isShown(item)}, {"enabled", item->isEnabled()}, {"onScreen", onScreen},
+             {"opacity", opacity}, {"drawn", item->isVisible()},
              {"x", box.x()}, {"y", box.y()}, {"width", box.width()}, {"height", box.height()}};
     const QVariant text = item->property("text");
     if (text.isValid())

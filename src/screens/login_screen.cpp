@@ -223,39 +223,17 @@ QCoro::Task<void> LoginScreenState::handleRequestOtp()
 QCoro::Task<void> LoginScreenState::handleBiometricLogin()
 {
     QPointer<LoginScreenState> self(this);
-    const LocalAuthResult prompt = co_await Platform::localAuth().authenticate(SignIn::biometricReason);
-    if (prompt.failed()) {
-        SignIn::reportPromptError(prompt);
-        if (self)
-            set(m_showPasswordForm, true);
-        co_return;
-    }
-    if (!prompt.authenticated) {
-        if (self)
-            set(m_showPasswordForm, true);
-        co_return;
-    }
-    const SavedCredentials saved = co_await StorageService::getSavedCredentials();
-    if (!saved.username || saved.username->isEmpty() || !saved.password || saved.password->isEmpty()) {
-        ToastHelper::showError(SignIn::missingCredentials);
-        if (self)
-            set(m_showPasswordForm, true);
-        co_return;
-    }
+    const QPointer<QObject> page(this);
+    const QPointer<AuthProvider> auth(m_auth);
+    const bool rememberMe = m_rememberMe;
+    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(page, auth, rememberMe);
     if (!self)
         co_return;
-    QPointer<AuthProvider> auth(m_auth);
-    const QString username = *saved.username;
-    const QString password = *saved.password;
-    const bool ok = co_await auth->login(username, password, m_rememberMe);
-    if (!self)
-        co_return;
-    if (ok) {
+    if (outcome == SignIn::BiometricSignIn::SignedIn) {
         TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
         co_return;
     }
-    if (auth->errorMessage())
-        ToastHelper::showError(*auth->errorMessage());
+    // Whatever stopped it, the password form is the way on.
     set(m_showPasswordForm, true);
 }
 

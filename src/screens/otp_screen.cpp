@@ -308,30 +308,12 @@ QCoro::Task<void> OtpScreenState::handleResend()
 QCoro::Task<void> OtpScreenState::handleBiometricLogin()
 {
     QPointer<OtpScreenState> self(this);
-    const LocalAuthResult prompt = co_await Platform::localAuth().authenticate(SignIn::biometricReason);
-    if (prompt.failed()) {
-        SignIn::reportPromptError(prompt);
-        co_return;
-    }
-    if (!prompt.authenticated)
-        co_return;
-    const SavedCredentials saved = co_await StorageService::getSavedCredentials();
-    if (!saved.username || saved.username->isEmpty() || !saved.password || saved.password->isEmpty()) {
-        ToastHelper::showError(SignIn::missingCredentials);
-        co_return;
-    }
-    if (!self)
-        co_return;
-    QPointer<AuthProvider> auth(m_auth);
-    const QString username = *saved.username;
-    const QString password = *saved.password;
-    const bool ok = co_await auth->login(username, password, m_rememberMe);
-    if (!self)
-        co_return;
-    if (ok)
+    const QPointer<QObject> page(this);
+    const QPointer<AuthProvider> auth(m_auth);
+    const bool rememberMe = m_rememberMe;
+    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(page, auth, rememberMe);
+    if (self && outcome == SignIn::BiometricSignIn::SignedIn)
         TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
-    else if (auth->errorMessage())
-        ToastHelper::showError(*auth->errorMessage());
 }
 
 QCoro::Task<void> OtpScreenState::checkBiometricStatus()

@@ -2,6 +2,7 @@
 
 #include "platform/local_auth.h"
 #include "platform/platform.h"
+#include "providers/auth_provider.h"
 #include "services/storage_service.h"
 #include "utils/toast_helper.h"
 
@@ -29,5 +30,34 @@ QCoro::Task<BiometricStatus> readBiometricStatus()
     status.canUse = biometrics || supported;
     status.enabled = enabled;
     co_return status;
+}
+
+QCoro::Task<BiometricSignIn> signInWithBiometrics(QPointer<QObject> page, QPointer<AuthProvider> auth,
+                                                  bool rememberMe)
+{
+    const LocalAuthResult prompt = co_await Platform::localAuth().authenticate(biometricReason);
+    if (prompt.failed()) {
+        reportPromptError(prompt);
+        co_return BiometricSignIn::NotConfirmed;
+    }
+    if (!prompt.authenticated)
+        co_return BiometricSignIn::NotConfirmed;
+    const SavedCredentials saved = co_await StorageService::getSavedCredentials();
+    if (!saved.username || saved.username->isEmpty() || !saved.password || saved.password->isEmpty()) {
+        ToastHelper::showError(missingCredentials);
+        co_return BiometricSignIn::NoSavedCredentials;
+    }
+    if (!page || !auth)
+        co_return BiometricSignIn::PageClosed;
+    const QString username = *saved.username;
+    const QString password = *saved.password;
+    const bool ok = co_await auth->login(username, password, rememberMe);
+    if (!page)
+        co_return BiometricSignIn::PageClosed;
+    if (ok)
+        co_return BiometricSignIn::SignedIn;
+    if (auth && auth->errorMessage())
+        ToastHelper::showError(*auth->errorMessage());
+    co_return BiometricSignIn::Refused;
 }
 } // namespace SignIn

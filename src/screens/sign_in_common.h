@@ -1,7 +1,9 @@
 #pragma once
+#include <QPointer>
 #include <QString>
 #include <QCoro/QCoroTask>
 
+class AuthProvider;
 struct LocalAuthResult;
 
 // What the login and OTP pages share.
@@ -20,5 +22,12 @@ struct BiometricStatus {
     bool enabled = false; // switched on by the agent
 };
 QCoro::Task<BiometricStatus> readBiometricStatus();
+// How a sign-in with the biometric prompt and the saved credentials ended. Every failure but
+// a closed page has had its toast.
+enum class BiometricSignIn { NotConfirmed, NoSavedCredentials, PageClosed, Refused, SignedIn };
+// Prompts, reads the saved credentials and signs in with them; nothing is sent once the page
+// is gone.
+QCoro::Task<BiometricSignIn> signInWithBiometrics(QPointer<QObject> page, QPointer<AuthProvider> auth,
+                                                  bool rememberMe);
 inline QString withoutPlus(QString text) { return text.remove(QLatin1Char('+')); }
 } // namespace SignIn

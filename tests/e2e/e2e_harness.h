@@ -325,10 +325,20 @@ public:
     bool shown(const QString &name) { return find(name).value("visible", false); }
     bool enabled(const QString &name) { return find(name).value("enabled", false); }
     QString textOf(const QString &name) { return text(find(name), "text"); }
-    bool click(const QString &name) { return call({{"cmd", "click"}, {"name", name.toStdString()}}).value("ok", false); }
-    bool type(const QString &name, const QString &text)
+    bool click(const QString &name)
     {
-        return call({{"cmd", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}).value("ok", false);
+        const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
+        if (!reply.value("ok", false))
+            qWarning().noquote() << "click on" << name << "refused:" << QString::fromStdString(reply.dump());
+        return reply.value("ok", false);
+    }
+    // Types into the field once it is shown and takes input (a page may still be entering).
+    bool type(const QString &name, const QString &text, int timeoutMs = 15000)
+    {
+        return waitUntil([&] {
+            const Json item = find(name);
+            return item.value("visible", false) && item.value("enabled", false);
+        }, timeoutMs) && call({{"cmd", "type"}, {"name", name.toStdString()}, {"text", text.toStdString()}}).value("ok", false);
     }
     bool key(const QString &name) { return call({{"cmd", "key"}, {"key", name.toStdString()}}).value("ok", false); }
     bool setOnline(bool online) { return call({{"cmd", "link"}, {"online", online}}).value("ok", false); }
@@ -415,6 +425,96 @@ private:
     QString m_folder;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QLocalSocket> m_socket;
+};
+
+// What a suite shares: its folder, one Xvfb, one back office, and the apps it starts in turn.
+class Run {
+public:
+    QTemporaryDir dir;
+    Credentials credentials = Credentials::random();
+    std::unique_ptr<XDisplay> display;
+    std::unique_ptr<Office> office;
+
+    // Empty when the display and the back office are up; otherwise what failed.
+    QString start()
+    {
+        if (!dir.isValid())
+            return "no run folder";
+        // TOVIX_E2E_KEEP=1 keeps the run's folder (consoles, request log) for a look afterwards.
+        dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
+        qInfo().noquote() << "run folder:" << dir.path();
+        display = std::make_unique<XDisplay>(dir.path());
+        if (!display->start())
+            return "Xvfb did not start";
+        office = std::make_unique<Office>(dir.path() + "/office", credentials);
+        if (!office->start())
+            return "the back office did not start";
+        return {};
+    }
+
+    // The back office as a test expects to find it: running, no faults, not in maintenance.
+    bool resetOffice()
+    {
+        if (!office->isRunning()) {
+            qWarning().noquote() << "the back office had stopped:\n" << office->output().right(2000);
+            if (!office->start())
+                return false;
+        }
+        office->clearFaults();
+        office->setMaintenance(false);
+        return true;
+    }
+
+    // A fresh app with its own folder; a request gives up after requestLimitMs.
+    std::unique_ptr<App> newApp(int requestLimitMs = 3000)
+    {
+        auto app = std::make_unique<App>(dir.path() + "/app" + QString::number(++m_apps), *office, credentials,
+                                         display->name());
+        app->env.insert("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", QString::number(requestLimitMs));
+        return app;
+    }
+
+    // Ends a test's app, telling what it showed when the test failed.
+    static void endApp(std::unique_ptr<App> &app)
+    {
+        if (!app)
+            return;
+        if (QTest::currentTestFailed())
+            qWarning().noquote() << "app console:\n" << app->output().right(3000)
+                                 << "\ntoasts:" << app->toasts().join(" | ") << "\nshown:" << app->texts().join(" | ");
+        app->stop();
+        app.reset();
+    }
+
+    bool openPasswordForm(App &app) const
+    {
+        return waitUntil([&] { return app.route() == "/login"; }) && app.tap("switchModeLink")
+            && waitUntil([&] { return app.shown("passwordForm"); });
+    }
+
+    bool typeCredentials(App &app) const
+    {
+        return app.type("usernameField", credentials.username) && app.type("passwordField", credentials.password);
+    }
+
+    // From a started app on the sign-in page to the home page, by password.
+    bool signIn(App &app) const
+    {
+        return openPasswordForm(app) && typeCredentials(app) && app.tap("loginButton")
+            && waitUntil([&] { return app.route() == "/home"; });
+    }
+
+    // No toast and no shown text carries the client credentials or the password.
+    void checkNoCredentialsShown(App &app) const
+    {
+        for (const QString &t : app.toasts() + app.texts()) {
+            QVERIFY2(!t.contains("server_key=") && !t.contains("app_id="), qPrintable(t));
+            QVERIFY2(!t.contains(credentials.serverKey) && !t.contains(credentials.password), "a secret is shown");
+        }
+    }
+
+private:
+    int m_apps = 0;
 };
 
 } // namespace E2e

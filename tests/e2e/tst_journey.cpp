@@ -28,14 +28,10 @@ private slots:
     void consoleAndLogsHoldNoSecrets();
 
 private:
-    void checkNoCredentialsShown();
     // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step.
     void picture(const QString &name);
 
-    QTemporaryDir m_dir;
-    Credentials m_credentials = Credentials::random();
-    std::unique_ptr<XDisplay> m_display;
-    std::unique_ptr<Office> m_office;
+    Run m_run;
     std::unique_ptr<App> m_app;
     // The thermal printer on loopback the app prints to: every connection's bytes; while
     // m_printerStalls is set, connections are taken and never read.
@@ -49,14 +45,8 @@ private:
 
 void JourneyTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    // TOVIX_E2E_KEEP=1 keeps the run's folder (consoles, request log) for a look afterwards.
-    m_dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
-    qInfo().noquote() << "run folder:" << m_dir.path();
-    m_display = std::make_unique<XDisplay>(m_dir.path());
-    QVERIFY2(m_display->start(), "Xvfb did not start");
-    m_office = std::make_unique<Office>(m_dir.path() + "/office", m_credentials);
-    QVERIFY2(m_office->start(), "the back office did not start");
+    const QString failure = m_run.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
     QVERIFY(m_printer.listen(QHostAddress::LocalHost));
     connect(&m_printer, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *job = m_printer.nextPendingConnection()) {
@@ -72,9 +62,9 @@ void JourneyTest::initTestCase()
             connect(job, &QTcpSocket::readyRead, this, [this, job, index] { m_printed[index] += job->readAll(); });
         }
     });
-    m_app = std::make_unique<App>(m_dir.path() + "/app", *m_office, m_credentials, m_display->name());
+    m_app = std::make_unique<App>(m_run.dir.path() + "/app", *m_run.office, m_run.credentials, m_run.display->name());
     // The printer settings the settings page would write.
-    const QString preferences = m_dir.path() + "/app/preferences.conf";
+    const QString preferences = m_run.dir.path() + "/app/preferences.conf";
     QVERIFY(writeFile(preferences, QStringLiteral("[General]\nprinter_connection_type=direct_network\n"
                                                   "printer_paper_size=80mm\nprinter_ip_address=127.0.0.1\n"
                                                   "printer_port=%1\n").arg(m_printer.serverPort()).toUtf8()));
@@ -88,14 +78,6 @@ void JourneyTest::cleanupTestCase()
         m_app->stop();
     if (QTest::currentTestFailed() && m_app)
         qWarning().noquote() << "app console:\n" << m_app->output().right(4000);
-}
-
-void JourneyTest::checkNoCredentialsShown()
-{
-    for (const QString &t : m_app->toasts() + m_app->texts()) {
-        QVERIFY2(!t.contains("server_key="), qPrintable(t));
-        QVERIFY2(!t.contains("app_id="), qPrintable(t));
-    }
 }
 
 void JourneyTest::picture(const QString &name)
@@ -112,8 +94,8 @@ void JourneyTest::startsOnTheLoginPage()
     E2E_TRY_VERIFY(m_app->shown("otpForm"));
     QCOMPARE(m_app->textOf("formTitle"), QString("Login with OTP"));
     // The splash fetched the interface settings on its way.
-    QVERIFY(!m_office->requestsTo("ui_settings").isEmpty());
-    checkNoCredentialsShown();
+    QVERIFY(!m_run.office->requestsTo("ui_settings").isEmpty());
+    m_run.checkNoCredentialsShown(*m_app);
 }
 
 void JourneyTest::signsInByPassword()
@@ -121,14 +103,14 @@ void JourneyTest::signsInByPassword()
     QVERIFY(m_app->tap("switchModeLink"));
     E2E_TRY_VERIFY(m_app->shown("passwordForm"));
     QCOMPARE(m_app->textOf("formTitle"), QString("Login with Password"));
-    QVERIFY(m_app->type("usernameField", m_credentials.username));
-    QVERIFY(m_app->type("passwordField", m_credentials.password));
-    QCOMPARE(m_app->textOf("usernameField"), m_credentials.username);
+    QVERIFY(m_app->type("usernameField", m_run.credentials.username));
+    QVERIFY(m_app->type("passwordField", m_run.credentials.password));
+    QCOMPARE(m_app->textOf("usernameField"), m_run.credentials.username);
     picture("login");
     QVERIFY(m_app->tap("loginButton"));
 
     QVERIFY2(waitUntil([&] { return m_app->route() == "/home"; }), qPrintable(m_app->toasts().join(" | ")));
-    const QList<QByteArray> logins = m_office->requestsTo("login");
+    const QList<QByteArray> logins = m_run.office->requestsTo("login");
     QCOMPARE(logins.size(), 1);
     QVERIFY(logins.first().contains("POST"));
     QVERIFY(logins.first().endsWith("-> 200"));
@@ -148,8 +130,8 @@ void JourneyTest::shellShowsItsPages()
 {
     E2E_TRY_VERIFY(m_app->shown("bottomBar"));
     // The shell's first refresh: the profile and the silent sync.
-    QVERIFY(waitUntil([&] { return !m_office->requestsTo("get_profile").isEmpty(); }));
-    QVERIFY(waitUntil([&] { return !m_office->requestsTo("history").isEmpty(); }));
+    QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("get_profile").isEmpty(); }));
+    QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("history").isEmpty(); }));
     QVERIFY(m_app->shown("shellPage0"));
     picture("home");
 
@@ -167,7 +149,7 @@ void JourneyTest::shellShowsItsPages()
     QVERIFY(m_app->tap("stayButton"));
     E2E_TRY_COMPARE(m_app->dialog(), QString());
     QCOMPARE(m_app->route(), QString("/home"));
-    checkNoCredentialsShown();
+    m_run.checkNoCredentialsShown(*m_app);
 }
 
 void JourneyTest::opensACategoryThenAnOperator()
@@ -176,12 +158,13 @@ void JourneyTest::opensACategoryThenAnOperator()
     // The providers list opens inside page 0: the bottom bar stays.
     QVERIFY(waitUntil([&] { return m_app->shown("providerTile:Mobitel"); }));
     QVERIFY(m_app->shown("bottomBar"));
-    QVERIFY(!m_office->requestsTo("providers").isEmpty());
+    QVERIFY(!m_run.office->requestsTo("providers").isEmpty());
     picture("providers");
     QVERIFY(m_app->tap("providerTile:Mobitel"));
     QVERIFY(waitUntil([&] { return m_app->shown("rechargeNumberField"); }));
     QVERIFY(m_app->showsText("MOBITEL"));
-    QVERIFY(!m_app->shown("bottomBar"));
+    // The shell stays drawn beneath while the form's page enters.
+    QVERIFY(waitUntil([&] { return !m_app->shown("bottomBar"); }));
 }
 
 void JourneyTest::typesANumberAndAnAmount()
@@ -199,12 +182,12 @@ void JourneyTest::proceedsThenPays()
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
     QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
     QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
-    QVERIFY(m_office->requestsTo("recharge").isEmpty());
+    QVERIFY(m_run.office->requestsTo("recharge").isEmpty());
     picture("confirm");
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeSuccessDialog"; }));
     QVERIFY(m_app->showsText("SUBMISSION SUCCESSFUL"));
-    const QList<QByteArray> sent = m_office->requestsTo("recharge");
+    const QList<QByteArray> sent = m_run.office->requestsTo("recharge");
     QCOMPARE(sent.size(), 1);
     QVERIFY(sent.first().contains("POST") && sent.first().endsWith("-> 200"));
     // The form was cleared for the next one.
@@ -223,10 +206,10 @@ void JourneyTest::homeRowReachesItsFinalStatus()
     QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 30000),
              qPrintable(m_app->texts("recentRow0").join(" | ")));
     // Tracked by polling the job until it was final.
-    QVERIFY(!m_office->requestsTo("ai_handler").isEmpty());
-    QCOMPARE(m_office->requestsTo("recharge").size(), 1);
+    QVERIFY(!m_run.office->requestsTo("ai_handler").isEmpty());
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), 1);
     picture("home-after");
-    checkNoCredentialsShown();
+    m_run.checkNoCredentialsShown(*m_app);
 }
 
 void JourneyTest::opensTheDetailAndPrints()
@@ -282,8 +265,8 @@ void JourneyTest::printerThatStallsLeavesTheAppResponsive()
 void JourneyTest::secretsStayInTheKeychain()
 {
     QVERIFY(!m_token.isEmpty());
-    const QList<QByteArray> secrets{m_token.toUtf8(), m_credentials.password.toUtf8(), m_apiKey.toUtf8(),
-                                    m_credentials.serverKey.toUtf8(), m_credentials.restApiKey.toUtf8()};
+    const QList<QByteArray> secrets{m_token.toUtf8(), m_run.credentials.password.toUtf8(), m_apiKey.toUtf8(),
+                                    m_run.credentials.serverKey.toUtf8(), m_run.credentials.restApiKey.toUtf8()};
     for (const QByteArray &secret : secrets) {
         const QStringList files = m_app->filesContaining(secret);
         QVERIFY2(files.isEmpty(), qPrintable("a secret is written in " + files.join(", ")));
@@ -300,7 +283,7 @@ void JourneyTest::signsOut()
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
     QCOMPARE(m_app->state()["routes"].size(), 1u);
     E2E_TRY_VERIFY(!m_app->keychainValue("auth_token"));
-    checkNoCredentialsShown();
+    m_run.checkNoCredentialsShown(*m_app);
 }
 
 void JourneyTest::consoleAndLogsHoldNoSecrets()
@@ -308,11 +291,11 @@ void JourneyTest::consoleAndLogsHoldNoSecrets()
     m_app->stop();
     const QByteArray console = m_app->output();
     QVERIFY(!console.isEmpty());
-    const QByteArray office = m_office->requestLog() + readFile(m_office->outputPath());
+    const QByteArray office = m_run.office->requestLog() + readFile(m_run.office->outputPath());
     QVERIFY(office.contains("endpoint=login"));
-    const QList<QByteArray> secrets{m_token.toUtf8(), m_credentials.password.toUtf8(), m_apiKey.toUtf8(),
-                                    m_credentials.serverKey.toUtf8(), m_credentials.restApiKey.toUtf8(),
-                                    m_credentials.serverKey.toUtf8().toPercentEncoding()};
+    const QList<QByteArray> secrets{m_token.toUtf8(), m_run.credentials.password.toUtf8(), m_apiKey.toUtf8(),
+                                    m_run.credentials.serverKey.toUtf8(), m_run.credentials.restApiKey.toUtf8(),
+                                    m_run.credentials.serverKey.toUtf8().toPercentEncoding()};
     for (const QByteArray &secret : secrets) {
         QVERIFY2(!console.contains(secret), "a secret is on the app's console");
         QVERIFY2(!office.contains(secret), "a secret is in the back office's log");

@@ -28,66 +28,35 @@ private slots:
     void badRepliesWhileTracking();
 
 private:
-    std::unique_ptr<App> newApp(int requestLimitMs = 3000);
     bool signIn(App &app);
     bool openForm(App &app);
     // Fills the form, PROCEED, PAY NOW; true once the confirm dialog has closed.
     bool sendRecharge(App &app);
     void checkFormKept(App &app);
 
-    QTemporaryDir m_dir;
-    Credentials m_credentials = Credentials::random();
-    std::unique_ptr<XDisplay> m_display;
-    std::unique_ptr<Office> m_office;
+    Run m_run;
     std::unique_ptr<App> m_app;
-    int m_apps = 0;
 };
 
 void RechargeFaultsTest::initTestCase()
 {
-    QVERIFY(m_dir.isValid());
-    m_dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
-    qInfo().noquote() << "run folder:" << m_dir.path();
-    m_display = std::make_unique<XDisplay>(m_dir.path());
-    QVERIFY2(m_display->start(), "Xvfb did not start");
-    m_office = std::make_unique<Office>(m_dir.path() + "/office", m_credentials);
-    QVERIFY2(m_office->start(), "the back office did not start");
+    const QString failure = m_run.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
 }
 
 void RechargeFaultsTest::init()
 {
-    m_office->clearFaults();
-    m_office->setMaintenance(false);
-    if (!m_office->isRunning()) {
-        qWarning().noquote() << "the back office had stopped:\n" << m_office->output().right(2000);
-        QVERIFY(m_office->start());
-    }
+    QVERIFY(m_run.resetOffice());
 }
 
 void RechargeFaultsTest::cleanup()
 {
-    if (!m_app)
-        return;
-    if (QTest::currentTestFailed())
-        qWarning().noquote() << "app console:\n" << m_app->output().right(3000)
-                             << "\ntoasts:" << m_app->toasts().join(" | ") << "\nshown:" << m_app->texts().join(" | ");
-    m_app->stop();
-    m_app.reset();
-}
-
-std::unique_ptr<App> RechargeFaultsTest::newApp(int requestLimitMs)
-{
-    auto app = std::make_unique<App>(m_dir.path() + "/app" + QString::number(++m_apps), *m_office, m_credentials,
-                                     m_display->name());
-    app->env.insert("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", QString::number(requestLimitMs));
-    return app;
+    Run::endApp(m_app);
 }
 
 bool RechargeFaultsTest::signIn(App &app)
 {
-    return app.start() && waitUntil([&] { return app.route() == "/login"; }) && app.tap("switchModeLink")
-        && app.type("usernameField", m_credentials.username) && app.type("passwordField", m_credentials.password)
-        && app.tap("loginButton") && waitUntil([&] { return app.route() == "/home"; });
+    return app.start() && m_run.signIn(app);
 }
 
 bool RechargeFaultsTest::openForm(App &app)
@@ -110,8 +79,7 @@ void RechargeFaultsTest::checkFormKept(App &app)
     QCOMPARE(app.textOf("rechargeAmountField"), amount);
     E2E_TRY_VERIFY(app.enabled("proceedButton"));
     QVERIFY(app.dialog() != "RechargeSuccessDialog");
-    for (const QString &t : app.toasts() + app.texts())
-        QVERIFY2(!t.contains("server_key=") && !t.contains("app_id="), qPrintable(t));
+    m_run.checkNoCredentialsShown(app);
 }
 
 void RechargeFaultsTest::badReplyToRecharge_data()
@@ -127,39 +95,39 @@ void RechargeFaultsTest::badReplyToRecharge()
 {
     QFETCH(QString, fault);
     QFETCH(QString, message);
-    m_app = newApp();
+    m_app = m_run.newApp();
     QVERIFY(signIn(*m_app));
     QVERIFY(openForm(*m_app));
-    m_office->setFaults({"recharge " + fault});
-    const qsizetype before = m_office->requestsTo("recharge").size();
+    m_run.office->setFaults({"recharge " + fault});
+    const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
     QVERIFY2(waitUntil([&] { return m_app->toasted(message); }, 10000), qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
     QTest::qWait(1000);
-    QCOMPARE(m_office->requestsTo("recharge").size(), before + 1);
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
 }
 
 // The back office dies while the recharge waits for its answer; when it is back, nothing is
 // sent again by itself.
 void RechargeFaultsTest::backOfficeStopsDuringSubmission()
 {
-    m_app = newApp(20000);
+    m_app = m_run.newApp(20000);
     QVERIFY(signIn(*m_app));
     QVERIFY(openForm(*m_app));
-    m_office->setFaults({"recharge hang"});
-    const qsizetype before = m_office->requestsTo("recharge").size();
+    m_run.office->setFaults({"recharge hang"});
+    const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
-    QVERIFY(waitUntil([&] { return m_office->requestsTo("recharge").size() == before + 1; }));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
     QVERIFY(!m_app->enabled("proceedButton"));
-    m_office->kill();
+    m_run.office->kill();
     QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }, 10000),
              qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
 
-    m_office->clearFaults();
-    QVERIFY(m_office->start());
+    m_run.office->clearFaults();
+    QVERIFY(m_run.office->start());
     QTest::qWait(3000);
-    QCOMPARE(m_office->requestsTo("recharge").size(), before + 1);
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
     QVERIFY(m_app->shown("rechargeNumberField"));
 }
 
@@ -167,25 +135,25 @@ void RechargeFaultsTest::backOfficeStopsDuringSubmission()
 // nothing is recharged, and the re-check brings the signed-in agent back to the shell.
 void RechargeFaultsTest::maintenanceBeforePayNow()
 {
-    m_app = newApp();
+    m_app = m_run.newApp();
     QVERIFY(signIn(*m_app));
     QVERIFY(openForm(*m_app));
     QVERIFY(m_app->type("rechargeNumberField", number));
     QVERIFY(m_app->type("rechargeAmountField", amount));
     QVERIFY(m_app->tap("proceedButton"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
-    m_office->setMaintenance(true);
-    const QByteArray logBefore = m_office->requestLog();
+    m_run.office->setMaintenance(true);
+    const QByteArray logBefore = m_run.office->requestLog();
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/maintenance"; }));
     QCOMPARE(m_app->state()["routes"].size(), 1u);
     // The recharge reached the office only as the maintenance refusal.
-    const QByteArray logAfter = m_office->requestLog().mid(logBefore.size());
+    const QByteArray logAfter = m_run.office->requestLog().mid(logBefore.size());
     for (const QByteArray &line : logAfter.split('\n'))
         if (line.contains("endpoint=recharge"))
             QVERIFY2(line.endsWith("-> 403"), line.constData());
 
-    m_office->setMaintenance(false);
+    m_run.office->setMaintenance(false);
     QVERIFY(m_app->tap("recheckButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/home"; }));
 }
@@ -202,12 +170,12 @@ void RechargeFaultsTest::badRepliesWhileTracking_data()
 void RechargeFaultsTest::badRepliesWhileTracking()
 {
     QFETCH(QString, fault);
-    m_app = newApp();
+    m_app = m_run.newApp();
     QVERIFY(signIn(*m_app));
     QVERIFY(openForm(*m_app));
     QVERIFY(sendRecharge(*m_app));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeSuccessDialog"));
-    m_office->setFaults({"ai_handler " + fault, "history " + fault, "get_profile " + fault});
+    m_run.office->setFaults({"ai_handler " + fault, "history " + fault, "get_profile " + fault});
     QVERIFY(m_app->tap("goToHomeButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/home"; }));
     QVERIFY(waitUntil([&] { return m_app->shown("recentRow0"); }));
@@ -217,7 +185,7 @@ void RechargeFaultsTest::badRepliesWhileTracking()
     QVERIFY(m_app->tap("bottomBarItem0"));
     E2E_TRY_VERIFY(m_app->shown("shellPage0"));
 
-    m_office->clearFaults();
+    m_run.office->clearFaults();
     QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 40000),
              qPrintable(m_app->texts("recentRow0").join(" | ")));
 }
