@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 
+#include "bench_main.h"
 #include "config/app_config.h"
 #include "services/api_service_internals.h"
 
@@ -78,10 +79,5 @@ BENCHMARK(BM_BuildRequest)->Unit(benchmark::kMicrosecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

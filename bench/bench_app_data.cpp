@@ -9,25 +9,20 @@
 #include <memory>
 
 #include "backoffice.h"
+#include "bench_main.h"
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "services/storage_service.h"
-#include "services/token_source.h"
 #include "support/memory_secure_store.h"
+#include "support/scripted_tokens.h"
 
 namespace {
 
 const QString appId = QStringLiteral("482913570");
 const QString serverKey = QStringLiteral("k+/=Base64Key");
 const QString restApiKey = QStringLiteral("tvxk_0123456789abcdef0123456789abcdef01234567");
-
-class Tokens : public TokenSource {
-public:
-    std::optional<QString> token;
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
-};
 
 // Preferences in a throw-away file, the secure mirror in memory.
 struct Stores {
@@ -107,7 +102,7 @@ void BM_SyncAll(benchmark::State &state)
         return;
     }
     AppConfig::set({office.baseUrl(), appId, serverKey, restApiKey});
-    Tokens tokens;
+    ScriptedTokens tokens;
     ApiService api;
     api.setTokenSource(&tokens);
     const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "bench pass")));
@@ -133,10 +128,5 @@ BENCHMARK(BM_SyncAll)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -15,6 +15,8 @@
 
 #include <cstring>
 
+#include "bench_main.h"
+
 namespace {
 
 // The floor: a window with one rectangle, left as soon as its first frame is drawn.
@@ -109,10 +111,5 @@ int main(int argc, char **argv)
         QCoreApplication app(argc, argv);
         selfPath = QCoreApplication::applicationFilePath();
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

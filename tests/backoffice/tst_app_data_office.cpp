@@ -12,19 +12,13 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
-#include "services/token_source.h"
+#include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
 
 namespace {
 const QString appId = QStringLiteral("482913570");
 const QString serverKey = QStringLiteral("k+/=Base64Key");
 const QString restApiKey = QStringLiteral("tvxk_0123456789abcdef0123456789abcdef01234567");
-
-class Tokens : public TokenSource {
-public:
-    std::optional<QString> token;
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
-};
 
 QStringList routes(const TestServer &server)
 {
@@ -44,7 +38,7 @@ class TestAppDataOffice : public QObject {
 
     std::unique_ptr<BackOffice> bo;
     std::unique_ptr<StorageSandbox> storage;
-    Tokens tokens;
+    ScriptedTokens tokens;
     ApiService api;
     QTemporaryDir imageDir;
     QTemporaryDir officeData;

@@ -5,15 +5,9 @@
 #include "backoffice.h"
 #include "config/app_config.h"
 #include "services/api_service.h"
-#include "services/token_source.h"
+#include "support/scripted_tokens.h"
 
 namespace {
-class FakeTokenSource : public TokenSource {
-public:
-    std::optional<QString> token;
-    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
-};
-
 QString text(const Json &reply, const char *key)
 {
     const auto it = reply.find(key);
@@ -41,7 +35,7 @@ private slots:
         BackOffice bo(options());
         QVERIFY(bo.listen());
         AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
-        FakeTokenSource tokens;
+        ScriptedTokens tokens;
         ApiService api;
         api.setTokenSource(&tokens);
         const QString base = bo.baseUrl() + "/api/index.php?endpoint=";

@@ -26,19 +26,12 @@
 #include "models/user_model.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
-#include "services/token_source.h"
+#include "support/scripted_tokens.h"
 
 namespace {
 const QString appId = QStringLiteral("482913570");
 const QString serverKey = QStringLiteral("k+/=Base64Key");
 const QString restApiKey = QStringLiteral("tvxk_0123456789abcdef0123456789abcdef01234567");
-
-class FakeTokenSource : public TokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
-};
 
 bool succeeded(const Json &reply)
 {
@@ -65,7 +58,7 @@ class TestOfficeFlows : public QObject {
     Q_OBJECT
 
     std::unique_ptr<BackOffice> bo;
-    FakeTokenSource tokens;
+    ScriptedTokens tokens;
     ApiService api;
     QTemporaryDir files;
 

@@ -4,21 +4,9 @@
 #include "models/service_category.h"
 #include "models/service_provider.h"
 #include "models/user_model.h"
+#include "support/json_text.h"
 
 namespace {
-
-Json json(const QString& text)
-{
-    const Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        qFatal("bad fixture: %s", qPrintable(text));
-    return value;
-}
-
-QString dump(const Json& value)
-{
-    return QString::fromStdString(value.dump());
-}
 
 // A provider object with one key set to a raw JSON value.
 std::optional<ServiceProvider> providerWith(const char* key, const QString& value)

@@ -6,23 +6,11 @@
 #include "models/recharge_model.h"
 #include "models/target_model.h"
 #include "models/transaction_model.h"
+#include "support/json_text.h"
 
 #include <ctime>
 
 namespace {
-
-Json json(const QString& text)
-{
-    const Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        qFatal("bad fixture: %s", qPrintable(text));
-    return value;
-}
-
-QString dump(const Json& value)
-{
-    return QString::fromStdString(value.dump());
-}
 
 QVariant opt(const std::optional<double>& value)
 {

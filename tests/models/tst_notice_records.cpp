@@ -6,23 +6,7 @@
 #include "models/complaint_message_model.h"
 #include "models/complaint_model.h"
 #include "models/image_banner_model.h"
-
-namespace {
-
-Json json(const QString& text)
-{
-    const Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        qFatal("bad fixture: %s", qPrintable(text));
-    return value;
-}
-
-QString dump(const Json& value)
-{
-    return QString::fromStdString(value.dump());
-}
-
-} // namespace
+#include "support/json_text.h"
 
 class TestNoticeRecords : public QObject {
     Q_OBJECT

@@ -1,16 +1,9 @@
 #include <QtTest>
 
 #include "models/uisettings_model.h"
+#include "support/json_text.h"
 
 namespace {
-
-Json json(const QString& text)
-{
-    const Json value = Json::parse(text.toStdString(), nullptr, false);
-    if (value.is_discarded())
-        qFatal("bad fixture: %s", qPrintable(text));
-    return value;
-}
 
 // moc cannot read a hash sign inside this file's literals.
 const QString hash(QChar(0x23));

@@ -13,16 +13,9 @@
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
-#include "services/token_source.h"
+#include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
 #include "support/test_server.h"
-
-class ScriptedTokens : public TokenSource {
-public:
-    std::optional<QString> token;
-    // A copy: QCoro moves from a non-const lvalue given to co_return.
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
-};
 
 inline Json okReply(const Json &data)
 {

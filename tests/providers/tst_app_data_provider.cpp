@@ -3,24 +3,10 @@
 #include "app_data_fixture.h"
 
 #include "services/storage_service.h"
+#include "support/fake_auth.h"
 #include "utils/detached_task.h"
 
 namespace {
-
-// A sign-in holder as the app data holder sees it.
-class FakeAuth : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isAuthenticated MEMBER signedIn NOTIFY changed)
-public:
-    bool signedIn = true;
-    void set(bool value)
-    {
-        signedIn = value;
-        emit changed();
-    }
-signals:
-    void changed();
-};
 
 Json recharge(qint64 id, const char *phone, const char *provider, const char *status = "success")
 {

@@ -1,22 +1,9 @@
 // Complaints, their chat and the assistant in the app data holder, against a scripted back
 // office: the requests, the empty-complaint clean-up, optimistic sends and the reply keys.
 #include "app_data_fixture.h"
+#include "support/fake_auth.h"
 
 namespace {
-
-class FakeAuth : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(bool isAuthenticated MEMBER signedIn NOTIFY changed)
-public:
-    bool signedIn = true;
-    void set(bool value)
-    {
-        signedIn = value;
-        emit changed();
-    }
-signals:
-    void changed();
-};
 
 Json complaint(qint64 id, const char *status = "open", const char *updated = "2025-01-10T09:00:00")
 {

@@ -5,28 +5,17 @@
 #include "app/tovix_app.h"
 #include "platform/display_mode.h"
 #include "platform/platform.h"
-#include "providers/app_data_fixture.h"
-#include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
-#include "providers/utility_balance_provider.h"
 #include "screens/home_screen.h"
 #include "screens/image_viewer_screen.h"
-#include "screens/main_shell.h"
 #include "screens/notification_screen.h"
 #include "screens/providers_list_screen.h"
 #include "screens/target_card.h"
-#include "services/connectivity_service.h"
-#include "support/fake_platform.h"
+#include "shell_holders.h"
 #include "utils/dialog_host.h"
 #include "utils/tick_source.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 namespace {
-class Monitor : public ConnectivityService {
-public:
-    Monitor() = default;
-};
-
 class ManualTicks final : public TickSource {
 public:
     bool active = false;
@@ -76,19 +65,8 @@ Json provider(const char *name, const char *category, bool down = false)
 
 // The dashboard's states (home, carousel, providers, inbox, viewer) against a scripted
 // loopback back office.
-class TestHomeScreen : public QObject {
+class TestHomeScreen : public QObject, public ShellHolders {
     Q_OBJECT
-
-    std::unique_ptr<AppDataFixture> fx;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<ThemeProvider> theme;
-    std::unique_ptr<UtilityBalanceProvider> utility;
-    std::unique_ptr<Monitor> monitor;
-    std::unique_ptr<FakePlatform> platform;
-    bool loadingSeen = false;
-
-    RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
     // Fetches one list through the holder, as the pages' loads would.
     void load(const QString &route, const Json &data)
@@ -122,19 +100,11 @@ class TestHomeScreen : public QObject {
 private slots:
     void init()
     {
-        fx = std::make_unique<AppDataFixture>();
+        openBackOffice();
         for (const QString &route : syncRoutes)
             fx->reply(route, okReply(route == "ui_settings" ? Json::object() : Json::array()));
         fx->reply("get_target", okReply(nullptr));
-        auth = std::make_unique<AuthProvider>(&fx->api);
-        appData = fx->make();
-        theme = std::make_unique<ThemeProvider>();
-        utility = std::make_unique<UtilityBalanceProvider>();
-        monitor = std::make_unique<Monitor>();
-        platform = std::make_unique<FakePlatform>();
-        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
-        loadingSeen = false;
-        connect(appData.get(), &AppDataProvider::changed, this, [this] { loadingSeen |= appData->isLoading(); });
+        makeHolders();
         QTest::qWait(30);
         fx->server.clearRequests();
         BiometricLockWrapper::resetFlags();
@@ -144,15 +114,8 @@ private slots:
     void cleanup()
     {
         DialogHost::instance().dismissAll();
-        MainShellState::setHolders({});
         HomeScreenState::setRefreshInterval(std::chrono::seconds(4));
-        monitor.reset();
-        utility.reset();
-        theme.reset();
-        appData.reset();
-        auth.reset();
-        platform.reset();
-        fx.reset();
+        dropHolders();
     }
 
     // ---- home ----------------------------------------------------------------------------

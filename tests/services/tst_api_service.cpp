@@ -6,8 +6,8 @@
 #include "config/app_config.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
-#include "services/token_source.h"
 #include "support/client_check.h"
+#include "support/scripted_tokens.h"
 #include "support/test_certificate.h"
 #include "support/test_server.h"
 
@@ -16,12 +16,6 @@ const QString appId = "482913570";
 const QString serverKey = "zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR+j+LGoA7YtSZUdNm2aWj/44oGk8zPCQ=";
 const QString restApiKey = "tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d";
 const QString storedToken = "tok en+/=9f2c";
-
-class FakeTokenSource : public TokenSource {
-public:
-    std::optional<QString> token;
-    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
-};
 
 class RecordingNavigator : public Navigator {
 public:
@@ -50,7 +44,7 @@ class TestApiService : public QObject {
     Q_OBJECT
 
     TestServer server;
-    FakeTokenSource tokens;
+    ScriptedTokens tokens;
     RecordingNavigator navigator;
     std::unique_ptr<ApiService> api;
     QTemporaryDir files;

@@ -1,32 +1,10 @@
 #include <QtTest>
 
 #include "services/connectivity_service.h"
+#include "support/fake_connectivity.h"
 #include "utils/toast_hub.h"
 
 namespace {
-// Link reports scripted by the test.
-class FakeLinkSource : public LinkSource {
-public:
-    QList<LinkKind> now;
-    int asked = 0;
-    QCoro::Task<QList<LinkKind>> currentLinks() override
-    {
-        ++asked;
-        co_return now;
-    }
-    void report(const QList<LinkKind> &links)
-    {
-        now = links;
-        emit linksChanged(links);
-    }
-};
-
-// A fresh monitor per test; the app only ever uses instance().
-class Monitor : public ConnectivityService {
-public:
-    Monitor() = default;
-};
-
 QList<LinkKind> parseLinks(const QString &text)
 {
     static const QHash<QString, LinkKind> names{
@@ -45,7 +23,7 @@ class TestConnectivityService : public QObject {
     Q_OBJECT
 
     FakeLinkSource *links = nullptr;
-    Monitor *monitor = nullptr;
+    ConnectivityMonitor *monitor = nullptr;
     QList<Toast> toasts;
     int notified = 0;
     int reconnected = 0;
@@ -54,7 +32,7 @@ private slots:
     void init()
     {
         links = new FakeLinkSource;
-        monitor = new Monitor;
+        monitor = new ConnectivityMonitor;
         monitor->setLinkSource(links);
         toasts.clear();
         notified = reconnected = 0;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "quick_items.h"
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "support/storage_sandbox.h"
@@ -42,18 +43,6 @@ struct AppWindow {
     QQuickItem *find(const char *objectName) const
     {
         return findIn(window()->contentItem(), QString::fromLatin1(objectName));
-    }
-
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        const auto children = item->childItems();
-        for (QQuickItem *child : children) {
-            if (QQuickItem *hit = findIn(child, name))
-                return hit;
-        }
-        return nullptr;
     }
 
     // Lets layouts settle: positioners place their items when the next frame is prepared.

@@ -7,24 +7,13 @@
 
 #include "app_window.h"
 #include "screenshots.h"
-#include "providers/app_data_fixture.h"
-#include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
-#include "providers/utility_balance_provider.h"
 #include "screens/home_screen.h"
-#include "screens/main_shell.h"
-#include "services/connectivity_service.h"
+#include "screens/shell_holders.h"
 #include "services/storage_service.h"
-#include "support/fake_platform.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
 namespace {
-class Monitor : public ConnectivityService {
-public:
-    Monitor() = default;
-};
-
 QByteArray picture(QColor colour, const QString &caption, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32);
@@ -54,19 +43,6 @@ Json recharge(int id, const char *phone, double amount, const char *status)
                 {"balance_before", 25000.5}, {"balance_after", 25000.5 - amount}};
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    }
-    return nullptr;
-}
-
 QStringList textsUnder(QQuickItem *root)
 {
     QStringList texts;
@@ -80,19 +56,10 @@ QStringList textsUnder(QQuickItem *root)
 }
 } // namespace
 
-class TestHomePages : public QObject {
+class TestHomePages : public QObject, public ShellHolders {
     Q_OBJECT
 
-    std::unique_ptr<AppDataFixture> fx;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<ThemeProvider> theme;
-    std::unique_ptr<UtilityBalanceProvider> utility;
-    std::unique_ptr<Monitor> monitor;
-    std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<AppWindow> app;
-
-    RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
     QString servePicture(const QString &name, QColor colour, const QString &caption, QSize size = {400, 400})
     {
@@ -162,7 +129,7 @@ class TestHomePages : public QObject {
     {
         nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *home = nullptr;
-        QTest::qWaitFor([&] { return (home = findItem(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000);
+        QTest::qWaitFor([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000);
         return home ? home->parentItem() : nullptr;
     }
 
@@ -190,14 +157,8 @@ private slots:
 
     void init()
     {
-        fx = std::make_unique<AppDataFixture>();
-        auth = std::make_unique<AuthProvider>(&fx->api);
-        appData = fx->make();
-        theme = std::make_unique<ThemeProvider>();
-        utility = std::make_unique<UtilityBalanceProvider>();
-        monitor = std::make_unique<Monitor>();
-        platform = std::make_unique<FakePlatform>();
-        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        openBackOffice();
+        makeHolders();
         MainShellState::setRefreshInterval(std::chrono::hours(1));
         app = std::make_unique<AppWindow>();
         QVERIFY(app->load());
@@ -211,16 +172,8 @@ private slots:
         resetNavigation();
         QTest::qWait(50);
         app.reset();
-        MainShellState::setHolders({});
         MainShellState::setRefreshInterval(std::chrono::seconds(30));
-        monitor->tearDown();
-        monitor.reset();
-        utility.reset();
-        theme.reset();
-        appData.reset();
-        auth.reset();
-        platform.reset();
-        fx.reset();
+        dropHolders();
     }
 
     // The live dashboard: balance, target, services and five rows; a tile opens the
@@ -230,52 +183,52 @@ private slots:
         scriptDashboard(true);
         QQuickItem *home = openHome();
         QVERIFY(home);
-        QTRY_VERIFY(findItem(home, "recentRow4"));
-        QVERIFY(!findItem(home, "recentRow5"));
-        QTRY_COMPARE(findItem(home, "balanceText")->property("text").toString(), QStringLiteral("Rs. 25,430.75"));
-        const QStringList texts = textsUnder(findItem(home, "recentRow3"));
+        QTRY_VERIFY(findIn(home, "recentRow4"));
+        QVERIFY(!findIn(home, "recentRow5"));
+        QTRY_COMPARE(findIn(home, "balanceText")->property("text").toString(), QStringLiteral("Rs. 25,430.75"));
+        const QStringList texts = textsUnder(findIn(home, "recentRow3"));
         QVERIFY2(texts.contains("Rs. 1234.50"), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QStringLiteral("Balance: Rs. 25,000.50 \u2192 Rs. 23,766.00")), qPrintable(texts.join('|')));
-        QVERIFY(findItem(findItem(home, "recentRow1"), "processingBadge"));
-        QTRY_VERIFY(findItem(home, "targetProgress"));
-        QTRY_COMPARE(findItem(home, "targetProgress")->property("text").toString(), QStringLiteral("Rs. 48,250.00"));
-        QTRY_VERIFY(findItem(home, "carouselDots")->isVisible());
+        QVERIFY(findIn(findIn(home, "recentRow1"), "processingBadge"));
+        QTRY_VERIFY(findIn(home, "targetProgress"));
+        QTRY_COMPARE(findIn(home, "targetProgress")->property("text").toString(), QStringLiteral("Rs. 48,250.00"));
+        QTRY_VERIFY(findIn(home, "carouselDots")->isVisible());
         // An active target and the setting off: no pull-to-refresh.
         QCOMPARE(home->property("pullToRefresh").value<QObject *>()->property("active").toBool(), false);
         shoot("home-target-banners");
 
         // The folding top area follows the scroll.
-        auto *flick = findItem(home, "homeScroll");
+        auto *flick = findIn(home, "homeScroll");
         flick->setProperty("contentY", 75);
-        QTRY_COMPARE(findItem(home, "homeTopArea")->opacity(), 0.5);
+        QTRY_COMPARE(findIn(home, "homeTopArea")->opacity(), 0.5);
         flick->setProperty("contentY", 0);
-        QTRY_COMPARE(findItem(home, "homeTopArea")->opacity(), 1.0);
+        QTRY_COMPARE(findIn(home, "homeTopArea")->opacity(), 1.0);
 
-        QQuickItem *tile = findItem(home, "categoryTile:Prepaid Mobile");
+        QQuickItem *tile = findIn(home, "categoryTile:Prepaid Mobile");
         QVERIFY(tile);
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(tile));
         QQuickItem *grid = nullptr;
-        QTRY_VERIFY((grid = findItem(app->window()->contentItem(), "providersGrid")) != nullptr);
+        QTRY_VERIFY((grid = findIn(app->window()->contentItem(), "providersGrid")) != nullptr);
         QTRY_VERIFY(grid->isVisible());
         QCOMPARE(nav()->routeNames(), QStringList{"/home"}); // inside page 0
 
         // The DOWN operator explains itself; another opens the form above the shell.
         QQuickItem *hutch = nullptr;
-        QTRY_VERIFY((hutch = findItem(grid, "providerTile:Hutch")) != nullptr);
-        QVERIFY(findItem(hutch, "downBadge")->isVisible());
+        QTRY_VERIFY((hutch = findIn(grid, "providerTile:Hutch")) != nullptr);
+        QVERIFY(findIn(hutch, "downBadge")->isVisible());
         QCOMPARE(hutch->opacity(), 0.45);
         QTest::qWait(100);
         shoot("providers-down");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(hutch));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
         QQuickItem *ok = nullptr;
-        QTRY_VERIFY((ok = findItem(app->window()->contentItem(), "connectionDownOk")) != nullptr);
+        QTRY_VERIFY((ok = findIn(app->window()->contentItem(), "connectionDownOk")) != nullptr);
         QTest::qWait(100);
         shoot("providers-connection-down");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(ok));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
 
-        QQuickItem *dialog = findItem(grid, "providerTile:Dialog");
+        QQuickItem *dialog = findIn(grid, "providerTile:Dialog");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(dialog));
         QTRY_COMPARE(nav()->currentRoute(), QStringLiteral("RechargeFormScreen"));
 
@@ -283,7 +236,7 @@ private slots:
         QTest::keyClick(app->window(), Qt::Key_Escape);
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
         QTest::keyClick(app->window(), Qt::Key_Escape);
-        QTRY_VERIFY(!findItem(app->window()->contentItem(), "providersGrid"));
+        QTRY_VERIFY(!findIn(app->window()->contentItem(), "providersGrid"));
     }
 
     // A tap on a recent row opens that recharge's detail dialog over the page.
@@ -292,12 +245,12 @@ private slots:
         scriptDashboard(true);
         QQuickItem *home = openHome();
         QVERIFY(home);
-        QTRY_VERIFY(findItem(home, "recentRow0"));
+        QTRY_VERIFY(findIn(home, "recentRow0"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findItem(home, "recentRow0")));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findIn(home, "recentRow0")));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
-        QTRY_VERIFY(findItem(app->window()->contentItem(), "detailRow0"));
-        const QStringList texts = textsUnder(findItem(app->window()->contentItem(), "detailRow0"));
+        QTRY_VERIFY(findIn(app->window()->contentItem(), "detailRow0"));
+        const QStringList texts = textsUnder(findIn(app->window()->contentItem(), "detailRow0"));
         QVERIFY2(texts.contains(appData->rechargeHistory().first().phoneNo), qPrintable(texts.join('|')));
     }
 
@@ -307,15 +260,15 @@ private slots:
         scriptDashboard(false);
         QQuickItem *home = openHome();
         QVERIFY(home);
-        QTRY_VERIFY(findItem(home, "recentRow0"));
-        QTRY_COMPARE(findItem(home, "targetCard")->height(), 0.0);
-        QVERIFY(!findItem(home, "homeTicker")->isVisible());
+        QTRY_VERIFY(findIn(home, "recentRow0"));
+        QTRY_COMPARE(findIn(home, "targetCard")->height(), 0.0);
+        QVERIFY(!findIn(home, "homeTicker")->isVisible());
         QTRY_COMPARE(home->property("pullToRefresh").value<QObject *>()->property("active").toBool(), true);
         shoot("home-plain");
 
         // Pulling the page down runs the whole sync.
         fx->server.clearRequests();
-        auto *flick = findItem(home, "homeScroll");
+        auto *flick = findIn(home, "homeScroll");
         const QPoint start = AppWindow::centreOf(flick) - QPoint(0, 150);
         QTest::mousePress(app->window(), Qt::LeftButton, {}, start);
         for (int dy = 10; dy <= 300; dy += 10)
@@ -331,12 +284,12 @@ private slots:
         nav()->pushNamedAndRemoveAll("/home");
         nav()->pushNamed("/notifications");
         QQuickItem *row = nullptr;
-        QTRY_VERIFY((row = findItem(app->window()->contentItem(), "inboxRow1")) != nullptr);
-        QCOMPARE(findItem(row, "inboxType")->property("text").toString(), QStringLiteral("ALERT"));
-        QCOMPARE(findItem(row, "inboxTime")->property("text").toString(), QStringLiteral("2025-03-04 21:05:00"));
+        QTRY_VERIFY((row = findIn(app->window()->contentItem(), "inboxRow1")) != nullptr);
+        QCOMPARE(findIn(row, "inboxType")->property("text").toString(), QStringLiteral("ALERT"));
+        QCOMPARE(findIn(row, "inboxTime")->property("text").toString(), QStringLiteral("2025-03-04 21:05:00"));
         // Markup in server text stays text.
-        QCOMPARE(findItem(row, "inboxMessage")->property("textFormat").toInt(), 0 /* Text.PlainText */);
-        QVERIFY(findItem(row, "inboxMessage")->property("text").toString().startsWith("<b>Dialog</b>"));
+        QCOMPARE(findIn(row, "inboxMessage")->property("textFormat").toInt(), 0 /* Text.PlainText */);
+        QVERIFY(findIn(row, "inboxMessage")->property("text").toString().startsWith("<b>Dialog</b>"));
         QTest::qWait(300);
         shoot("inbox");
     }
@@ -349,8 +302,8 @@ private slots:
         nav()->push("ImageViewerScreen", {{"imageLink", link}}, true);
         QQuickItem *viewer = nullptr;
         QTRY_VERIFY((viewer = qobject_cast<QQuickItem *>(nav()->topItem())) != nullptr);
-        QTRY_VERIFY(findItem(viewer, "networkImage")->isVisible());
-        QVERIFY(!findItem(viewer, "viewerError")->isVisible());
+        QTRY_VERIFY(findIn(viewer, "networkImage")->isVisible());
+        QVERIFY(!findIn(viewer, "viewerError")->isVisible());
 
         // 1x to 4x, whatever is asked.
         QMetaObject::invokeMethod(viewer, "zoomTo", Q_ARG(QVariant, 10.0), Q_ARG(QVariant, QVariant()));
@@ -361,15 +314,15 @@ private slots:
         if (Screenshots::wanted())
             Screenshots::save(app->window(), "image-viewer");
 
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findItem(viewer, "viewerClose")));
+        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findIn(viewer, "viewerClose")));
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
 
         // No address: only the error icon and the close button.
         nav()->push("ImageViewerScreen", {{"imageLink", QString()}}, false);
-        QTRY_VERIFY((viewer = qobject_cast<QQuickItem *>(nav()->topItem())) != nullptr && findItem(viewer, "viewerError"));
-        QVERIFY(findItem(viewer, "viewerError")->isVisible());
-        QVERIFY(!findItem(viewer, "viewerSpinner")->isVisible());
-        QVERIFY(findItem(viewer, "viewerClose")->isVisible());
+        QTRY_VERIFY((viewer = qobject_cast<QQuickItem *>(nav()->topItem())) != nullptr && findIn(viewer, "viewerError"));
+        QVERIFY(findIn(viewer, "viewerError")->isVisible());
+        QVERIFY(!findIn(viewer, "viewerSpinner")->isVisible());
+        QVERIFY(findIn(viewer, "viewerClose")->isVisible());
         QTest::keyClick(app->window(), Qt::Key_Escape);
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
     }

@@ -4,35 +4,13 @@
 #include "app/sign_in_view.h"
 #include "app_window.h"
 #include "screenshots.h"
-#include "providers/app_data_fixture.h"
-#include "providers/auth_provider.h"
-#include "providers/theme_provider.h"
-#include "providers/utility_balance_provider.h"
-#include "screens/main_shell.h"
-#include "services/connectivity_service.h"
+#include "screens/shell_holders.h"
 #include "services/storage_service.h"
-#include "support/fake_platform.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 namespace {
-class FakeLinkSource : public LinkSource {
-public:
-    QList<LinkKind> now{LinkKind::Wifi};
-    QCoro::Task<QList<LinkKind>> currentLinks() override { co_return now; }
-    void report(const QList<LinkKind> &links)
-    {
-        now = links;
-        emit linksChanged(links);
-    }
-};
-
-class Monitor : public ConnectivityService {
-public:
-    Monitor() = default;
-};
-
 class SignedIn : public SignInView {
 public:
     bool isAuthenticated() const override { return true; }
@@ -51,19 +29,6 @@ Json profile(const QString &name, bool apiAccess)
                 {"api_enabled", apiAccess ? "1" : "0"}};
 }
 
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root)
-        return nullptr;
-    if (root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *hit = findItem(child, name))
-            return hit;
-    }
-    return nullptr;
-}
-
 QStringList sorted(QStringList list)
 {
     list.sort();
@@ -72,20 +37,10 @@ QStringList sorted(QStringList list)
 } // namespace
 
 // The main shell's state against a scripted loopback back office, and the shell in the window.
-class TestMainShell : public QObject {
+class TestMainShell : public QObject, public ShellHolders {
     Q_OBJECT
 
-    std::unique_ptr<AppDataFixture> fx;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<ThemeProvider> theme;
-    std::unique_ptr<UtilityBalanceProvider> utility;
-    std::unique_ptr<Monitor> monitor;
     std::unique_ptr<FakeLinkSource> links;
-    std::unique_ptr<FakePlatform> platform;
-    bool loadingSeen = false;
-
-    RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
     void scriptEverything(const QString &name = "Nimal Perera", bool apiAccess = false)
     {
@@ -116,21 +71,13 @@ private slots:
 
     void init()
     {
-        fx = std::make_unique<AppDataFixture>();
+        openBackOffice();
         scriptEverything();
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
-        auth = std::make_unique<AuthProvider>(&fx->api);
-        appData = fx->make();
-        theme = std::make_unique<ThemeProvider>();
-        utility = std::make_unique<UtilityBalanceProvider>();
         links = std::make_unique<FakeLinkSource>();
-        monitor = std::make_unique<Monitor>();
-        monitor->setLinkSource(links.get());
-        platform = std::make_unique<FakePlatform>();
-        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        links->now = {LinkKind::Wifi};
+        makeHolders(links.get());
         MainShellState::setRefreshInterval(std::chrono::hours(1));
-        loadingSeen = false;
-        connect(appData.get(), &AppDataProvider::changed, this, [this] { loadingSeen |= appData->isLoading(); });
         QTest::qWait(30); // the stores' start-up reads
         fx->server.clearRequests();
         BiometricLockWrapper::resetFlags();
@@ -140,18 +87,10 @@ private slots:
     void cleanup()
     {
         DialogHost::instance().dismissAll();
-        MainShellState::setHolders({});
         MainShellState::setRefreshInterval(std::chrono::seconds(30));
         TovixApp::setSignInView(nullptr);
-        monitor->tearDown();
-        monitor.reset();
+        dropHolders();
         links.reset();
-        utility.reset();
-        theme.reset();
-        appData.reset();
-        auth.reset();
-        platform.reset();
-        fx.reset();
     }
 
     // After the first frame: the profile and the nine lists, all silently; the cache first.
@@ -397,19 +336,19 @@ private slots:
         QTRY_COMPARE(page->mapToScene(QPointF(0, 0)).y(), 0.0); // the page has entered
 
         for (int i = 0; i < MainShellState::pageCount; ++i) {
-            auto *slot = findItem(page, QStringLiteral("shellPage%1").arg(i));
+            auto *slot = findIn(page, QStringLiteral("shellPage%1").arg(i));
             QVERIFY2(slot, qPrintable(QString::number(i)));
             QTRY_VERIFY(!slot->childItems().isEmpty() && !slot->childItems().first()->childItems().isEmpty());
             QCOMPARE(slot->isVisible(), i == 0);
         }
 
         appData->setTabIndex(7);
-        QVERIFY(findItem(page, "shellPage7")->isVisible());
-        QVERIFY(!findItem(page, "shellPage0")->isVisible());
+        QVERIFY(findIn(page, "shellPage7")->isVisible());
+        QVERIFY(!findIn(page, "shellPage0")->isVisible());
         QCOMPARE(shell->highlightedItem(), 0);
 
         // Tapping "Auto Fund".
-        auto *autoFund = findItem(page, "bottomBarItem1");
+        auto *autoFund = findIn(page, "bottomBarItem1");
         QVERIFY(autoFund);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(autoFund));
         QCOMPARE(appData->tabIndex(), 1);
@@ -426,7 +365,7 @@ private slots:
                                       "AI Assistant", "Add Funds", "API Settings", "REST API Docs"}));
 
         // An entry closes the drawer and sets the page.
-        QQuickItem *scheme = findItem(drawer->property("contentItem").value<QQuickItem *>(), "drawerEntry:Scheme");
+        QQuickItem *scheme = findIn(drawer->property("contentItem").value<QQuickItem *>(), "drawerEntry:Scheme");
         QVERIFY(scheme);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(scheme));
         QCOMPARE(appData->tabIndex(), 5);

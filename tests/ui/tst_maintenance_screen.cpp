@@ -6,19 +6,13 @@
 #include "config/app_config.h"
 #include "screens/maintenance_screen.h"
 #include "services/api_service.h"
-#include "services/token_source.h"
+#include "support/scripted_tokens.h"
 #include "support/fake_platform.h"
 #include "support/test_server.h"
 #include "theme/theme.h"
 #include "utils/toast_hub.h"
 
 namespace {
-class FakeTokenSource : public TokenSource {
-public:
-    std::optional<QString> token = QStringLiteral("stored-token-1");
-    QCoro::Task<std::optional<QString>> readToken() override { co_return token; }
-};
-
 using Outcome = MaintenanceScreenState::Outcome;
 
 const QString stillOffText = "Maintenance is still in progress. Please check again later.";
@@ -34,7 +28,7 @@ class TestMaintenanceScreen : public QObject {
     Q_OBJECT
 
     TestServer server;
-    FakeTokenSource tokens;
+    ScriptedTokens tokens{QStringLiteral("stored-token-1")};
     std::unique_ptr<FakePlatform> platform;
     QList<Toast> toasts;
     bool signedIn = false;

@@ -67,7 +67,7 @@ class TestPageStackLayers : public QObject {
 
     static QQuickItem *named(QQuickItem *root, const char *name)
     {
-        return AppWindow::findIn(root, QString::fromLatin1(name));
+        return findIn(root, QString::fromLatin1(name));
     }
 
     static void click(QQuickWindow *window, QQuickItem *item)

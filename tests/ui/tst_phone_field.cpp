@@ -1,12 +1,10 @@
 #include <QtTest>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "component_window.h"
+#include "quick_items.h"
 #include "utils/dialog_host.h"
 #include "widgets/country_list_model.h"
 #include "widgets/phone_field_state.h"
@@ -18,20 +16,9 @@ Q_IMPORT_QML_PLUGIN(TovixPlugin)
 class TestPhoneField : public QObject {
     Q_OBJECT
 
-    QQmlEngine *engine = nullptr;
+    ComponentWindow probe;
     QQuickWindow *window = nullptr;
 
-    // Through the visual tree: items a Repeater made are not QObject children of the window.
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
     QQuickItem *find(const char *name) { return findIn(window->contentItem(), QString::fromLatin1(name)); }
 
     void type(const char *text)
@@ -43,12 +30,7 @@ class TestPhoneField : public QObject {
 private slots:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        QQuickStyle::setStyle("Material");
-        engine = new QQmlEngine;
-        engine->addImportPath("qrc:/qt/qml");
-        QQmlComponent component(engine);
-        component.setData(R"(
+        const QString error = probe.open(R"(
             import QtQuick
             import Tovix
             Window {
@@ -62,17 +44,14 @@ private slots:
                     onReported: (dial, number) => { win.lastDial = dial; win.lastNumber = number }
                 }
                 DialogLayer { anchors.fill: parent }
-            })", QUrl());
-        QObject *root = component.create();
-        QVERIFY2(root, qPrintable(component.errorString()));
-        window = qobject_cast<QQuickWindow *>(root);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+            })");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        window = probe.window;
     }
 
     void cleanupTestCase()
     {
-        delete window;
-        delete engine;
+        probe.close();
     }
 
     // Each edit as the input hands it over: what the field keeps and whether it reports.

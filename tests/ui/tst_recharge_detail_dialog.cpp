@@ -50,18 +50,6 @@ QStringList labels(const QVariantList &rows)
     return out;
 }
 
-QQuickItem *visibleItem(QQuickItem *item, const QString &name)
-{
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    for (QQuickItem *child : item->childItems())
-        if (QQuickItem *hit = visibleItem(child, name))
-            return hit;
-    return nullptr;
-}
-
 } // namespace
 
 class TestRechargeDetailDialog : public QObject {
@@ -71,7 +59,7 @@ class TestRechargeDetailDialog : public QObject {
 
     QQuickItem *shown(AppWindow &app, const char *name)
     {
-        return visibleItem(app.window()->contentItem(), QString::fromLatin1(name));
+        return visibleIn(app.window()->contentItem(), QString::fromLatin1(name));
     }
     static void tap(AppWindow &app, QQuickItem *item)
     {

@@ -47,21 +47,9 @@ class TestRechargePages : public QObject {
     std::unique_ptr<AppDataProvider> appData;
     std::unique_ptr<UtilityBalanceProvider> utility;
 
-    static QQuickItem *visibleItem(QQuickItem *item, const QString &name)
-    {
-        if (!item->isVisible())
-            return nullptr;
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems())
-            if (QQuickItem *hit = visibleItem(child, name))
-                return hit;
-        return nullptr;
-    }
-
     QQuickItem *shown(AppWindow &app, const char *name)
     {
-        return visibleItem(app.window()->contentItem(), QString::fromLatin1(name));
+        return visibleIn(app.window()->contentItem(), QString::fromLatin1(name));
     }
 
     void tap(AppWindow &app, const char *name)

@@ -162,7 +162,7 @@ private slots:
         const double offset = state->scrollOffset();
         QCOMPARE(std::fmod(offset, 2.0), 0.0);
 
-        auto *row = AppWindow::findIn(view->rootObject(), "tickerRow");
+        auto *row = findIn(view->rootObject(), "tickerRow");
         QVERIFY(row->property("count").toInt() > 1000000);
         const auto drawn = row->property("contentItem").value<QQuickItem *>()->childItems();
         QVERIFY2(drawn.size() <= 6, qPrintable(QString::number(drawn.size())));
@@ -174,7 +174,7 @@ private slots:
                          " EmergencyTicker { objectName: \"ticker\"; width: 400; banners: [] }\n"
                          " Rectangle { objectName: \"below\"; width: 400; height: 10 } }");
         QVERIFY(view);
-        auto *ticker = AppWindow::findIn(view->rootObject(), "ticker");
+        auto *ticker = findIn(view->rootObject(), "ticker");
         QCOMPARE(ticker->height(), 0.0);
         QVERIFY(!ticker->isVisible());
         auto *state = ticker->property("state").value<EmergencyTickerState *>();
@@ -193,15 +193,15 @@ private slots:
                          " NoticeStrip { objectName: \"strip\"; width: 400; banners: [] }\n"
                          " Rectangle { objectName: \"below\"; width: 400; height: 10 } }");
         QVERIFY(view);
-        auto *strip = AppWindow::findIn(view->rootObject(), "strip");
-        auto *below = AppWindow::findIn(view->rootObject(), "below");
+        auto *strip = findIn(view->rootObject(), "strip");
+        auto *below = findIn(view->rootObject(), "below");
         QCOMPARE(strip->height(), 0.0);
         AppWindow::waitForFrame(view.get());
         QCOMPARE(below->y(), 0.0);
 
         strip->setProperty("banners", QVariantList{banner("Rates updated")});
         QTRY_COMPARE(strip->height(), 68.0); // margins 16 and 8: 8 + 8 above, 8 below
-        auto *tickerStrip = AppWindow::findIn(strip, "tickerStrip");
+        auto *tickerStrip = findIn(strip, "tickerStrip");
         QCOMPARE(tickerStrip->x(), 16.0);
         QCOMPARE(tickerStrip->width(), 400.0 - 32);
     }

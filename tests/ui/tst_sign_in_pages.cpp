@@ -45,17 +45,6 @@ class TestSignInPages : public QObject {
         return texts;
     }
 
-    static QQuickItem *findIn(QQuickItem *item, const QString &name)
-    {
-        if (item->objectName() == name)
-            return item;
-        for (QQuickItem *child : item->childItems()) {
-            if (QQuickItem *found = findIn(child, name))
-                return found;
-        }
-        return nullptr;
-    }
-
     void click(QQuickItem *item)
     {
         QVERIFY(item);

@@ -1,11 +1,8 @@
 #include <QtTest>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "component_window.h"
 #include "utils/toast_helper.h"
 #include "utils/toast_hub.h"
 
@@ -16,7 +13,7 @@ Q_IMPORT_QML_PLUGIN(TovixPlugin)
 class TestToastLayer : public QObject {
     Q_OBJECT
 
-    QQmlEngine *engine = nullptr;
+    ComponentWindow probe;
     QQuickWindow *window = nullptr;
     QQuickItem *top = nullptr;
     QQuickItem *bottom = nullptr;
@@ -24,12 +21,7 @@ class TestToastLayer : public QObject {
 private slots:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        QQuickStyle::setStyle("Material");
-        engine = new QQmlEngine;
-        engine->addImportPath("qrc:/qt/qml");
-        QQmlComponent component(engine);
-        component.setData(R"(
+        const QString error = probe.open(R"(
             import QtQuick
             import Tovix
             Window {
@@ -38,11 +30,9 @@ private slots:
                 property int taps: 0
                 MouseArea { anchors.fill: parent; onClicked: win.taps++ }
                 ToastLayer { objectName: "layer"; anchors.fill: parent }
-            })", QUrl());
-        QObject *root = component.create();
-        QVERIFY2(root, qPrintable(component.errorString()));
-        window = qobject_cast<QQuickWindow *>(root);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+            })");
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        window = probe.window;
         auto *layer = window->findChild<QQuickItem *>("layer");
         top = layer->property("topToasts").value<QQuickItem *>();
         bottom = layer->property("bottomToasts").value<QQuickItem *>();
@@ -50,8 +40,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        delete window;
-        delete engine;
+        probe.close();
     }
 
     void showAtOnceAndLeaveByThemselves()

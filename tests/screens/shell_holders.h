@@ -1,0 +1,60 @@
+#pragma once
+// The holders the signed-in shell and its pages read, over AppDataFixture's scripted back
+// office, with fake platform facilities. Made in two steps, so a suite can script replies or
+// save a token before the holders first read them.
+#include <memory>
+
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "providers/app_data_fixture.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "screens/main_shell.h"
+#include "support/fake_connectivity.h"
+#include "support/fake_platform.h"
+
+struct ShellHolders {
+    std::unique_ptr<AppDataFixture> fx;
+    std::unique_ptr<AuthProvider> auth;
+    std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<ThemeProvider> theme;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<ConnectivityMonitor> monitor;
+    std::unique_ptr<FakePlatform> platform;
+    bool loadingSeen = false; // the app data holder has shown loading since it was made
+
+    static RootNavigator *nav() { return TovixApp::navigatorKey(); }
+
+    void openBackOffice() { fx = std::make_unique<AppDataFixture>(); }
+
+    // Hands them to the shell; the monitor follows `links` when given.
+    void makeHolders(LinkSource *links = nullptr)
+    {
+        auth = std::make_unique<AuthProvider>(&fx->api);
+        appData = fx->make();
+        theme = std::make_unique<ThemeProvider>();
+        utility = std::make_unique<UtilityBalanceProvider>();
+        monitor = std::make_unique<ConnectivityMonitor>();
+        if (links)
+            monitor->setLinkSource(links);
+        platform = std::make_unique<FakePlatform>();
+        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        loadingSeen = false;
+        QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
+                         [this] { loadingSeen |= appData->isLoading(); });
+    }
+
+    void dropHolders()
+    {
+        MainShellState::setHolders({});
+        monitor->tearDown();
+        monitor.reset();
+        utility.reset();
+        theme.reset();
+        appData.reset();
+        auth.reset();
+        platform.reset();
+        fx.reset();
+    }
+};
