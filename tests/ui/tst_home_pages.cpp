@@ -129,8 +129,9 @@ class TestHomePages : public QObject, public ShellHolders {
     {
         nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *home = nullptr;
-        QTest::qWaitFor([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000);
-        return home ? home->parentItem() : nullptr;
+        if (!QTest::qWaitFor([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000))
+            return nullptr;
+        return home->parentItem();
     }
 
     void shoot(const QString &name)

@@ -20,7 +20,8 @@ class TestSignInPages : public QObject {
     QQuickItem *topPage()
     {
         QQuickItem *page = nullptr;
-        QTest::qWaitFor([&] { return (page = qobject_cast<QQuickItem *>(nav()->topItem())); });
+        if (!QTest::qWaitFor([&] { return (page = qobject_cast<QQuickItem *>(nav()->topItem())); }))
+            return nullptr;
         return page;
     }
 
