@@ -53,6 +53,13 @@ Item {
                 // Stopped early or run to the end, the page is left in full view.
                 onStopped: slot.settle()
             }
+            // The entrance runs on the frame clock; this runs on the event loop, so a page is
+            // in full view soon after its entrance should have ended even when frames stall.
+            Timer {
+                id: settleLate
+                interval: 700
+                onTriggered: enter.running ? enter.stop() : slot.settle()
+            }
 
             function settle() {
                 slot.opacity = 1
@@ -66,6 +73,7 @@ Item {
                     slot.opacity = 0
                     slot.y = view.height * 0.25
                     enter.start()
+                    settleLate.start()
                 }
             }
             // A page removed while it enters must not keep the one beneath it drawn.
