@@ -294,7 +294,8 @@ Json AutomationServer::click(const Json &request)
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (centre.x() < 0 || centre.y() < 0 || centre.x() >= m_window->width() || centre.y() >= m_window->height())
-        return failure("the item named " + name + " is outside the window");
+        return failure(QStringLiteral("the item named %1 is outside the window: its centre is at %2,%3, the window is %4x%5")
+                           .arg(name).arg(centre.x()).arg(centre.y()).arg(m_window->width()).arg(m_window->height()));
     const QPointF global = m_window->mapToGlobal(centre);
     const QPointingDevice *mouse = QPointingDevice::primaryPointingDevice();
     QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton, Qt::LeftButton,

@@ -180,7 +180,7 @@ void SignInFaultsTest::linkDropsAndComesBack()
     E2E_TRY_VERIFY(m_app->shown("connectionOverlay"));
     QVERIFY(m_app->toasted("No Internet Connection"));
     // The overlay takes the taps: the bottom bar does not change the page.
-    QVERIFY(m_app->click("bottomBarItem3"));
+    QVERIFY(m_app->tap("bottomBarItem3"));
     QTest::qWait(300);
     QVERIFY(m_app->shown("shellPage0"));
 
