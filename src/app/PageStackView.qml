@@ -53,12 +53,18 @@ Item {
                 // Stopped early or run to the end, the page is left in full view.
                 onStopped: slot.settle()
             }
-            // The entrance runs on the frame clock; this runs on the event loop, so a page is
-            // in full view soon after its entrance should have ended even when frames stall.
-            Timer {
-                id: settleLate
-                interval: 700
-                onTriggered: enter.running ? enter.stop() : slot.settle()
+            // The entrance advances with drawn frames; when they come slowly (a loaded
+            // software renderer) the page is put in full view once its entrance is due.
+            Connections {
+                target: view.stack
+                function onEntranceDue(pageId) {
+                    if (pageId !== slot.pageId)
+                        return
+                    if (enter.running)
+                        enter.stop()
+                    else
+                        slot.settle()
+                }
             }
 
             function settle() {
@@ -73,7 +79,6 @@ Item {
                     slot.opacity = 0
                     slot.y = view.height * 0.25
                     enter.start()
-                    settleLate.start()
                 }
             }
             // A page removed while it enters must not keep the one beneath it drawn.

@@ -2,6 +2,8 @@
 
 #include "app/route_table.h"
 
+#include <QTimer>
+
 
 PageStack::PageStack(QObject *parent) : QAbstractListModel(parent) {}
 
@@ -29,6 +31,8 @@ int PageStack::pushPage(const QString &routeName, const QUrl &source, const QVar
     m_pages.push_back({id, routeName, source, properties, animated, nullptr});
     endInsertRows();
     emit depthChanged();
+    if (animated)
+        QTimer::singleShot(entranceDueMs, this, [this, id] { emit entranceDue(id); });
     return id;
 }
 

@@ -61,6 +61,9 @@ public:
 signals:
     void depthChanged();
     void pageRemoved(int pageId, const QVariant &result);
+    // A pushed page's entrance should have ended by now: sent on a QTimer, whose clock does not
+    // slow down with drawn frames as QML animations and QML Timers do.
+    void entranceDue(int pageId);
 
 protected:
     struct Page {
@@ -89,4 +92,5 @@ private:
     std::vector<Page> m_pages;
     std::map<int, Completion<QVariant>> m_waiting;
     int m_nextId = 1;
+    static constexpr int entranceDueMs = 700;
 };

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QAbstractAnimation>
+#include <QAnimationDriver>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
@@ -11,6 +13,14 @@
 #include "app/text_scale.h"
 #include "app_window.h"
 #include "utils/dialog_host.h"
+
+namespace {
+// A frame clock that never moves, as when a loaded software renderer draws no frame for a while.
+class StalledFrames : public QAnimationDriver {
+protected:
+    qint64 elapsed() const override { return 0; }
+};
+} // namespace
 
 // The route table, the root navigator behind TovixApp::navigatorKey() and the back key.
 class TestNavigation : public QObject {
@@ -189,6 +199,24 @@ private slots:
         auto *maintenance = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QTRY_COMPARE(maintenance->opacity(), 1.0);
         QVERIFY(maintenance->isVisible());
+    }
+
+    // Entrances that the frame clock does not move still end in full view.
+    void entranceWithStalledFrames()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        QTRY_COMPARE(topScreen(), QStringLiteral("SplashScreen"));
+        StalledFrames frames;
+        frames.install();
+        nav()->pushNamed("/login");
+        QTRY_COMPARE(topScreen(), QStringLiteral("LoginScreen"));
+        auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
+        QTest::qWait(100);
+        QVERIFY(login->opacity() < 0.5); // the entrance has not moved
+        QTRY_COMPARE_WITH_TIMEOUT(login->opacity(), 1.0, 2000);
+        QCOMPARE(login->y(), 0.0);
+        frames.uninstall();
     }
 
     // A real 403 reply through the shared back-office client, in the real window.
