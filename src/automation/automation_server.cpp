@@ -240,8 +240,21 @@ QQuickItem *AutomationServer::findShown(const QString &name) const
     return nullptr;
 }
 
+// Lays out what holds the item as the next frame would: a finger taps what is drawn, and on a
+// busy machine a positioner may not have placed fresh delegates yet (they wait at its origin,
+// on top of each other).
+static void settleLayout(QQuickItem *item)
+{
+    QList<QQuickItem *> chain;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem *p : chain)
+        p->ensurePolished();
+}
+
 Json AutomationServer::describe(QQuickItem *item) const
 {
+    settleLayout(item);
     const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     const QPointF centre = box.center();
     const bool onScreen = centre.x() >= 0 && centre.y() >= 0 && centre.x() < m_window->width()
@@ -291,6 +304,7 @@ Json AutomationServer::click(const Json &request)
     QQuickItem *item = findShown(name);
     if (!item)
         return failure("no shown item named " + name);
+    settleLayout(item);
     scrollIntoView(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     if (centre.x() < 0 || centre.y() < 0 || centre.x() >= m_window->width() || centre.y() >= m_window->height())
