@@ -148,6 +148,10 @@ void SignInFaultsTest::maintenanceDuringSignIn()
     QVERIFY(m_app->start());
     QVERIFY(m_run.openPasswordForm(*m_app));
     QVERIFY(m_run.typeCredentials(*m_app));
+    // The page's own update check goes first (on a slow machine its reply would divert
+    // before the tap).
+    QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("check_update").isEmpty(); }));
+    QTest::qWait(300);
     m_run.office->setMaintenance(true);
     QVERIFY(m_app->tap("loginButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/maintenance"; }));
