@@ -70,6 +70,9 @@ Item {
             function settle() {
                 slot.opacity = 1
                 slot.y = 0
+                endEntrance()
+            }
+            function endEntrance() {
                 if (view.enteringPageId === slot.pageId)
                     view.enteringPageId = 0
             }
@@ -82,10 +85,7 @@ Item {
                 }
             }
             // A page removed while it enters must not keep the one beneath it drawn.
-            Component.onDestruction: {
-                if (view.enteringPageId === slot.pageId)
-                    view.enteringPageId = 0
-            }
+            Component.onDestruction: endEntrance()
         }
     }
 }
