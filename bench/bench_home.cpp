@@ -24,7 +24,7 @@
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
-#include "screens/main_shell.h"
+#include "screens/shell/main_shell.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
 #include "services/secure_store.h"

@@ -33,10 +33,14 @@ Item {
 
             Loader {
                 id: loader
-                anchors.centerIn: parent
+                // A bottom sheet (placement "bottom") spans the window's width at its foot.
+                readonly property bool sheet: item !== null && item.placement === "bottom"
+                x: (parent.width - width) / 2
+                y: sheet ? parent.height - height : (parent.height - height) / 2
                 // A dialog may ask for the window's width less its own side inset.
-                width: item && item.sideInset !== undefined ? parent.width - 2 * item.sideInset
-                                                            : Math.min(parent.width - 80, 560)
+                width: sheet ? parent.width
+                             : item && item.sideInset !== undefined ? parent.width - 2 * item.sideInset
+                                                                    : Math.min(parent.width - 80, 560)
                 Component.onCompleted: setSource(Qt.resolvedUrl(entry.component + ".qml"), entry.properties)
             }
 

@@ -7,6 +7,7 @@
 #include "app/tovix_app.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/shell_page.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
@@ -91,4 +92,12 @@ public:
     {
         return qmlexport::cppOwned(TovixApp::themeProvider());
     }
+};
+
+// QML: ShellPage.History and the others.
+struct ShellPageForeign {
+    Q_GADGET
+    QML_FOREIGN(ShellPage)
+    QML_NAMED_ELEMENT(ShellPage)
+    QML_UNCREATABLE("Page numbers only")
 };

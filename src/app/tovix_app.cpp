@@ -3,6 +3,7 @@
 #include "app/back_key_dispatcher.h"
 #include "app/network_image_provider.h"
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
@@ -14,6 +15,7 @@
 #include "services/connectivity_service.h"
 #include "services/storage_token_source.h"
 #include "theme/theme.h"
+#include "utils/dialog_host.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -34,6 +36,19 @@ public:
 
 private:
     AuthProvider *m_auth;
+};
+
+// The pages' context over the root's holders, each still made on its first lookup.
+class AppScreenContext final : public ScreenContext {
+public:
+    using ScreenContext::ScreenContext;
+    AppDataProvider *appData() const override { return TovixApp::appDataProvider(); }
+    AuthProvider *auth() const override { return TovixApp::authProvider(); }
+    ThemeProvider *theme() const override { return TovixApp::themeProvider(); }
+    UtilityBalanceProvider *utility() const override { return TovixApp::utilityBalanceProvider(); }
+    ConnectivityService *connectivity() const override { return TovixApp::connectivityService(); }
+    RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
+    DialogHost *dialogs() const override { return &DialogHost::instance(); }
 };
 
 QPointer<SignInView> &installedSignInView()
@@ -152,6 +167,7 @@ bool TovixApp::start(QQmlApplicationEngine &engine)
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Server pictures in QML come from the same cache as the pre-caching fills.
     engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
+    ScreenContext::install(&engine, new AppScreenContext(this));
     // The theme is the first holder the root looks up: the window is drawn in its mode.
     themeProvider();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));

@@ -1,5 +1,10 @@
 #include "automation/automation_server.h"
 
+#include "platform/platform.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "services/api_service.h"
@@ -104,6 +109,23 @@ AutomationServer::~AutomationServer()
     ConnectivityService::instance()->setLinkSource(nullptr);
 }
 
+QCoro::Task<ImageResult> ScriptedImagePicker::pickImage(ImageSource, int)
+{
+    ++picks;
+    co_return answers.isEmpty() ? ImageResult::cancelled() : answers.takeFirst();
+}
+
+QCoro::Task<bool> RecordingLauncher::canLaunch(QUrl url)
+{
+    co_return co_await m_desktop.canLaunch(url);
+}
+
+QCoro::Task<bool> RecordingLauncher::launch(QUrl url)
+{
+    launched << url.toString();
+    co_return true;
+}
+
 std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
 {
     const QString path = qEnvironmentVariable("TOVIX_AUTOMATION_SOCKET");
@@ -125,6 +147,8 @@ std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
         return nullptr;
     }
     ConnectivityService::instance()->setLinkSource(&server->m_links);
+    ImagePicker::setInstance(&server->m_picker);
+    Platform::setUrlLauncher(&server->m_launcher);
     // Fault suites wait out the request limit in seconds instead of half a minute.
     bool ok = false;
     const int deadlineMs = qEnvironmentVariableIntValue("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", &ok);
@@ -191,6 +215,31 @@ Json AutomationServer::run(const Json &request)
         m_links.setOnline(online->get<bool>());
         return Json::object();
     }
+    if (command == "pictures") {
+        // {"answers": [{"path": P} | {"cancel": true} | {"error": E}, ...]}, queued in order.
+        const auto answers = request.find("answers");
+        if (answers == request.end() || !answers->is_array())
+            return failure("answers must be a list");
+        for (const Json &a : *answers) {
+            if (!a.is_object())
+                return failure("each answer is an object");
+            if (const QString path = textOf(a, "path"); !path.isEmpty())
+                m_picker.answers << ImageResult::picked(path);
+            else if (const QString error = textOf(a, "error"); !error.isEmpty())
+                m_picker.answers << ImageResult::failed(error);
+            else
+                m_picker.answers << ImageResult::cancelled();
+        }
+        return {{"queued", m_picker.answers.size()}, {"picks", m_picker.picks}};
+    }
+    if (command == "launched") {
+        Json list = Json::array();
+        for (const QString &url : m_launcher.launched)
+            list.push_back(url.toStdString());
+        return {{"launched", list}};
+    }
+    if (command == "clipboard")
+        return {{"text", QGuiApplication::clipboard()->text().toStdString()}};
     if (command == "toasts") {
         Json list = Json::array();
         for (const QString &t : m_toasts)

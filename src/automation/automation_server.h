@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <memory>
 
+#include "platform/image_picker.h"
+#include "platform/url_launcher.h"
 #include "services/link_source.h"
 #include "utils/json.h"
 
@@ -28,6 +30,25 @@ public:
 
 private:
     bool m_online = true;
+};
+
+// Pictures the suites hand in ahead, answered in order; with none queued, a pick is cancelled.
+class ScriptedImagePicker final : public ImagePicker {
+public:
+    QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) override;
+    QList<ImageResult> answers;
+    int picks = 0;
+};
+
+// Nothing leaves the app under the suites: launches are recorded, not opened.
+class RecordingLauncher final : public UrlLauncher {
+public:
+    QCoro::Task<bool> canLaunch(QUrl url) override;
+    QCoro::Task<bool> launch(QUrl url) override;
+    QStringList launched;
+
+private:
+    DesktopUrlLauncher m_desktop;
 };
 
 class AutomationServer : public QObject {
@@ -61,6 +82,8 @@ private:
 
     std::unique_ptr<QLocalServer> m_server;
     SwitchableLinkSource m_links;
+    ScriptedImagePicker m_picker;
+    RecordingLauncher m_launcher;
     QPointer<QQuickWindow> m_window;
     QStringList m_toasts;
 };

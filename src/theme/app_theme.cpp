@@ -136,6 +136,10 @@ ThemeData AppTheme::lightTheme()
     // Not fixed for the light theme: the toolkit's drawer and divider.
     t.drawer = {t.scheme.surface, 16};
     t.divider = {t.dividerColor, 1};
+    t.colors.headerStart = QColor::fromRgba(0xFFFF9248);
+    t.colors.headerEnd = QColor::fromRgba(0xFFFF5E3A);
+    t.colors.hairline = QColor::fromRgba(0x0A000000);
+    t.colors.shade = QColor::fromRgba(0x0A000000);
     return t;
 }
 
@@ -181,5 +185,9 @@ ThemeData AppTheme::darkTheme()
                    true};
     t.drawer = {argb(0xFF0F0F0F), 0};
     t.divider = {argb(0xFF333333), 0.5};
+    t.colors.headerStart = QColor::fromRgba(0xFFCC5500);
+    t.colors.headerEnd = QColor::fromRgba(0xFF993300);
+    t.colors.hairline = QColor::fromRgba(0x14FFFFFF);
+    t.colors.shade = QColor::fromRgba(0x14000000);
     return t;
 }

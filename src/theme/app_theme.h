@@ -198,8 +198,32 @@ public:
 };
 
 // One complete theme.
+// The app's own colours by meaning, beside the toolkit roles above. The fixed ones are the
+// same in both themes; the rest follow the brightness.
+struct ThemeColors {
+    QColor accent{QColor::fromRgba(0xFFFF6B35)};      // buttons, highlights, spinners
+    QColor accentSoft{QColor::fromRgba(0x1AFF6B35)};  // accent at 10 %: icon circles, chips
+    QColor onAccent{Qt::white};
+    QColor success{QColor::fromRgba(0xFF4CAF50)};     // positive amounts, success
+    QColor danger{QColor::fromRgba(0xFFEF5350)};      // negative amounts, errors, failure
+    QColor orange{QColor::fromRgba(0xFFFF9800)};
+    QColor red{QColor::fromRgba(0xFFF44336)};
+    QColor indigo{QColor::fromRgba(0xFF3F51B5)};
+    QColor amber{QColor::fromRgba(0xFFFFC107)};
+    QColor blue{QColor::fromRgba(0xFF2196F3)};
+    QColor grey{QColor::fromRgba(0xFF9E9E9E)};
+    QColor black87{QColor::fromRgba(0xDD000000)};
+    // The page header's and the orange cards' diagonal gradient.
+    QColor headerStart, headerEnd;
+    // A hairline border on cards.
+    QColor hairline;
+    // A faint fill under cards and boxes (shadows drawn without shaders).
+    QColor shade;
+};
+
 struct ThemeData {
     bool dark = false;
+    ThemeColors colors;
     QColor primary, pageBackground, cardColor, canvasColor, dividerColor, iconColor;
     QColor hintColor, disabledColor;
     ThemeScheme scheme;

@@ -29,6 +29,23 @@ class Theme : public QObject {
     Q_PROPERTY(QColor hintColor READ hintColor NOTIFY changed)
     Q_PROPERTY(QColor disabledColor READ disabledColor NOTIFY changed)
     Q_PROPERTY(ThemeScheme scheme READ scheme NOTIFY changed)
+    // The app's colours by meaning (ThemeColors).
+    Q_PROPERTY(QColor accent READ accent NOTIFY changed)
+    Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY changed)
+    Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
+    Q_PROPERTY(QColor success READ success NOTIFY changed)
+    Q_PROPERTY(QColor danger READ danger NOTIFY changed)
+    Q_PROPERTY(QColor orange READ orange NOTIFY changed)
+    Q_PROPERTY(QColor red READ red NOTIFY changed)
+    Q_PROPERTY(QColor indigo READ indigo NOTIFY changed)
+    Q_PROPERTY(QColor amber READ amber NOTIFY changed)
+    Q_PROPERTY(QColor blue READ blue NOTIFY changed)
+    Q_PROPERTY(QColor grey READ grey NOTIFY changed)
+    Q_PROPERTY(QColor black87 READ black87 NOTIFY changed)
+    Q_PROPERTY(QColor headerStart READ headerStart NOTIFY changed)
+    Q_PROPERTY(QColor headerEnd READ headerEnd NOTIFY changed)
+    Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
+    Q_PROPERTY(QColor shade READ shade NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -68,6 +85,22 @@ public:
     QColor hintColor() const { return values.hintColor; }
     QColor disabledColor() const { return values.disabledColor; }
     ThemeScheme scheme() const { return values.scheme; }
+    QColor accent() const { return values.colors.accent; }
+    QColor accentSoft() const { return values.colors.accentSoft; }
+    QColor onAccent() const { return values.colors.onAccent; }
+    QColor success() const { return values.colors.success; }
+    QColor danger() const { return values.colors.danger; }
+    QColor orange() const { return values.colors.orange; }
+    QColor red() const { return values.colors.red; }
+    QColor indigo() const { return values.colors.indigo; }
+    QColor amber() const { return values.colors.amber; }
+    QColor blue() const { return values.colors.blue; }
+    QColor grey() const { return values.colors.grey; }
+    QColor black87() const { return values.colors.black87; }
+    QColor headerStart() const { return values.colors.headerStart; }
+    QColor headerEnd() const { return values.colors.headerEnd; }
+    QColor hairline() const { return values.colors.hairline; }
+    QColor shade() const { return values.colors.shade; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

@@ -3,8 +3,7 @@ import Tovix
 
 // Text that came from the server: always plain, so markup in it neither runs nor loads
 // pictures, whatever the text holds.
-Text {
+AppText {
     textFormat: Text.PlainText
-    font.family: Theme.fontFamily
     onTextFormatChanged: if (textFormat !== Text.PlainText) textFormat = Text.PlainText
 }

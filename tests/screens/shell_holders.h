@@ -10,7 +10,7 @@
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
-#include "screens/main_shell.h"
+#include "screens/shell/main_shell.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 

@@ -1,7 +1,7 @@
 // The login page's state against the local back office, with fake local authentication.
 #include "screen_fixture.h"
 
-#include "screens/login_screen.h"
+#include "screens/signin/login_screen.h"
 #include "services/storage_service.h"
 
 enum class Answer { None, Enable, Skip, TapOutside };

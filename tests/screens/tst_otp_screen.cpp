@@ -2,7 +2,7 @@
 // notification listener and a countdown that the test ticks.
 #include "screen_fixture.h"
 
-#include "screens/otp_screen.h"
+#include "screens/signin/otp_screen.h"
 #include "services/storage_service.h"
 #include "utils/tick_source.h"
 

@@ -2,7 +2,7 @@
 #include "screen_fixture.h"
 
 #include "providers/app_data_provider.h"
-#include "screens/package_details_screen.h"
+#include "screens/recharge/package_details_screen.h"
 #include "theme/icon_font.h"
 
 namespace {

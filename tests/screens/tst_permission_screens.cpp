@@ -2,8 +2,8 @@
 // the local back office.
 #include "screen_fixture.h"
 
-#include "screens/app_permissions_screen.h"
-#include "screens/onboarding_permissions_screen.h"
+#include "screens/permissions/app_permissions_screen.h"
+#include "screens/permissions/onboarding_permissions_screen.h"
 
 Q_DECLARE_METATYPE(AppPermission)
 Q_DECLARE_METATYPE(PermissionStatus)

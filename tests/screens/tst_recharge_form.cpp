@@ -4,7 +4,7 @@
 
 #include "providers/app_data_provider.h"
 #include "providers/utility_balance_provider.h"
-#include "screens/recharge_form_screen.h"
+#include "screens/recharge/recharge_form_screen.h"
 #include "platform/platform.h"
 #include "support/test_server.h"
 #include "utils/amount_text.h"

@@ -2,7 +2,7 @@
 // information and permissions.
 #include "screen_fixture.h"
 
-#include "screens/splash_screen.h"
+#include "screens/splash/splash_screen.h"
 #include "services/storage_service.h"
 
 class TestSplashScreen : public QObject {

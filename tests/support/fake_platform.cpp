@@ -114,6 +114,20 @@ QCoro::Task<std::optional<PickedContact>> FakeContactPicker::pickContact()
     co_return copy;
 }
 
+QCoro::Task<ImageResult> FakeImagePicker::pickImage(ImageSource source, int jpegQuality)
+{
+    picks.append({source, jpegQuality});
+    const ImageResult answer = answers.isEmpty() ? ImageResult::cancelled() : answers.takeFirst();
+    co_return answer;
+}
+
+QCoro::Task<ImageResult> FakeImageCropper::cropSquare(QString path, QString title)
+{
+    crops.append({path, title});
+    const ImageResult answer = answers.isEmpty() ? ImageResult::cancelled() : answers.takeFirst();
+    co_return answer;
+}
+
 FakePlatform::FakePlatform()
 {
     Platform::setLocalAuth(&localAuth);

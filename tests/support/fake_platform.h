@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/app_lifecycle.h"
 #include "platform/contacts.h"
+#include "platform/image_picker.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/package_info.h"
@@ -114,6 +115,23 @@ public:
     std::optional<PickedContact> contact;
     int picks = 0;
     QCoro::Task<std::optional<PickedContact>> pickContact() override;
+};
+
+// A picker and a cropper that answer what the test queued (nothing queued: cancelled) and
+// record each call. They are not part of FakePlatform: install them with
+// ImagePicker::setInstance / ImageCropper::setInstance (the UI library) and restore with nullptr.
+class FakeImagePicker : public ImagePicker {
+public:
+    QList<ImageResult> answers;
+    QList<QPair<ImageSource, int>> picks; // source and JPEG quality of each call
+    QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) override;
+};
+
+class FakeImageCropper : public ImageCropper {
+public:
+    QList<ImageResult> answers;
+    QList<QPair<QString, QString>> crops; // path and title of each call
+    QCoro::Task<ImageResult> cropSquare(QString path, QString title) override;
 };
 
 // Installs a full set of fakes for one test and restores the desktop ones afterwards.

@@ -7,7 +7,7 @@
 
 #include "app_window.h"
 #include "screenshots.h"
-#include "screens/home_screen.h"
+#include "screens/home/home_screen.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
 #include "theme/theme.h"

@@ -4,7 +4,7 @@
 #include "app_window.h"
 #include "screenshots.h"
 #include "config/app_config.h"
-#include "screens/maintenance_screen.h"
+#include "screens/maintenance/maintenance_screen.h"
 #include "services/api_service.h"
 #include "support/scripted_tokens.h"
 #include "support/fake_platform.h"

@@ -1,5 +1,7 @@
 #include "services/ui/receipt_print_service.h"
 
+#include "services/printer_settings.h"
+
 #include "config/app_config.h"
 #include "platform/ui/dialog_print_spooler.h"
 #include "services/ui/pdf_rasterizer.h"
@@ -195,25 +197,20 @@ QCoro::Task<PrintRoadResult> ReceiptPrintService::sendOverBluetooth(QByteArray s
 
 QCoro::Task<void> ReceiptPrintService::printReceipt(RechargeModel recharge, QString agentName)
 {
-    const QString paperSize = co_await StorageService::getPrinterPaperSize();
+    const PrinterSettings printer = co_await PrinterSettings::load();
+    const QString paperSize = printer.paperSize;
     const ReceiptDocument document = ReceiptDocument::build(recharge, agentName, paperSize, AppConfig::webDomain());
 
-    const QString connection = co_await StorageService::getPrinterConnectionType();
-    if (connection != QLatin1String("spooler")) {
+    if (printer.isDirect()) {
         PrintRoadResult result = PrintRoadResult::skipped();
-        const int widthBytes = co_await StorageService::getPrinterWidthBytes(paperSize);
         QString error;
-        const QByteArray stream = buildRasterStream(document.toPdf(), paperSize, widthBytes, &error);
-        if (!error.isEmpty()) {
+        const QByteArray stream = buildRasterStream(document.toPdf(), paperSize, printer.widthBytes, &error);
+        if (!error.isEmpty())
             result = PrintRoadResult::failed(error);
-        } else if (connection == QLatin1String("direct_network")) {
-            const QString address = co_await StorageService::getPrinterIp();
-            const int port = co_await StorageService::getPrinterPort();
-            result = co_await sendOverNetwork(stream, address, port);
-        } else if (connection == QLatin1String("direct_bluetooth")) {
-            const QString address = co_await StorageService::getPrinterIp();
-            result = co_await sendOverBluetooth(stream, address);
-        }
+        else if (printer.connectionType == PrinterSettings::directNetwork)
+            result = co_await sendOverNetwork(stream, printer.address, printer.port);
+        else if (printer.connectionType == PrinterSettings::directBluetooth)
+            result = co_await sendOverBluetooth(stream, printer.address);
         if (result.kind == PrintRoadResult::Kind::Sent)
             co_return;
         if (result.kind == PrintRoadResult::Kind::Failed)

@@ -1,0 +1,24 @@
+#include "app/screen_context.h"
+
+#include <QQmlEngine>
+
+namespace {
+constexpr char contextProperty[] = "_tovixScreenContext";
+}
+
+ScreenContext *ScreenContext::ofEngine(const QQmlEngine *engine)
+{
+    if (!engine)
+        return nullptr;
+    return qobject_cast<ScreenContext *>(engine->property(contextProperty).value<QObject *>());
+}
+
+ScreenContext *ScreenContext::of(const QObject *object)
+{
+    return object ? ofEngine(qmlEngine(object)) : nullptr;
+}
+
+void ScreenContext::install(QQmlEngine *engine, ScreenContext *context)
+{
+    engine->setProperty(contextProperty, QVariant::fromValue<QObject *>(context));
+}

@@ -1,6 +1,0 @@
-#include "screens/app_permissions_screen.h"
-
-AppPermissionsScreenState::AppPermissionsScreenState(QObject *parent)
-    : PermissionScreenState(QStringLiteral("Error checking app permissions: "), parent)
-{
-}

@@ -1,0 +1,260 @@
+#include "screens/home/home_screen.h"
+
+#include "app/page_stack.h"
+#include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/home/grid_look.h"
+#include "services/update_service.h"
+#include "utils/detached_task.h"
+#include "utils/number_text.h"
+#include "widgets/recharge_detail_dialog.h"
+
+#include <QDebug>
+#include <QTimer>
+
+namespace {
+std::chrono::milliseconds &refreshInterval()
+{
+    static std::chrono::milliseconds interval{4000};
+    return interval;
+}
+
+const GridLookDefaults categoryDefaults{0.82, 58, 700};
+} // namespace
+
+void HomeScreenState::setRefreshInterval(std::chrono::milliseconds interval)
+{
+    refreshInterval() = interval;
+}
+
+HomeScreenState::HomeScreenState(QObject *parent)
+    : QObject(parent), m_holders(MainShellState::holdersInUse())
+{
+    connect(m_holders.appData, &AppDataProvider::changed, this, &HomeScreenState::changed);
+    connect(m_holders.auth, &AuthProvider::changed, this, &HomeScreenState::userChanged);
+    connect(m_holders.theme, &ThemeProvider::changed, this, &HomeScreenState::changed);
+}
+
+// The timer is a child: it stops with the page.
+HomeScreenState::~HomeScreenState() = default;
+
+void HomeScreenState::componentComplete()
+{
+    if (m_refreshTimer)
+        return;
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(refreshInterval());
+    connect(m_refreshTimer, &QTimer::timeout, this, &HomeScreenState::tick);
+    m_refreshTimer->start();
+}
+
+void HomeScreenState::tick()
+{
+    // The page stays alive under other pages; it refreshes only while it is the one shown.
+    // Ticks do not wait for each other.
+    if (m_holders.appData->tabIndex() != 0)
+        return;
+    HistoryQuery query;
+    query.silent = true;
+    Tasks::detach(m_holders.appData->fetchRechargeHistory(query));
+}
+
+void HomeScreenState::afterFirstFrame()
+{
+    if (m_loadsStarted)
+        return;
+    m_loadsStarted = true;
+    AppDataProvider *data = m_holders.appData;
+    // Side by side, none awaited; only the history raises the loading flag.
+    Tasks::detach(data->fetchRechargeHistory());
+    Tasks::detach(data->fetchCategories());
+    Tasks::detach(data->fetchProviders());
+    Tasks::detach(data->fetchBanners());
+    Tasks::detach(data->fetchImageBanners());
+    Tasks::detach(data->fetchTargetInfo());
+    Tasks::detach(UpdateService::instance().checkForUpdate(QPointer<QObject>(this)));
+}
+
+// ---- texts ---------------------------------------------------------------------------------
+
+QString HomeScreenState::amountText(double amount)
+{
+    return QStringLiteral("Rs. ") + NumberText::fixed(amount, 2);
+}
+
+QString HomeScreenState::balanceLine(std::optional<double> opening, std::optional<double> closing)
+{
+    return QStringLiteral("Balance: Rs. ") + NumberText::money(opening.value_or(0)) +
+           QStringLiteral(" \u2192 Rs. ") + NumberText::money(closing.value_or(0));
+}
+
+QString HomeScreenState::barColor(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("success"))
+        return QStringLiteral("#FF4CAF50");
+    if (s == QLatin1String("pending") || s == QLatin1String("processing"))
+        return QStringLiteral("#FFFF9800");
+    return QStringLiteral("#FFF44336");
+}
+
+QVariantMap HomeScreenState::statusIndicator(const QString &status)
+{
+    const QString s = status.toLower();
+    QString kind = QStringLiteral("static");
+    QString color = QStringLiteral("#FF9E9E9E");
+    if (s == QLatin1String("success")) {
+        color = QStringLiteral("#FF4CAF50");
+    } else if (s == QLatin1String("pending")) {
+        color = QStringLiteral("#FFFF9800");
+    } else if (s == QLatin1String("processing") || s == QLatin1String("active") || s == QLatin1String("started")) {
+        kind = QStringLiteral("animated");
+        color = QStringLiteral("#FF3F51B5");
+    } else if (s == QLatin1String("failed")) {
+        color = QStringLiteral("#FFEF5350");
+    }
+    return {{QStringLiteral("kind"), kind}, {QStringLiteral("label"), s.toUpper()}, {QStringLiteral("color"), color}};
+}
+
+QVariantMap HomeScreenState::rowOf(const RechargeModel &r)
+{
+    return {{QStringLiteral("phone"), r.phoneNo},
+            {QStringLiteral("amount"), amountText(r.amount)},
+            {QStringLiteral("date"), r.formattedDate()},
+            {QStringLiteral("bar"), barColor(r.status)},
+            {QStringLiteral("status"), statusIndicator(r.status)},
+            {QStringLiteral("balance"), balanceLine(r.openingBalance, r.closingBalance)},
+            {QStringLiteral("id"), QStringLiteral("ID: #") + QString::number(r.id)}};
+}
+
+double HomeScreenState::foldFactor(double offset)
+{
+    return std::clamp(1.0 - offset / 150.0, 0.0, 1.0);
+}
+
+// ---- what the page shows -------------------------------------------------------------------
+
+QString HomeScreenState::balanceText() const
+{
+    const auto &user = m_holders.auth->user();
+    const double balance = user && user->currentBalance ? *user->currentBalance : 0.0;
+    return NumberText::rupees(balance);
+}
+
+QString HomeScreenState::servicesState() const
+{
+    const AppDataProvider *data = m_holders.appData;
+    if (!data->categories().isEmpty())
+        return QStringLiteral("grid");
+    return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+}
+
+bool HomeScreenState::darkMode() const
+{
+    return m_holders.theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+}
+
+QVariantList HomeScreenState::categories() const
+{
+    QVariantList list;
+    const bool dark = darkMode();
+    for (const ServiceCategory &c : m_holders.appData->categories()) {
+        list.append(QVariantMap{{QStringLiteral("name"), c.name},
+                                {QStringLiteral("upperName"), c.name.toUpper()},
+                                {QStringLiteral("logo"), c.getLogo(dark)},
+                                {QStringLiteral("fallbackIcon"), c.fallbackIcon}});
+    }
+    return list;
+}
+
+QVariantMap HomeScreenState::categoryLook() const
+{
+    const auto &ui = m_holders.appData->uiSettings();
+    std::optional<GridThemeSettings> settings;
+    if (ui)
+        settings = ui->getCategorySettings(darkMode());
+    return GridLook::of(settings, categoryDefaults);
+}
+
+QVariantList HomeScreenState::recentRows() const
+{
+    QVariantList rows;
+    const auto &history = m_holders.appData->rechargeHistory();
+    for (qsizetype i = 0; i < history.size() && i < recentCount; ++i)
+        rows.append(rowOf(history.at(i)));
+    return rows;
+}
+
+QVariantList HomeScreenState::banners() const
+{
+    QVariantList list;
+    for (const BannerModel &b : m_holders.appData->banners())
+        list.append(QVariant::fromValue(b));
+    return list;
+}
+
+bool HomeScreenState::pullToRefresh() const
+{
+    // With an active target the target page has its own refresh button instead.
+    const AppDataProvider *data = m_holders.appData;
+    const auto &target = data->targetInfo();
+    return data->forcePullToRefresh() || !target || !target->targetActive;
+}
+
+void HomeScreenState::setNavigator(PageStack *navigator)
+{
+    if (m_navigator == navigator)
+        return;
+    m_navigator = navigator;
+    emit navigatorChanged();
+}
+
+// ---- actions -------------------------------------------------------------------------------
+
+void HomeScreenState::addFunds()
+{
+    m_holders.appData->setTabIndex(9);
+}
+
+void HomeScreenState::viewAll()
+{
+    m_holders.appData->setTabIndex(3);
+}
+
+void HomeScreenState::openProviders(const QString &categoryName)
+{
+    if (!m_navigator)
+        return;
+    m_navigator->push(QStringLiteral("ProvidersListScreen"), {{QStringLiteral("categoryName"), categoryName}}, false);
+}
+
+void HomeScreenState::openRechargeDetail(int row)
+{
+    const auto &history = m_holders.appData->rechargeHistory();
+    if (row < 0 || row >= history.size() || row >= recentCount)
+        return;
+    // The dialog keeps its own copy: the list behind it refreshes every 4 s.
+    RechargeDetailDialogState::open(history[row]);
+}
+
+void HomeScreenState::refresh()
+{
+    if (!pullToRefresh() || m_refreshing)
+        return;
+    Tasks::detach(runRefresh());
+}
+
+QCoro::Task<void> HomeScreenState::runRefresh()
+{
+    QPointer<HomeScreenState> self(this);
+    m_refreshing = true;
+    emit changed();
+    const DataOutcome outcome = co_await m_holders.appData->syncAll(false);
+    if (!outcome.ok())
+        qDebug().noquote() << "DEBUG: Pull-to-refresh failed:" << outcome.error;
+    if (!self)
+        co_return;
+    m_refreshing = false;
+    emit changed();
+}

@@ -1,0 +1,188 @@
+#include "screens/maintenance/maintenance_screen.h"
+
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "config/app_config.h"
+#include "models/parse_rules.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
+#include "providers/auth_provider.h"
+#include "services/api_service.h"
+#include "services/endpoints.h"
+#include "utils/toast_hub.h"
+
+#include <QDebug>
+#include <QPointer>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+MaintenanceScreenState::LoginCheck &loginCheck()
+{
+    static MaintenanceScreenState::LoginCheck check;
+    return check;
+}
+
+void toast(const QString &message, QRgb background, Toast::Length length)
+{
+    Toast t;
+    t.message = message;
+    t.background = QColor::fromRgba(background);
+    t.textColor = Qt::white;
+    t.length = length;
+    ToastHub::instance()->show(t);
+}
+
+const QString noAnswerText = QStringLiteral("Failed to connect to server. Please verify your connection.");
+// The platform's own toast colours: a dark grey pill with white text.
+constexpr QRgb defaultToastColour = 0xFF323232;
+} // namespace
+
+MaintenanceScreenState::MaintenanceScreenState(QObject *parent) : QObject(parent) {}
+
+void MaintenanceScreenState::setLoginCheck(LoginCheck check)
+{
+    loginCheck() = std::move(check);
+}
+
+QCoro::Task<bool> MaintenanceScreenState::checkLoginStatus()
+{
+    if (loginCheck())
+        co_return co_await loginCheck()();
+    co_return co_await TovixApp::authProvider()->checkLoginStatus();
+}
+
+void MaintenanceScreenState::setChecking(bool checking)
+{
+    if (m_isChecking == checking)
+        return;
+    m_isChecking = checking;
+    emit changed();
+}
+
+MaintenanceScreenState::Outcome MaintenanceScreenState::classify(const Json &reply)
+{
+    QString message;
+    if (reply.is_object()) {
+        const auto it = reply.find("message");
+        if (it != reply.end() && !it->is_null())
+            message = Records::textForm(*it);
+    }
+    if (message.contains(QLatin1String("Network error")))
+        return Outcome::NoAnswer;
+
+    bool success = false;
+    if (reply.is_object()) {
+        const auto it = reply.find("success");
+        success = it != reply.end() && it->is_boolean() && it->get<bool>();
+    }
+    // Every message the client diverts on counts as still off, as do refusals by status.
+    const QString lower = message.toLower();
+    const bool stillOff = lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))
+        || message.contains(QLatin1String("403")) || message.contains(QLatin1String("401"));
+    if (!success && stillOff)
+        return Outcome::StillOff;
+    return Outcome::BackOnline;
+}
+
+void MaintenanceScreenState::showOutcome(Outcome outcome)
+{
+    switch (outcome) {
+    case Outcome::NoAnswer:
+        toast(noAnswerText, 0xFFF44336, Toast::Length::Short);
+        break;
+    case Outcome::StillOff:
+        toast(QStringLiteral("Maintenance is still in progress. Please check again later."), 0xFFFF9800,
+              Toast::Length::Short);
+        break;
+    case Outcome::BackOnline:
+        toast(QStringLiteral("System is back online! Welcome back."), 0xFF4CAF50, Toast::Length::Short);
+        break;
+    }
+}
+
+void MaintenanceScreenState::checkSystemStatus()
+{
+    recheck();
+}
+
+QCoro::Task<void> MaintenanceScreenState::recheck()
+{
+    if (m_isChecking)
+        co_return;
+    setChecking(true);
+    QPointer<MaintenanceScreenState> self(this);
+    RootNavigator *navigator = TovixApp::navigatorKey();
+    try {
+        const Json reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
+        const Outcome outcome = classify(reply);
+        if (!self) {
+            // A maintenance reply makes the client open a fresh maintenance page in place of
+            // this one; the agent still learns what the re-check found.
+            if (outcome == Outcome::StillOff
+                && navigator->currentRoute() == QLatin1String("/maintenance"))
+                showOutcome(outcome);
+            co_return;
+        }
+        showOutcome(outcome);
+        if (outcome == Outcome::BackOnline) {
+            const bool signedIn = co_await checkLoginStatus();
+            if (!self)
+                co_return;
+            navigator->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
+        }
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "DEBUG: Maintenance re-check failed:" << e.what();
+        if (self)
+            showOutcome(Outcome::NoAnswer);
+    }
+    if (self)
+        setChecking(false);
+}
+
+QString MaintenanceScreenState::supportNumber()
+{
+    return ApiService::whatsappSupportNumber.value_or(AppConfig::supportNumber());
+}
+
+QString MaintenanceScreenState::supportMessage()
+{
+    return QStringLiteral("Hello Tovix Support, I am trying to access the app but noticed it is temporarily "
+                          "offline for maintenance. Is there an estimated time for restoration?");
+}
+
+QString MaintenanceScreenState::whatsAppAddress(const QString &number)
+{
+    // A URI component: everything but letters, digits and -_.!~*'() is escaped, a space as %20.
+    const QByteArray text = QUrl::toPercentEncoding(supportMessage(), QByteArrayLiteral("!*'()"));
+    return AppConfig::whatsAppChatUrl() + QLatin1Char('/') + number + QStringLiteral("?text=")
+        + QString::fromLatin1(text);
+}
+
+void MaintenanceScreenState::launchWhatsAppSupport()
+{
+    openSupportChat();
+}
+
+QCoro::Task<void> MaintenanceScreenState::openSupportChat()
+{
+    // Nothing of this object is used after a wait: the page may close meanwhile.
+    const QString number = supportNumber();
+    const QUrl address(whatsAppAddress(number), QUrl::StrictMode);
+    bool opened = false;
+    try {
+        UrlLauncher &launcher = Platform::urlLauncher();
+        if (!address.isValid() || !co_await launcher.canLaunch(address)) {
+            toast(QStringLiteral("Could not launch WhatsApp. Support number: +") + number, defaultToastColour,
+                  Toast::Length::Long);
+            co_return;
+        }
+        opened = co_await launcher.launch(address);
+    } catch (const std::exception &e) {
+        qDebug().noquote() << "DEBUG: WhatsApp support failed:" << e.what();
+    }
+    if (!opened)
+        toast(QStringLiteral("Error opening WhatsApp. Support number: +") + number, defaultToastColour,
+              Toast::Length::Long);
+}

@@ -1,0 +1,596 @@
+#include "screens/recharge/recharge_form_screen.h"
+
+#include "app/page_stack.h"
+#include "app/root_navigator.h"
+#include "app/tovix_app.h"
+#include "platform/contacts.h"
+#include "platform/permissions.h"
+#include "platform/platform.h"
+#include "platform/url_launcher.h"
+#include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "models/parse_rules.h"
+#include "utils/amount_text.h"
+#include "utils/detached_task.h"
+#include "utils/dialog_host.h"
+#include "utils/number_formatter.h"
+#include "utils/number_text.h"
+#include "utils/toast_helper.h"
+#include "widgets/biometric_lock_wrapper.h"
+#include "widgets/utility_persistent_viewer.h"
+
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+constexpr int globalSearchLength = 5;
+
+std::optional<RechargeFormScreenState::Holders> &defaultHolders()
+{
+    static std::optional<RechargeFormScreenState::Holders> holders;
+    return holders;
+}
+
+bool isBlocked(const QList<double> &blocked, double amount)
+{
+    for (double b : blocked) {
+        if (std::fabs(b - amount) < 0.01)
+            return true;
+    }
+    return false;
+}
+
+QString statusBarColour(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("success"))
+        return QStringLiteral("#FF4CAF50");
+    if (s == QLatin1String("pending") || s == QLatin1String("processing"))
+        return QStringLiteral("#FFFF9800");
+    return QStringLiteral("#FFF44336");
+}
+
+// The status pill of a suggestion card.
+QString statusPillColour(const QString &status)
+{
+    const QString s = status.toLower();
+    if (s == QLatin1String("success"))
+        return QStringLiteral("#FF4CAF50");
+    if (s == QLatin1String("pending"))
+        return QStringLiteral("#FFFF9800");
+    if (s == QLatin1String("processing") || s == QLatin1String("active") || s == QLatin1String("started"))
+        return QStringLiteral("#FF3F51B5");
+    if (s == QLatin1String("failed"))
+        return QStringLiteral("#FFEF5350");
+    return QStringLiteral("#FF9E9E9E");
+}
+
+} // namespace
+
+RechargeFormScreenState::RechargeFormScreenState(QObject *parent) : QObject(parent)
+{
+    connect(&m_numberController, &TextFieldController::changed, this, &RechargeFormScreenState::onNumberChanged);
+    connect(&m_amountController, &TextFieldController::changed, this, &RechargeFormScreenState::onAmountChanged);
+}
+
+RechargeFormScreenState::~RechargeFormScreenState() = default;
+
+void RechargeFormScreenState::setHolders(Holders holders)
+{
+    if (m_holders.appData)
+        disconnect(m_holders.appData, nullptr, this, nullptr);
+    m_holders = holders;
+    if (m_holders.appData)
+        connect(m_holders.appData, &AppDataProvider::changed, this, &RechargeFormScreenState::dataChanged);
+    emit dataChanged();
+}
+
+void RechargeFormScreenState::setDefaultHolders(std::optional<Holders> holders)
+{
+    defaultHolders() = holders;
+}
+
+void RechargeFormScreenState::setProvider(const ServiceProvider &provider)
+{
+    m_provider = provider;
+    emit changed();
+    emit dataChanged();
+}
+
+void RechargeFormScreenState::setProviderVariant(const QVariant &value)
+{
+    if (value.canConvert<ServiceProvider>())
+        setProvider(value.value<ServiceProvider>());
+}
+
+PageStack *RechargeFormScreenState::navigator() const
+{
+    if (m_navigator)
+        return m_navigator;
+    return TovixApp::navigatorKey();
+}
+
+void RechargeFormScreenState::setNavigator(PageStack *navigator)
+{
+    m_navigator = navigator;
+    emit changed();
+}
+
+void RechargeFormScreenState::setDarkTheme(bool dark)
+{
+    if (dark == m_darkTheme)
+        return;
+    m_darkTheme = dark;
+    emit changed();
+    emit dataChanged();
+}
+
+void RechargeFormScreenState::setNumberFocused(bool focused)
+{
+    if (focused == m_numberFocused)
+        return;
+    m_numberFocused = focused;
+    emit changed();
+}
+
+void RechargeFormScreenState::setAmountFocused(bool focused)
+{
+    if (focused == m_amountFocused)
+        return;
+    m_amountFocused = focused;
+    emit changed();
+}
+
+void RechargeFormScreenState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    if (!m_holders.appData) {
+        if (defaultHolders())
+            setHolders(*defaultHolders());
+        else
+            setHolders({TovixApp::appDataProvider(), TovixApp::authProvider(), TovixApp::utilityBalanceProvider()});
+    }
+    // Right after the start, not awaited: the package button follows this provider from then on.
+    QPointer<RechargeFormScreenState> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->m_holders.appData)
+            Tasks::detach(self->m_holders.appData->fetchPackages(self->m_provider.code), "fetchPackages");
+    });
+}
+
+// ---- what the page shows ---------------------------------------------------------------------
+
+QString RechargeFormScreenState::title() const
+{
+    return QStringLiteral("Payment Details - ") + m_provider.name;
+}
+
+bool RechargeFormScreenState::showDigitsChip() const
+{
+    return m_numberError.isEmpty() && m_numberController.text().size() == m_provider.matchLength;
+}
+
+QString RechargeFormScreenState::digitsChipText() const
+{
+    return QString::number(m_provider.matchLength) + QStringLiteral(" DIGITS MATCHED");
+}
+
+QString RechargeFormScreenState::amountLabel() const
+{
+    return QStringLiteral("AMOUNT (") + m_provider.currency.toUpper() + QStringLiteral(")");
+}
+
+QString RechargeFormScreenState::currencySign() const
+{
+    return m_provider.currency.toUpper() == QLatin1String("INR") ? QStringLiteral("₹") : QStringLiteral("Rs.");
+}
+
+std::optional<QString> RechargeFormScreenState::lastRecharge() const
+{
+    if (!m_holders.appData)
+        return std::nullopt;
+    return m_holders.appData->getLastRechargeForProvider(m_provider.code);
+}
+
+QVariant RechargeFormScreenState::lastRechargeVariant() const
+{
+    const auto last = lastRecharge();
+    return last ? QVariant(*last) : QVariant();
+}
+
+QString RechargeFormScreenState::extraButton() const
+{
+    if (m_holders.appData && !m_holders.appData->packages().isEmpty())
+        return QStringLiteral("packages");
+    const QString code = m_provider.code.toUpper();
+    if (code == QLatin1String("CEB") || code == QLatin1String("NWS"))
+        return QStringLiteral("balance");
+    return {};
+}
+
+bool RechargeFormScreenState::showGlobalHistory() const
+{
+    return m_holders.appData && !m_holders.appData->globalSearchResults().isEmpty()
+        && m_numberController.text().size() >= globalSearchLength;
+}
+
+QVariantList RechargeFormScreenState::globalHistory() const
+{
+    QVariantList cards;
+    if (!m_holders.appData)
+        return cards;
+    for (const RechargeModel &r : m_holders.appData->globalSearchResults()) {
+        cards << QVariantMap{
+            {"phoneNo", r.phoneNo},
+            {"amountText", QStringLiteral("Rs. ") + NumberText::fixed(r.amount, 2)},
+            {"detail", r.providerDisplayName() + QStringLiteral(" • ") + r.formattedDate()},
+            {"status", r.status.toUpper()},
+            {"barColor", statusBarColour(r.status)},
+            {"pillColor", statusPillColour(r.status)},
+            {"idText", QStringLiteral("ID: #") + QString::number(r.id)},
+        };
+    }
+    return cards;
+}
+
+QVariantMap RechargeFormScreenState::look() const
+{
+    // Without interface settings the defaults of the form apply.
+    QVariantMap look{{"logoWidth", 80.0}, {"logoHeight", 80.0}, {"marginTop", 0.0}, {"marginBottom", 8.0},
+                     {"shape", "none"}, {"containerColor", QColor(Qt::white)}, {"containerOpacity", 1.0},
+                     {"showTitle", true}, {"showDivider", true}, {"dividerWidth", 40.0},
+                     {"dividerThickness", 3.0}, {"dividerColor", QColor::fromRgba(0xFFFF6B35)}};
+    if (!m_holders.appData || !m_holders.appData->uiSettings())
+        return look;
+    const RechargeThemeSettings s = m_holders.appData->uiSettings()->getRechargeSettings(m_darkTheme);
+    look["logoWidth"] = s.logoWidth;
+    look["logoHeight"] = s.logoHeight;
+    look["marginTop"] = s.logoMarginTop;
+    look["marginBottom"] = s.logoMarginBottom;
+    look["shape"] = s.containerShape;
+    look["containerColor"] = s.getParsedContainerColor();
+    look["containerOpacity"] = s.containerOpacity;
+    look["showTitle"] = s.showTitle;
+    look["showDivider"] = s.dividerEnabled;
+    look["dividerWidth"] = s.dividerWidth;
+    look["dividerThickness"] = s.dividerThickness;
+    look["dividerColor"] = s.getParsedDividerColor();
+    return look;
+}
+
+QString RechargeFormScreenState::logoLink() const
+{
+    return m_provider.getRechargeIcon(m_darkTheme).value_or(QString());
+}
+
+bool RechargeFormScreenState::isUnfocusTimerActive() const
+{
+    return m_unfocusTimer && m_unfocusTimer->isActive();
+}
+
+int RechargeFormScreenState::unfocusTimerInterval() const
+{
+    return m_unfocusTimer ? m_unfocusTimer->interval() : 0;
+}
+
+// ---- the listeners ---------------------------------------------------------------------------
+
+void RechargeFormScreenState::onNumberChanged()
+{
+    if (m_isFormatting)
+        return;
+    const int length = int(m_provider.matchLength);
+    const QStringList &prefixes = m_provider.detectionPrefixes;
+    const QString typed = m_numberController.text().trimmed();
+    const QString number = NumberFormatter::formatForService(typed, length, prefixes);
+    if (number != typed) {
+        m_isFormatting = true;
+        m_numberController.setText(number);
+        m_isFormatting = false;
+    }
+
+    QString lengthMessage;
+    if (!number.isEmpty() && number.size() < length)
+        lengthMessage = QStringLiteral("Too short (Need %1 digits)").arg(length);
+    else if (number.size() > length)
+        lengthMessage = QStringLiteral("Too long (Need %1 digits)").arg(length);
+
+    bool matches = false;
+    if (!prefixes.isEmpty() && !number.isEmpty()) {
+        if (prefixes.size() == 1 && prefixes.constFirst() == QLatin1String("0")) {
+            matches = number.startsWith(u'0');
+        } else {
+            // One national zero is ignored; the prefixes are compared as they are.
+            const QString rest = number.startsWith(u'0') && number.size() >= 2 ? number.mid(1) : number;
+            for (const QString &prefix : prefixes) {
+                if (rest.startsWith(prefix)) {
+                    matches = true;
+                    break;
+                }
+            }
+        }
+    }
+
+    if (number.size() >= globalSearchLength && m_holders.appData)
+        Tasks::detach(m_holders.appData->searchGlobalHistory(number, m_provider.code), "searchGlobalHistory");
+
+    if (m_unfocusTimer) {
+        m_unfocusTimer->stop();
+        m_unfocusTimer->deleteLater();
+        m_unfocusTimer = nullptr;
+    }
+    if (number.size() >= globalSearchLength) {
+        m_unfocusTimer = new QTimer(this);
+        m_unfocusTimer->setSingleShot(true);
+        m_unfocusTimer->setInterval((m_unfocusCount + 1) * m_unfocusUnitMs);
+        connect(m_unfocusTimer, &QTimer::timeout, this, &RechargeFormScreenState::onUnfocusTimeout);
+        m_unfocusTimer->start();
+    }
+
+    if (number.size() == length && !m_amountFocused) {
+        if (m_unfocusTimer) {
+            m_unfocusTimer->stop();
+            m_unfocusTimer->deleteLater();
+            m_unfocusTimer = nullptr;
+        }
+        emit focusAmountRequested();
+    }
+
+    m_numberError = lengthMessage;
+    m_isPrefixValid = prefixes.isEmpty() ? true : matches;
+    emit changed();
+    emit dataChanged(); // the suggestions follow the number's length
+}
+
+void RechargeFormScreenState::onUnfocusTimeout()
+{
+    if (!m_numberFocused && !m_amountFocused)
+        return;
+    if (!m_holders.appData || m_holders.appData->globalSearchResults().isEmpty())
+        return;
+    ++m_unfocusCount;
+    m_numberFocused = false;
+    m_amountFocused = false;
+    emit unfocusRequested();
+    emit changed();
+}
+
+void RechargeFormScreenState::onAmountChanged()
+{
+    const QString typed = m_amountController.text().trimmed();
+    QString message;
+    bool blocked = false;
+    if (!typed.isEmpty()) {
+        QString plain = typed;
+        plain.remove(u',');
+        const std::optional<double> amount = AmountText::read(plain);
+        if (!amount) {
+            message = QStringLiteral("Invalid Amount");
+        } else if (!m_provider.blockedValues.isEmpty() && isBlocked(m_provider.blockedValues, *amount)) {
+            message = QStringLiteral("Amount ") + AmountText::whole(*amount) + QStringLiteral(" is blocked permanently");
+            blocked = true;
+        } else {
+            if (m_provider.minimumAmount && *amount < *m_provider.minimumAmount)
+                message = QStringLiteral("Minimum amount is ") + m_provider.currency + u' '
+                    + AmountText::whole(*m_provider.minimumAmount);
+            if (m_provider.maximumAmount && *amount > *m_provider.maximumAmount)
+                message = QStringLiteral("Maximum amount is ") + m_provider.currency + u' '
+                    + AmountText::whole(*m_provider.maximumAmount);
+        }
+    }
+    m_amountError = message;
+    m_isAmountBlocked = blocked;
+    emit changed();
+}
+
+// ---- taps ------------------------------------------------------------------------------------
+
+void RechargeFormScreenState::useLastRecharge()
+{
+    const auto last = lastRecharge();
+    if (last)
+        m_numberController.setText(NumberFormatter::formatForService(*last, int(m_provider.matchLength)));
+}
+
+void RechargeFormScreenState::fillFromHistory(int index)
+{
+    if (!m_holders.appData)
+        return;
+    const auto &results = m_holders.appData->globalSearchResults();
+    if (index < 0 || index >= results.size())
+        return;
+    const RechargeModel picked = results.at(index);
+    m_numberController.setText(NumberFormatter::formatForService(picked.phoneNo, int(m_provider.matchLength)));
+    m_amountController.setText(AmountText::whole(picked.amount));
+    // Emptied in place: the holder does not announce it, this page redraws by itself.
+    m_holders.appData->clearGlobalSearchResults();
+    emit dataChanged();
+}
+
+QCoro::Task<void> RechargeFormScreenState::runPickContact()
+{
+    QPointer<RechargeFormScreenState> self(this);
+    const PermissionStatus status = co_await Platform::permissions().request(AppPermission::Contacts);
+    if (!self)
+        co_return;
+    if (status != PermissionStatus::Granted && status != PermissionStatus::Limited) {
+        ToastHelper::showError(QStringLiteral("Contacts permission required"));
+        co_return;
+    }
+    const std::optional<PickedContact> contact = co_await Platform::contacts().pickContact();
+    if (!self || !contact || contact->phoneNumbers.isEmpty())
+        co_return;
+    m_numberController.setText(
+        NumberFormatter::formatForService(contact->phoneNumbers.constFirst(), int(m_provider.matchLength)));
+}
+
+QCoro::Task<void> RechargeFormScreenState::runOpenPackages()
+{
+    QPointer<RechargeFormScreenState> self(this);
+    QPointer<PageStack> stack(navigator());
+    if (!stack)
+        co_return;
+    const int page = stack->push(QStringLiteral("PackageDetailsScreen"),
+                                 {{QStringLiteral("provider"), providerVariant()}}, true);
+    const QVariant result = co_await stack->result(page);
+    if (!self)
+        co_return;
+    if (result.typeId() == QMetaType::Double || result.typeId() == QMetaType::Int
+        || result.typeId() == QMetaType::LongLong) {
+        const double amount = result.toDouble();
+        if (std::isfinite(amount))
+            m_amountController.setText(AmountText::whole(amount));
+    }
+}
+
+QCoro::Task<void> RechargeFormScreenState::runCheckBalance()
+{
+    const QString code = m_provider.code.toUpper();
+    const UtilityType type = code == QLatin1String("CEB") ? UtilityType::ceb : UtilityType::nws;
+    UtilityBalanceProvider *utility = m_holders.utility;
+    // The panel shows only while the providers list keeps the viewer warm; otherwise the
+    // request could not show anything, so the board's portal opens in the browser instead.
+    if (utility && utility->isWarm()) {
+        utility->showBalance(type);
+        co_return;
+    }
+    const QString address = UtilityPersistentViewerState::portalAddress(int(type));
+    if (address.isEmpty())
+        co_return;
+    co_await UrlLauncher::openExternal(address, UrlOrigin::App);
+}
+
+bool RechargeFormScreenState::handleBack()
+{
+    if (BiometricLockWrapper::isLocked())
+        return true;
+    if (m_holders.utility && m_holders.utility->activeUtility() != UtilityType::none) {
+        m_holders.utility->hideBalance();
+        return true;
+    }
+    if (PageStack *stack = navigator())
+        stack->pop();
+    return true;
+}
+
+// ---- PROCEED ---------------------------------------------------------------------------------
+
+std::optional<QString> RechargeFormScreenState::submitProblem() const
+{
+    const QString number = m_numberController.text().trimmed();
+    const QString amountText = m_amountController.text().trimmed();
+    if (number.isEmpty())
+        return QStringLiteral("PLEASE ENTER NUMBER");
+    if (amountText.isEmpty())
+        return QStringLiteral("PLEASE ENTER AMOUNT");
+    // Read as typed: a thousands comma fails here although the live check ignores it.
+    const std::optional<double> amount = AmountText::read(amountText);
+    if (!amount || !(*amount > 0))
+        return QStringLiteral("INVALID AMOUNT");
+    if (!m_provider.detectionPrefixes.isEmpty() && !m_isPrefixValid)
+        return QStringLiteral("INVALID OPERATOR PREFIX");
+    if (number.size() != m_provider.matchLength)
+        return QStringLiteral("NUMBER LENGTH INCORRECT (Need %1 digits)").arg(m_provider.matchLength);
+    if (!m_provider.blockedValues.isEmpty() && isBlocked(m_provider.blockedValues, *amount))
+        return QStringLiteral("AMOUNT IS BLOCKED PERMANENTLY");
+    if (m_provider.minimumAmount && *amount < *m_provider.minimumAmount)
+        return QStringLiteral("MINIMUM AMOUNT REQUIRED IS ") + m_provider.currency + u' '
+            + AmountText::whole(*m_provider.minimumAmount);
+    if (m_provider.maximumAmount && *amount > *m_provider.maximumAmount)
+        return QStringLiteral("MAXIMUM AMOUNT ALLOWED IS ") + m_provider.currency + u' '
+            + AmountText::whole(*m_provider.maximumAmount);
+    return std::nullopt;
+}
+
+void RechargeFormScreenState::showTopToast(const QString &message)
+{
+    m_toast.show(message);
+}
+
+void RechargeFormScreenState::showError(const QString &message)
+{
+    ToastHelper::showError(message);
+}
+
+QCoro::Task<void> RechargeFormScreenState::runSubmit()
+{
+    // One confirmation and one request at a time, whatever the taps and keys.
+    if (m_submitInFlight || m_isSubmitting)
+        co_return;
+    if (const auto problem = submitProblem()) {
+        showTopToast(*problem);
+        co_return;
+    }
+    QPointer<RechargeFormScreenState> self(this);
+    const QString number = m_numberController.text().trimmed();
+    const double amount = *AmountText::read(m_amountController.text().trimmed());
+    m_submitInFlight = true;
+    const QVariantMap dialogProperties{
+        {"number", number},
+        {"amountText", NumberText::fixed(amount, 2)},
+        {"providerName", m_provider.name},
+        {"imageLink", m_provider.imageLink.value_or(QString())},
+        {"currency", m_provider.currency.toUpper()},
+        {"currencySign", currencySign()},
+    };
+    // A tap outside does not close it; the back key does, which is no confirmation.
+    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("RechargeConfirmDialog"),
+                                                                 dialogProperties, false, true);
+    if (!self)
+        co_return;
+    if (answer.typeId() != QMetaType::Bool || !answer.toBool()) {
+        m_submitInFlight = false;
+        co_return;
+    }
+    m_isSubmitting = true;
+    emit changed();
+
+    QPointer<AppDataProvider> appData(m_holders.appData);
+    if (!appData) {
+        m_isSubmitting = false;
+        m_submitInFlight = false;
+        emit changed();
+        co_return;
+    }
+    const QString code = m_provider.code;
+    const Json reply = co_await appData->submitRecharge(number, code, amount);
+    if (!self)
+        co_return;
+    m_isSubmitting = false;
+    m_submitInFlight = false;
+    emit changed();
+
+    const auto success = reply.find("success");
+    if (reply.is_object() && success != reply.end() && success->is_boolean() && success->get<bool>()) {
+        m_numberController.clear();
+        m_amountController.clear();
+        if (appData)
+            Tasks::detach(appData->fetchRechargeHistory(), "fetchRechargeHistory");
+        if (m_holders.auth)
+            Tasks::detach(m_holders.auth->refreshProfile(), "refreshProfile");
+        Tasks::detach(showSuccessDialog(), "showSuccessDialog");
+        co_return;
+    }
+    QString message = QStringLiteral("Failed");
+    if (reply.is_object()) {
+        const auto m = reply.find("message");
+        if (m != reply.end() && m->is_string())
+            message = QString::fromStdString(m->get<std::string>());
+        else if (m != reply.end() && !m->is_null())
+            message = Records::textForm(*m);
+    }
+    showError(message);
+}
+
+QCoro::Task<void> RechargeFormScreenState::showSuccessDialog()
+{
+    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("RechargeSuccessDialog"), {},
+                                                                 false, true);
+    if (answer.toString() == QLatin1String("home"))
+        TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/home"));
+}

@@ -1,0 +1,44 @@
+#pragma once
+#include <QColor>
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+// One table from a status word to how each place draws it. Words are compared in lower case
+// and as a whole ("rejected by admin" is no "rejected"); labels are upper case. A place whose
+// colours differ from the others' reads its own column, so one word can look different in a
+// colour bar, a pill and a badge.
+struct StatusLook {
+    QString label;            // the word in upper case
+    QColor bar;               // the colour bar of a recharge row
+    QColor pill;              // the pill of a recharge row or a suggestion card
+    bool pulsing = false;     // the pill pulses (work still under way)
+    QColor badgeText;         // StatusBadge
+    QColor badgeBackground;
+};
+
+class StatusTable {
+public:
+    static StatusLook of(const QString &status);
+    // The recharge detail dialog and the receipt: every status but "success" is a failure.
+    static bool isSuccess(const QString &status);
+};
+
+// The table for QML.
+class StatusStyle : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE QString label(const QString &status) const { return StatusTable::of(status).label; }
+    Q_INVOKABLE QColor bar(const QString &status) const { return StatusTable::of(status).bar; }
+    Q_INVOKABLE QColor pill(const QString &status) const { return StatusTable::of(status).pill; }
+    Q_INVOKABLE bool pulsing(const QString &status) const { return StatusTable::of(status).pulsing; }
+    Q_INVOKABLE QColor badgeText(const QString &status) const { return StatusTable::of(status).badgeText; }
+    Q_INVOKABLE QColor badgeBackground(const QString &status) const
+    {
+        return StatusTable::of(status).badgeBackground;
+    }
+};
