@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/tovix_app.h"
 #include "providers/app_data_fixture.h"
 #include "providers/auth_provider.h"
@@ -13,6 +14,7 @@
 #include "screens/shell/main_shell.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
+#include "utils/dialog_host.h"
 
 struct ShellHolders {
     std::unique_ptr<AppDataFixture> fx;
@@ -22,6 +24,7 @@ struct ShellHolders {
     std::unique_ptr<UtilityBalanceProvider> utility;
     std::unique_ptr<ConnectivityMonitor> monitor;
     std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<FixedScreenContext> context; // the pages' context over these holders
     bool loadingSeen = false; // the app data holder has shown loading since it was made
 
     static RootNavigator *nav() { return TovixApp::navigatorKey(); }
@@ -40,6 +43,8 @@ struct ShellHolders {
             monitor->setLinkSource(links);
         platform = std::make_unique<FakePlatform>();
         MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance()});
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });
@@ -48,6 +53,7 @@ struct ShellHolders {
     void dropHolders()
     {
         MainShellState::setHolders({});
+        context.reset();
         monitor->tearDown();
         monitor.reset();
         utility.reset();

@@ -9,17 +9,22 @@
 
 #include <memory>
 
+#include "app/screen_context.h"
+
 struct ComponentWindow {
     std::unique_ptr<QQmlEngine> engine;
     QQuickWindow *window = nullptr;
 
-    // Empty once the window shows, else what went wrong.
-    QString open(const char *qml)
+    // Empty once the window shows, else what went wrong. Page states made in it work with
+    // `context` (not owned; it must outlive the window).
+    QString open(const char *qml, ScreenContext *context = nullptr)
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
         QQuickStyle::setStyle("Material");
         engine = std::make_unique<QQmlEngine>();
         engine->addImportPath("qrc:/qt/qml");
+        if (context)
+            ScreenContext::install(engine.get(), context);
         QQmlComponent component(engine.get());
         component.setData(qml, QUrl());
         QObject *root = component.create();
