@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         {"data-dir", "Keep uploaded files in this folder (default: the office's data folder).", "path"},
         {"quiet", "Keep no request log."},
         {"maintenance-flag", "While this file exists, every call gets the 403 maintenance reply.", "path"},
-        {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang>\" a line, "
+        {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang|slow|empty|fail>\" a line, "
                        "read at every call.", "path"},
     });
     args.process(app);

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "utils/json.h"
+
 std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request)
 {
     if (faultFile.isEmpty() || request.path() != "/api/index.php")
@@ -23,6 +25,12 @@ std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const Server
             return OfficeFault::Endless;
         if (words[1] == "hang")
             return OfficeFault::Hang;
+        if (words[1] == "slow")
+            return OfficeFault::Slow;
+        if (words[1] == "empty")
+            return OfficeFault::Empty;
+        if (words[1] == "fail")
+            return OfficeFault::Fail;
     }
     return std::nullopt;
 }
@@ -49,6 +57,32 @@ ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply(
         reply.delayMs = 24 * 60 * 60 * 1000;
         return reply;
     }
+    case OfficeFault::Slow: {
+        ServerReply reply = handle();
+        reply.delayMs = 3000;
+        return reply;
+    }
+    case OfficeFault::Empty: {
+        ServerReply reply = handle();
+        Json body = Json::parse(reply.body.toStdString(), nullptr, false);
+        if (!body.is_object() || !body.contains("data"))
+            return reply;
+        Json &data = body["data"];
+        if (data.is_array()) {
+            data = Json::array();
+        } else if (data.is_object()) {
+            for (auto &item : data.items()) {
+                if (item.value().is_array())
+                    item.value() = Json::array();
+            }
+        } else {
+            data = nullptr;
+        }
+        reply.body = QByteArray::fromStdString(body.dump());
+        return reply;
+    }
+    case OfficeFault::Fail:
+        return ServerReply::text("{\"success\": false, \"message\": \"Sample failure\"}", "application/json");
     }
     return handle();
 }

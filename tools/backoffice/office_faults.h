@@ -5,6 +5,10 @@
 //   truncated  the handler's reply cut in the middle of its JSON
 //   endless    the head, then body bytes that never end (the handler does not run)
 //   hang       the handler runs (its changes stand), then no reply is ever sent
+//   slow       the handler's reply, 3 s late (a page's loading state)
+//   empty      the handler's reply with its lists emptied (a list as [], an object's lists as
+//              [], anything else as null): a page's empty state
+//   fail       a 200 reply with success false and the message "Sample failure"
 // A missing or empty file, or an unknown kind, means no fault.
 #include <QString>
 #include <functional>
@@ -12,7 +16,7 @@
 
 #include "support/test_server.h"
 
-enum class OfficeFault { Html, Truncated, Endless, Hang };
+enum class OfficeFault { Html, Truncated, Endless, Hang, Slow, Empty, Fail };
 
 std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request);
 ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply()> &handle);
