@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 8
     radius: 6
-    color: StatusBadgeStyle.backgroundColor(status)
+    color: StatusStyle.badgeBackground(status)
 
     Text {
         id: label
@@ -20,6 +20,6 @@ Rectangle {
         font.family: Theme.fontFamily
         font.pixelSize: 11 * TextScale.factor
         font.weight: Font.DemiBold
-        color: StatusBadgeStyle.textColor(badge.status)
+        color: StatusStyle.badgeText(badge.status)
     }
 }

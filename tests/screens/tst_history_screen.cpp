@@ -1,18 +1,78 @@
-// The shared date picker's calendar: the range it starts in, its months and days, and the
-// answers it gives through the dialog host.
+// The history page's state and the shared date picker's calendar, against the local back
+// office with the sample agent: what the refreshes send, the filter on the device, the rows,
+// the 4 s tick on page 3, and the picker's range and answers.
 #include "screen_fixture.h"
 
+#include "app/screen_context.h"
+#include "providers/app_data_provider.h"
+#include "providers/shell_page.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
+#include "screens/history/history_screen.h"
+#include "services/connectivity_service.h"
 #include "widgets/date_picker.h"
+
+#include <ctime>
 
 namespace {
 QDate day(const char *iso)
 {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
+
+struct TimeZone {
+    QByteArray saved = qgetenv("TZ");
+    explicit TimeZone(const QByteArray &zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZone()
+    {
+        if (saved.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", saved);
+        tzset();
+    }
+};
+
+QStringList idsOf(const QVariantList &rows)
+{
+    QStringList ids;
+    for (const QVariant &row : rows)
+        ids << row.toMap().value("key").toString();
+    return ids;
+}
 } // namespace
 
 class TestHistoryScreen : public QObject {
     Q_OBJECT
+
+    ScreenFixture f;
+    std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<FixedScreenContext> context;
+    bool loadingSeen = false;
+
+    std::unique_ptr<HistoryScreenState> makeHistory()
+    {
+        auto history = ScreenState::make<HistoryScreenState>(context.get());
+        history->start();
+        return history;
+    }
+
+    // The history requests of one type ("recharge" or "fund"), bodies in order.
+    QList<Json> bodies(const char *type) const
+    {
+        QList<Json> out;
+        for (const ServerRequest &r : f.requestsTo("history")) {
+            const Json body = r.json();
+            if (ScreenFixture::text(body, "type") == QLatin1String(type))
+                out << body;
+        }
+        return out;
+    }
 
     static void answerTop(const QVariant &answer)
     {
@@ -26,8 +86,43 @@ class TestHistoryScreen : public QObject {
         return host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
     }
 
+    // Picks a day in a field through the picker, as a tap and the OK button would.
+    static void pick(HistoryScreenState &history, bool from, const char *iso)
+    {
+        history.pickDate(from);
+        QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
+        answerTop(QString::fromLatin1(iso));
+        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+    }
+
 private slots:
-    void cleanup() { DialogHost::instance().dismissAll(); }
+    void initTestCase() { QVERIFY(f.start()); }
+
+    void init()
+    {
+        f.init("/login");
+        AppDataOptions options;
+        options.heartbeatInterval = std::chrono::hours(1);
+        appData = std::make_unique<AppDataProvider>(options);
+        appData->release(); // no heartbeat
+        utility = std::make_unique<UtilityBalanceProvider>();
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
+            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance()});
+        loadingSeen = false;
+        connect(appData.get(), &AppDataProvider::changed, this, [this] { loadingSeen |= appData->isLoading(); });
+        QVERIFY(QCoro::waitFor(TovixApp::authProvider()->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, true)));
+        f.bo->server().clearRequests();
+    }
+
+    void cleanup()
+    {
+        HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
+        f.cleanup();
+        context.reset();
+        appData.reset();
+        utility.reset();
+    }
 
     // ---- the date picker ---------------------------------------------------------------
 
@@ -155,6 +250,254 @@ private slots:
         QVERIFY(!DatePickerState::answerDay(QStringLiteral("5 March"), first, last));
         QVERIFY(!DatePickerState::answerDay(20250305, first, last));
         QCOMPARE(DatePickerState::answerDay(QStringLiteral("2020-01-01"), first, last).value_or(QDate()), first);
+    }
+
+    // ---- the history page ----------------------------------------------------------------
+
+    // The search button sends both lists with the dates as "yyyy-MM-dd" or null and the
+    // search trimmed, always a text; picking a day sends nothing by itself.
+    void refreshSendsTheFilter_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("sentSearch");
+        QTest::newRow("nothing chosen") << "" << "" << "" << "";
+        QTest::newRow("only from") << "2025-03-05" << "" << "" << "";
+        QTest::newRow("from after to, sent as they are") << "2025-03-31" << "2025-03-01" << "" << "";
+        QTest::newRow("search trimmed") << "" << "2025-03-31" << "  0771 " << "0771";
+        QTest::newRow("blank search is an empty text") << "" << "" << "   " << "";
+    }
+
+    void refreshSendsTheFilter()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, typed);
+        QFETCH(QString, sentSearch);
+        auto history = makeHistory();
+        if (!from.isEmpty())
+            pick(*history, true, qPrintable(from));
+        if (!to.isEmpty())
+            pick(*history, false, qPrintable(to));
+        history->setSearchText(typed);
+        QTest::qWait(50);
+        QCOMPARE(f.requestsTo("history").size(), 0);
+
+        history->search();
+        QTRY_COMPARE(f.requestsTo("history").size(), 2);
+        QVERIFY(loadingSeen);
+        for (const char *type : {"recharge", "fund"}) {
+            const QList<Json> sent = bodies(type);
+            QCOMPARE(sent.size(), 1);
+            const Json &body = sent.first();
+            const auto date = [&](const char *key, const QString &expected) {
+                return expected.isEmpty() ? body.at(key).is_null() : ScreenFixture::text(body, key) == expected;
+            };
+            QVERIFY2(date("from_date", from), body.dump().c_str());
+            QVERIFY2(date("to_date", to), body.dump().c_str());
+            QVERIFY2(body.at("search").is_string(), body.dump().c_str());
+            QCOMPARE(ScreenFixture::text(body, "search"), sentSearch);
+        }
+        QCOMPARE(history->fromDateText(), from.isEmpty() ? QString() : QDate::fromString(from, Qt::ISODate).toString("dd MMM yyyy"));
+    }
+
+    // The first load after the first frame raises the loading flag; the 4 s tick acts only
+    // while page 3 is current, silently, and stops with the page.
+    void tickActsOnlyOnPageThree()
+    {
+        HistoryScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        appData->setTabIndex(ShellPage::Home);
+        auto history = makeHistory();
+        QTest::qWait(250);
+        QCOMPARE(f.requestsTo("history").size(), 0);
+
+        history->firstFrameShown();
+        QTRY_COMPARE(f.requestsTo("history").size(), 2);
+        QVERIFY(loadingSeen);
+        QTRY_VERIFY(!appData->isLoading());
+
+        loadingSeen = false;
+        appData->setTabIndex(ShellPage::History);
+        QTRY_VERIFY(bodies("recharge").size() >= 3 && bodies("fund").size() >= 3);
+        QVERIFY(!loadingSeen);
+
+        for (int page : {int(ShellPage::AddFunds), int(ShellPage::Home)}) {
+            appData->setTabIndex(page);
+            QTest::qWait(100); // replies of ticks already sent
+            const qsizetype sent = f.requestsTo("history").size();
+            QTest::qWait(250);
+            QCOMPARE(f.requestsTo("history").size(), sent);
+        }
+
+        appData->setTabIndex(ShellPage::History);
+        QTest::qWait(100);
+        history.reset();
+        QTest::qWait(100);
+        const qsizetype sent = f.requestsTo("history").size();
+        QTest::qWait(250);
+        QCOMPARE(f.requestsTo("history").size(), sent);
+    }
+
+    // Every keystroke filters the shown lists on the whole text lower-cased, blanks kept.
+    void deviceFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("recharges");
+        QTest::addColumn<QStringList>("funds");
+        QTest::newRow("empty lets all pass") << "" << QStringList{"4120", "88", "77"} << QStringList{"12", "300", "45"};
+        QTest::newRow("reference, any case") << "abc" << QStringList{"4120"} << QStringList{"12"};
+        QTest::newRow("typed in upper case") << "TVX" << QStringList{"77"} << QStringList{};
+        QTest::newRow("id digits") << "12" << QStringList{"4120"} << QStringList{"12"};
+        QTest::newRow("fund id") << "45" << QStringList{} << QStringList{"45"};
+        QTest::newRow("number") << "0779" << QStringList{"4120"} << QStringList{"12", "300", "45"};
+        QTest::newRow("trailing blank kept") << "abc " << QStringList{} << QStringList{};
+        QTest::newRow("blank inside a reference") << "paid a" << QStringList{} << QStringList{"12"};
+    }
+
+    void deviceFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, recharges);
+        QFETCH(QStringList, funds);
+        const QList<RechargeModel> recs{
+            RechargeModel{.id = 4120, .phoneNo = "0779876543", .referenceNumber = QString("ABC123")},
+            RechargeModel{.id = 88, .phoneNo = "0765554443"},
+            RechargeModel{.id = 77, .phoneNo = "0701119993", .referenceNumber = QString("TVX77")}};
+        const QList<FundRequestModel> fds{
+            FundRequestModel{.id = 12, .phoneNo = "0779876543", .referenceMessage = QString("Paid abc")},
+            FundRequestModel{.id = 300, .phoneNo = "0779876543"},
+            FundRequestModel{.id = 45, .phoneNo = "0779876543", .referenceMessage = QString("")}};
+        // The query is what the search field's text becomes on the device.
+        const QString query = typed.toLower();
+        QStringList passed;
+        for (const RechargeModel &r : recs)
+            if (HistoryScreenState::passes(r, query))
+                passed << QString::number(r.id);
+        QCOMPARE(passed, recharges);
+        passed.clear();
+        for (const FundRequestModel &fr : fds)
+            if (HistoryScreenState::passes(fr, query))
+                passed << QString::number(fr.id);
+        QCOMPARE(passed, funds);
+    }
+
+    // The sample agent's lists on the page: grouped amounts, balances, references, local
+    // times; a search that matches nothing shows the spinner while loading, then the empty
+    // text; the filter follows the typed text without asking the server.
+    void rowsAndStates()
+    {
+        TimeZone zone("Asia/Colombo");
+        auto history = makeHistory();
+        history->firstFrameShown();
+        QTRY_VERIFY(history->rechargeRows()->count() > 5 && history->fundRows()->count() >= 3);
+        QCOMPARE(history->rechargeMode(), QStringLiteral("list"));
+
+        QVariantMap slt, rejected, approved;
+        for (const QVariant &row : history->rechargeRows()->rows())
+            if (row.toMap().value("phone") == QLatin1String("0112698450"))
+                slt = row.toMap();
+        QCOMPARE(slt.value("amount").toString(), QStringLiteral("Rs. 2,450.00"));
+        QVERIFY(slt.value("balance").toString().startsWith("Balance: Rs. "));
+        for (const QVariant &row : history->fundRows()->rows()) {
+            const QVariantMap m = row.toMap();
+            if (m.value("status") == QLatin1String("rejected"))
+                rejected = m;
+            if (m.value("status") == QLatin1String("approved") && m.value("amount") == QLatin1String("Rs. 25,000.00"))
+                approved = m;
+        }
+        QCOMPARE(rejected.value("ref").toString(), "REF: #" + rejected.value("key").toString());
+        QCOMPARE(rejected.value("balance").toString(), QString());
+        QCOMPARE(approved.value("ref").toString(), QStringLiteral("REF: BOC ref 55120"));
+        QVERIFY(approved.value("balance").toString().contains(QStringLiteral(" \u2192 Rs. ")));
+        QVERIFY(QRegularExpression("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d [AP]M$").match(approved.value("time").toString()).hasMatch());
+
+        // The waiting and started samples: an orange pill and the pulsing badge.
+        QStringList kinds;
+        for (const QVariant &row : history->rechargeRows()->rows())
+            kinds << row.toMap().value("status").toMap().value("label").toString() + "/"
+                         + row.toMap().value("status").toMap().value("kind").toString();
+        QVERIFY2(kinds.contains("PENDING/static") && kinds.contains("STARTED/animated") && kinds.contains("FAILED/static"),
+                 qPrintable(kinds.join(' ')));
+
+        const qsizetype sent = f.requestsTo("history").size();
+        history->setSearchText("TVX");
+        // Only the finished jobs carry a reference ("TVX" and the job id).
+        const QStringList found = idsOf(history->rechargeRows()->rows());
+        QVERIFY(!found.isEmpty());
+        QVERIFY(found.size() < appData->rechargeHistory().size());
+        history->setSearchText("TVX ");
+        QCOMPARE(history->rechargeRows()->count(), 0);
+        QCOMPARE(history->rechargeMode(), QStringLiteral("empty"));
+        QCOMPARE(f.requestsTo("history").size(), sent);
+
+        history->setSearchText("no such thing");
+        history->search();
+        QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
+        QCOMPARE(history->fundMode(), QStringLiteral("loading"));
+        QTRY_COMPARE(history->rechargeMode(), QStringLiteral("empty"));
+        QTRY_COMPARE(history->fundMode(), QStringLiteral("empty"));
+        QVERIFY(appData->rechargeHistory().isEmpty());
+    }
+
+    // Fund times are moved to local time here, unlike the detail dialog.
+    void fundTimes_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QString>("stamp");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("no zone is local") << QByteArray("America/New_York") << "2024-05-01T10:30:00.000" << "2024-05-01 10:30 AM";
+        QTest::newRow("utc to Colombo") << QByteArray("Asia/Colombo") << "2024-05-01T10:30:00Z" << "2024-05-01 04:00 PM";
+        QTest::newRow("utc to New York") << QByteArray("America/New_York") << "2024-05-01T10:30:00Z" << "2024-05-01 06:30 AM";
+        QTest::newRow("offset") << QByteArray("Asia/Colombo") << "2024-05-01 23:10:00+00:00" << "2024-05-02 04:40 AM";
+        QTest::newRow("a word") << QByteArray("Asia/Colombo") << "pending" << "pending";
+        QTest::newRow("empty") << QByteArray("Asia/Colombo") << "" << "";
+        QTest::newRow("unreadable") << QByteArray("Asia/Colombo") << "2024-13-01T10:30:00.5" << "2024-13-01 10:30:00";
+    }
+
+    void fundTimes()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(QString, stamp);
+        QFETCH(QString, shown);
+        TimeZone tz(zone);
+        QCOMPARE(HistoryScreenState::formatDateTime(stamp), shown);
+        const FundRequestModel fund{.id = 9, .amount = 1500, .createdTime = stamp};
+        QCOMPARE(HistoryScreenState::fundRow(fund).value("time").toString(), shown);
+        QCOMPARE(HistoryScreenState::fundRow(fund).value("amount").toString(), QStringLiteral("Rs. 1,500.00"));
+    }
+
+    // A row opens the detail dialog of the record shown there; a tap outside closes it. The
+    // picker opens once however often the field is tapped, and a cancel keeps the day.
+    void rowsOpenTheDetailAndPickerTapsAreOne()
+    {
+        auto history = makeHistory();
+        history->firstFrameShown();
+        QTRY_VERIFY(history->rechargeRows()->count() > 2);
+        history->setSearchText(history->rechargeRows()->get(2).value("phone").toString());
+        const QString phone = history->searchText();
+        history->openRecharge(0);
+        QVERIFY(ScreenFixture::waitForDialog("RechargeDetailDialog"));
+        QCOMPARE(topProperties().value("recharge").value<RechargeModel>().phoneNo, phone);
+        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
+        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        history->openRecharge(99);
+        QVERIFY(!DialogHost::instance().hasOpenDialog());
+
+        pick(*history, true, "2025-03-05");
+        history->pickDate(true);
+        history->pickDate(false);
+        QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
+        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(topProperties().value("firstDate").toString(), QStringLiteral("2020-01-01"));
+        QCOMPARE(topProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
+        DialogHost::instance().dismissTop();
+        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        QCOMPARE(history->fromDateText(), QStringLiteral("05 Mar 2025"));
+        QCOMPARE(history->toDateText(), QString());
+        // Closed, the picker opens again.
+        pick(*history, false, "2025-02-01");
+        QCOMPARE(history->toDateText(), QStringLiteral("01 Feb 2025"));
     }
 };
 

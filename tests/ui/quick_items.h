@@ -3,6 +3,7 @@
 // QObject children of the window, so findChild misses them.
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 
 // The first item of that name; null under a null item, so lookups can be nested.
 inline QQuickItem *findIn(QQuickItem *item, const QString &name)
@@ -32,4 +33,18 @@ inline QQuickItem *visibleIn(QQuickItem *item, const QString &name)
             return hit;
     }
     return nullptr;
+}
+
+// The texts shown under an item, text fields included, in tree order.
+inline QStringList textsUnder(QQuickItem *root)
+{
+    QStringList texts;
+    if (!root || !root->isVisible())
+        return texts;
+    if (root->inherits("QQuickText") || root->inherits("QQuickTextInput"))
+        texts << root->property("text").toString();
+    const auto children = root->childItems();
+    for (QQuickItem *child : children)
+        texts << textsUnder(child);
+    return texts;
 }

@@ -1,11 +1,15 @@
 #pragma once
 // Pictures of the screens for the docs: taken only when TOVIX_SCREENSHOT_DIR names a folder,
 // with the app's fonts from TOVIX_FONT_DIR when given.
+#include <QCoro/QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QTest>
 
+#include "providers/theme_provider.h"
 #include "theme/app_fonts.h"
+#include "theme/theme.h"
 
 namespace Screenshots {
 
@@ -26,6 +30,23 @@ inline bool wanted()
 inline void save(QQuickWindow *window, const QString &name)
 {
     window->grabWindow().save(QDir(qEnvironmentVariable("TOVIX_SCREENSHOT_DIR")).filePath(name + ".png"));
+}
+
+// "<name>-light" and "<name>-dark", each once the switched theme has settled; the window is
+// light again afterwards.
+inline void saveInBothThemes(QQuickWindow *window, ThemeProvider *theme, const QString &name)
+{
+    if (!wanted())
+        return;
+    for (bool dark : {false, true}) {
+        if (dark != (theme->themeMode() == ThemeProvider::ThemeMode::Dark))
+            QCoro::waitFor(theme->toggleTheme());
+        Theme::instance()->setDark(dark);
+        QTest::qWait(900);
+        save(window, name + (dark ? "-dark" : "-light"));
+    }
+    QCoro::waitFor(theme->toggleTheme());
+    Theme::instance()->setDark(false);
 }
 
 } // namespace Screenshots

@@ -3,6 +3,7 @@
 #include "office_state.h"
 
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -33,6 +34,41 @@ DateRange dateRange(const Call &call)
     read("from_date", range.from);
     read("to_date", range.to);
     return range;
+}
+
+// ---- sample rows of the history page ----------------------------------------------------
+// The replayed history ends with every job final. Two of the agent's recharges stay where
+// the operator left them, so the history shows the waiting pill and the pulsing badge on
+// every run: one still pending, one started. Neither has a job, so nothing settles them, and
+// the operator has not reported the balances yet.
+struct HistorySamples {
+    std::set<const OfficeState *> seeded;
+};
+
+void addHistorySamples(BackOffice &bo, OfficeState &state)
+{
+    if (!bo.state<HistorySamples>().seeded.insert(&state).second)
+        return;
+    const QDateTime now = QDateTime::currentDateTime();
+    auto add = [&](const char *number, double amount, const char *code, const char *status, int hoursAgo) {
+        const OfficeProvider *p = OfficeState::provider(QString::fromLatin1(code));
+        OfficeRecharge r;
+        r.id = state.nextRechargeId++;
+        r.phone = QString::fromLatin1(number);
+        r.amount = amount;
+        r.commission = std::round(amount * p->commissionValue) / 100.0;
+        r.netDebit = amount - r.commission;
+        r.provider = p->code;
+        r.providerName = p->name;
+        r.status = QString::fromLatin1(status);
+        r.created = now.addSecs(-hoursAgo * 3600);
+        auto at = state.recharges.begin();
+        while (at != state.recharges.end() && at->created > r.created)
+            ++at;
+        state.recharges.insert(at, r);
+    };
+    add("0752233445", 300, "AIR", "pending", 3);
+    add("0718899001", 1500, "MOB", "started", 5);
 }
 
 ServerReply recharge(BackOffice &bo, const Call &call)
@@ -100,10 +136,13 @@ ServerReply history(BackOffice &bo, const Call &call)
     if (!range.valid)
         return BackOffice::fail(QStringLiteral("Dates must be written as yyyy-MM-dd"));
     if (type == QLatin1String("recharge")) {
+        addHistorySamples(bo, state);
+        // The history page searches numbers, job ids and references.
         for (const auto &r : state.recharges) {
             if (!r.ownAgent || !range.contains(r.created))
                 continue;
-            if (!search.isEmpty() && !r.phone.contains(search) && !r.refNo.contains(search, Qt::CaseInsensitive))
+            if (!search.isEmpty() && !r.phone.contains(search) && !r.refNo.contains(search, Qt::CaseInsensitive)
+                && !QString::number(r.id).contains(search))
                 continue;
             list.push_back(state.rechargeJson(r));
         }
@@ -113,10 +152,10 @@ ServerReply history(BackOffice &bo, const Call &call)
         for (const auto &f : state.funds) {
             if (!range.contains(f.created))
                 continue;
-            if (!search.isEmpty() && !f.method.contains(search, Qt::CaseInsensitive)
+            if (!search.isEmpty() && !state.phone.contains(search) && !f.method.contains(search, Qt::CaseInsensitive)
                 && !f.bank.contains(search, Qt::CaseInsensitive)
                 && !f.reference.contains(search, Qt::CaseInsensitive)
-                && QString::number(f.id) != search)
+                && !QString::number(f.id).contains(search))
                 continue;
             list.push_back(state.fundJson(f, officeBase(bo)));
         }

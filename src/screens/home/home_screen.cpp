@@ -6,6 +6,7 @@
 #include "providers/theme_provider.h"
 #include "screens/home/grid_look.h"
 #include "services/update_service.h"
+#include "theme/status_table.h"
 #include "utils/detached_task.h"
 #include "utils/number_text.h"
 #include "widgets/recharge_detail_dialog.h"
@@ -89,32 +90,24 @@ QString HomeScreenState::balanceLine(std::optional<double> opening, std::optiona
            QStringLiteral(" \u2192 Rs. ") + NumberText::money(closing.value_or(0));
 }
 
+namespace {
+QString argbText(const QColor &colour)
+{
+    return QStringLiteral("#%1").arg(colour.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}
+} // namespace
+
 QString HomeScreenState::barColor(const QString &status)
 {
-    const QString s = status.toLower();
-    if (s == QLatin1String("success"))
-        return QStringLiteral("#FF4CAF50");
-    if (s == QLatin1String("pending") || s == QLatin1String("processing"))
-        return QStringLiteral("#FFFF9800");
-    return QStringLiteral("#FFF44336");
+    return argbText(StatusTable::of(status).bar);
 }
 
 QVariantMap HomeScreenState::statusIndicator(const QString &status)
 {
-    const QString s = status.toLower();
-    QString kind = QStringLiteral("static");
-    QString color = QStringLiteral("#FF9E9E9E");
-    if (s == QLatin1String("success")) {
-        color = QStringLiteral("#FF4CAF50");
-    } else if (s == QLatin1String("pending")) {
-        color = QStringLiteral("#FFFF9800");
-    } else if (s == QLatin1String("processing") || s == QLatin1String("active") || s == QLatin1String("started")) {
-        kind = QStringLiteral("animated");
-        color = QStringLiteral("#FF3F51B5");
-    } else if (s == QLatin1String("failed")) {
-        color = QStringLiteral("#FFEF5350");
-    }
-    return {{QStringLiteral("kind"), kind}, {QStringLiteral("label"), s.toUpper()}, {QStringLiteral("color"), color}};
+    const StatusLook look = StatusTable::of(status);
+    return {{QStringLiteral("kind"), look.pulsing ? QStringLiteral("animated") : QStringLiteral("static")},
+            {QStringLiteral("label"), look.label},
+            {QStringLiteral("color"), argbText(look.pill)}};
 }
 
 QVariantMap HomeScreenState::rowOf(const RechargeModel &r)

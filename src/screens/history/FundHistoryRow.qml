@@ -1,0 +1,127 @@
+import QtQuick
+import Tovix
+
+// One fund request of the history: the green bank icon, amount and status badge, the local
+// time, then the balances (when known) and the reference. `row` is the state's map. No tap.
+Item {
+    id: card
+
+    property var row: ({})
+
+    implicitHeight: content.implicitHeight + 24
+    height: implicitHeight
+
+    Rectangle {
+        anchors.fill: parent
+        anchors.topMargin: 2
+        anchors.bottomMargin: -2
+        radius: 12
+        color: Theme.shade
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Theme.cardColor
+        border.width: 1
+        border.color: Theme.hairline
+    }
+
+    Column {
+        id: content
+        x: 14
+        y: 12
+        width: card.width - 28
+        spacing: 8
+
+        Item {
+            width: parent.width
+            height: Math.max(bank.height, figures.implicitHeight)
+
+            Rectangle {
+                id: bank
+                width: 40
+                height: 40
+                radius: 20
+                anchors.verticalCenter: parent.verticalCenter
+                color: Qt.rgba(Theme.success.r, Theme.success.g, Theme.success.b, 0.12)
+                AppIcon {
+                    anchors.centerIn: parent
+                    name: "bank"
+                    size: 22
+                    color: Theme.success
+                }
+            }
+
+            Column {
+                id: figures
+                anchors.left: bank.right
+                anchors.leftMargin: 12
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+
+                Item {
+                    width: parent.width
+                    height: Math.max(amount.implicitHeight, badge.implicitHeight)
+                    AppText {
+                        id: amount
+                        objectName: "fundAmount"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - badge.implicitWidth - 8
+                        elide: Text.ElideRight
+                        text: card.row.amount || ""
+                        size: 15
+                        font.weight: Font.Bold
+                    }
+                    StatusBadge {
+                        id: badge
+                        objectName: "fundStatus"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        status: card.row.status || ""
+                    }
+                }
+                // The server's text as it came when it does not read as a time.
+                ServerText {
+                    objectName: "fundTime"
+                    text: card.row.time || ""
+                    size: 12
+                    color: Theme.grey
+                }
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: 1
+            color: Theme.dividerColor
+        }
+
+        Item {
+            width: parent.width
+            height: Math.max(balance.implicitHeight, ref.implicitHeight)
+            AppText {
+                id: balance
+                objectName: "fundBalance"
+                visible: text.length > 0
+                width: parent.width - Math.min(ref.implicitWidth, parent.width * 0.45) - 8
+                elide: Text.ElideRight
+                text: card.row.balance || ""
+                size: 10
+                color: Theme.hintColor
+            }
+            ServerText {
+                id: ref
+                objectName: "fundRef"
+                anchors.right: parent.right
+                width: Math.min(implicitWidth, balance.visible ? parent.width * 0.45 : parent.width)
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideRight
+                text: card.row.ref || ""
+                size: 10
+                font.weight: Font.DemiBold
+                color: Theme.hintColor
+            }
+        }
+    }
+}

@@ -1,0 +1,264 @@
+#include "screens/history/history_screen.h"
+
+#include "providers/app_data_provider.h"
+#include "providers/shell_page.h"
+#include "screens/home/home_screen.h"
+#include "utils/detached_task.h"
+#include "utils/number_text.h"
+#include "utils/time_stamp.h"
+#include "widgets/date_picker.h"
+#include "widgets/recharge_detail_dialog.h"
+
+#include <QLocale>
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+std::chrono::milliseconds &refreshInterval()
+{
+    static std::chrono::milliseconds interval{4000};
+    return interval;
+}
+
+const QLocale &enUs()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+std::optional<QString> serverDay(const std::optional<QDate> &day)
+{
+    if (!day)
+        return std::nullopt;
+    return enUs().toString(*day, QStringLiteral("yyyy-MM-dd"));
+}
+} // namespace
+
+void HistoryScreenState::setRefreshInterval(std::chrono::milliseconds interval)
+{
+    refreshInterval() = interval;
+}
+
+HistoryScreenState::HistoryScreenState(QObject *parent)
+    : ScreenState(parent)
+    , m_rechargeRows(new KeyedListModel(QStringLiteral("key"), this))
+    , m_fundRows(new KeyedListModel(QStringLiteral("key"), this))
+{
+}
+
+// The timer and the models are children: they go with the page.
+HistoryScreenState::~HistoryScreenState() = default;
+
+void HistoryScreenState::contextReady()
+{
+    // Both lists are the app's shared copies: every fetch of anyone redraws them here.
+    connect(appData(), &AppDataProvider::changed, this, &HistoryScreenState::rebuild);
+    rebuild();
+}
+
+void HistoryScreenState::started()
+{
+    if (m_refreshTimer)
+        return;
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(refreshInterval());
+    connect(m_refreshTimer, &QTimer::timeout, this, &HistoryScreenState::tick);
+    m_refreshTimer->start();
+}
+
+void HistoryScreenState::afterFirstFrame()
+{
+    refreshData(false);
+}
+
+void HistoryScreenState::tick()
+{
+    // The page lives under the other pages of the shell; it refreshes only while shown.
+    // Ticks do not wait for each other.
+    if (appData()->tabIndex() != ShellPage::History)
+        return;
+    refreshData(true);
+}
+
+HistoryQuery HistoryScreenState::query(bool silent) const
+{
+    HistoryQuery q;
+    q.fromDate = serverDay(m_fromDate);
+    q.toDate = serverDay(m_toDate);
+    // Always a text, empty when nothing is typed.
+    q.search = m_searchText.trimmed();
+    q.silent = silent;
+    return q;
+}
+
+void HistoryScreenState::refreshData(bool silent)
+{
+    const HistoryQuery q = query(silent);
+    Tasks::detach(appData()->fetchRechargeHistory(q), "fetchRechargeHistory");
+    Tasks::detach(appData()->fetchFundHistory(q), "fetchFundHistory");
+}
+
+void HistoryScreenState::search()
+{
+    refreshData(false);
+}
+
+void HistoryScreenState::pullToRefresh()
+{
+    refreshData(false);
+}
+
+// ---- the filter and the rows ---------------------------------------------------------------
+
+bool HistoryScreenState::passes(const RechargeModel &r, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    return r.phoneNo.contains(query) || (r.referenceNumber && r.referenceNumber->toLower().contains(query))
+        || QString::number(r.id).contains(query);
+}
+
+bool HistoryScreenState::passes(const FundRequestModel &f, const QString &query)
+{
+    if (query.isEmpty())
+        return true;
+    return f.phoneNo.contains(query) || QString::number(f.id).contains(query)
+        || (f.referenceMessage && f.referenceMessage->toLower().contains(query));
+}
+
+QString HistoryScreenState::formatDateTime(const QString &stamp)
+{
+    if (const auto time = TimeStamp::parse(stamp))
+        return TimeStamp::format(time->toLocalTime(), QStringLiteral("yyyy-MM-dd hh:mm AP"));
+    QString text = stamp;
+    text.replace(u'T', u' ');
+    return text.section(u'.', 0, 0);
+}
+
+QString HistoryScreenState::refText(const FundRequestModel &f)
+{
+    if (f.referenceMessage && !f.referenceMessage->isEmpty())
+        return QStringLiteral("REF: ") + *f.referenceMessage;
+    return QStringLiteral("REF: #") + QString::number(f.id);
+}
+
+QVariantMap HistoryScreenState::rechargeRow(const RechargeModel &r)
+{
+    QVariantMap row = HomeScreenState::rowOf(r);
+    row.insert(QStringLiteral("key"), QString::number(r.id));
+    row.insert(QStringLiteral("amount"), NumberText::rupees(r.amount));
+    return row;
+}
+
+QVariantMap HistoryScreenState::fundRow(const FundRequestModel &f)
+{
+    return {{QStringLiteral("key"), QString::number(f.id)},
+            {QStringLiteral("amount"), NumberText::rupees(f.amount)},
+            {QStringLiteral("status"), f.status},
+            {QStringLiteral("time"), formatDateTime(f.createdTime)},
+            {QStringLiteral("balance"), f.openingBalance ? HomeScreenState::balanceLine(f.openingBalance, f.closingBalance)
+                                                         : QString()},
+            {QStringLiteral("ref"), refText(f)}};
+}
+
+QString HistoryScreenState::dayText(const std::optional<QDate> &day)
+{
+    return day ? enUs().toString(*day, QStringLiteral("dd MMM yyyy")) : QString();
+}
+
+void HistoryScreenState::rebuild()
+{
+    m_shownRecharges.clear();
+    QVariantList recharges;
+    for (const RechargeModel &r : appData()->rechargeHistory()) {
+        if (passes(r, m_searchQuery)) {
+            m_shownRecharges.append(r);
+            recharges.append(rechargeRow(r));
+        }
+    }
+    QVariantList funds;
+    for (const FundRequestModel &f : appData()->fundHistory()) {
+        if (passes(f, m_searchQuery))
+            funds.append(fundRow(f));
+    }
+    m_rechargeRows->setRows(recharges);
+    m_fundRows->setRows(funds);
+    emit changed();
+}
+
+QString HistoryScreenState::modeOf(bool anyRows) const
+{
+    if (anyRows)
+        return QStringLiteral("list");
+    return context() && appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+}
+
+QVariantList HistoryScreenState::banners() const
+{
+    QVariantList list;
+    if (!context())
+        return list;
+    for (const BannerModel &b : appData()->banners())
+        list.append(QVariant::fromValue(b));
+    return list;
+}
+
+// ---- what the agent does -------------------------------------------------------------------
+
+void HistoryScreenState::setCurrentTab(int tab)
+{
+    if (tab != RechargeTab && tab != FundTab)
+        return;
+    if (tab == m_currentTab)
+        return;
+    m_currentTab = tab;
+    emit changed();
+}
+
+void HistoryScreenState::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    // The device filter follows every keystroke on the whole text, blanks kept; the server
+    // gets the trimmed text at the next refresh.
+    m_searchQuery = text.toLower();
+    rebuild();
+}
+
+void HistoryScreenState::pickDate(bool from)
+{
+    // One picker at a time: a second tap while it is open does nothing.
+    if (m_picking)
+        return;
+    Tasks::detach(runPickDate(from), "the history date picker");
+}
+
+QCoro::Task<void> HistoryScreenState::runPickDate(bool from)
+{
+    QPointer<HistoryScreenState> self(this);
+    m_picking = true;
+    DialogHost *host = dialogs();
+    const QDate today = QDate::currentDate();
+    const std::optional<QDate> day =
+        co_await DatePickerState::pick(host, today, firstPickableDay(), lastPickableDay());
+    if (!self)
+        co_return;
+    m_picking = false;
+    if (!day)
+        co_return;
+    // Kept for the next refresh: picking fetches nothing.
+    if (from)
+        m_fromDate = day;
+    else
+        m_toDate = day;
+    emit changed();
+}
+
+void HistoryScreenState::openRecharge(int row)
+{
+    if (row < 0 || row >= m_shownRecharges.size())
+        return;
+    // The dialog keeps its own copy: the list behind it refreshes every 4 s.
+    RechargeDetailDialogState::open(m_shownRecharges.at(row));
+}

@@ -1,0 +1,149 @@
+// The history step of the agent's road on the real executable: page 3 from the bottom bar,
+// the sample agent's recharges and fund requests, a date picked and searched, the filter as
+// the agent types, a row's detail; then the page's empty and loading states from the back
+// office's faults.
+#include <QtTest>
+
+#include "e2e_harness.h"
+
+using namespace E2e;
+
+class HistoryJourneyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void opensTheHistoryPage();
+    void picksADayAndSearches();
+    void filtersAsTheAgentTypes();
+    void rowOpensItsDetail();
+    void showsTheFundRequests();
+    void emptyAndLoadingStates();
+
+private:
+    void picture(const QString &name);
+
+    Run m_run;
+    std::unique_ptr<App> m_app;
+};
+
+void HistoryJourneyTest::initTestCase()
+{
+    const QString failure = m_run.start();
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    m_app = m_run.newApp();
+    QVERIFY2(m_app->start(), m_app->output().constData());
+    QVERIFY(m_run.signIn(*m_app));
+}
+
+void HistoryJourneyTest::cleanupTestCase()
+{
+    Run::endApp(m_app);
+}
+
+void HistoryJourneyTest::picture(const QString &name)
+{
+    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
+    if (!dir.isEmpty())
+        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+}
+
+void HistoryJourneyTest::opensTheHistoryPage()
+{
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
+    QVERIFY(m_app->showsText("ACTIVITY HISTORY", "shellPage3"));
+    QVERIFY(m_app->showsText("Recharge History", "historyTabBar"));
+    // The sample agent's rows: a grouped amount, the waiting and the started recharges.
+    QVERIFY2(m_app->showsText("Rs. 1,200.00", "historyRechargeList"), qPrintable(m_app->texts("historyRechargeList").join(" | ")));
+    QVERIFY(m_app->showsText("PENDING", "historyRechargeList"));
+    QVERIFY(m_app->showsText("STARTED", "historyRechargeList"));
+    picture("history");
+    m_run.checkNoCredentialsShown(*m_app);
+}
+
+void HistoryJourneyTest::picksADayAndSearches()
+{
+    QVERIFY(m_app->tap("historyFromDateBox"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
+    // The picker starts on today: the first of this month is in view.
+    QVERIFY(m_app->tap("datePickerDay1"));
+    QVERIFY(m_app->tap("datePickerOk"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
+    const QDate today = QDate::currentDate();
+    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
+                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
+    E2E_TRY_COMPARE(m_app->textOf("historyFromDateText"), first);
+
+    const qsizetype before = m_run.office->requestsTo("history").size();
+    QVERIFY(m_app->tap("historySearchButton"));
+    // Both lists, at once.
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= before + 2; }));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0") || m_app->shown("historyRechargesEmpty"));
+    picture("history-from-date");
+}
+
+void HistoryJourneyTest::filtersAsTheAgentTypes()
+{
+    QVERIFY(m_app->type("historySearchField", "TVX"));
+    E2E_TRY_VERIFY(m_app->showsText("ID: #", "historyRechargeRow0"));
+    QVERIFY(!m_app->showsText("PENDING", "historyRechargeList"));
+    // A trailing blank filters with the blank: nothing passes on the device.
+    QVERIFY(m_app->type("historySearchField", " "));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty"));
+    QVERIFY(m_app->showsText("No results found", "historyRecharges"));
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(m_app->key("Backspace"));
+    E2E_TRY_COMPARE(m_app->textOf("historySearchField"), QString());
+    E2E_TRY_VERIFY(m_app->showsText("PENDING", "historyRechargeList"));
+}
+
+void HistoryJourneyTest::rowOpensItsDetail()
+{
+    QVERIFY(m_app->tap("historyRechargeRow0"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
+    E2E_TRY_VERIFY(m_app->shown("internalView"));
+    picture("history-detail");
+    QVERIFY(m_app->key("Escape"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
+    QVERIFY(m_app->shown("shellPage3"));
+}
+
+void HistoryJourneyTest::showsTheFundRequests()
+{
+    QVERIFY(m_app->tap("historyTab1"));
+    E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
+    QVERIFY(m_app->showsText("REF: ", "historyFundList"));
+    QVERIFY(m_app->showsText("Balance: Rs. ", "historyFundList"));
+    QTest::qWait(600); // the swipe settles before the picture
+    picture("history-funds");
+    QVERIFY(m_app->tap("historyTab0"));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
+}
+
+// A fresh app: the history empty, then slow, from the fault file.
+void HistoryJourneyTest::emptyAndLoadingStates()
+{
+    Run::endApp(m_app);
+    m_run.office->setFaults({"history empty"});
+    m_app = m_run.newApp();
+    QVERIFY2(m_app->start(), m_app->output().constData());
+    QVERIFY(m_run.signIn(*m_app));
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty"));
+    QVERIFY(m_app->showsText("No results found", "historyRecharges"));
+    QVERIFY(m_app->tap("historyTab1"));
+    E2E_TRY_VERIFY(m_app->shown("historyFundsEmpty"));
+    QVERIFY(m_app->showsText("No fund requests found", "historyFunds"));
+
+    // Slow replies while nothing is shown: the spinner until they come.
+    m_run.office->setFaults({"history slow"});
+    QVERIFY(m_app->tap("historySearchButton"));
+    E2E_TRY_VERIFY(m_app->shown("historyFundsSpinner"));
+    m_run.office->clearFaults();
+    E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
+}
+
+QTEST_GUILESS_MAIN(HistoryJourneyTest)
+#include "tst_journey_history.moc"
