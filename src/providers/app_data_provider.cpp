@@ -17,13 +17,9 @@ using Records::textForm;
 
 namespace {
 
-// `success` counts only when it is the boolean true.
 bool isSuccess(const Json &reply)
 {
-    if (!reply.is_object())
-        return false;
-    const auto it = reply.find("success");
-    return it != reply.end() && it->is_boolean() && it->get<bool>();
+    return ApiReply::succeeded(reply);
 }
 
 // The value under `key` when the object holds one that is not null.
@@ -158,7 +154,7 @@ QString AppDataProvider::localStamp() const
 
 QCoro::Task<Json> AppDataProvider::send(ApiRequest request)
 {
-    return Endpoints::send(api(), std::move(request));
+    co_return (co_await Endpoints::send(api(), std::move(request))).takeMap();
 }
 
 void AppDataProvider::setLoading(bool loading)
