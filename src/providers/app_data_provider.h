@@ -33,12 +33,20 @@
 #include "models/target_model.h"
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
+#include "services/api_reply.h"
 #include "services/endpoints.h"
+#include "services/storage_service.h"
 #include "utils/json.h"
 
 class ApiService;
 class NetworkImageCache;
 class QTimer;
+
+namespace AppDataFetch {
+struct Rule;
+template <typename Value>
+struct Slot;
+} // namespace AppDataFetch
 
 // How an operation that hands reading failures to its caller ended.
 struct DataOutcome {
@@ -221,7 +229,13 @@ private:
     // The current local time as ISO 8601 without a zone, milliseconds included.
     QString localStamp() const;
 
-    QCoro::Task<Json> send(ApiRequest request);
+    QCoro::Task<ApiReply> send(ApiRequest request);
+    // Every fetch of server data: send, check, read, keep, cache, notify, by the fetch's own
+    // rules (providers/app_data_fetch.h).
+    template <typename Value>
+    QCoro::Task<DataOutcome> fetch(AppDataFetch::Rule rule, AppDataFetch::Slot<Value> slot);
+    // The one place a fetch writes the cache: a list, an object, or null to remove the entry.
+    QCoro::Task<StorageStatus> writeCache(const QString &name, Json form);
     void setLoading(bool loading);
     void heartbeatTick();
     QCoro::Task<> pollJob(qint64 jobId, QPointer<QTimer> tracker);
