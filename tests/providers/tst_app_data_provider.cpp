@@ -178,6 +178,28 @@ private slots:
         QCoro::waitFor(provider->fetchProviders());
     }
 
+    // Mend: a real JSON cannot write (the server's text "Infinity") never reaches the cache,
+    // where it would come back as null after a restart; the last list written stays.
+    void unwritableAmountLeavesTheCachedHistory()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(1, "0771111111", "DLG")})));
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
+
+        Json unwritable = recharge(2, "0772222222", "DLG");
+        unwritable["amount"] = "Infinity";
+        f.reply("history", okReply(Json::array({unwritable})));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->rechargeHistory().first().id, 2); // shown as it came
+        QTest::qWait(50);
+        const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        QCOMPARE(cached->size(), size_t(1));
+        QCOMPARE((*cached)[0].value("id", 0), 1);
+        QCOMPARE(f.make()->rechargeHistory().first().amount, 100.0);
+    }
+
     void targetIsClearedOnlyByASuccessfulNullReply()
     {
         AppDataFixture f;
