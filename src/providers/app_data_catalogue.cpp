@@ -126,7 +126,7 @@ QCoro::Task<> AppDataProvider::fetchAutofundCodeSilent()
 {
     if (m_autofundCode && *m_autofundCode != QLatin1String("---"))
         co_return;
-    Rule rule{.request = Endpoints::generateAutofund(), .agentData = true};
+    Rule rule{.request = Endpoints::generateAutofund()};
     Slot<QString> slot;
     slot.read = autofundCodeOf;
     // Notifies only when the code changes.
@@ -146,7 +146,6 @@ QCoro::Task<std::optional<QString>> AppDataProvider::fetchAutofundCode()
     Rule rule{
         .request = Endpoints::generateAutofund(),
         .loading = Loading::Raised,
-        .agentData = true,
         .notify = Notify::AtEnd,
         .refused = {.clears = true},
         .empty = {.clears = true},

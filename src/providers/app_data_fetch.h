@@ -34,8 +34,8 @@ struct Rule {
     ApiRequest request;
     Loading loading = Loading::Untouched;
     // The field belongs to the signed-in agent: a reply to a request sent before a sign-in
-    // change is dropped.
-    bool agentData = false;
+    // change is dropped, so a sign-out's clearing sticks. The catalogue is everyone's.
+    bool agentData = true;
     Notify notify = Notify::WhenChanged;
     NoValue refused; // success is not true
     NoValue empty;   // success, but nothing to keep

@@ -5,6 +5,7 @@
 #include "providers/app_data_fetch.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
+#include "utils/completion.h"
 
 // The core of the holder: construction, the cache load, the heartbeat, syncAll, the
 // sign-in it follows and the fetch body every topic shares. The topics' operations live in
@@ -43,6 +44,13 @@ QVariant jsonToVariant(const Json &value)
     default:
         return QVariant::fromValue(nullptr);
     }
+}
+
+// Ends `done` once `work` has ended.
+QCoro::Task<> completeWhenDone(QCoro::Task<> work, Completion<bool> done)
+{
+    co_await std::move(work);
+    done.complete(true);
 }
 
 template <typename T>
@@ -144,11 +152,37 @@ void AppDataProvider::onSignInChanged()
     ++m_session;
     if (signedIn)
         return;
-    // The agent's own deposit code and complaint chat must not reach the next agent.
-    m_autofundCode.reset();
-    m_activeComplaint.reset();
+    // Nothing of one agent reaches the next; the catalogue, the notices and the interface
+    // settings are everyone's and stay.
+    m_rechargeHistory.clear();
+    m_fundHistory.clear();
+    m_transactions.clear();
+    m_commissions.clear();
+    m_bankAccounts.clear();
+    m_notifications.clear();
+    m_chatMessages.clear();
+    m_globalSearchResults.clear();
+    m_complaints.clear();
     m_complaintMessages.clear();
+    m_activeComplaint.reset();
+    m_targetInfo.reset();
+    m_totalEarnings = 0;
+    m_earningTransactions.clear();
+    m_autofundCode.reset();
+    m_isAiTyping = false;
     emit changed();
+}
+
+QCoro::Task<> AppDataProvider::beforeSignOut()
+{
+    Completion<bool> done;
+    Tasks::detach(completeWhenDone(cleanupActiveComplaintIfEmpty(), done), "cleanupActiveComplaintIfEmpty");
+    if (done.isDone())
+        co_return;
+    // The delete request has its token once it is sent; a server that does not answer must
+    // not hold the sign-out for the client's whole deadline.
+    QTimer::singleShot(m_options.signOutWait, [done]() mutable { done.complete(false); });
+    co_await done;
 }
 
 // ---- cache and heartbeat --------------------------------------------------------------------

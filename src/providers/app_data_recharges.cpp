@@ -24,6 +24,20 @@ QCoro::Task<DataOutcome> AppDataProvider::searchGlobalHistory(QString query, QSt
     co_return co_await fetch(std::move(rule), std::move(slot));
 }
 
+RechargeModel AppDataProvider::processingRecord(qint64 jobId, const QString &number, const QString &providerCode,
+                                               double amount) const
+{
+    RechargeModel processing;
+    processing.id = jobId;
+    processing.phoneNo = number;
+    processing.amount = amount;
+    processing.provider = providerCode;
+    processing.status = QStringLiteral("processing");
+    processing.createdTime = localStamp();
+    processing.currency = QStringLiteral("LKR");
+    return processing;
+}
+
 std::optional<QString> AppDataProvider::getLastRechargeForProvider(const QString &providerCode) const
 {
     const QString wanted = providerCode.toUpper();
@@ -36,28 +50,26 @@ std::optional<QString> AppDataProvider::getLastRechargeForProvider(const QString
 QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString providerCode, double amount)
 {
     QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
     setLoading(true);
     ApiReply reply = co_await send(Endpoints::recharge(number, amount, providerCode));
     if (!self)
         co_return std::move(reply).takeMap();
     m_isLoading = false;
     if (reply.success()) {
+        // A recharge sent for the agent signed in before is neither listed nor tracked here.
+        const bool ours = session == m_session;
         const Json *data = reply.data();
         const Json *jobIdValue = data ? Records::firstPresent(*data, {"jobId"}) : nullptr;
         if (!jobIdValue) {
-            Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory");
+            if (ours)
+                Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory");
         } else if (auto jobId = Records::readInteger(Records::textForm(*jobIdValue))) {
-            RechargeModel processing;
-            processing.id = *jobId;
-            processing.phoneNo = number;
-            processing.amount = amount;
-            processing.provider = providerCode;
-            processing.status = QStringLiteral("processing");
-            processing.createdTime = localStamp();
-            processing.currency = QStringLiteral("LKR");
-            // Never cached: the next history fetch replaces it with the server's record.
-            m_rechargeHistory.prepend(processing);
-            trackJobStatus(*jobId);
+            if (ours) {
+                // Never cached: the next history fetch replaces it with the server's record.
+                m_rechargeHistory.prepend(processingRecord(*jobId, number, providerCode, amount));
+                trackJobStatus(*jobId);
+            }
         } else {
             reply = ApiReply(Json{{"success", false}, {"message", "Recharge failed"}});
         }

@@ -45,7 +45,6 @@ QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
 {
     Rule rule{
         .request = Endpoints::complaintMessages(complaintId),
-        .agentData = true,
         .notify = Notify::AtEnd,
         .errorLine = QStringLiteral("Error fetching complaint messages: "),
     };
@@ -81,6 +80,10 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
         if (!created)
             debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
     }
+    // A complaint raised for the previous agent is neither listed nor handed to the caller,
+    // which would open its chat.
+    if (session != m_session)
+        created.reset();
     if (created) {
         const qsizetype at = std::find_if(m_complaints.cbegin(), m_complaints.cend(),
                                           [&](const ComplaintModel &c) { return c.id == created->id; })
@@ -91,9 +94,6 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
             m_complaints.prepend(*created);
     }
     emit changed();
-    // The caller opens the returned complaint's chat: never one raised for the previous agent.
-    if (session != m_session)
-        co_return std::nullopt;
     co_return created;
 }
 
@@ -216,6 +216,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
 QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
 {
     QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
     m_chatMessages.append(localChatMessage(QStringLiteral("user"), text, localStamp()));
     m_isAiTyping = true;
     emit changed();
@@ -227,7 +228,10 @@ QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
     debugLine(QStringLiteral("DEBUG: AI Response received: ") + jsonDump(reply.map()));
 
     bool fetchHistory = true;
-    if (reply.success()) {
+    if (session != m_session) {
+        // The answer belongs to the agent signed in before: this chat never sees it.
+        fetchHistory = false;
+    } else if (reply.success()) {
         std::optional<qint64> queued;
         bool badJob = false;
         if (const Json *job = reply.value("queued_job_id")) {

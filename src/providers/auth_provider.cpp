@@ -451,10 +451,26 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
     co_return accepted;
 }
 
+void AuthProvider::setBeforeSignOut(QObject *owner, SignOutStep step)
+{
+    m_beforeSignOutOwner = owner;
+    m_beforeSignOut = std::move(step);
+}
+
 QCoro::Task<void> AuthProvider::logout()
 {
     ++m_session;
     QPointer<AuthProvider> self(this);
+    if (m_beforeSignOutOwner && m_beforeSignOut) {
+        const SignOutStep step = m_beforeSignOut;
+        try {
+            co_await step();
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "DEBUG: the work before sign-out failed:" << describe(e);
+        }
+        if (!self)
+            co_return;
+    }
     const StorageStatus cleared = co_await m_authService.logout();
     if (!cleared)
         qDebug().noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;
