@@ -8,8 +8,9 @@
 #include "utils/completion.h"
 
 // The core of the holder: construction, the cache load, the heartbeat, syncAll, the
-// sign-in it follows and the fetch body every topic shares. The topics' operations live in
-// app_data_catalogue.cpp, app_data_recharges.cpp, app_data_funds.cpp and app_data_support.cpp.
+// sign-in it follows, and the sending and cache writing every fetch goes through (the fetch
+// body is in app_data_fetch.h). The topics' operations live in app_data_catalogue.cpp,
+// app_data_recharges.cpp, app_data_funds.cpp and app_data_support.cpp.
 
 using AppDataFetch::debugLine;
 using Records::parseList;
