@@ -105,12 +105,12 @@ void BM_SyncAll(benchmark::State &state)
     ScriptedTokens tokens;
     ApiService api;
     api.setTokenSource(&tokens);
-    const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "bench pass")));
-    if (!login.contains("data")) {
+    const ApiReply login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "bench pass")));
+    if (!login.success() || !login.data()) {
         state.SkipWithError("sign-in failed");
         return;
     }
-    tokens.token = QString::fromStdString(login["data"].value("token", ""));
+    tokens.token = QString::fromStdString(login.data()->value("token", ""));
     QTemporaryDir images;
     NetworkImageCache cache(images.path());
     AppDataProvider provider(quietOptions(&api, &cache));

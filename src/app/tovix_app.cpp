@@ -112,6 +112,11 @@ AppDataProvider *TovixApp::appDataProvider()
         h.appData = new AppDataProvider();
         SignInView *signIn = signInView();
         h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
+        // Every sign-out (the shell's, the lock's) goes through the sign-in holder.
+        if (h.auth) {
+            AppDataProvider *appData = h.appData;
+            h.auth->setBeforeSignOut(appData, [appData] { return appData->beforeSignOut(); });
+        }
     }
     return h.appData;
 }

@@ -33,12 +33,20 @@
 #include "models/target_model.h"
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
+#include "services/api_reply.h"
 #include "services/endpoints.h"
+#include "services/storage_service.h"
 #include "utils/json.h"
 
 class ApiService;
 class NetworkImageCache;
 class QTimer;
+
+namespace AppDataFetch {
+struct Rule;
+template <typename Value>
+struct Slot;
+} // namespace AppDataFetch
 
 // How an operation that hands reading failures to its caller ended.
 struct DataOutcome {
@@ -69,6 +77,8 @@ struct AppDataOptions {
     NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
     std::chrono::milliseconds heartbeatInterval{15000};
     std::chrono::milliseconds jobPollInterval{2500};
+    // How long a sign-out waits for the empty complaint's delete request to be answered.
+    std::chrono::milliseconds signOutWait{5000};
     std::function<QDateTime()> clock;     // null: the system clock, local time
 };
 
@@ -141,9 +151,13 @@ public:
 
     // Follows the signed-in flag of the sign-in holder: an object with a changed() signal,
     // whose flag `isSignedIn` reads (by default its bool property "isAuthenticated").
-    // Signing out forgets the agent's own deposit code and complaint chat, so the next
-    // agent never sees them.
+    // Signing out forgets everything of the agent (histories, money, target, notifications,
+    // complaints, both chats, the deposit code), so the next agent never sees it; replies to
+    // requests sent before keep nothing. The catalogue, notices and interface settings stay.
     void followSignIn(QObject *auth, std::function<bool()> isSignedIn = {});
+    // What a sign-out must do while the agent's token is still stored: the empty complaint
+    // open now is deleted on the server (waited for at most `signOutWait`). Never fails.
+    QCoro::Task<> beforeSignOut();
 
     // Cache, heartbeat and the refresh of everything.
     QCoro::Task<DataOutcome> loadFromCache();
@@ -221,9 +235,18 @@ private:
     // The current local time as ISO 8601 without a zone, milliseconds included.
     QString localStamp() const;
 
-    QCoro::Task<Json> send(ApiRequest request);
+    QCoro::Task<ApiReply> send(ApiRequest request);
+    // Every fetch of server data: send, check, read, keep, cache, notify, by the fetch's own
+    // rules (providers/app_data_fetch.h).
+    template <typename Value>
+    QCoro::Task<DataOutcome> fetch(AppDataFetch::Rule rule, AppDataFetch::Slot<Value> slot);
+    // The one place a fetch writes the cache: a list, an object, or null to remove the entry.
+    QCoro::Task<StorageStatus> writeCache(const QString &name, Json form);
     void setLoading(bool loading);
     void heartbeatTick();
+    // The record that shows a recharge sent from here until the server lists it.
+    RechargeModel processingRecord(qint64 jobId, const QString &number, const QString &providerCode,
+                                   double amount) const;
     QCoro::Task<> pollJob(qint64 jobId, QPointer<QTimer> tracker);
     QCoro::Task<> cleanupActiveComplaintIfEmpty();
     QCoro::Task<> deleteEmptyComplaint(qint64 complaintId);

@@ -27,12 +27,6 @@ Message messageOf(const Json &reply)
     return {true, QString::fromStdString(value->get<std::string>())};
 }
 
-// The reply's data when present and not null.
-const Json *dataOf(const Json &reply)
-{
-    return Records::firstPresent(reply, {"data"});
-}
-
 QString describe(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -173,16 +167,16 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
                 qDebug().noquote() << "DEBUG: sign-in check could not store the activity time:" << active.error;
                 failed = true;
             } else {
-                const Json reply = co_await m_authService.getProfile();
+                const ApiReply reply = co_await m_authService.getProfile();
                 if (!self)
                     co_return false;
                 const bool current = co_await stillSignedInAs(token, session);
                 if (!self)
                     co_return false;
-                const Json *data = dataOf(reply);
+                const Json *data = reply.data();
                 if (!current) {
                     // Signed out or in as someone else meanwhile: the reply is not ours.
-                } else if (AuthService::succeeded(reply) && data) {
+                } else if (reply.success() && data) {
                     auto user = UserModel::fromProfileJson(*data);
                     if (!user) {
                         failed = true;
@@ -194,7 +188,7 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
                             co_return false;
                     }
                 } else {
-                    const Json *message = Records::firstPresent(reply, {"message"});
+                    const Json *message = reply.value("message");
                     const QString text = message ? Records::textForm(*message) : QString();
                     // Offline goes first: a message with both kinds of words counts as offline.
                     if (isOffline(text)) {
@@ -270,10 +264,10 @@ QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secr
                 co_return false;
             if (result.failed()) {
                 m_errorMessage = prefix + result.failure;
-            } else if (AuthService::succeeded(result.reply)) {
+            } else if (result.reply.success()) {
                 m_isAuthenticated = true;
                 signedIn = true;
-                const Json *user = Records::firstPresent(*dataOf(result.reply), {"user"});
+                const Json *user = Records::firstPresent(*result.reply.data(), {"user"});
                 std::optional<UserModel> parsed;
                 if (user)
                     parsed = UserModel::fromProfileJson(*user);
@@ -287,7 +281,7 @@ QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secr
                         co_return false;
                 }
             } else {
-                const Message message = messageOf(result.reply);
+                const Message message = messageOf(result.reply.map());
                 m_errorMessage = message.readable ? message.text.value_or(fallback)
                                                   : prefix + unreadableMessage;
             }
@@ -314,16 +308,16 @@ QCoro::Task<bool> AuthProvider::requestOtp(QString phone)
 
     bool sent = false;
     try {
-        const Json reply = co_await m_authService.requestOtp(phone);
+        const ApiReply reply = co_await m_authService.requestOtp(phone);
         if (!self)
             co_return false;
-        const Message message = messageOf(reply);
+        const Message message = messageOf(reply.map());
         if (!message.readable) {
             m_errorMessage = prefix + unreadableMessage;
-        } else if (AuthService::succeeded(reply)) {
+        } else if (reply.success()) {
             sent = true;
             m_otpMessage = message.text;
-            const Json *data = dataOf(reply);
+            const Json *data = reply.data();
             // A data that is not an object names no destination.
             if (const Json *sentTo = data ? Records::firstPresent(*data, {"sent_to"}) : nullptr)
                 m_otpSentTo = Records::textForm(*sentTo);
@@ -349,11 +343,11 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         const std::optional<QString> token = co_await m_authService.storedToken();
         if (!self)
             co_return;
-        const Json reply = co_await m_authService.getProfile();
+        const ApiReply reply = co_await m_authService.getProfile();
         if (!self)
             co_return;
-        const Json *data = dataOf(reply);
-        if (!AuthService::succeeded(reply) || !data)
+        const Json *data = reply.data();
+        if (!reply.success() || !data)
             co_return;
         // A reply that comes after a logout, or for a token since replaced, is dropped.
         const bool current = co_await stillSignedInAs(token, session);
@@ -408,7 +402,7 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
 
     bool accepted = false;
     try {
-        Json reply;
+        ApiReply reply;
         std::optional<QString> fallback;
         switch (change) {
         case ProfileChange::Password:
@@ -433,7 +427,7 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
         }
         if (!self)
             co_return false;
-        accepted = AuthService::succeeded(reply);
+        accepted = reply.success();
         if (accepted) {
             // A new password changes nothing the profile shows.
             if (change != ProfileChange::Password) {
@@ -443,7 +437,7 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
             }
         } else if (fallback) {
             // A message that is not text cannot be shown: the fixed text stands in.
-            const Message message = messageOf(reply);
+            const Message message = messageOf(reply.map());
             m_errorMessage = message.readable ? message.text.value_or(*fallback) : *fallback;
         }
     } catch (const std::exception &e) {
@@ -457,10 +451,26 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
     co_return accepted;
 }
 
+void AuthProvider::setBeforeSignOut(QObject *owner, SignOutStep step)
+{
+    m_beforeSignOutOwner = owner;
+    m_beforeSignOut = std::move(step);
+}
+
 QCoro::Task<void> AuthProvider::logout()
 {
     ++m_session;
     QPointer<AuthProvider> self(this);
+    if (m_beforeSignOutOwner && m_beforeSignOut) {
+        const SignOutStep step = m_beforeSignOut;
+        try {
+            co_await step();
+        } catch (const std::exception &e) {
+            qDebug().noquote() << "DEBUG: the work before sign-out failed:" << describe(e);
+        }
+        if (!self)
+            co_return;
+    }
     const StorageStatus cleared = co_await m_authService.logout();
     if (!cleared)
         qDebug().noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 
@@ -68,8 +69,14 @@ public:
     QCoro::Task<bool> deleteProfileImage();
 
     // Clears the stores (keeping what StorageService::clearAll keeps) and the signed-in
-    // state; otpMessage, otpSentTo and isLoading stay.
+    // state; otpMessage, otpSentTo and isLoading stay. The step set below runs first,
+    // while the token is still stored.
     QCoro::Task<void> logout();
+
+    // Work of another holder that needs the agent's token at sign-out (the app data
+    // holder's clean-up); skipped once `owner` is gone. Its failures are its own.
+    using SignOutStep = std::function<QCoro::Task<void>()>;
+    void setBeforeSignOut(QObject *owner, SignOutStep step);
 
 signals:
     void changed();
@@ -102,4 +109,6 @@ private:
     bool m_isAuthenticated = false;
     // Moves on at the start of every logout, so replies already on their way know.
     quint64 m_session = 0;
+    QPointer<QObject> m_beforeSignOutOwner;
+    SignOutStep m_beforeSignOut;
 };

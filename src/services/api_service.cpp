@@ -27,12 +27,20 @@ const QString uploadPrefix = QStringLiteral("Upload error: ");
 const QString undecodable = QStringLiteral("Reply text could not be decoded");
 const QString invalidAddress = QStringLiteral("Invalid address");
 
-Json failure(const QString &message)
+using Failure = ApiReply::Failure;
+
+// A reply map the client makes itself: exactly `success` false and `message`.
+Json failureMap(const QString &message)
 {
     Json reply = Json::object();
     reply["success"] = false;
     reply["message"] = message.toStdString();
     return reply;
+}
+
+ApiReply failure(const QString &message, Failure kind, int status = 0)
+{
+    return ApiReply(failureMap(message), kind, status);
 }
 
 // The client keeps nothing between requests, cookies included.
@@ -280,7 +288,7 @@ std::optional<QByteArray> ApiService::decodeBody(const QByteArray &body, const Q
     return QString::fromLatin1(body).toUtf8();
 }
 
-std::optional<Json> ApiService::processResponse(const Response &response)
+std::optional<ApiReply> ApiService::processResponse(const Response &response)
 {
     const std::optional<QByteArray> text = decodeBody(response.body, response.contentType);
     Json parsed = Json::value_t::discarded;
@@ -289,10 +297,10 @@ std::optional<Json> ApiService::processResponse(const Response &response)
 
     if (response.status == 200) {
         if (!text || parsed.is_discarded())
-            return failure(formatError);
+            return failure(formatError, Failure::Format);
         if (!parsed.is_object())
-            return failure(QStringLiteral("Invalid response format"));
-        return parsed;
+            return failure(QStringLiteral("Invalid response format"), Failure::Format);
+        return ApiReply(std::move(parsed));
     }
 
     if (!text)
@@ -312,9 +320,10 @@ std::optional<Json> ApiService::processResponse(const Response &response)
         if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())
             cut = 99;
         failureText = QStringLiteral("Server Error %1: %2").arg(response.status).arg(head.left(cut));
-        reply = failure(failureText);
+        reply = failureMap(failureText);
     }
 
+    Failure kind = Failure::HttpStatus;
     if (response.status == 403) {
         const QString lower = failureText.toLower();
         if (lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))) {
@@ -327,9 +336,10 @@ std::optional<Json> ApiService::processResponse(const Response &response)
                 }
             }
             redirectToMaintenance();
+            kind = Failure::Maintenance;
         }
     }
-    return reply;
+    return ApiReply(std::move(reply), kind, response.status);
 }
 
 void ApiService::redirectToMaintenance()
@@ -375,10 +385,13 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (*timedOut) {
         result.failure = QStringLiteral("Request timed out");
+        result.kind = Failure::TimeOut;
     } else if (status.isValid() && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
         result.response = Response{status.toInt(), reply->rawHeader("Content-Type"), reply->readAll()};
     } else {
         result.failure = describe(error);
+        if (error == QNetworkReply::TimeoutError)
+            result.kind = Failure::TimeOut;
     }
     reply->deleteLater();
     co_return result;
@@ -386,31 +399,49 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
 
 QCoro::Task<Json> ApiService::get(QString url, bool withAuth)
 {
+    co_return (co_await getReply(std::move(url), withAuth)).takeMap();
+}
+
+QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
+{
+    co_return (co_await postReply(std::move(url), std::move(body), withAuth)).takeMap();
+}
+
+QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
+                                            QString filePath, QString fieldName)
+{
+    co_return (co_await multipartPostReply(std::move(url), std::move(fields), std::move(filePath),
+                                           std::move(fieldName)))
+        .takeMap();
+}
+
+QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
+{
     const QString endpoint = loggable(url);
     try {
         const std::optional<QString> token = co_await readToken(withAuth);
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target) {
             qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "refused: invalid address";
-            co_return failure(networkPrefix + invalidAddress);
+            co_return failure(networkPrefix + invalidAddress, Failure::Network);
         }
         QNetworkReply *reply = m_nam->get(makeRequest(*target, getHeaders(token)));
         const Exchange result = co_await exchange(reply, m_deadline);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix + result.failure);
+            co_return failure(networkPrefix + result.failure, result.kind);
         }
         qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "->" << result.response->status;
-        std::optional<Json> processed = processResponse(*result.response);
+        std::optional<ApiReply> processed = processResponse(*result.response);
         if (!processed)
-            co_return failure(networkPrefix + undecodable);
+            co_return failure(networkPrefix + undecodable, Failure::Network);
         co_return std::move(*processed);
     } catch (...) {
-        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"));
+        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
     }
 }
 
-QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
+QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth)
 {
     const QString endpoint = loggable(url);
     try {
@@ -418,7 +449,7 @@ QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target) {
             qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "refused: invalid address";
-            co_return failure(formatError);
+            co_return failure(formatError, Failure::Format);
         }
         const QByteArray payload =
             QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
@@ -426,38 +457,39 @@ QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
         const Exchange result = co_await exchange(reply, m_deadline);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix + result.failure);
+            co_return failure(networkPrefix + result.failure, result.kind);
         }
         qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "->" << result.response->status;
-        std::optional<Json> processed = processResponse(*result.response);
+        std::optional<ApiReply> processed = processResponse(*result.response);
         if (!processed)
-            co_return failure(formatError);
+            co_return failure(formatError, Failure::Format);
         co_return std::move(*processed);
     } catch (...) {
-        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"));
+        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
     }
 }
 
-QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
-                                            QString filePath, QString fieldName)
+QCoro::Task<ApiReply> ApiService::multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
+                                                     QString filePath, QString fieldName)
 {
     const QString endpoint = loggable(url);
+    const QString unreadableFile = uploadPrefix + QStringLiteral("The file could not be read");
     try {
         const std::optional<QString> token = co_await readToken(true);
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target)
-            co_return failure(uploadPrefix + invalidAddress);
+            co_return failure(uploadPrefix + invalidAddress, Failure::Network);
 
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly)) {
             qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
-            co_return failure(uploadPrefix + QStringLiteral("The file could not be read"));
+            co_return failure(unreadableFile, Failure::Network);
         }
         const qint64 size = file.size();
         const QByteArray content = file.read(size);
         if (content.size() != size) {
             qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
-            co_return failure(uploadPrefix + QStringLiteral("The file could not be read"));
+            co_return failure(unreadableFile, Failure::Network);
         }
         file.close();
 
@@ -483,14 +515,14 @@ QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<Q
         const Exchange result = co_await exchange(reply, std::nullopt);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed:" << result.failure;
-            co_return failure(uploadPrefix + result.failure);
+            co_return failure(uploadPrefix + result.failure, result.kind);
         }
         qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "->" << result.response->status;
-        std::optional<Json> processed = processResponse(*result.response);
+        std::optional<ApiReply> processed = processResponse(*result.response);
         if (!processed)
-            co_return failure(uploadPrefix + undecodable);
+            co_return failure(uploadPrefix + undecodable, Failure::Network);
         co_return std::move(*processed);
     } catch (...) {
-        co_return failure(uploadPrefix + QStringLiteral("Unexpected failure"));
+        co_return failure(uploadPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
     }
 }

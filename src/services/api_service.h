@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "services/api_reply.h"
 #include "utils/json.h"
 
 class Navigator;
@@ -21,7 +22,8 @@ class TokenSource;
 
 // The single client of the back office. Every operation returns a reply map (a JSON
 // object with success, message and data) and never throws: transport and format
-// failures come back as {success: false, message: ...}.
+// failures come back as {success: false, message: ...}. The *Reply forms give the same
+// map as an ApiReply, which also says how the exchange went.
 class ApiService : public QObject {
     Q_OBJECT
 public:
@@ -32,9 +34,15 @@ public:
     explicit ApiService(QObject *parent = nullptr);
     ~ApiService() override;
 
+    QCoro::Task<ApiReply> getReply(QString url, bool withAuth = true);
+    QCoro::Task<ApiReply> postReply(QString url, Json body, bool withAuth = true);
+    // Always carries the token. No time limit.
+    QCoro::Task<ApiReply> multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
+                                             QString filePath, QString fieldName = QStringLiteral("image"));
+
+    // The reply maps alone.
     QCoro::Task<Json> get(QString url, bool withAuth = true);
     QCoro::Task<Json> post(QString url, Json body, bool withAuth = true);
-    // Always carries the token. No time limit.
     QCoro::Task<Json> multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
                                     QString filePath, QString fieldName = QStringLiteral("image"));
 
@@ -64,6 +72,7 @@ private:
     struct Exchange {
         std::optional<Response> response;
         QString failure;
+        ApiReply::Failure kind = ApiReply::Failure::Network;
     };
 
     QCoro::Task<std::optional<QString>> readToken(bool withAuth);
@@ -72,7 +81,7 @@ private:
     HeaderList getHeaders(const std::optional<QString> &token) const;
     // Nothing when a reply with a status other than 200 is not valid text in its charset:
     // each operation turns that into its own failure text.
-    std::optional<Json> processResponse(const Response &response);
+    std::optional<ApiReply> processResponse(const Response &response);
     void redirectToMaintenance();
 
     QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;

@@ -16,6 +16,9 @@ struct ApiServiceInternals {
     static std::optional<Json> processResponse(ApiService &api, int status, const QByteArray &contentType,
                                                const QByteArray &body)
     {
-        return api.processResponse({status, contentType, body});
+        std::optional<ApiReply> reply = api.processResponse({status, contentType, body});
+        if (!reply)
+            return std::nullopt;
+        return std::move(*reply).takeMap();
     }
 };

@@ -22,15 +22,7 @@ const Json *fieldValue(const Json &user, const UserField &field)
 
 AuthService::AuthService(ApiService *api) : m_api(api ? api : &ApiService::instance()) {}
 
-bool AuthService::succeeded(const Json &reply)
-{
-    if (!reply.is_object())
-        return false;
-    const auto it = reply.find("success");
-    return it != reply.end() && it->is_boolean() && it->get<bool>();
-}
-
-QCoro::Task<Json> AuthService::send(ApiRequest request)
+QCoro::Task<ApiReply> AuthService::send(ApiRequest request)
 {
     co_return co_await Endpoints::send(*m_api, std::move(request));
 }
@@ -72,14 +64,14 @@ QCoro::Task<SignInReply> AuthService::signIn(ApiRequest request, UserCheck check
 {
     SignInReply result;
     result.reply = co_await send(std::move(request));
-    if (!succeeded(result.reply))
+    if (!result.reply.success())
         co_return result;
     // The whole reply is checked before the token is stored, so a reply the caller
     // refuses leaves no sign-in behind.
-    result.failure = signInFault(result.reply, check);
+    result.failure = signInFault(result.reply.map(), check);
     if (result.failed())
         co_return result;
-    const Json &token = result.reply["data"]["token"];
+    const Json &token = result.reply.data()->at("token");
     const StorageStatus stored = co_await StorageService::saveToken(
         QString::fromStdString(token.get<std::string>()));
     if (!stored)
@@ -92,7 +84,7 @@ QCoro::Task<SignInReply> AuthService::login(QString username, QString password)
     co_return co_await signIn(Endpoints::login(username, password), UserCheck::Full);
 }
 
-QCoro::Task<Json> AuthService::requestOtp(QString phone)
+QCoro::Task<ApiReply> AuthService::requestOtp(QString phone)
 {
     co_return co_await send(Endpoints::requestOtp(phone));
 }
@@ -102,32 +94,32 @@ QCoro::Task<SignInReply> AuthService::verifyOtp(QString phone, QString otp)
     co_return co_await signIn(Endpoints::verifyOtp(phone, otp), UserCheck::NameAndPhone);
 }
 
-QCoro::Task<Json> AuthService::getProfile()
+QCoro::Task<ApiReply> AuthService::getProfile()
 {
     co_return co_await send(Endpoints::getProfile());
 }
 
-QCoro::Task<Json> AuthService::updatePassword(QString password)
+QCoro::Task<ApiReply> AuthService::updatePassword(QString password)
 {
     co_return co_await send(Endpoints::updatePassword(password));
 }
 
-QCoro::Task<Json> AuthService::updateUsername(QString username)
+QCoro::Task<ApiReply> AuthService::updateUsername(QString username)
 {
     co_return co_await send(Endpoints::updateUsername(username));
 }
 
-QCoro::Task<Json> AuthService::updateOtpPhone(QString phone)
+QCoro::Task<ApiReply> AuthService::updateOtpPhone(QString phone)
 {
     co_return co_await send(Endpoints::updateOtpPhone(phone));
 }
 
-QCoro::Task<Json> AuthService::uploadProfileImage(QString path)
+QCoro::Task<ApiReply> AuthService::uploadProfileImage(QString path)
 {
     co_return co_await send(Endpoints::uploadProfileImage(path));
 }
 
-QCoro::Task<Json> AuthService::deleteProfileImage()
+QCoro::Task<ApiReply> AuthService::deleteProfileImage()
 {
     co_return co_await send(Endpoints::deleteProfileImage());
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/api_reply.h"
 #include "services/endpoints.h"
 #include "services/storage_service.h"
 #include "utils/json.h"
@@ -12,10 +13,10 @@ class ApiService;
 
 // The reply to a sign-in call, or why it could not be used. A reply that breaks the
 // types the sign-in relies on (no token, a user field of the wrong kind) or a token that
-// could not be stored is a failure the caller handles; the reply map is then kept only
+// could not be stored is a failure the caller handles; the reply is then kept only
 // for diagnostics.
 struct SignInReply {
-    Json reply;
+    ApiReply reply;
     QString failure; // empty when the reply can be used
 
     bool failed() const { return !failure.isEmpty(); }
@@ -30,16 +31,16 @@ public:
 
     // On success the token is stored (which also moves the last activity time).
     QCoro::Task<SignInReply> login(QString username, QString password);
-    QCoro::Task<Json> requestOtp(QString phone);
+    QCoro::Task<ApiReply> requestOtp(QString phone);
     // As login, but of the user only the name and the phone are checked.
     QCoro::Task<SignInReply> verifyOtp(QString phone, QString otp);
 
-    QCoro::Task<Json> getProfile();
-    QCoro::Task<Json> updatePassword(QString password);
-    QCoro::Task<Json> updateUsername(QString username);
-    QCoro::Task<Json> updateOtpPhone(QString phone);
-    QCoro::Task<Json> uploadProfileImage(QString path);
-    QCoro::Task<Json> deleteProfileImage();
+    QCoro::Task<ApiReply> getProfile();
+    QCoro::Task<ApiReply> updatePassword(QString password);
+    QCoro::Task<ApiReply> updateUsername(QString username);
+    QCoro::Task<ApiReply> updateOtpPhone(QString phone);
+    QCoro::Task<ApiReply> uploadProfileImage(QString path);
+    QCoro::Task<ApiReply> deleteProfileImage();
 
     // Clears both stores but for what StorageService::clearAll keeps.
     QCoro::Task<StorageStatus> logout();
@@ -47,13 +48,10 @@ public:
     // The token stored now, or nothing.
     QCoro::Task<std::optional<QString>> storedToken();
 
-    // Whether a reply counts as a success: only the boolean true does.
-    static bool succeeded(const Json &reply);
-
 private:
     enum class UserCheck { Full, NameAndPhone };
 
-    QCoro::Task<Json> send(ApiRequest request);
+    QCoro::Task<ApiReply> send(ApiRequest request);
     QCoro::Task<SignInReply> signIn(ApiRequest request, UserCheck check);
     // Why the reply of a successful sign-in cannot be used; empty when it can.
     static QString signInFault(const Json &reply, UserCheck check);

@@ -65,23 +65,24 @@ Json historyBody(const char *type, const std::optional<QString> &fromDate,
 
 namespace Endpoints {
 
-QCoro::Task<Json> send(ApiRequest request)
+QCoro::Task<ApiReply> send(ApiRequest request)
 {
     return send(ApiService::instance(), std::move(request));
 }
 
-QCoro::Task<Json> send(ApiService &api, ApiRequest request)
+QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request)
 {
     switch (request.method) {
     case ApiRequest::Method::Get:
-        co_return co_await api.get(request.url, request.withAuth);
+        co_return co_await api.getReply(request.url, request.withAuth);
     case ApiRequest::Method::PostJson:
-        co_return co_await api.post(request.url, std::move(request.body), request.withAuth);
+        co_return co_await api.postReply(request.url, std::move(request.body), request.withAuth);
     case ApiRequest::Method::Multipart:
-        co_return co_await api.multipartPost(request.url, std::move(request.fields),
-                                             request.filePath, request.fileField);
+        co_return co_await api.multipartPostReply(request.url, std::move(request.fields),
+                                                  request.filePath, request.fileField);
     }
-    co_return Json{{"success", false}, {"message", "Unknown request method"}};
+    co_return ApiReply(Json{{"success", false}, {"message", "Unknown request method"}},
+                       ApiReply::Failure::Network);
 }
 
 QString encodeQueryValue(const QString &value)

@@ -2,6 +2,7 @@
 // The catalogue of every request the app sends to the back office. Callers build a request
 // here and send it with Endpoints::send, so addresses, token rules and body keys live in one
 // place.
+#include "services/api_reply.h"
 #include "utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -33,9 +34,9 @@ struct ApiRequest {
 
 namespace Endpoints {
 
-// Sends a request through the shared client (or the given one) and gives its reply map.
-QCoro::Task<Json> send(ApiRequest request);
-QCoro::Task<Json> send(ApiService &api, ApiRequest request);
+// Sends a request through the shared client (or the given one) and gives its reply.
+QCoro::Task<ApiReply> send(ApiRequest request);
+QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request);
 
 // "/api/index.php?endpoint=<name>" under AppConfig::apiBaseUrl, then each extra parameter.
 QString address(const QString &endpoint,

@@ -1,5 +1,6 @@
 #include "services/storage_service.h"
 
+#include "models/parse_rules.h"
 #include "services/keychain_secure_store.h"
 
 #include <QDateTime>
@@ -529,6 +530,9 @@ QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items)
             co_return StorageStatus{
                 QStringLiteral("an item of the \"%1\" cache has no JSON object form").arg(name)};
     }
+    // Written as null, such a value would come back as absent after a restart.
+    if (!Records::hasJsonForm(items))
+        co_return StorageStatus{QStringLiteral("an item of the \"%1\" cache holds a number JSON cannot write").arg(name)};
     const QString text = QString::fromStdString(
         items.dump(-1, ' ', false, Json::error_handler_t::replace));
     co_return co_await writeBoth(kCachePrefix + name, text, text);
@@ -545,6 +549,8 @@ QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optio
     }
     if (!object->is_object())
         co_return StorageStatus{QStringLiteral("the \"%1\" cache takes an object").arg(name)};
+    if (!Records::hasJsonForm(*object))
+        co_return StorageStatus{QStringLiteral("the \"%1\" cache entry holds a number JSON cannot write").arg(name)};
     const QString text = QString::fromStdString(
         object->dump(-1, ' ', false, Json::error_handler_t::replace));
     co_return co_await writeBoth(key, text, text);

@@ -56,17 +56,14 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool 
     try {
         const bool fromPage = !context.isNull();
         const qint64 current = currentBuildNumber();
-        const Json reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
+        const ApiReply reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
         if (fromPage && !context) {
             qDebug().noquote() << "DEBUG: Update check ended after its page closed";
             co_return;
         }
 
-        const auto success = reply.find("success");
-        if (success == reply.end() || !success->is_boolean() || !success->get<bool>())
-            co_return;
-        const auto data = reply.find("data");
-        if (data == reply.end() || data->is_null())
+        const Json *data = reply.data();
+        if (!reply.success() || !data)
             co_return;
 
         const std::optional<UpdateInfo> info = UpdateInfo::fromJson(*data);

@@ -60,7 +60,7 @@ private slots:
         AppConfig::set({bo->baseUrl(), appId, serverKey, restApiKey});
         api.setTokenSource(&tokens);
         tokens.token.reset();
-        const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "s3cret pass")));
+        const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "s3cret pass"))).map();
         tokens.token = QString::fromStdString(login["data"]["token"].get<std::string>());
         images = std::make_unique<NetworkImageCache>(imageDir.path());
 

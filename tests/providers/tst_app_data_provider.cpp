@@ -178,6 +178,28 @@ private slots:
         QCoro::waitFor(provider->fetchProviders());
     }
 
+    // Mend: a real JSON cannot write (the server's text "Infinity") never reaches the cache,
+    // where it would come back as null after a restart; the last list written stays.
+    void unwritableAmountLeavesTheCachedHistory()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(1, "0771111111", "DLG")})));
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
+
+        Json unwritable = recharge(2, "0772222222", "DLG");
+        unwritable["amount"] = "Infinity";
+        f.reply("history", okReply(Json::array({unwritable})));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->rechargeHistory().first().id, 2); // shown as it came
+        QTest::qWait(50);
+        const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        QCOMPARE(cached->size(), size_t(1));
+        QCOMPARE((*cached)[0].value("id", 0), 1);
+        QCOMPARE(f.make()->rechargeHistory().first().amount, 100.0);
+    }
+
     void targetIsClearedOnlyByASuccessfulNullReply()
     {
         AppDataFixture f;
@@ -613,43 +635,97 @@ private slots:
         QCOMPARE(provider->packageCache().value("B").first().planName, QString("B plan"));
     }
 
-    // Mend: signing out forgets the deposit code and the complaint chat, and a reply to a
-    // request sent for the previous agent does not bring the code back.
+    // Mend: signing out forgets everything of the agent and keeps what every agent shares,
+    // and a reply to a request sent for the previous agent brings nothing back.
     void signOutForgetsTheAgentsOwnData()
     {
         AppDataFixture f;
+        scriptFullSync(f);
+        f.script("history", [](const ServerRequest &r) {
+            const Json body = r.json();
+            if (body.value("type", "") == "fund")
+                return ServerReply::json(okReply(Json::array({{{"id", 8}, {"amount", 500.0}, {"status", "pending"}}})));
+            return ServerReply::json(okReply(Json::array({recharge(5, "0771234567", "DLG")})));
+        });
         f.reply("generate_autofund", okReply(Json{{"code", "OLD-AGENT"}}));
         f.reply("list_complaints", okReply(Json::array({{{"id", 42}, {"job_id", 7}}})));
+        f.reply("transactions", okReply(Json::array({{{"amount", "-500.00"}, {"type", "debit"}}})));
+        f.reply("commissions", okReply(Json::array({{{"provider_name", "Dialog"}, {"value", "2.5"}}})));
+        f.reply("bank_list", okReply(Json::array({{{"bank_name", "BOC"}}})));
+        f.reply("earnings", okReply(Json{{"total_earnings", "14.50"}, {"transactions", Json::array({{{"profit", "14.50"}}})}}));
+        f.reply("ai_handler", okReply(Json::array({{{"role", "user"}, {"message", "Hi"}}})));
+        f.reply("get_packages", okReply(Json::array({{{"package_name", "Data 1GB"}}})));
+        f.reply("complaint_messages", okReply(Json::array({{{"id", 1}, {"role", "user"}, {"message", "No credit"}}})));
         auto provider = f.make();
         provider->release();
         FakeAuth auth;
         provider->followSignIn(&auth);
+        QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchTransactions()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchCommissions()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchBanks()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchEarnings({.period = "today"})).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchChatHistory()).ok());
+        QVERIFY(QCoro::waitFor(provider->searchGlobalHistory("07712", "DLG")).ok());
         QCoro::waitFor(provider->fetchAutofundCodeSilent());
-        QCoro::waitFor(provider->fetchComplaints());
+        QCoro::waitFor(provider->fetchPackages("DLG"));
+        provider->setActiveComplaint(provider->complaints().first());
+        QCoro::waitFor(provider->fetchComplaintMessages(42));
         provider->setTabIndex(12);
+        const auto agentsOwn = [&] {
+            return QList<qsizetype>{provider->rechargeHistory().size(), provider->fundHistory().size(),
+                                    provider->transactions().size(), provider->commissions().size(),
+                                    provider->bankAccounts().size(), provider->notifications().size(),
+                                    provider->chatMessages().size(), provider->globalSearchResults().size(),
+                                    provider->complaints().size(), provider->complaintMessages().size(),
+                                    provider->earningTransactions().size()};
+        };
+        QVERIFY(!agentsOwn().contains(0));
+        QVERIFY(provider->targetInfo() && provider->activeComplaint());
         QCOMPARE(provider->autofundCode(), std::optional<QString>("OLD-AGENT"));
 
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
         auth.set(false);
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!provider->autofundCode());
+        QCOMPARE(agentsOwn(), QList<qsizetype>(agentsOwn().size(), 0));
+        QVERIFY(!provider->targetInfo());
         QVERIFY(!provider->activeComplaint());
-        QVERIFY(provider->complaintMessages().isEmpty());
-        // Everything else stays as it was.
-        QCOMPARE(provider->complaints().size(), 1);
+        QVERIFY(!provider->autofundCode());
+        QCOMPARE(provider->totalEarnings(), 0.0);
+        // What every agent shares stays, and so does the page shown.
+        QCOMPARE(provider->categories().size(), 1);
+        QCOMPARE(provider->providers().size(), 1);
+        QCOMPARE(provider->banners().size(), 1);
+        QCOMPARE(provider->imageBanners().size(), 1);
+        QVERIFY(provider->uiSettings());
+        QCOMPARE(provider->packages().size(), 1);
         QCOMPARE(provider->tabIndex(), 12);
 
-        // The next agent signs in; a code request still under way when they sign out again
-        // (the old token's reply) sets nothing.
+        // The next agent signs in; requests still under way when they sign out again (the old
+        // token's replies) set nothing and write nothing.
         auth.set(true);
         f.reply("generate_autofund", okReply(Json{{"code", "OLD-AGENT"}}), 150);
-        QCoro::Task<> late = provider->fetchAutofundCodeSilent();
+        f.reply("get_target", okReply(Json{{"has_target", true}, {"target_amount", 900}}), 150);
+        f.reply("history", okReply(Json::array({recharge(6, "0777777777", "DLG")})), 150);
+        QCoro::Task<> lateCode = provider->fetchAutofundCodeSilent();
+        QCoro::Task<> lateTarget = provider->fetchTargetInfo();
+        QCoro::Task<DataOutcome> lateHistory = provider->fetchRechargeHistory({.silent = true});
         QTRY_COMPARE(f.count("generate_autofund"), 2);
+        QTRY_COMPARE(f.count("history"), 4);
         auth.set(false);
+        QVERIFY(QCoro::waitFor(StorageService::clearAll())); // as the sign-in holder's logout does
         spy.clear();
-        QCoro::waitFor(std::move(late));
+        QCoro::waitFor(std::move(lateCode));
+        QCoro::waitFor(std::move(lateTarget));
+        QVERIFY(QCoro::waitFor(std::move(lateHistory)).ok());
         QVERIFY(!provider->autofundCode());
-        QCOMPARE(spy.count(), 0);
+        QVERIFY(!provider->targetInfo());
+        QVERIFY(provider->rechargeHistory().isEmpty());
+        QTest::qWait(30);
+        QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));
+        QVERIFY(!QCoro::waitFor(StorageService::getCachedMapData("targetInfo")));
+        QCOMPARE(spy.count(), 2); // the target's and the history's own end, nothing for the code
 
         auth.set(true);
         f.reply("generate_autofund", okReply(Json{{"code", "NEW-AGENT"}}));
@@ -657,17 +733,53 @@ private slots:
         QCOMPARE(provider->autofundCode(), std::optional<QString>("NEW-AGENT"));
     }
 
+    // The release at the end of the run stops the heartbeat only; the holder then goes while a
+    // job is tracked, a poll is on its way (it answers "final") and a refresh waits for its
+    // history: no crash, no poll after it, nothing written after it.
     void detachedWorkEndsSafelyWhenTheHolderGoes()
     {
         AppDataFixture f;
         scriptFullSync(f);
-        f.reply("history", okReply(Json::array()), 150);
+        f.reply("history", okReply(Json::array({recharge(3, "0771234567", "DLG")})), 150);
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", false}});
         auto provider = f.make();
-        Tasks::detach(provider->syncAll(), "syncAll");
+        provider->release();
         provider->trackJobStatus(3);
-        QTRY_VERIFY(f.server.requests().size() >= 9);
+        QTRY_VERIFY(f.count("ai_handler/job_status") >= 2); // tracked on after the release
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", true}}, 100);
+        Tasks::detach(provider->syncAll(), "syncAll");
+        const int polls = f.count("ai_handler/job_status");
+        QTRY_VERIFY(f.count("ai_handler/job_status") > polls && f.server.requests().size() >= 9);
         provider.reset();
-        QTest::qWait(250);
+        const qsizetype sent = f.server.requests().size();
+        QTest::qWait(300);
+        QCOMPARE(f.server.requests().size(), sent);
+        QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));
+    }
+
+    // The local processing record shows a recharge until the server lists it; it is never
+    // written to the cache, so a restart shows only what the server listed.
+    void processingRecordNeverReachesTheCache()
+    {
+        AppDataFixture f;
+        f.reply("history", okReply(Json::array({recharge(9, "0719999999", "MOBITEL")})));
+        f.reply("recharge", okReply(Json{{"jobId", 123}}));
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", false}});
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
+
+        QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500));
+        QCOMPARE(provider->rechargeHistory().size(), 2);
+        QCOMPARE(provider->rechargeHistory().first().status, QString("processing"));
+        QTRY_VERIFY(f.count("ai_handler/job_status") >= 2);
+        const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        QCOMPARE(cached->size(), size_t(1));
+        QCOMPARE((*cached)[0].value("id", 0), 9);
+        provider.reset();
+        const auto restarted = f.make();
+        QCOMPARE(restarted->rechargeHistory().size(), 1);
+        QCOMPARE(restarted->rechargeHistory().first().id, 9);
     }
 };
 

@@ -1,6 +1,8 @@
 // Complaints, their chat and the assistant in the app data holder, against a scripted back
 // office: the requests, the empty-complaint clean-up, optimistic sends and the reply keys.
 #include "app_data_fixture.h"
+#include "providers/auth_provider.h"
+#include "services/storage_token_source.h"
 #include "support/fake_auth.h"
 
 namespace {
@@ -14,6 +16,12 @@ Json complaint(qint64 id, const char *status = "open", const char *updated = "20
 Json message(qint64 id, const char *role, const char *text)
 {
     return Json{{"id", id}, {"role", role}, {"message", text}, {"created_at", "2025-01-10T09:00:00"}};
+}
+
+QCoro::Task<> markWhenDone(QCoro::Task<> task, bool *done)
+{
+    co_await std::move(task);
+    *done = true;
 }
 
 QStringList ids(const QList<ComplaintModel> &list)
@@ -404,6 +412,58 @@ private slots:
         QCOMPARE(QCoro::waitFor(provider->clearChatHistory()), true);
         QVERIFY(provider->chatMessages().isEmpty());
         QVERIFY(f.last("ai_handler/clear")->method == "GET");
+    }
+
+    // An empty complaint open at sign-out is deleted on the server while the agent's token is
+    // still stored, by the sign-in holder's own logout; a server that holds the delete does
+    // not hold the sign-out.
+    void emptyComplaintOpenAtSignOutGoesBeforeTheToken_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("the delete is answered") << true;
+        QTest::newRow("the server holds the delete") << false;
+    }
+    void emptyComplaintOpenAtSignOutGoesBeforeTheToken()
+    {
+        QFETCH(bool, answered);
+        AppDataFixture f;
+        StorageTokenSource stored; // as the app reads it: from the store, at every request
+        f.api.setTokenSource(&stored);
+        f.reply("login", okReply(Json{{"token", "agent-token-9"}}));
+        f.reply("get_profile", failReply());
+        f.reply("list_complaints", okReply(Json::array({complaint(42)})));
+        f.reply("create_complaint", okReply(complaint(42)));
+        f.reply("complaint_messages", okReply(Json::array({message(1, "support", "Hello! What went wrong?")})));
+        f.reply("delete_complaint", okReply(nullptr), answered ? 0 : 60000);
+        auto o = f.options();
+        o.signOutWait = std::chrono::milliseconds(100);
+        auto provider = f.make(o);
+        AuthProvider auth(&f.api);
+        provider->followSignIn(&auth);
+        AppDataProvider *holder = provider.get();
+        auth.setBeforeSignOut(holder, [holder] { return holder->beforeSignOut(); });
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
+
+        QCoro::waitFor(provider->fetchComplaints());
+        const auto created = QCoro::waitFor(provider->createComplaint(420));
+        QVERIFY(created);
+        provider->setActiveComplaint(*created);
+        provider->setTabIndex(12);
+        QCoro::waitFor(provider->fetchComplaintMessages(42));
+
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: Complaint #42 is empty (no user messages). Cleaning up/deleting.");
+        bool signedOut = false;
+        markWhenDone(auth.logout(), &signedOut);
+        QTRY_VERIFY(signedOut);
+        QCOMPARE(f.count("delete_complaint"), 1);
+        const ServerRequest *deleted = f.last("delete_complaint");
+        QCOMPARE(deleted->body, QByteArray(R"({"complaint_id":42})"));
+        QCOMPARE(deleted->queryValue("token"), std::optional<QString>("agent-token-9"));
+        QVERIFY(!QCoro::waitFor(StorageService::getToken()));
+        QVERIFY(!auth.isAuthenticated());
+        QVERIFY(provider->complaints().isEmpty());
+        QVERIFY(!provider->activeComplaint());
+        QVERIFY(provider->complaintMessages().isEmpty());
     }
 
     // Mend: the complaint chat of one agent never reaches the next one.

@@ -33,6 +33,19 @@ Json failureMap(const QString &message)
     return Json{{"success", false}, {"message", message.toStdString()}};
 }
 
+QString kindOf(const ApiReply &reply)
+{
+    switch (reply.failure()) {
+    case ApiReply::Failure::None: return "none";
+    case ApiReply::Failure::Network: return "network";
+    case ApiReply::Failure::TimeOut: return "timeout";
+    case ApiReply::Failure::HttpStatus: return "status";
+    case ApiReply::Failure::Maintenance: return "maintenance";
+    case ApiReply::Failure::Format: return "format";
+    }
+    return "?";
+}
+
 QStringList capturedLog;
 void captureMessage(QtMsgType, const QMessageLogContext &, const QString &text)
 {
@@ -54,18 +67,18 @@ class TestApiService : public QObject {
         return server.baseUrl() + "/api/index.php?" + query;
     }
 
-    Json call(const QString &method, const QString &address)
+    ApiReply call(const QString &method, const QString &address)
     {
         if (method == "get")
-            return QCoro::waitFor(api->get(address));
+            return QCoro::waitFor(api->getReply(address));
         if (method == "post")
-            return QCoro::waitFor(api->post(address, Json{{"type", "recharge"}}));
+            return QCoro::waitFor(api->postReply(address, Json{{"type", "recharge"}}));
         const QString path = files.filePath("receipt.png");
         QFile f(path);
         f.open(QIODevice::WriteOnly);
         f.write("png-bytes");
         f.close();
-        return QCoro::waitFor(api->multipartPost(address, {{"amount", "500.0"}}, path));
+        return QCoro::waitFor(api->multipartPostReply(address, {{"amount", "500.0"}}, path));
     }
 
 private slots:
@@ -193,6 +206,7 @@ private slots:
         QTest::addColumn<QString>("expected");
         QTest::addColumn<bool>("diverts");
         QTest::addColumn<QString>("supportNumber");
+        QTest::addColumn<QString>("kind"); // how the client says the exchange went
 
         const QString format = dump(failureMap("Format Error: Server returned non-JSON response."));
         const QByteArray json = "application/json";
@@ -202,93 +216,93 @@ private slots:
 
         QTest::newRow("200 object unchanged, kinds and order kept")
             << "get" << 200 << json << QByteArray(R"({"z":9.0,"success":"yes","data":[1,2.5]})")
-            << R"({"z":9.0,"success":"yes","data":[1,2.5]})" << false << "before";
+            << R"({"z":9.0,"success":"yes","data":[1,2.5]})" << false << "before" << "none";
         QTest::newRow("200 empty list") << "get" << 200 << json << QByteArray("[]")
-                                        << dump(failureMap("Invalid response format")) << false << "before";
+                                        << dump(failureMap("Invalid response format")) << false << "before" << "format";
         QTest::newRow("200 number") << "post" << 200 << json << QByteArray("42")
-                                    << dump(failureMap("Invalid response format")) << false << "before";
+                                    << dump(failureMap("Invalid response format")) << false << "before" << "format";
         QTest::newRow("200 html page") << "get" << 200 << html << QByteArray("<html>oops</html>") << format
-                                       << false << "before";
+                                       << false << "before" << "format";
         QTest::newRow("200 empty body") << "upload" << 200 << json << QByteArray() << format << false
-                                        << "before";
+                                        << "before" << "format";
         QTest::newRow("500 with 100 characters")
             << "get" << 500 << html << page100 << dump(failureMap("Server Error 500: " + page100)) << false
-            << "before";
+            << "before" << "status";
         QTest::newRow("500 with 101 characters")
             << "post" << 500 << html << page100 + "!" << dump(failureMap("Server Error 500: " + page100))
-            << false << "before";
+            << false << "before" << "status";
         QTest::newRow("500 empty") << "get" << 500 << html << QByteArray()
-                                   << dump(failureMap("Server Error 500: ")) << false << "before";
+                                   << dump(failureMap("Server Error 500: ")) << false << "before" << "status";
         QTest::newRow("500 json list") << "get" << 500 << json << QByteArray("[1]")
-                                       << dump(failureMap("Server Error 500: [1]")) << false << "before";
+                                       << dump(failureMap("Server Error 500: [1]")) << false << "before" << "status";
         QTest::newRow("404 object with success true unchanged")
             << "get" << 404 << json << QByteArray(R"({"success":true,"data":{}})")
-            << R"({"success":true,"data":{}})" << false << "before";
+            << R"({"success":true,"data":{}})" << false << "before" << "status";
         QTest::newRow("401 object unchanged")
             << "get" << 401 << json << QByteArray(R"({"success":false,"message":"Unauthorized"})")
-            << R"({"success":false,"message":"Unauthorized"})" << false << "before";
+            << R"({"success":false,"message":"Unauthorized"})" << false << "before" << "status";
         QTest::newRow("301 is not followed")
             << "get" << 301 << QByteArray("text/plain") << QByteArray("moved")
-            << dump(failureMap("Server Error 301: moved")) << false << "before";
+            << dump(failureMap("Server Error 301: moved")) << false << "before" << "status";
 
         const QByteArray disabled = R"({"success":false,"message":"Account DisAbled","data":{"whatsapp_support":94771234567}})";
         QTest::newRow("403 disabled names a support number")
-            << "get" << 403 << json << disabled << QString::fromUtf8(disabled) << true << "94771234567";
+            << "get" << 403 << json << disabled << QString::fromUtf8(disabled) << true << "94771234567" << "maintenance";
         QTest::newRow("403 maintenance without number keeps the old one")
             << "post" << 403 << json << QByteArray(R"({"success":false,"message":"Under MAINTENANCE","data":{"whatsapp_support":null}})")
             << R"({"success":false,"message":"Under MAINTENANCE","data":{"whatsapp_support":null}})" << true
-            << "before";
+            << "before" << "maintenance";
         QTest::newRow("403 other words do not divert")
             << "get" << 403 << json << QByteArray(R"({"success":false,"message":"Forbidden","data":{"whatsapp_support":"0770000000"}})")
             << R"({"success":false,"message":"Forbidden","data":{"whatsapp_support":"0770000000"}})" << false
-            << "before";
+            << "before" << "status";
         const QByteArray early = "<html><h1>Maintenance</h1>" + QByteArray(100, ' ') + "</html>";
         QTest::newRow("403 page, word within 100 characters")
             << "get" << 403 << html << early
-            << dump(failureMap("Server Error 403: " + early.left(100))) << true << "before";
+            << dump(failureMap("Server Error 403: " + early.left(100))) << true << "before" << "maintenance";
         const QByteArray late = "<html>" + QByteArray(94, ' ') + "Maintenance</html>";
         QTest::newRow("403 page, word after 100 characters")
             << "get" << 403 << html << late << dump(failureMap("Server Error 403: " + late.left(100)))
-            << false << "before";
+            << false << "before" << "status";
 
         QTest::newRow("utf-8 by default for json")
             << "get" << 200 << json << QByteArray("{\"m\":\"\xC3\xA9\"}") << "{\"m\":\"\xC3\xA9\"}" << false
-            << "before";
+            << "before" << "none";
         QTest::newRow("bad utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xE9\"}") << format
-                                          << false << "before";
+                                          << false << "before" << "format";
         QTest::newRow("overlong utf-8 on 200") << "get" << 200 << json << QByteArray("{\"m\":\"\xC0\xAF\"}")
-                                               << format << false << "before";
+                                               << format << false << "before" << "format";
         QTest::newRow("utf-8 surrogate on 200") << "get" << 200 << json
                                                 << QByteArray("{\"m\":\"\xED\xA0\x80\"}") << format << false
-                                                << "before";
+                                                << "before" << "format";
         QTest::newRow("500 page, multi-byte characters counted as characters")
             << "get" << 500 << QByteArray("text/plain; charset=utf-8") << QString(101, QChar(0x0DC1)).toUtf8()
-            << dump(failureMap("Server Error 500: " + QString(100, QChar(0x0DC1)))) << false << "before";
+            << dump(failureMap("Server Error 500: " + QString(100, QChar(0x0DC1)))) << false << "before" << "status";
         QTest::newRow("named latin-1")
             << "get" << 200 << QByteArray("application/json; charset=\"ISO-8859-1\"")
-            << QByteArray("{\"m\":\"\xE9\"}") << "{\"m\":\"\xC3\xA9\"}" << false << "before";
+            << QByteArray("{\"m\":\"\xE9\"}") << "{\"m\":\"\xC3\xA9\"}" << false << "before" << "none";
         QTest::newRow("latin-1 without charset for other types")
             << "get" << 200 << QByteArray("text/plain") << QByteArray("{\"m\":\"\xC3\xA9\"}")
-            << "{\"m\":\"\xC3\x83\xC2\xA9\"}" << false << "before";
+            << "{\"m\":\"\xC3\x83\xC2\xA9\"}" << false << "before" << "none";
         QTest::newRow("unknown charset read as latin-1")
             << "get" << 200 << QByteArray("application/json; charset=windows-1252")
-            << QByteArray("{\"m\":\"\x80\"}") << "{\"m\":\"\xC2\x80\"}" << false << "before";
+            << QByteArray("{\"m\":\"\x80\"}") << "{\"m\":\"\xC2\x80\"}" << false << "before" << "none";
         QTest::newRow("us-ascii clean") << "get" << 200 << QByteArray("application/json;charset=US-ASCII")
-                                        << QByteArray(R"({"m":"ok"})") << R"({"m":"ok"})" << false << "before";
+                                        << QByteArray(R"({"m":"ok"})") << R"({"m":"ok"})" << false << "before" << "none";
         QTest::newRow("us-ascii high byte on 200")
             << "get" << 200 << QByteArray("application/json; charset=us-ascii")
-            << QByteArray("{\"m\":\"\xE9\"}") << format << false << "before";
+            << QByteArray("{\"m\":\"\xE9\"}") << format << false << "before" << "format";
 
         // A reply with another status that does not decode: each method its own text.
         const QByteArray badUtf8 = "{\"message\":\"maintenance \xC3\"}";
         QTest::newRow("undecodable 403, get")
             << "get" << 403 << json << badUtf8
-            << dump(failureMap("Network error: Reply text could not be decoded")) << false << "before";
+            << dump(failureMap("Network error: Reply text could not be decoded")) << false << "before" << "network";
         QTest::newRow("undecodable 500, post") << "post" << 500 << json << badUtf8 << format << false
-                                               << "before";
+                                               << "before" << "format";
         QTest::newRow("undecodable us-ascii 500, upload")
             << "upload" << 500 << QByteArray("text/html; charset=ascii") << QByteArray("caf\xE9")
-            << dump(failureMap("Upload error: Reply text could not be decoded")) << false << "before";
+            << dump(failureMap("Upload error: Reply text could not be decoded")) << false << "before" << "network";
     }
 
     void turnsRepliesIntoReplyMaps()
@@ -300,15 +314,49 @@ private slots:
         QFETCH(QString, expected);
         QFETCH(bool, diverts);
         QFETCH(QString, supportNumber);
+        QFETCH(QString, kind);
         ServerReply reply = ServerReply::text(body, contentType, status);
         if (status == 301)
             reply.withHeader("Location", "/api/index.php?endpoint=elsewhere");
         server.enqueue(reply);
 
-        QCOMPARE(dump(call(method, url())), expected);
+        const ApiReply got = call(method, url());
+        QCOMPARE(dump(got.map()), expected);
+        QCOMPARE(kindOf(got), kind);
+        const bool hasStatus = kind == "status" || kind == "maintenance";
+        QCOMPARE(got.httpStatus(), hasStatus ? status : 0);
         QCOMPARE(navigator.routes, diverts ? QStringList{"/maintenance"} : QStringList{});
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional(supportNumber));
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    // A reply map read the way every caller reads it.
+    void readsAReplyMap_data()
+    {
+        QTest::addColumn<QByteArray>("map");
+        QTest::addColumn<bool>("success");
+        QTest::addColumn<QString>("message"); // null: none
+        QTest::addColumn<bool>("hasData");
+        QTest::newRow("success with data") << QByteArray(R"({"success":true,"message":"OK","data":[]})") << true << "OK" << true;
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":{}})") << false << QString() << true;
+        QTest::newRow("success as one") << QByteArray(R"({"success":1})") << false << QString() << false;
+        QTest::newRow("message as a number") << QByteArray(R"({"success":false,"message":403})") << false << "403" << false;
+        QTest::newRow("null message and data") << QByteArray(R"({"success":true,"message":null,"data":null})") << true << QString() << false;
+        QTest::newRow("not an object") << QByteArray("[true]") << false << QString() << false;
+    }
+
+    void readsAReplyMap()
+    {
+        QFETCH(QByteArray, map);
+        QFETCH(bool, success);
+        QFETCH(QString, message);
+        QFETCH(bool, hasData);
+        const ApiReply reply(Json::parse(map.toStdString()));
+        QCOMPARE(reply.success(), success);
+        QCOMPARE(reply.message(), message.isNull() ? std::nullopt : std::optional<QString>(message));
+        QCOMPARE(reply.data() != nullptr, hasData);
+        QCOMPARE(reply.failure(), ApiReply::Failure::None);
+        QCOMPARE(dump(reply.map()), dump(Json::parse(map.toStdString())));
     }
 
     void describesTransportFailuresByKind_data()
@@ -316,16 +364,17 @@ private slots:
         QTest::addColumn<QString>("method");
         QTest::addColumn<QString>("where");
         QTest::addColumn<QString>("expected");
+        QTest::addColumn<QString>("kind");
 
-        QTest::newRow("get, refused") << "get" << "refused" << "Network error: Connection refused";
-        QTest::newRow("post, refused") << "post" << "refused" << "Network error: Connection refused";
-        QTest::newRow("upload, refused") << "upload" << "refused" << "Upload error: Connection refused";
-        QTest::newRow("get, cut off") << "get" << "cut" << "Network error: Connection closed by the server";
-        QTest::newRow("upload, cut off") << "upload" << "cut" << "Upload error: Connection closed by the server";
-        QTest::newRow("get, unparsable address") << "get" << "bad" << "Network error: Invalid address";
+        QTest::newRow("get, refused") << "get" << "refused" << "Network error: Connection refused" << "network";
+        QTest::newRow("post, refused") << "post" << "refused" << "Network error: Connection refused" << "network";
+        QTest::newRow("upload, refused") << "upload" << "refused" << "Upload error: Connection refused" << "network";
+        QTest::newRow("get, cut off") << "get" << "cut" << "Network error: Connection closed by the server" << "network";
+        QTest::newRow("upload, cut off") << "upload" << "cut" << "Upload error: Connection closed by the server" << "network";
+        QTest::newRow("get, unparsable address") << "get" << "bad" << "Network error: Invalid address" << "network";
         QTest::newRow("post, unparsable address")
-            << "post" << "bad" << "Format Error: Server returned non-JSON response.";
-        QTest::newRow("upload, unparsable address") << "upload" << "bad" << "Upload error: Invalid address";
+            << "post" << "bad" << "Format Error: Server returned non-JSON response." << "format";
+        QTest::newRow("upload, unparsable address") << "upload" << "bad" << "Upload error: Invalid address" << "network";
     }
 
     void describesTransportFailuresByKind()
@@ -333,6 +382,7 @@ private slots:
         QFETCH(QString, method);
         QFETCH(QString, where);
         QFETCH(QString, expected);
+        QFETCH(QString, kind);
         QString address;
         if (where == "refused") {
             TestServer closed;
@@ -348,10 +398,12 @@ private slots:
             address = "http://127.0.0.1:99999/api/index.php?endpoint=history";
         }
 
-        const Json reply = call(method, address);
-        QCOMPARE(dump(reply), dump(failureMap(expected)));
+        const ApiReply reply = call(method, address);
+        QCOMPARE(dump(reply.map()), dump(failureMap(expected)));
+        QCOMPARE(kindOf(reply), kind);
+        QVERIFY(reply.gotNoAnswer() == (kind == "network"));
         for (const QString &secret : {serverKey, restApiKey, storedToken, QString("127.0.0.1")})
-            QVERIFY(!dump(reply).contains(secret));
+            QVERIFY(!dump(reply.map()).contains(secret));
     }
 
     void uploadsAFilePart_data()
@@ -430,7 +482,10 @@ private slots:
         else
             r.delayMs = 3000;
         server.enqueue(r);
-        QCOMPARE(dump(call(method, url())), dump(failureMap("Network error: Request timed out")));
+        const ApiReply reply = call(method, url());
+        QCOMPARE(dump(reply.map()), dump(failureMap("Network error: Request timed out")));
+        QCOMPARE(kindOf(reply), QString("timeout"));
+        QVERIFY(reply.gotNoAnswer());
         QCOMPARE(server.requests().size(), 1);
     }
 

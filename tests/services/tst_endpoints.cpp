@@ -262,8 +262,9 @@ private slots:
         }
         server.clearRequests();
         server.enqueue(ServerReply::json({{"success", true}}));
-        const Json reply = QCoro::waitFor(Endpoints::send(api, request));
-        QCOMPARE(QString::fromStdString(reply.dump()), QStringLiteral("{\"success\":true}"));
+        const ApiReply reply = QCoro::waitFor(Endpoints::send(api, request));
+        QCOMPARE(QString::fromStdString(reply.map().dump()), QStringLiteral("{\"success\":true}"));
+        QVERIFY(reply.success());
         QCOMPARE(server.requests().size(), 1);
         const ServerRequest &got = server.requests().first();
 

@@ -14,7 +14,9 @@
 #include <QProcess>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 
 using namespace std::chrono_literals;
 
@@ -676,6 +678,10 @@ private slots:
         QTest::newRow("null item") << 1;
         QTest::newRow("not a list") << 2;
         QTest::newRow("record without json") << 3;
+        // A real JSON cannot write would come back as null, so absent, after a restart.
+        QTest::newRow("infinite amount") << 4;
+        QTest::newRow("NaN deep inside") << 5;
+        QTest::newRow("object with an infinite amount") << 6;
     }
     void cacheItemWithoutJsonLeavesEntry()
     {
@@ -688,6 +694,18 @@ private slots:
         case 0: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},7])"))); break;
         case 1: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},null])"))); break;
         case 2: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"({"id":1})"))); break;
+        case 4:
+            status = QCoro::waitFor(StorageService::cacheData(
+                "fundHistory", Json::array({{{"id", 1}, {"amount", std::numeric_limits<double>::infinity()}}})));
+            break;
+        case 5:
+            status = QCoro::waitFor(StorageService::cacheData(
+                "fundHistory", Json::array({{{"id", 1}, {"rows", {{{"profit", std::nan("")}}}}}})));
+            break;
+        case 6:
+            status = QCoro::waitFor(StorageService::cacheMapData(
+                "fundHistory", Json{{"amount", -std::numeric_limits<double>::infinity()}}));
+            break;
         default: {
             const std::vector<Record> records = {{1}, {2, false}};
             status = QCoro::waitFor(StorageService::cacheData("fundHistory", records));

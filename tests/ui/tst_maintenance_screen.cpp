@@ -14,6 +14,7 @@
 
 namespace {
 using Outcome = MaintenanceScreenState::Outcome;
+using Failure = ApiReply::Failure;
 
 const QString stillOffText = "Maintenance is still in progress. Please check again later.";
 const QString backText = "System is back online! Welcome back.";
@@ -21,6 +22,7 @@ const QString noServerText = "Failed to connect to server. Please verify your co
 } // namespace
 
 Q_DECLARE_METATYPE(Outcome)
+Q_DECLARE_METATYPE(Failure)
 
 // The maintenance page: the re-check against a loopback server, its toasts and routes, and
 // the WhatsApp link.
@@ -92,31 +94,49 @@ private slots:
 
     void cleanup() { platform.reset(); }
 
+    // What the page makes of each reply the client can hand it: the kind of the exchange
+    // decides, never the words of the message.
     void outcomes_data()
     {
         QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<Failure>("failure");
+        QTest::addColumn<int>("status");
         QTest::addColumn<Outcome>("outcome");
 
-        QTest::newRow("no answer") << QByteArray(R"({"success":false,"message":"Network error: Connection refused"})") << Outcome::NoAnswer;
-        QTest::newRow("disabled") << QByteArray(R"({"success":false,"message":"Service disabled"})") << Outcome::StillOff;
-        QTest::newRow("Disabled, any case") << QByteArray(R"({"success":false,"message":"Account Disabled"})") << Outcome::StillOff;
-        QTest::newRow("maintenance") << QByteArray(R"({"success":false,"message":"System under maintenance"})") << Outcome::StillOff;
-        QTest::newRow("MAINTENANCE") << QByteArray(R"({"success":false,"message":"MAINTENANCE MODE"})") << Outcome::StillOff;
-        QTest::newRow("non-JSON 403") << QByteArray(R"({"success":false,"message":"Server Error 403: <html>Forbidden"})") << Outcome::StillOff;
-        QTest::newRow("401") << QByteArray(R"({"success":false,"message":"Server Error 401: denied"})") << Outcome::StillOff;
-        QTest::newRow("403 as a number") << QByteArray(R"({"success":false,"message":403})") << Outcome::StillOff;
-        QTest::newRow("success as text") << QByteArray(R"({"success":"true","message":"disabled"})") << Outcome::StillOff;
-        QTest::newRow("other server error") << QByteArray(R"({"success":false,"message":"Server Error 500: boom"})") << Outcome::BackOnline;
-        QTest::newRow("failure without words") << QByteArray(R"({"success":false,"message":"Invalid response format"})") << Outcome::BackOnline;
-        QTest::newRow("no message") << QByteArray(R"({"success":false})") << Outcome::BackOnline;
-        QTest::newRow("success whatever it says") << QByteArray(R"({"success":true,"message":"maintenance over, 403 fixed"})") << Outcome::BackOnline;
+        const Failure none = Failure::None;
+        const Failure diverted = Failure::Maintenance;
+        const Failure status = Failure::HttpStatus;
+        QTest::newRow("no answer") << QByteArray(R"({"success":false,"message":"Network error: Connection refused"})") << Failure::Network << 0 << Outcome::NoAnswer;
+        QTest::newRow("timed out") << QByteArray(R"({"success":false,"message":"Network error: Request timed out"})") << Failure::TimeOut << 0 << Outcome::NoAnswer;
+        // Every reply the client diverts on.
+        QTest::newRow("disabled") << QByteArray(R"({"success":false,"message":"Service disabled"})") << diverted << 403 << Outcome::StillOff;
+        QTest::newRow("Disabled, any case") << QByteArray(R"({"success":false,"message":"Account Disabled"})") << diverted << 403 << Outcome::StillOff;
+        QTest::newRow("maintenance") << QByteArray(R"({"success":false,"message":"System under maintenance"})") << diverted << 403 << Outcome::StillOff;
+        QTest::newRow("MAINTENANCE") << QByteArray(R"({"success":false,"message":"MAINTENANCE MODE"})") << diverted << 403 << Outcome::StillOff;
+        QTest::newRow("success as text") << QByteArray(R"({"success":"true","message":"disabled"})") << diverted << 403 << Outcome::StillOff;
+        // Refusals by status.
+        QTest::newRow("non-JSON 403") << QByteArray(R"({"success":false,"message":"Server Error 403: <html>Forbidden"})") << status << 403 << Outcome::StillOff;
+        QTest::newRow("401") << QByteArray(R"({"success":false,"message":"Server Error 401: denied"})") << status << 401 << Outcome::StillOff;
+        QTest::newRow("403 as a number") << QByteArray(R"({"success":false,"message":403})") << status << 403 << Outcome::StillOff;
+        QTest::newRow("403 without a message") << QByteArray(R"({"success":false})") << status << 403 << Outcome::StillOff;
+        // Anything else is the service answering.
+        QTest::newRow("other server error") << QByteArray(R"({"success":false,"message":"Server Error 500: boom"})") << status << 500 << Outcome::BackOnline;
+        QTest::newRow("words of a refusal on a 500") << QByteArray(R"({"success":false,"message":"upstream 403, account disabled"})") << status << 500 << Outcome::BackOnline;
+        QTest::newRow("words of maintenance on a 200") << QByteArray(R"({"success":false,"message":"maintenance window"})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("words of no answer on a 200") << QByteArray(R"({"success":false,"message":"Network error upstream"})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("failure without words") << QByteArray(R"({"success":false,"message":"Invalid response format"})") << Failure::Format << 0 << Outcome::BackOnline;
+        QTest::newRow("no message") << QByteArray(R"({"success":false})") << none << 0 << Outcome::BackOnline;
+        QTest::newRow("success whatever it says") << QByteArray(R"({"success":true,"message":"maintenance over, 403 fixed"})") << none << 0 << Outcome::BackOnline;
+        QTest::newRow("success on a diverting 403") << QByteArray(R"({"success":true,"message":"maintenance"})") << diverted << 403 << Outcome::BackOnline;
     }
 
     void outcomes()
     {
         QFETCH(QByteArray, reply);
+        QFETCH(Failure, failure);
+        QFETCH(int, status);
         QFETCH(Outcome, outcome);
-        QCOMPARE(MaintenanceScreenState::classify(Json::parse(reply.toStdString())), outcome);
+        QCOMPARE(MaintenanceScreenState::classify(ApiReply(Json::parse(reply.toStdString()), failure, status)), outcome);
     }
 
     // Real round trips: the toast, the colour and where the page goes.
@@ -142,6 +162,10 @@ private slots:
                                           << true << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
         QTest::newRow("non-JSON 403") << 403 << QByteArray("Forbidden") << true << stillOffText << QRgb(0xFFFF9800)
                                       << "/maintenance";
+        QTest::newRow("refused, 401") << 401 << QByteArray(R"({"success":false,"message":"Unauthorized"})") << true
+                                      << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
+        QTest::newRow("maintenance words on a 200") << 200 << QByteArray(R"({"success":false,"message":"maintenance"})")
+                                                    << false << backText << QRgb(0xFF4CAF50) << "/login";
     }
 
     void recheck()

@@ -3,7 +3,6 @@
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "config/app_config.h"
-#include "models/parse_rules.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 #include "providers/auth_provider.h"
@@ -61,27 +60,14 @@ void MaintenanceScreenState::setChecking(bool checking)
     emit changed();
 }
 
-MaintenanceScreenState::Outcome MaintenanceScreenState::classify(const Json &reply)
+MaintenanceScreenState::Outcome MaintenanceScreenState::classify(const ApiReply &reply)
 {
-    QString message;
-    if (reply.is_object()) {
-        const auto it = reply.find("message");
-        if (it != reply.end() && !it->is_null())
-            message = Records::textForm(*it);
-    }
-    if (message.contains(QLatin1String("Network error")))
+    if (reply.gotNoAnswer())
         return Outcome::NoAnswer;
-
-    bool success = false;
-    if (reply.is_object()) {
-        const auto it = reply.find("success");
-        success = it != reply.end() && it->is_boolean() && it->get<bool>();
-    }
-    // Every message the client diverts on counts as still off, as do refusals by status.
-    const QString lower = message.toLower();
-    const bool stillOff = lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))
-        || message.contains(QLatin1String("403")) || message.contains(QLatin1String("401"));
-    if (!success && stillOff)
+    // Every reply the client diverts on counts as still off, as do refusals by status.
+    const bool refusedByStatus = reply.failure() == ApiReply::Failure::HttpStatus
+        && (reply.httpStatus() == 403 || reply.httpStatus() == 401);
+    if (!reply.success() && (reply.failure() == ApiReply::Failure::Maintenance || refusedByStatus))
         return Outcome::StillOff;
     return Outcome::BackOnline;
 }
@@ -115,7 +101,7 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
     QPointer<MaintenanceScreenState> self(this);
     RootNavigator *navigator = TovixApp::navigatorKey();
     try {
-        const Json reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
+        const ApiReply reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
         const Outcome outcome = classify(reply);
         if (!self) {
             // A maintenance reply makes the client open a fresh maintenance page in place of

@@ -6,7 +6,7 @@
 
 #include <functional>
 
-#include "utils/json.h"
+#include "services/api_reply.h"
 
 // The maintenance page's state: the re-check of the service and the WhatsApp support link.
 // MaintenanceScreen.qml draws it and runs the glow.
@@ -26,7 +26,7 @@ public:
 
     // What a probe reply says about the service.
     enum class Outcome { NoAnswer, StillOff, BackOnline };
-    static Outcome classify(const Json &reply);
+    static Outcome classify(const ApiReply &reply);
 
     // The number the last maintenance reply named, else the configured one.
     static QString supportNumber();

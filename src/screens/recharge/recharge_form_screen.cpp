@@ -10,7 +10,7 @@
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/utility_balance_provider.h"
-#include "models/parse_rules.h"
+#include "services/api_reply.h"
 #include "utils/amount_text.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
@@ -558,15 +558,15 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         co_return;
     }
     const QString code = m_provider.code;
-    const Json reply = co_await appData->submitRecharge(number, code, amount);
+    const Json replyMap = co_await appData->submitRecharge(number, code, amount);
     if (!self)
         co_return;
     m_isSubmitting = false;
     m_submitInFlight = false;
     emit changed();
 
-    const auto success = reply.find("success");
-    if (reply.is_object() && success != reply.end() && success->is_boolean() && success->get<bool>()) {
+    const ApiReply reply(replyMap);
+    if (reply.success()) {
         m_numberController.clear();
         m_amountController.clear();
         if (appData)
@@ -576,15 +576,7 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         Tasks::detach(showSuccessDialog(), "showSuccessDialog");
         co_return;
     }
-    QString message = QStringLiteral("Failed");
-    if (reply.is_object()) {
-        const auto m = reply.find("message");
-        if (m != reply.end() && m->is_string())
-            message = QString::fromStdString(m->get<std::string>());
-        else if (m != reply.end() && !m->is_null())
-            message = Records::textForm(*m);
-    }
-    showError(message);
+    showError(reply.message().value_or(QStringLiteral("Failed")));
 }
 
 QCoro::Task<void> RechargeFormScreenState::showSuccessDialog()

@@ -1,0 +1,200 @@
+#pragma once
+// Private to the AppDataProvider sources: the one body every fetch of server data runs
+// through (send, check, read, keep, cache, notify) and the rules that tell fetches apart.
+#include <QDebug>
+#include <QPointer>
+
+#include <functional>
+#include <optional>
+
+#include "models/parse_rules.h"
+#include "providers/app_data_provider.h"
+#include "services/api_reply.h"
+#include "services/storage_service.h"
+#include "utils/detached_task.h"
+
+namespace AppDataFetch {
+
+// Who raises the shared loading flag: nobody, the fetch (before its request, cleared after
+// it), or the caller before the fetch (cleared after it).
+enum class Loading { Untouched, Raised, ClearedAfter };
+// When the holder notifies: only when the fetch changed something, or once at its end
+// whatever happened.
+enum class Notify { WhenChanged, AtEnd };
+enum class CacheWrite { None, Detached, Awaited };
+
+// What a reply that brings no value does.
+struct NoValue {
+    bool clears = false;         // the field is emptied (and its cache entry rewritten)
+    QString line;                // a console line, printed when not empty
+    bool quotesMessage = false;  // the line ends with the reply's message
+};
+
+struct Rule {
+    ApiRequest request;
+    Loading loading = Loading::Untouched;
+    // The field belongs to the signed-in agent: a reply to a request sent before a sign-in
+    // change is dropped, so a sign-out's clearing sticks. The catalogue is everyone's.
+    bool agentData = true;
+    Notify notify = Notify::WhenChanged;
+    NoValue refused; // success is not true
+    NoValue empty;   // success, but nothing to keep
+    // Printed before the reason when what came cannot be read, or an awaited cache write
+    // fails; empty: an unreadable reply is the fetch's outcome instead.
+    QString errorLine;
+    QString cacheName; // the cache entry of the field; empty for none
+    CacheWrite cacheWrite = CacheWrite::None;
+};
+
+inline Loading loadingFor(bool silent)
+{
+    return silent ? Loading::Untouched : Loading::Raised;
+}
+
+// A history the agent asks for, or a page refreshes silently; cached without waiting.
+inline Rule historyRule(ApiRequest request, bool silent, const char *cacheName)
+{
+    return {
+        .request = std::move(request),
+        .loading = loadingFor(silent),
+        .notify = Notify::AtEnd,
+        .cacheName = QLatin1String(cacheName),
+        .cacheWrite = CacheWrite::Detached,
+    };
+}
+
+// What a successful reply carries for one field.
+template <typename Value>
+struct Reading {
+    std::optional<Value> value; // nothing: the reply carries none
+    QString error;              // not empty: what it carries cannot be read
+};
+
+// How one field is read from a reply and kept.
+template <typename Value>
+struct Slot {
+    std::function<Reading<Value>(const ApiReply &)> read;
+    // Stores the value; true when the holder changed.
+    std::function<bool(Value &&)> keep;
+    std::function<void()> clear;
+    // The cache form of the field: a list, an object, or null for no entry.
+    std::function<Json()> cacheForm;
+};
+
+inline void debugLine(const QString &line)
+{
+    qDebug().noquote() << line;
+}
+
+inline QString notAList(const char *record)
+{
+    return QStringLiteral("data is not a list of readable ") + QLatin1String(record) + QStringLiteral(" records");
+}
+
+// `list` (nothing when null) read as `Record`s.
+template <typename Record>
+Reading<QList<Record>> readList(const Json *list, const char *record)
+{
+    if (!list)
+        return {};
+    auto records = Records::parseList<Record>(*list);
+    if (!records)
+        return {std::nullopt, notAList(record)};
+    return {std::move(records), {}};
+}
+
+// A list field filled from `data`; `record` names the records in the error.
+template <typename Record>
+Slot<QList<Record>> listOf(QList<Record> &field, const char *record)
+{
+    Slot<QList<Record>> slot;
+    slot.read = [record](const ApiReply &reply) { return readList<Record>(reply.data(), record); };
+    slot.keep = [&field](QList<Record> &&records) {
+        field = std::move(records);
+        return true;
+    };
+    slot.clear = [&field] { field.clear(); };
+    if constexpr (CacheRecord<Record>)
+        slot.cacheForm = [&field] { return Records::toJsonList(field); };
+    return slot;
+}
+
+// A field of one record filled from `data`; `what` names it in the error.
+template <typename Record>
+Slot<Record> objectOf(std::optional<Record> &field, const char *what)
+{
+    Slot<Record> slot;
+    slot.read = [what](const ApiReply &reply) -> Reading<Record> {
+        const Json *data = reply.data();
+        if (!data)
+            return {};
+        std::optional<Record> record = Record::fromJson(*data);
+        if (!record)
+            return {std::nullopt, QStringLiteral("data is not a readable ") + QLatin1String(what)};
+        return {std::move(record), {}};
+    };
+    slot.keep = [&field](Record &&record) {
+        field = std::move(record);
+        return true;
+    };
+    slot.clear = [&field] { field.reset(); };
+    slot.cacheForm = [&field] { return field ? Json(field->toJson()) : Json(nullptr); };
+    return slot;
+}
+
+} // namespace AppDataFetch
+
+template <typename Value>
+QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppDataFetch::Slot<Value> slot)
+{
+    using namespace AppDataFetch;
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    if (rule.loading == Loading::Raised)
+        setLoading(true);
+    const ApiReply reply = co_await send(std::move(rule.request));
+    if (!self)
+        co_return {};
+
+    DataOutcome outcome;
+    bool changedHere = false;
+    auto noValue = [&](const NoValue &what) {
+        if (!what.line.isEmpty())
+            debugLine(what.quotesMessage ? what.line + reply.message().value_or(QStringLiteral("null")) : what.line);
+        if (what.clears) {
+            slot.clear();
+            changedHere = true;
+        }
+    };
+    if (rule.agentData && session != m_session) {
+        // Asked for the agent signed in before: nothing of it is kept.
+    } else if (!reply.success()) {
+        noValue(rule.refused);
+    } else if (Reading<Value> reading = slot.read(reply); !reading.error.isEmpty()) {
+        if (rule.errorLine.isEmpty())
+            outcome.error = reading.error;
+        else
+            debugLine(rule.errorLine + reading.error);
+    } else if (reading.value) {
+        changedHere = slot.keep(std::move(*reading.value));
+    } else {
+        noValue(rule.empty);
+    }
+
+    if (changedHere && rule.cacheWrite == CacheWrite::Detached) {
+        Tasks::detach(writeCache(rule.cacheName, slot.cacheForm()),
+                      QByteArray("caching " + rule.cacheName.toLatin1()).constData());
+    } else if (changedHere && rule.cacheWrite == CacheWrite::Awaited) {
+        const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cacheForm());
+        if (!self)
+            co_return outcome;
+        if (!stored && !rule.errorLine.isEmpty())
+            debugLine(rule.errorLine + stored.error);
+    }
+
+    if (rule.loading != Loading::Untouched)
+        m_isLoading = false;
+    if (changedHere || rule.notify == Notify::AtEnd)
+        emit changed();
+    co_return outcome;
+}

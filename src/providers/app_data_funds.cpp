@@ -1,0 +1,131 @@
+// The money side of the holder: fund requests and their history, the deposit banks,
+// earnings, the commission scheme and the statement.
+#include "providers/app_data_fetch.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace AppDataFetch;
+
+namespace {
+
+struct Earnings {
+    double total = 0;
+    QList<Json> rows;
+};
+
+Reading<Earnings> earningsOf(const ApiReply &reply)
+{
+    const Json *data = reply.data();
+    if (!data)
+        return {};
+    Earnings earnings;
+    // A plain number or its text; grouped text such as "1,234" is not one.
+    if (const Json *value = Records::firstPresent(*data, {"total_earnings"}))
+        if (auto number = Records::readReal(Records::textForm(*value)); number && std::isfinite(*number))
+            earnings.total = *number;
+    if (const Json *rows = Records::firstPresent(*data, {"transactions"})) {
+        if (!rows->is_array() || !std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); }))
+            return {std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
+        earnings.rows = QList<Json>(rows->begin(), rows->end());
+    }
+    return {std::move(earnings), {}};
+}
+
+// The list sits in `data`, or in `data.data`.
+Reading<QList<BankModel>> banksOf(const ApiReply &reply)
+{
+    const Json *data = reply.data();
+    const Json *list = nullptr;
+    if (data && data->is_array())
+        list = data;
+    else if (const Json *inner = data ? Records::firstPresent(*data, {"data"}) : nullptr; inner && inner->is_array())
+        list = inner;
+    return readList<BankModel>(list, "BankModel");
+}
+
+// The foreground fetch of a money page.
+Rule pageRule(ApiRequest request)
+{
+    return {.request = std::move(request), .loading = Loading::Raised, .notify = Notify::AtEnd};
+}
+
+} // namespace
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
+{
+    Rule rule = historyRule(Endpoints::fundHistory(query.fromDate, query.toDate, query.search), query.silent,
+                            "fundHistory");
+    Slot<QList<FundRequestModel>> slot = listOf(m_fundHistory, "FundRequestModel");
+    return fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString method,
+                                                     std::optional<QString> bankName,
+                                                     std::optional<QString> receiptPath)
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    // An empty path is no receipt.
+    ApiRequest request;
+    if (receiptPath && !receiptPath->isEmpty())
+        request = Endpoints::fundRequestWithReceipt(amount, method, bankName, *receiptPath);
+    else
+        request = Endpoints::fundRequest(amount, method, bankName);
+    ApiReply reply = co_await send(std::move(request));
+    if (self)
+        setLoading(false);
+    co_return std::move(reply).takeMap();
+}
+
+QCoro::Task<Json> AppDataProvider::deleteFundRequest(qint64 id)
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    ApiReply reply = co_await send(Endpoints::deleteFundRequest(id));
+    if (self) {
+        if (reply.success())
+            m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; });
+        setLoading(false);
+    }
+    co_return std::move(reply).takeMap();
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()
+{
+    // A reply without a readable place for the list means no banks.
+    Rule rule = pageRule(Endpoints::bankList());
+    rule.refused.clears = true;
+    rule.empty.clears = true;
+    Slot<QList<BankModel>> slot = listOf(m_bankAccounts, "BankModel");
+    slot.read = banksOf;
+    return fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
+{
+    Rule rule = pageRule(Endpoints::earnings(query.period, query.fromDate, query.toDate));
+    Slot<Earnings> slot;
+    slot.read = earningsOf;
+    slot.keep = [this](Earnings &&earnings) {
+        m_totalEarnings = earnings.total;
+        m_earningTransactions = std::move(earnings.rows);
+        return true;
+    };
+    return fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchCommissions()
+{
+    Rule rule = pageRule(Endpoints::commissions());
+    Slot<QList<CommissionModel>> slot = listOf(m_commissions, "CommissionModel");
+    return fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchTransactions(bool silent)
+{
+    Rule rule{.request = Endpoints::transactions(), .loading = loadingFor(silent), .notify = Notify::AtEnd};
+    // Statement lines are never cached.
+    Slot<QList<TransactionModel>> slot = listOf(m_transactions, "TransactionModel");
+    return fetch(std::move(rule), std::move(slot));
+}

@@ -1,0 +1,281 @@
+// The support side of the holder: complaints, their chat with its optimistic sends and the
+// clean-up of empty complaints, and the assistant chat.
+#include "providers/app_data_fetch.h"
+
+#include <algorithm>
+
+using namespace AppDataFetch;
+
+namespace {
+
+QString jsonDump(const Json &value)
+{
+    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
+}
+
+// A message of the assistant chat shown before, or instead of, the server's copy.
+ChatMessageModel localChatMessage(const QString &role, const QString &text, const QString &stamp)
+{
+    ChatMessageModel message;
+    message.role = role;
+    message.message = text;
+    message.createdTime = stamp;
+    return message;
+}
+
+} // namespace
+
+// ---- complaints -----------------------------------------------------------------------------
+
+QCoro::Task<> AppDataProvider::fetchComplaints(bool silent)
+{
+    Rule rule{
+        .request = Endpoints::listComplaints(),
+        .loading = loadingFor(silent),
+        .notify = Notify::AtEnd,
+        .errorLine = QStringLiteral("Error fetching complaints: "),
+        .cacheName = QStringLiteral("complaints"),
+        .cacheWrite = CacheWrite::Detached,
+    };
+    Slot<QList<ComplaintModel>> slot = listOf(m_complaints, "ComplaintModel");
+    co_await fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
+{
+    Rule rule{
+        .request = Endpoints::complaintMessages(complaintId),
+        .notify = Notify::AtEnd,
+        .errorLine = QStringLiteral("Error fetching complaint messages: "),
+    };
+    Slot<QList<ComplaintMessageModel>> slot;
+    slot.read = [](const ApiReply &reply) {
+        return readList<ComplaintMessageModel>(reply.data(), "ComplaintMessageModel");
+    };
+    // Local messages not yet confirmed go with the old list.
+    slot.keep = [this, complaintId](QList<ComplaintMessageModel> &&messages) {
+        m_complaintMessages.insert(complaintId, std::move(messages));
+        return true;
+    };
+    co_await fetch(std::move(rule), std::move(slot));
+}
+
+QList<ComplaintMessageModel> AppDataProvider::getComplaintMessages(qint64 complaintId) const
+{
+    return m_complaintMessages.value(complaintId);
+}
+
+QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint64 jobId)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    setLoading(true);
+    const ApiReply reply = co_await send(Endpoints::createComplaint(jobId));
+    if (!self)
+        co_return std::nullopt;
+    m_isLoading = false;
+    std::optional<ComplaintModel> created;
+    if (const Json *data = reply.data(); reply.success() && data) {
+        created = ComplaintModel::fromJson(*data);
+        if (!created)
+            debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
+    }
+    // A complaint raised for the previous agent is neither listed nor handed to the caller,
+    // which would open its chat.
+    if (session != m_session)
+        created.reset();
+    if (created) {
+        const qsizetype at = std::find_if(m_complaints.cbegin(), m_complaints.cend(),
+                                          [&](const ComplaintModel &c) { return c.id == created->id; })
+                             - m_complaints.cbegin();
+        if (at < m_complaints.size())
+            m_complaints[at] = *created;
+        else
+            m_complaints.prepend(*created);
+    }
+    emit changed();
+    co_return created;
+}
+
+void AppDataProvider::setActiveComplaint(const ComplaintModel &complaint)
+{
+    if (m_activeComplaint && m_activeComplaint->id != complaint.id)
+        // Its local part is done before this goes on; only the delete request is left running.
+        Tasks::detach(cleanupActiveComplaintIfEmpty(), "cleanupActiveComplaintIfEmpty");
+    m_activeComplaint = complaint;
+    emit changed();
+}
+
+QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
+                                                        std::optional<QString> filePath)
+{
+    const bool withFile = filePath && !filePath->isEmpty();
+    if (text.trimmed().isEmpty() && !withFile)
+        co_return false;
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    const QString shown = text.isEmpty() && withFile ? QStringLiteral("File attachment") : text;
+    const QString stamp = localStamp();
+
+    // The reply step finds the message by this id, so no two sends may share one.
+    const qint64 localId = std::max(now().toMSecsSinceEpoch(), m_lastLocalMessageId + 1);
+    m_lastLocalMessageId = localId;
+    ComplaintMessageModel local;
+    local.id = localId;
+    local.role = QStringLiteral("user");
+    local.message = shown;
+    local.createdTime = stamp;
+    if (withFile) {
+        local.fileLink = QStringLiteral("local");
+        local.attachmentKind = QStringLiteral("image");
+    }
+    m_complaintMessages[complaintId].append(local);
+
+    const auto listed = std::find_if(m_complaints.begin(), m_complaints.end(),
+                                     [complaintId](const ComplaintModel &c) { return c.id == complaintId; });
+    if (listed != m_complaints.end()) {
+        if (listed->status == QLatin1String("closed"))
+            listed->status = QStringLiteral("open");
+        listed->updatedTime = stamp;
+        listed->lastMessageStamp = stamp;
+        listed->lastMessage = shown;
+        // Newest first, the time stamps compared as text.
+        std::stable_sort(m_complaints.begin(), m_complaints.end(),
+                         [](const ComplaintModel &a, const ComplaintModel &b) { return a.updatedTime > b.updatedTime; });
+    }
+    emit changed();
+
+    // Built apart from the co_await: GCC 12 miscompiles a conditional operator inside one.
+    ApiRequest request;
+    if (withFile)
+        request = Endpoints::sendComplaintMessageWithFile(complaintId, text, *filePath);
+    else
+        request = Endpoints::sendComplaintMessage(complaintId, text);
+    const ApiReply reply = co_await send(std::move(request));
+    if (!self)
+        co_return false;
+    std::optional<ComplaintMessageModel> confirmed;
+    if (const Json *data = reply.data(); reply.success() && data) {
+        confirmed = ComplaintMessageModel::fromJson(*data);
+        if (!confirmed)
+            debugLine(QStringLiteral("Error sending complaint message: data is not a readable message"));
+    }
+    // After a sign-out the thread is gone; nothing of it comes back.
+    if (session == m_session) {
+        const auto thread = m_complaintMessages.find(complaintId);
+        if (thread != m_complaintMessages.end()) {
+            const auto it = std::find_if(thread->begin(), thread->end(),
+                                         [localId](const ComplaintMessageModel &m) { return m.id == localId; });
+            if (it != thread->end()) {
+                if (confirmed)
+                    *it = *confirmed;
+                else
+                    thread->erase(it);
+            }
+        }
+    }
+    emit changed();
+    co_return confirmed.has_value();
+}
+
+QCoro::Task<> AppDataProvider::cleanupActiveComplaintIfEmpty()
+{
+    if (!m_activeComplaint)
+        co_return;
+    const qint64 id = m_activeComplaint->id;
+    const auto messages = m_complaintMessages.constFind(id);
+    if (messages == m_complaintMessages.constEnd())
+        co_return;
+    for (const ComplaintMessageModel &message : *messages)
+        if (message.role == QLatin1String("user"))
+            co_return;
+    debugLine(QStringLiteral("DEBUG: Complaint #") + QString::number(id)
+              + QStringLiteral(" is empty (no user messages). Cleaning up/deleting."));
+    m_complaints.removeIf([id](const ComplaintModel &c) { return c.id == id; });
+    m_complaintMessages.remove(id);
+    m_activeComplaint.reset();
+    emit changed();
+    co_await deleteEmptyComplaint(id);
+}
+
+QCoro::Task<> AppDataProvider::deleteEmptyComplaint(qint64 complaintId)
+{
+    // Best effort: a complaint that stays on the server comes back with the next list.
+    co_await send(Endpoints::deleteComplaint(complaintId));
+}
+
+// ---- the assistant --------------------------------------------------------------------------
+
+QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
+{
+    Rule rule{.request = Endpoints::chatHistory(), .loading = Loading::Raised, .notify = Notify::AtEnd};
+    Slot<QList<ChatMessageModel>> slot = listOf(m_chatMessages, "ChatMessageModel");
+    return fetch(std::move(rule), std::move(slot));
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    m_chatMessages.append(localChatMessage(QStringLiteral("user"), text, localStamp()));
+    m_isAiTyping = true;
+    emit changed();
+
+    debugLine(QStringLiteral("DEBUG: Sending AI message to handler: ") + text);
+    const ApiReply reply = co_await send(Endpoints::sendChatMessage(text));
+    if (!self)
+        co_return {};
+    debugLine(QStringLiteral("DEBUG: AI Response received: ") + jsonDump(reply.map()));
+
+    bool fetchHistory = true;
+    if (session != m_session) {
+        // The answer belongs to the agent signed in before: this chat never sees it.
+        fetchHistory = false;
+    } else if (reply.success()) {
+        std::optional<qint64> queued;
+        bool badJob = false;
+        if (const Json *job = reply.value("queued_job_id")) {
+            queued = Records::readInteger(Records::textForm(*job));
+            badJob = !queued;
+        }
+        if (badJob) {
+            debugLine(QStringLiteral("DEBUG: AI Chat Exception: queued_job_id is not a whole number"));
+        } else {
+            if (queued)
+                trackJobStatus(*queued);
+            const Json *answer = nullptr;
+            for (const char *key : {"bot_message", "reply", "response", "text"})
+                if ((answer = reply.value(key)))
+                    break;
+            const QString answerText = answer ? Records::textForm(*answer) : QString();
+            if (!answerText.isEmpty()) {
+                m_chatMessages.append(localChatMessage(QStringLiteral("bot"), answerText, localStamp()));
+                fetchHistory = false;
+            }
+        }
+    }
+    DataOutcome outcome;
+    if (fetchHistory) {
+        outcome = co_await fetchChatHistory();
+        if (!self)
+            co_return outcome;
+    }
+    // Cleared on every way out, the failed history fetch included.
+    m_isAiTyping = false;
+    emit changed();
+    co_return outcome;
+}
+
+QCoro::Task<bool> AppDataProvider::clearChatHistory()
+{
+    QPointer<AppDataProvider> self(this);
+    setLoading(true);
+    const ApiReply reply = co_await send(Endpoints::clearChatHistory());
+    if (!self)
+        co_return false;
+    const bool cleared = reply.success();
+    if (cleared)
+        m_chatMessages.clear();
+    setLoading(false);
+    co_return cleared;
+}
