@@ -85,9 +85,9 @@ void FundsJourneyTest::autoFundCodeIsCreatedThenCopied()
     E2E_TRY_VERIFY(m_app->shown("autoFundCode"));
     const QString code = m_app->textOf("autoFundCode");
     QVERIFY2(code.startsWith("TVX"), qPrintable(code));
-    picture("autofund");
     QVERIFY(m_app->tap("copyCodeButton"));
     E2E_TRY_VERIFY(m_app->toasted("Code copied to clipboard!"));
+    picture("autofund");
     QCOMPARE(clipboard(), code);
     m_run.checkNoCredentialsShown(*m_app);
 }

@@ -243,6 +243,8 @@ private slots:
         QVERIFY(parts && parts->size() == 4);
         QCOMPARE(parts->at(2).data, QByteArray("HNB"));
 
+        if (Screenshots::wanted())
+            QTest::qWait(2500); // the toast has gone from the picture
         scrollTo("depositScroller", "fundCard:318");
         QTRY_VERIFY(findIn(shown("fundThumbnail:318"), "networkImage")->property("status").toInt() == 1);
         shoot("funds-cards");
