@@ -219,6 +219,13 @@ struct ThemeColors {
     QColor hairline;
     // A faint fill under cards and boxes (shadows drawn without shaders).
     QColor shade;
+
+    // Funds pages: the deep end of the submit button's gradient, account numbers, the gold
+    // of the auto-fund badge, and (per brightness) the grey panel of the create-code card.
+    QColor accentDeep{QColor::fromRgba(0xFFFF4B1F)};
+    QColor accountGreen{QColor::fromRgba(0xFF2D8152)};
+    QColor gold{QColor::fromRgba(0xFFB8860B)};
+    QColor codePanel;
 };
 
 struct ThemeData {

@@ -46,6 +46,10 @@ class Theme : public QObject {
     Q_PROPERTY(QColor headerEnd READ headerEnd NOTIFY changed)
     Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
     Q_PROPERTY(QColor shade READ shade NOTIFY changed)
+    Q_PROPERTY(QColor accentDeep READ accentDeep NOTIFY changed)
+    Q_PROPERTY(QColor accountGreen READ accountGreen NOTIFY changed)
+    Q_PROPERTY(QColor gold READ gold NOTIFY changed)
+    Q_PROPERTY(QColor codePanel READ codePanel NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -101,6 +105,10 @@ public:
     QColor headerEnd() const { return values.colors.headerEnd; }
     QColor hairline() const { return values.colors.hairline; }
     QColor shade() const { return values.colors.shade; }
+    QColor accentDeep() const { return values.colors.accentDeep; }
+    QColor accountGreen() const { return values.colors.accountGreen; }
+    QColor gold() const { return values.colors.gold; }
+    QColor codePanel() const { return values.colors.codePanel; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

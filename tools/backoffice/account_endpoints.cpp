@@ -18,7 +18,8 @@ Json sampleProfile(const QString &username)
     p["name"] = "Nimal Perera";
     p["phone_number"] = "0771234567";
     p["shop_name"] = "Perera Communication";
-    p["autofund_code"] = "TVX48213";
+    // No auto-fund code yet: the first generate_autofund call makes one.
+    p["autofund_code"] = nullptr;
     p["balance_amount"] = "25450.75";
     p["total_purchased"] = "180000.00";
     p["total_utilized"] = "154549.25";

@@ -72,6 +72,9 @@ ServerReply bankList(BackOffice &, const Call &)
     add("Commercial Bank", "Tovix (Pvt) Ltd", "1000456782", "Kollupitiya");
     add("Sampath Bank", "Tovix (Pvt) Ltd", "002910045871", "Bambalapitiya");
     add("People's Bank", "Tovix (Pvt) Ltd", "041200150098765", "Wellawatte");
+    // An auto-fund bank, and an account still being opened: no number yet, so not listed.
+    add("HNB", "Tovix (Pvt) Ltd", "250010034567", "Colpetty");
+    add("Seylan Bank", "Tovix (Pvt) Ltd", "N/A", "Dehiwala");
     return BackOffice::ok(std::move(list));
 }
 

@@ -45,6 +45,28 @@ QByteArray png(const QImage &image)
     return bytes;
 }
 
+// A photographed deposit slip: a paper sheet with a bank band and printed lines.
+QByteArray receiptSlip(const QString &name)
+{
+    QImage image(QSize(360, 480), QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor("#d7ccc8"));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    const QRectF sheet(30, 24, 300, 432);
+    p.setBrush(QColor("#fffdf7"));
+    p.drawRoundedRect(sheet, 8, 8);
+    p.setBrush(colourFor(QStringLiteral("receipts"), name));
+    p.drawRect(QRectF(sheet.left(), sheet.top() + 20, sheet.width(), 44));
+    p.setBrush(QColor("#9e9e9e"));
+    for (int i = 0; i < 9; ++i)
+        p.drawRect(QRectF(sheet.left() + 24, sheet.top() + 96 + i * 30, i % 3 == 2 ? 140 : 250, 8));
+    p.setBrush(QColor("#37474f"));
+    p.drawRect(QRectF(sheet.left() + 24, sheet.bottom() - 70, 120, 16));
+    p.end();
+    return png(image);
+}
+
 // A badge in the brand colour: an icon, a wide header or a carousel banner by group.
 QByteArray picture(const QString &group, QString name)
 {
@@ -57,6 +79,9 @@ QByteArray picture(const QString &group, QString name)
         size = QSize(240, 160);
     else if (group == QLatin1String("banners"))
         size = QSize(800, 360);
+
+    if (group == QLatin1String("receipts"))
+        return receiptSlip(name);
 
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
@@ -102,7 +127,7 @@ std::optional<ServerReply> servePath(BackOffice &bo, const ServerRequest &reques
         return std::nullopt;
     const QString path = QString::fromUtf8(request.path());
     static const QRegularExpression image(
-        QStringLiteral("^/images/(providers|headers|categories|banners|social)/([a-z0-9-]{1,40})\\.png$"));
+        QStringLiteral("^/images/(providers|headers|categories|banners|social|receipts)/([a-z0-9-]{1,40})\\.png$"));
     if (const auto m = image.match(path); m.hasMatch())
         return ServerReply::text(picture(m.captured(1), m.captured(2)), "image/png");
     const auto &files = bo.state<OfficeUploads>().files;

@@ -403,15 +403,18 @@ void OfficeState::seed()
     };
 
     fund(10, 9, 25000, "Bank Transfer", "Bank of Ceylon", "approved", "Approved", "BOC ref 55120");
+    fund(9, 16, 2000, "CDM", "Bank of Ceylon", "rejected", "Duplicate request", "CDM slip 0017");
     past(9, 10, "0771234501", 500, "DIA");
     past(9, 11, "0712345678", 1000, "MOB");
     past(8, 15, "0781122334", 200, "HUT");
     past(7, 9, "0112698450", 2450, "SLT");
     past(6, 13, "0761230000", 300, "DIA");
+    fund(7, 12, 3000, "Bank Transfer", "People's Bank", "rejected", "Slip unreadable", "");
     fund(5, 16, 10000, "Cash", "QUORVANTIS", "rejected", "Cash not received at the branch", "");
     past(5, 17, "0707654321", 150, "MOB");
     past(4, 10, "12345678", 2990, "DTV");
     past(3, 12, "0779876543", 750, "DIA");
+    fund(3, 15, 7500, "Online Transfer", "Commercial Bank", "pending", "", "");
     fund(2, 11, 15000, "Online Transfer", "Commercial Bank", "approved", "Credited",
          "ComBank online 8841");
     past(2, 14, "0723344556", 100, "HUT");
@@ -419,6 +422,9 @@ void OfficeState::seed()
     past(0, std::max(0, now.time().hour() - 1), "0775566778", 1200, "DIA");
     fund(0, std::max(0, now.time().hour() - 1), 5000, "CDM", "Sampath Bank", "pending", "",
          "CDM slip 0042");
+    // The latest request came with a photo of its deposit slip.
+    funds.front().receiptFile = QStringLiteral("cdm-slip-0042.png");
+    funds.front().receiptUrl = QStringLiteral("/images/receipts/cdm-slip-0042.png");
 
     // Records of other agents, found only by the global number search.
     auto other = [&](int daysAgo, QString number, double amount, QString code) {

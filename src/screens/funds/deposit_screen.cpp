@@ -1,0 +1,365 @@
+#include "screens/funds/deposit_screen.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include "models/fund_request_model.h"
+#include "platform/image_picker.h"
+#include "providers/app_data_provider.h"
+#include "providers/shell_page.h"
+#include "screens/funds/funds_common.h"
+#include "utils/amount_text.h"
+#include "utils/detached_task.h"
+#include "utils/dialog_host.h"
+#include "utils/keyed_list_model.h"
+#include "utils/number_text.h"
+#include "utils/time_stamp.h"
+#include "utils/toast_helper.h"
+
+namespace {
+std::chrono::milliseconds &refreshInterval()
+{
+    static std::chrono::milliseconds interval{4000};
+    return interval;
+}
+
+constexpr int receiptQuality = 70;
+
+QStringList bankNamesOf(const QList<BankModel> &banks)
+{
+    QStringList names;
+    for (const BankModel &bank : banks)
+        names.append(bank.bankLabel);
+    return names;
+}
+} // namespace
+
+void DepositScreenState::setRefreshInterval(std::chrono::milliseconds interval)
+{
+    refreshInterval() = interval;
+}
+
+DepositScreenState::DepositScreenState(QObject *parent)
+    : ScreenState(parent), m_recent(new KeyedListModel(QStringLiteral("key"), this))
+{
+}
+
+// The timer is a child: it stops with the page.
+DepositScreenState::~DepositScreenState() = default;
+
+// ---- rules ---------------------------------------------------------------------------------
+
+DepositScreenState::BankChoice DepositScreenState::targetBank(const QString &method,
+                                                              const std::optional<QString> &selected,
+                                                              const QStringList &bankNames)
+{
+    // Cash goes only to the office's own account; every other method to any other account.
+    const bool cash = method == cashMethod;
+    BankChoice choice;
+    for (const QString &name : bankNames) {
+        if ((name == cashBank) == cash)
+            choice.items.append(name);
+    }
+    choice.selected = selected;
+    if (!selected || !choice.items.contains(*selected)) {
+        if (choice.items.isEmpty())
+            choice.selected.reset();
+        else
+            choice.selected = choice.items.first();
+    }
+    return choice;
+}
+
+std::optional<QString> DepositScreenState::bankForMethod(const QString &method,
+                                                         const std::optional<QString> &selected)
+{
+    if (method == cashMethod)
+        return cashBank;
+    if (selected == cashBank)
+        return std::nullopt;
+    return selected;
+}
+
+DepositScreenState::AmountCheck DepositScreenState::checkAmount(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return {std::nullopt, QStringLiteral("Please enter an amount")};
+    // Our own grammar: no thousands separators, no "NaN" or "Infinity".
+    const std::optional<double> amount = AmountText::read(trimmed);
+    if (!amount || !(*amount > 0))
+        return {std::nullopt, QStringLiteral("Please enter a valid amount")};
+    return {amount, {}};
+}
+
+QString DepositScreenState::referenceOf(const FundRequestModel &request)
+{
+    if (request.referenceMessage && !request.referenceMessage->isEmpty())
+        return *request.referenceMessage;
+    return QStringLiteral("#") + QString::number(request.id);
+}
+
+QVariantMap DepositScreenState::cardOf(const FundRequestModel &r)
+{
+    const QString thumbnail = r.receiptImageLink.value_or(QString());
+    QVariantMap card{
+        {QStringLiteral("key"), QString::number(r.id)},
+        {QStringLiteral("id"), r.id},
+        {QStringLiteral("amount"), NumberText::rupees(r.amount)},
+        {QStringLiteral("status"), r.status},
+        {QStringLiteral("methodLine"), r.method.value_or(QString()) + QStringLiteral(" - ") + r.bankLabel.value_or(QString())},
+        // The server's wall-clock time, not converted to local time.
+        {QStringLiteral("time"), TimeStamp::serverWallClock(r.createdTime)},
+        {QStringLiteral("reference"), QStringLiteral("REF: ") + referenceOf(r)},
+        {QStringLiteral("hasBalance"), r.openingBalance.has_value()},
+        {QStringLiteral("balanceLine"), QString()},
+        // Only the exact word: "Pending" is not deletable.
+        {QStringLiteral("deletable"), r.status == QLatin1String("pending")},
+        {QStringLiteral("thumbnail"), thumbnail},
+    };
+    if (r.openingBalance)
+        card[QStringLiteral("balanceLine")] = QStringLiteral("Bal: ") + NumberText::rupees(*r.openingBalance)
+                                              + QStringLiteral(" -> ") + NumberText::rupees(r.closingBalance.value_or(0));
+    return card;
+}
+
+// ---- what the page shows -------------------------------------------------------------------
+
+QStringList DepositScreenState::paymentMethods() const
+{
+    return {cashMethod, QStringLiteral("Bank Transfer"), QStringLiteral("Online Transfer"), QStringLiteral("CDM")};
+}
+
+int DepositScreenState::selectedBankIndex() const
+{
+    return m_selectedBank ? int(m_bankItems.indexOf(*m_selectedBank)) : -1;
+}
+
+QUrl DepositScreenState::receiptImage() const
+{
+    return m_receiptPath ? QUrl::fromLocalFile(*m_receiptPath) : QUrl();
+}
+
+QAbstractListModel *DepositScreenState::recentRequests() const
+{
+    return m_recent;
+}
+
+bool DepositScreenState::hasRecentRequests() const
+{
+    return m_recent->count() > 0;
+}
+
+bool DepositScreenState::isRefreshTimerActive() const
+{
+    return m_refreshTimer && m_refreshTimer->isActive();
+}
+
+void DepositScreenState::contextReady()
+{
+    connect(appData(), &AppDataProvider::changed, this, &DepositScreenState::onDataChanged);
+    m_bankNames = bankNamesOf(appData()->bankAccounts());
+    chooseBank(m_selectedBank, false);
+    rebuildRecent();
+}
+
+void DepositScreenState::onDataChanged()
+{
+    // The rule runs again only when the bank list changed.
+    if (QStringList names = bankNamesOf(appData()->bankAccounts()); names != m_bankNames) {
+        m_bankNames = std::move(names);
+        chooseBank(m_selectedBank, false);
+    }
+    rebuildRecent();
+}
+
+void DepositScreenState::chooseBank(const std::optional<QString> &bank, bool methodChanged)
+{
+    const BankChoice choice = targetBank(m_selectedMethod, bank, m_bankNames);
+    if (!methodChanged && choice.items == m_bankItems && choice.selected == m_selectedBank)
+        return;
+    m_bankItems = choice.items;
+    m_selectedBank = choice.selected;
+    emit formChanged();
+}
+
+void DepositScreenState::rebuildRecent()
+{
+    QVariantList rows;
+    const QList<FundRequestModel> &history = appData()->fundHistory();
+    for (qsizetype i = 0; i < history.size() && i < recentCount; ++i)
+        rows.append(cardOf(history.at(i)));
+    const bool had = hasRecentRequests();
+    m_recent->setRows(rows);
+    if (had != hasRecentRequests())
+        emit recentChanged();
+}
+
+// ---- loads and the refresh -----------------------------------------------------------------
+
+void DepositScreenState::afterFirstFrame()
+{
+    // Side by side, none awaited.
+    Tasks::detach(appData()->fetchFundHistory(), "fetchFundHistory");
+    Tasks::detach(loadBanks(), "fetchBanks");
+    m_refreshTimer = new QTimer(this);
+    m_refreshTimer->setInterval(refreshInterval());
+    connect(m_refreshTimer, &QTimer::timeout, this, &DepositScreenState::tick);
+    m_refreshTimer->start();
+}
+
+QCoro::Task<void> DepositScreenState::loadBanks()
+{
+    QPointer<DepositScreenState> self(this);
+    co_await appData()->fetchBanks();
+    if (!self)
+        co_return;
+    // The first list under "Cash" selects the office's own account again.
+    if (m_selectedMethod == cashMethod)
+        chooseBank(cashBank, false);
+}
+
+void DepositScreenState::tick()
+{
+    // The page lives on under the other pages; it refreshes only while page 9 shows.
+    if (appData()->tabIndex() != ShellPage::AddFunds)
+        return;
+    HistoryQuery query;
+    query.silent = true;
+    Tasks::detach(appData()->fetchFundHistory(query), "fetchFundHistory");
+}
+
+// ---- the form ------------------------------------------------------------------------------
+
+void DepositScreenState::selectMethod(const QString &method)
+{
+    if (!paymentMethods().contains(method))
+        return;
+    m_selectedMethod = method;
+    // The picked receipt stays, also when its box is hidden.
+    chooseBank(bankForMethod(method, m_selectedBank), true);
+}
+
+void DepositScreenState::selectBank(const QString &bank)
+{
+    if (m_bankItems.contains(bank))
+        chooseBank(bank, false);
+}
+
+void DepositScreenState::pickImage()
+{
+    Tasks::detach(runPickImage(), "pickImage");
+}
+
+QCoro::Task<void> DepositScreenState::runPickImage()
+{
+    QPointer<DepositScreenState> self(this);
+    const ImageResult result = co_await ImagePicker::instance().pickImage(ImageSource::Gallery, receiptQuality);
+    if (!self)
+        co_return;
+    if (result.path) {
+        m_receiptPath = result.path;
+        emit formChanged();
+    } else if (!result.error.isEmpty()) {
+        ToastHelper::showError(result.error);
+    }
+}
+
+void DepositScreenState::clearReceipt()
+{
+    if (!m_receiptPath)
+        return;
+    m_receiptPath.reset();
+    emit formChanged();
+}
+
+void DepositScreenState::submit()
+{
+    Tasks::detach(runSubmit(), "submitFundRequest");
+}
+
+QCoro::Task<void> DepositScreenState::runSubmit()
+{
+    // One confirmation and one request at a time.
+    if (m_confirming || submitBusy())
+        co_return;
+    const AmountCheck check = checkAmount(m_amountController.text());
+    if (!check.amount) {
+        ToastHelper::showError(check.problem);
+        co_return;
+    }
+    QPointer<DepositScreenState> self(this);
+    const double amount = *check.amount;
+    // What the dialog shows is what goes.
+    const QString method = m_selectedMethod;
+    const std::optional<QString> bank = m_selectedBank;
+    const QVariantMap properties{
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("amountText"), NumberText::money(amount)},
+        {QStringLiteral("method"), method},
+        {QStringLiteral("bank"), bank.value_or(QString())},
+    };
+    m_confirming = true;
+    // A tap outside does not close it; the back key does, which is no confirmation.
+    const QVariant answer = co_await dialogs()->show(QStringLiteral("FundRequestConfirmDialog"), properties, false, true);
+    if (!self)
+        co_return;
+    m_confirming = false;
+    if (answer.typeId() != QMetaType::Bool || !answer.toBool())
+        co_return;
+
+    QPointer<AppDataProvider> data(appData());
+    m_submitting = true;
+    emit busyChanged();
+    const std::optional<QString> receipt = m_receiptPath;
+    const Json reply = co_await data->submitFundRequest(amount, method, bank, receipt);
+    if (!self)
+        co_return;
+    m_submitting = false;
+    emit busyChanged();
+    if (FundsCommon::succeeded(reply)) {
+        ToastHelper::showSuccess(QStringLiteral("Fund request submitted successfully!"));
+        m_amountController.clear();
+        m_receiptPath.reset();
+        emit formChanged();
+        if (data)
+            Tasks::detach(data->fetchFundHistory(), "fetchFundHistory");
+    } else {
+        ToastHelper::showError(FundsCommon::messageOr(reply, QStringLiteral("Submission failed")));
+    }
+}
+
+void DepositScreenState::deleteRequest(qint64 id)
+{
+    Tasks::detach(runDelete(id), "deleteFundRequest");
+}
+
+QCoro::Task<void> DepositScreenState::runDelete(qint64 id)
+{
+    QPointer<DepositScreenState> self(this);
+    const QVariant answer = co_await dialogs()->show(QStringLiteral("FundDeleteDialog"), {}, true, true);
+    if (!self)
+        co_return;
+    if (answer.typeId() != QMetaType::Bool || !answer.toBool())
+        co_return;
+    QPointer<AppDataProvider> data(appData());
+    ++m_deletesInFlight;
+    emit busyChanged();
+    const Json reply = co_await data->deleteFundRequest(id);
+    if (!self)
+        co_return;
+    --m_deletesInFlight;
+    emit busyChanged();
+    if (FundsCommon::succeeded(reply))
+        ToastHelper::showSuccess(QStringLiteral("Deleted successfully"));
+    else
+        ToastHelper::showError(FundsCommon::messageOr(reply, QStringLiteral("Delete failed")));
+}
+
+void DepositScreenState::openReceipt(const QString &link)
+{
+    if (link.isEmpty())
+        return;
+    Tasks::detach(dialogs()->show(QStringLiteral("FundReceiptDialog"), {{QStringLiteral("link"), link}}, true, true),
+                  "FundReceiptDialog");
+}
