@@ -10,16 +10,14 @@ Rectangle {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 8
     radius: 6
-    color: StatusBadgeStyle.backgroundColor(status)
+    color: StatusStyle.badgeBackground(status)
 
-    Text {
+    ServerText {
         id: label
         anchors.centerIn: parent
-        text: badge.status.toUpperCase()
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily
-        font.pixelSize: 11 * TextScale.factor
+        text: StatusStyle.label(badge.status)
+        size: 11
         font.weight: Font.DemiBold
-        color: StatusBadgeStyle.textColor(badge.status)
+        color: StatusStyle.badgeText(badge.status)
     }
 }

@@ -89,41 +89,12 @@ QString HomeScreenState::balanceLine(std::optional<double> opening, std::optiona
            QStringLiteral(" \u2192 Rs. ") + NumberText::money(closing.value_or(0));
 }
 
-QString HomeScreenState::barColor(const QString &status)
-{
-    const QString s = status.toLower();
-    if (s == QLatin1String("success"))
-        return QStringLiteral("#FF4CAF50");
-    if (s == QLatin1String("pending") || s == QLatin1String("processing"))
-        return QStringLiteral("#FFFF9800");
-    return QStringLiteral("#FFF44336");
-}
-
-QVariantMap HomeScreenState::statusIndicator(const QString &status)
-{
-    const QString s = status.toLower();
-    QString kind = QStringLiteral("static");
-    QString color = QStringLiteral("#FF9E9E9E");
-    if (s == QLatin1String("success")) {
-        color = QStringLiteral("#FF4CAF50");
-    } else if (s == QLatin1String("pending")) {
-        color = QStringLiteral("#FFFF9800");
-    } else if (s == QLatin1String("processing") || s == QLatin1String("active") || s == QLatin1String("started")) {
-        kind = QStringLiteral("animated");
-        color = QStringLiteral("#FF3F51B5");
-    } else if (s == QLatin1String("failed")) {
-        color = QStringLiteral("#FFEF5350");
-    }
-    return {{QStringLiteral("kind"), kind}, {QStringLiteral("label"), s.toUpper()}, {QStringLiteral("color"), color}};
-}
-
 QVariantMap HomeScreenState::rowOf(const RechargeModel &r)
 {
     return {{QStringLiteral("phone"), r.phoneNo},
             {QStringLiteral("amount"), amountText(r.amount)},
             {QStringLiteral("date"), r.formattedDate()},
-            {QStringLiteral("bar"), barColor(r.status)},
-            {QStringLiteral("status"), statusIndicator(r.status)},
+            {QStringLiteral("status"), r.status},
             {QStringLiteral("balance"), balanceLine(r.openingBalance, r.closingBalance)},
             {QStringLiteral("id"), QStringLiteral("ID: #") + QString::number(r.id)}};
 }
