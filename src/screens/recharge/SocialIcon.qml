@@ -21,6 +21,7 @@ Item {
         anchors.centerIn: parent
         visible: icon.mark.kind === "glyph" || icon.mark.kind === "symbol" || icon.mark.kind === "fallback"
         fa: icon.mark.kind === "glyph" ? icon.mark.glyph : ""
+        brand: icon.mark.brandFont === true
         name: icon.mark.kind === "symbol" ? icon.mark.symbol : "apps"
         size: 20
         color: icon.mark.kind === "fallback" ? Theme.grey : icon.mark.color
