@@ -23,7 +23,7 @@ Item {
             Rectangle {
                 objectName: "dialogBarrier"
                 anchors.fill: parent
-                color: "#8A000000"
+                color: Theme.scrim
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.AllButtons

@@ -81,16 +81,15 @@ ApplicationWindow {
         objectName: "configErrorBanner"
         visible: window.configError.length > 0
         anchors.fill: parent
-        color: "#FFFFFF"
+        color: "white"
         z: 1000
-        Label {
+        ServerText {
             anchors.centerIn: parent
             width: parent.width - 48
             text: window.configError
-            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            color: "#EF5350"
+            color: Theme.danger
         }
         MouseArea { anchors.fill: parent }
     }

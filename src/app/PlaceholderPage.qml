@@ -6,13 +6,12 @@ import QtQuick.Controls.Material
 Rectangle {
     id: page
     property string screenName
-    color: Material.theme === Material.Dark ? "#FF0F0F0F" : "#FFF5F5F5"
+    color: Theme.pageBackground
 
-    Text {
+    AppText {
         anchors.centerIn: parent
         text: page.screenName
-        font.family: Theme.fontFamily
-        font.pixelSize: 18
-        color: Material.theme === Material.Dark ? "#FFF5F5F5" : "#FF212121"
+        size: 18
+        color: Theme.bodyMedium.color
     }
 }

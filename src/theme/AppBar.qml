@@ -27,15 +27,15 @@ T.ToolBar {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
         }
-        Text {
+        ServerText {
             anchors.centerIn: Theme.appBar.centerTitle ? parent : undefined
             anchors.left: Theme.appBar.centerTitle ? undefined : leadingRow.right
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingRow.width, trailingRow.width) - 16)
             text: control.title
-            textFormat: Text.PlainText
             elide: Text.ElideRight
-            font: Theme.appBar.titleFont
+            size: Theme.appBar.titleFont.pixelSize
+            font.weight: Theme.appBar.titleFont.weight
             color: Theme.appBar.titleColor
         }
         Row {

@@ -15,10 +15,13 @@ T.Button {
     bottomPadding: Theme.button.verticalPadding
     leftPadding: 24
     rightPadding: 24
-    font: Theme.button.labelFont
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.floor(Theme.button.labelFont.pixelSize * TextScale.factor + 0.001)
+    font.weight: Theme.button.labelFont.weight
 
     contentItem: Text {
         text: control.text
+        // The control's font, which already carries the text scale.
         font: control.font
         color: Theme.button.foreground
         opacity: control.enabled ? 1 : 0.6

@@ -9,7 +9,8 @@ import Tovix
 Dialog {
     id: control
 
-    font: Theme.dialog.contentFont
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.floor(Theme.dialog.contentFont.pixelSize * TextScale.factor + 0.001)
     Material.foreground: Theme.dialog.contentColor
 
     background: Rectangle {
@@ -23,14 +24,14 @@ Dialog {
         }
     }
 
-    header: Text {
+    header: ServerText {
         text: control.title
         visible: control.title.length > 0
-        textFormat: Text.PlainText
         elide: Text.ElideRight
         padding: 24
         bottomPadding: 0
-        font: Theme.dialog.titleFont
+        size: Theme.dialog.titleFont.pixelSize
+        font.weight: Theme.dialog.titleFont.weight
         color: Theme.dialog.titleColor
     }
 }

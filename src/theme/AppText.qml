@@ -8,6 +8,8 @@ Text {
     property real size: 14
 
     font.family: Theme.fontFamily
-    font.pixelSize: size * TextScale.factor
+    // Whole pixels, never above size x scale, so layouts keep their shape; the small
+    // allowance keeps 20 x 1.15 (22.999... in floating point) at 23.
+    font.pixelSize: Math.floor(size * TextScale.factor + 0.001)
     color: Theme.bodyMedium.color
 }

@@ -19,7 +19,8 @@ T.TextField {
     topPadding: Theme.field.verticalPadding
     bottomPadding: Theme.field.verticalPadding
 
-    font: Theme.bodyLarge.font
+    font.family: Theme.fontFamily
+    font.pixelSize: Math.floor(Theme.bodyLarge.font.pixelSize * TextScale.factor + 0.001)
     color: enabled ? Theme.bodyLarge.color : Theme.disabledColor
     selectionColor: Theme.primary
     selectedTextColor: "white"
@@ -35,7 +36,8 @@ T.TextField {
         width: control.width - (control.leftPadding + control.rightPadding)
         height: control.height - (control.topPadding + control.bottomPadding)
         text: control.placeholderText
-        font: Theme.field.hintFont
+        font.family: Theme.fontFamily
+        font.pixelSize: Math.floor(Theme.field.hintFont.pixelSize * TextScale.factor + 0.001)
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
         elide: Text.ElideRight

@@ -3,7 +3,7 @@
 namespace {
 QColor argb(QRgb value) { return QColor::fromRgba(value); }
 
-constexpr QRgb accent = 0xFFFF6B35;
+constexpr QRgb accent = Palette::accent;
 
 ThemeTextStyle text(int size, int weight, QRgb color)
 {
@@ -136,11 +136,20 @@ ThemeData AppTheme::lightTheme()
     // Not fixed for the light theme: the toolkit's drawer and divider.
     t.drawer = {t.scheme.surface, 16};
     t.divider = {t.dividerColor, 1};
-    t.colors.headerStart = QColor::fromRgba(0xFFFF9248);
-    t.colors.headerEnd = QColor::fromRgba(0xFFFF5E3A);
-    t.colors.hairline = QColor::fromRgba(0x0A000000);
-    t.colors.shade = QColor::fromRgba(0x0A000000);
-    t.colors.codePanel = QColor::fromRgba(0xFFF5F5F5);
+    t.colors.headerStart = t.colors.brandStart;
+    t.colors.headerEnd = t.colors.brandEnd;
+    t.colors.headerShadow = argb(0x1F000000);
+    t.colors.hairline = argb(0x0A000000);
+    t.colors.edge = argb(0x14000000);
+    t.colors.tileEdge = argb(0x0F000000);
+    t.colors.shade = argb(0x0A000000);
+    t.colors.heading = argb(0xFF212121);
+    t.colors.textHigh = argb(0xDD000000);
+    t.colors.textMedium = argb(0x8A000000);
+    t.colors.inkButton = argb(0xFF1E232C);
+    t.colors.shimmerBase = argb(0xFFE0E0E0);
+    t.colors.shimmerHighlight = argb(0xFFF5F5F5);
+    t.colors.codePanel = argb(0xFFF5F5F5);
     return t;
 }
 
@@ -186,10 +195,19 @@ ThemeData AppTheme::darkTheme()
                    true};
     t.drawer = {argb(0xFF0F0F0F), 0};
     t.divider = {argb(0xFF333333), 0.5};
-    t.colors.headerStart = QColor::fromRgba(0xFFCC5500);
-    t.colors.headerEnd = QColor::fromRgba(0xFF993300);
-    t.colors.hairline = QColor::fromRgba(0x14FFFFFF);
-    t.colors.shade = QColor::fromRgba(0x14000000);
-    t.colors.codePanel = QColor::fromRgba(0xFF1A1A1A);
+    t.colors.headerStart = argb(0xFFCC5500);
+    t.colors.headerEnd = argb(0xFF993300);
+    t.colors.headerShadow = argb(0x42000000);
+    t.colors.hairline = argb(0x14FFFFFF);
+    t.colors.edge = argb(0x1FFFFFFF);
+    t.colors.tileEdge = argb(0x1FFFFFFF);
+    t.colors.shade = argb(0x14000000);
+    t.colors.heading = Qt::white;
+    t.colors.textHigh = Qt::white;
+    t.colors.textMedium = argb(0xB3FFFFFF);
+    t.colors.inkButton = argb(0xFF1A1A1A);
+    t.colors.shimmerBase = argb(0xFF2A2A2A);
+    t.colors.shimmerHighlight = argb(0xFF3A3A3A);
+    t.colors.codePanel = argb(0xFF1A1A1A);
     return t;
 }

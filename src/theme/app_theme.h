@@ -197,26 +197,53 @@ public:
     qreal thickness = 1;
 };
 
-// One complete theme.
+// The app's fixed colours, for C++ that draws without a theme (the status table, defaults
+// of the interface settings). ThemeColors starts from these.
+namespace Palette {
+constexpr QRgb accent = 0xFFFF6B35;
+constexpr QRgb success = 0xFF4CAF50;
+constexpr QRgb danger = 0xFFEF5350;
+constexpr QRgb orange = 0xFFFF9800;
+constexpr QRgb red = 0xFFF44336;
+constexpr QRgb indigo = 0xFF3F51B5;
+constexpr QRgb amber = 0xFFFFC107;
+constexpr QRgb blue = 0xFF2196F3;
+constexpr QRgb grey = 0xFF9E9E9E;
+constexpr QRgb black87 = 0xDD000000;
+} // namespace Palette
+
 // The app's own colours by meaning, beside the toolkit roles above. The fixed ones are the
 // same in both themes; the rest follow the brightness.
 struct ThemeColors {
-    QColor accent{QColor::fromRgba(0xFFFF6B35)};      // buttons, highlights, spinners
-    QColor accentSoft{QColor::fromRgba(0x1AFF6B35)};  // accent at 10 %: icon circles, chips
+    QColor accent{QColor::fromRgba(Palette::accent)};      // buttons, highlights, spinners
+    QColor accentSoft{QColor::fromRgba(0x1AFF6B35)};       // accent at 10 %: icon circles, chips
     QColor onAccent{Qt::white};
-    QColor success{QColor::fromRgba(0xFF4CAF50)};     // positive amounts, success
-    QColor danger{QColor::fromRgba(0xFFEF5350)};      // negative amounts, errors, failure
-    QColor orange{QColor::fromRgba(0xFFFF9800)};
-    QColor red{QColor::fromRgba(0xFFF44336)};
-    QColor indigo{QColor::fromRgba(0xFF3F51B5)};
-    QColor amber{QColor::fromRgba(0xFFFFC107)};
-    QColor blue{QColor::fromRgba(0xFF2196F3)};
-    QColor grey{QColor::fromRgba(0xFF9E9E9E)};
-    QColor black87{QColor::fromRgba(0xDD000000)};
-    // The page header's and the orange cards' diagonal gradient.
-    QColor headerStart, headerEnd;
+    QColor success{QColor::fromRgba(Palette::success)};    // positive amounts, success
+    QColor danger{QColor::fromRgba(Palette::danger)};      // negative amounts, errors, failure
+    QColor orange{QColor::fromRgba(Palette::orange)};
+    QColor red{QColor::fromRgba(Palette::red)};
+    QColor indigo{QColor::fromRgba(Palette::indigo)};
+    QColor amber{QColor::fromRgba(Palette::amber)};
+    QColor blue{QColor::fromRgba(Palette::blue)};
+    QColor grey{QColor::fromRgba(Palette::grey)};
+    QColor black87{QColor::fromRgba(Palette::black87)};
+    // The deeper green and red of the target figures and the DOWN badge.
+    QColor successDeep{QColor::fromRgba(0xFF2E7D32)};
+    QColor dangerDeep{QColor::fromRgba(0xFFE53935)};
+    // The orange gradient that stays orange in the dark theme too (sign-in band, drawer
+    // head, logo); the page headers use headerStart/headerEnd.
+    QColor brandStart{QColor::fromRgba(0xFFFF9248)};
+    QColor brandEnd{QColor::fromRgba(0xFFFF5E3A)};
+    // White at 20 % on the orange header: the back circle, the ADD FUNDS pill.
+    QColor headerControl{QColor::fromRgba(0x33FFFFFF)};
+    // Black at 54 % behind the drawer and the page dialogs.
+    QColor scrim{QColor::fromRgba(0x8A000000)};
+    // The page header's and the orange cards' diagonal gradient, and the header's shadow.
+    QColor headerStart, headerEnd, headerShadow;
     // A hairline border on cards.
     QColor hairline;
+    // The border of the form and target cards (edge) and of the tiles and rows (tileEdge).
+    QColor edge, tileEdge;
     // A faint fill under cards and boxes (shadows drawn without shaders).
     QColor shade;
 
@@ -226,8 +253,17 @@ struct ThemeColors {
     QColor accountGreen{QColor::fromRgba(0xFF2D8152)};
     QColor gold{QColor::fromRgba(0xFFB8860B)};
     QColor codePanel;
+    // Headings that are white in the dark theme.
+    QColor heading;
+    // Material's high- and medium-emphasis text on a plain background.
+    QColor textHigh, textMedium;
+    // The dark fill of CLOSE and EXIT.
+    QColor inkButton;
+    // The loading placeholder's base and its sweeping band.
+    QColor shimmerBase, shimmerHighlight;
 };
 
+// One complete theme.
 struct ThemeData {
     bool dark = false;
     ThemeColors colors;

@@ -8,20 +8,21 @@
 
 namespace {
 struct Loaded {
-    QString path = IconFont::defaultPath();
+    QString path;
     std::optional<QString> family; // nothing: not tried yet
     QRawFont raw;
 };
 
-Loaded &loaded()
+Loaded &loaded(IconFont::Set set)
 {
-    static Loaded l;
-    return l;
+    static Loaded fork{IconFont::defaultPath(IconFont::Set::Fork), {}, {}};
+    static Loaded brands{IconFont::defaultPath(IconFont::Set::Brands), {}, {}};
+    return set == IconFont::Set::Fork ? fork : brands;
 }
 
-const QString &ensure()
+const QString &ensure(IconFont::Set set)
 {
-    Loaded &l = loaded();
+    Loaded &l = loaded(set);
     if (!l.family) {
         l.family = QString();
         const int id = QFontDatabase::addApplicationFont(l.path);
@@ -33,34 +34,36 @@ const QString &ensure()
             }
         }
         if (l.family->isEmpty())
-            qWarning().noquote() << "DEBUG: icon font not found at" << l.path << "- brand marks fall back to symbols";
+            qWarning().noquote() << "DEBUG: icon font not found at" << l.path << "- its brand marks fall back to symbols";
     }
     return *l.family;
 }
 } // namespace
 
-QString IconFont::defaultPath()
+QString IconFont::defaultPath(Set set)
 {
+    if (set == Set::Brands)
+        return QStringLiteral(":/tovix/icons/fa-brands-400.ttf");
     return QStringLiteral("/usr/share/fonts/truetype/fork-awesome/forkawesome-webfont.ttf");
 }
 
-void IconFont::setPath(const QString &path)
+void IconFont::setPath(const QString &path, Set set)
 {
-    Loaded &l = loaded();
+    Loaded &l = loaded(set);
     l.path = path;
     l.family.reset();
     l.raw = QRawFont();
 }
 
-QString IconFont::family()
+QString IconFont::family(Set set)
 {
-    return ensure();
+    return ensure(set);
 }
 
-bool IconFont::hasGlyph(char32_t codePoint)
+bool IconFont::hasGlyph(char32_t codePoint, Set set)
 {
-    if (ensure().isEmpty())
+    if (ensure(set).isEmpty())
         return false;
-    const QRawFont &raw = loaded().raw;
+    const QRawFont &raw = loaded(set).raw;
     return raw.isValid() && raw.supportsCharacter(uint(codePoint));
 }

@@ -2,9 +2,11 @@
 
 #include <array>
 
+#include "theme/app_theme.h"
+
 namespace {
-constexpr QRgb green = 0xFF4CAF50, orange = 0xFFFF9800, red = 0xFFF44336, indigo = 0xFF3F51B5,
-               failRed = 0xFFEF5350, grey = 0xFF9E9E9E;
+constexpr QRgb green = Palette::success, orange = Palette::orange, red = Palette::red,
+               indigo = Palette::indigo, failRed = Palette::danger, grey = Palette::grey;
 
 struct Row {
     const char *word;
@@ -17,18 +19,18 @@ struct Row {
 // green, pending orange, work under way indigo and pulsing, failed red, anything else grey.
 // Badges: done green, waiting orange, refused red, anything else grey.
 constexpr std::array<Row, 10> rows{{
-    {"success", green, green, false, 0xFF4CAF50, 0xFFE8F5E9},
-    {"approved", red, grey, false, 0xFF4CAF50, 0xFFE8F5E9},
-    {"completed", red, grey, false, 0xFF4CAF50, 0xFFE8F5E9},
+    {"success", green, green, false, green, 0xFFE8F5E9},
+    {"approved", red, grey, false, green, 0xFFE8F5E9},
+    {"completed", red, grey, false, green, 0xFFE8F5E9},
     {"pending", orange, orange, false, 0xFFFFA726, 0xFFFFF3E0},
     {"processing", orange, indigo, true, 0xFFFFA726, 0xFFFFF3E0},
-    {"active", red, indigo, true, 0xFF9E9E9E, 0xFFF5F5F5},
-    {"started", red, indigo, true, 0xFF9E9E9E, 0xFFF5F5F5},
-    {"failed", red, failRed, false, 0xFFEF5350, 0xFFFFEBEE},
-    {"rejected", red, grey, false, 0xFFEF5350, 0xFFFFEBEE},
-    {"error", red, grey, false, 0xFFEF5350, 0xFFFFEBEE},
+    {"active", red, indigo, true, grey, 0xFFF5F5F5},
+    {"started", red, indigo, true, grey, 0xFFF5F5F5},
+    {"failed", red, failRed, false, failRed, 0xFFFFEBEE},
+    {"rejected", red, grey, false, failRed, 0xFFFFEBEE},
+    {"error", red, grey, false, failRed, 0xFFFFEBEE},
 }};
-constexpr Row other{"", red, grey, false, 0xFF9E9E9E, 0xFFF5F5F5};
+constexpr Row other{"", red, grey, false, grey, 0xFFF5F5F5};
 } // namespace
 
 StatusLook StatusTable::of(const QString &status)

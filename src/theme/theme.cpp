@@ -40,3 +40,10 @@ void Theme::setProvider(ThemeProvider *provider)
     following = connect(provider, &ThemeProvider::changed, this, follow);
     follow();
 }
+
+QColor Theme::tint(const QColor &colour, qreal opacity) const
+{
+    QColor c = colour;
+    c.setAlphaF(colour.alphaF() * opacity);
+    return c;
+}

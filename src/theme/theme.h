@@ -50,6 +50,21 @@ class Theme : public QObject {
     Q_PROPERTY(QColor accountGreen READ accountGreen NOTIFY changed)
     Q_PROPERTY(QColor gold READ gold NOTIFY changed)
     Q_PROPERTY(QColor codePanel READ codePanel NOTIFY changed)
+    Q_PROPERTY(QColor successDeep READ successDeep NOTIFY changed)
+    Q_PROPERTY(QColor dangerDeep READ dangerDeep NOTIFY changed)
+    Q_PROPERTY(QColor brandStart READ brandStart NOTIFY changed)
+    Q_PROPERTY(QColor brandEnd READ brandEnd NOTIFY changed)
+    Q_PROPERTY(QColor headerControl READ headerControl NOTIFY changed)
+    Q_PROPERTY(QColor scrim READ scrim NOTIFY changed)
+    Q_PROPERTY(QColor headerShadow READ headerShadow NOTIFY changed)
+    Q_PROPERTY(QColor edge READ edge NOTIFY changed)
+    Q_PROPERTY(QColor tileEdge READ tileEdge NOTIFY changed)
+    Q_PROPERTY(QColor heading READ heading NOTIFY changed)
+    Q_PROPERTY(QColor textHigh READ textHigh NOTIFY changed)
+    Q_PROPERTY(QColor textMedium READ textMedium NOTIFY changed)
+    Q_PROPERTY(QColor inkButton READ inkButton NOTIFY changed)
+    Q_PROPERTY(QColor shimmerBase READ shimmerBase NOTIFY changed)
+    Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -109,6 +124,23 @@ public:
     QColor accountGreen() const { return values.colors.accountGreen; }
     QColor gold() const { return values.colors.gold; }
     QColor codePanel() const { return values.colors.codePanel; }
+    QColor successDeep() const { return values.colors.successDeep; }
+    QColor dangerDeep() const { return values.colors.dangerDeep; }
+    QColor brandStart() const { return values.colors.brandStart; }
+    QColor brandEnd() const { return values.colors.brandEnd; }
+    QColor headerControl() const { return values.colors.headerControl; }
+    QColor scrim() const { return values.colors.scrim; }
+    QColor headerShadow() const { return values.colors.headerShadow; }
+    QColor edge() const { return values.colors.edge; }
+    QColor tileEdge() const { return values.colors.tileEdge; }
+    QColor heading() const { return values.colors.heading; }
+    QColor textHigh() const { return values.colors.textHigh; }
+    QColor textMedium() const { return values.colors.textMedium; }
+    QColor inkButton() const { return values.colors.inkButton; }
+    QColor shimmerBase() const { return values.colors.shimmerBase; }
+    QColor shimmerHighlight() const { return values.colors.shimmerHighlight; }
+    // A colour at an opacity: Theme.tint(Theme.danger, 0.1) for a 10 % tint.
+    Q_INVOKABLE QColor tint(const QColor &colour, qreal opacity) const;
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

@@ -8,7 +8,7 @@ Item {
     objectName: "processingBadge"
 
     property string label
-    property color color: "#FF3F51B5"
+    property color color: Theme.indigo
 
     implicitWidth: body.implicitWidth
     implicitHeight: body.implicitHeight
@@ -38,12 +38,10 @@ Item {
                 lineWidth: 1.5
                 color: "white"
             }
-            Text {
+            ServerText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: badge.label.toUpperCase()
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 9 * TextScale.factor
+                size: 9
                 font.weight: Font.Black
                 color: "white"
             }

@@ -14,14 +14,14 @@ Item {
         radius: width * 0.26
         gradient: Gradient {
             orientation: Gradient.Vertical
-            GradientStop { position: 0; color: "#FFFF9248" }
-            GradientStop { position: 1; color: "#FFFF5E3A" }
+            GradientStop { position: 0; color: Theme.brandStart }
+            GradientStop { position: 1; color: Theme.brandEnd }
         }
-        Text {
+        AppText {
             anchors.centerIn: parent
             text: "T"
             color: "white"
-            font.pixelSize: parent.width * 0.62
+            size: parent.width * 0.62
             font.weight: Font.ExtraBold
         }
     }

@@ -67,33 +67,31 @@ Item {
                 width: 94
                 height: 94
                 radius: 47
-                color: "#1AF44336"
+                color: Theme.tint(Theme.red, 0.1)
                 AppIcon {
                     anchors.centerIn: parent
                     name: "wifi_off"
                     size: 54
-                    color: "#FFF44336"
+                    color: Theme.red
                 }
             }
             Item { width: 1; height: 24 }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "No Internet Connection"
-                font.family: Theme.fontFamily
-                font.pixelSize: 18
+                size: 18
                 font.weight: Font.Bold
                 color: Theme.bodyMedium.color
             }
             Item { width: 1; height: 12 }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "Tovix requires an active internet connection to process recharges. Please check your data or Wi-Fi settings."
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                size: 13
                 color: Theme.hintColor
             }
         }

@@ -51,13 +51,12 @@ AppTextField {
         size: 20
         color: Theme.hintColor
     }
-    Text {
+    AppText {
         visible: field.leadingText.length > 0
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         text: field.leadingText
-        font.family: Theme.fontFamily
-        font.pixelSize: 16 * TextScale.factor
+        size: 16
         font.weight: Font.Bold
         color: Theme.hintColor
     }

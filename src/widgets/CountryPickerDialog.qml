@@ -73,19 +73,19 @@ Rectangle {
                     font.family: "Noto Color Emoji"
                     font.pixelSize: 22
                 }
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.availableWidth - 30 - dial.width - 2 * 14
                     text: row.name
                     elide: Text.ElideRight
-                    font: Theme.bodyLarge.font
+                    size: Theme.bodyLarge.font.pixelSize
                     color: Theme.bodyLarge.color
                 }
-                Text {
+                AppText {
                     id: dial
                     anchors.verticalCenter: parent.verticalCenter
                     text: row.dialCode
-                    font: Theme.bodyMedium.font
+                    size: Theme.bodyMedium.font.pixelSize
                     color: Theme.hintColor
                 }
             }

@@ -48,12 +48,11 @@ Rectangle {
                 padding: 0
             }
         }
-        Text {
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: button.textColor
-            font.family: Theme.fontFamily
-            font.pixelSize: 12 * TextScale.factor
+            size: 12
             font.weight: Font.Bold
             elide: Text.ElideRight
             width: Math.min(implicitWidth, button.width - 30)

@@ -101,12 +101,10 @@ Item {
                     color: tickerState.inkColorAt(index)
                 }
                 Item { width: 12; height: 1 }
-                Text {
+                ServerText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: tickerState.messageAt(index)
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13 * TextScale.factor
+                    size: 13
                     font.weight: Font.DemiBold
                     font.letterSpacing: 0.3
                     color: tickerState.inkColorAt(index)

@@ -22,12 +22,8 @@ Item {
         id: card
         objectName: "exitConfirmCard"
         width: parent.width
-        cardColor: Theme.cardColor
-        titleColor: Theme.bodyMedium.color
-        textColor: Qt.rgba(Theme.bodySmall.color.r, Theme.bodySmall.color.g, Theme.bodySmall.color.b,
-                           Theme.bodySmall.color.a * 0.7)
-        stayBorderColor: Theme.dividerColor
-        exitColor: Theme.dark ? "#CC1A1A1A" : "#FF1E232C"
+        // In the dark theme EXIT is the dark fill at 80 %.
+        exitColor: Theme.dark ? Theme.tint(Theme.inkButton, 0.8) : Theme.inkButton
         onStay: dialog.done(false)
         onExit: dialog.done(true)
     }

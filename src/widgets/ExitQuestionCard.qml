@@ -6,12 +6,13 @@ import QtQuick.Controls.Material
 Rectangle {
     id: card
 
-    property color cardColor: "white"
-    property color titleColor: "#FF212121"
-    property color textColor: "#B3757575"
-    property color stayBorderColor: "#1F000000"
-    property color stayLabelColor: "#FFFF6B35"
-    property color exitColor: "#FF1E232C"
+    // The exit dialog's colours; the lock screen's question gives its own.
+    property color cardColor: Theme.cardColor
+    property color titleColor: Theme.bodyMedium.color
+    property color textColor: Theme.tint(Theme.bodySmall.color, 0.7)
+    property color stayBorderColor: Theme.dividerColor
+    property color stayLabelColor: Theme.accent
+    property color exitColor: Theme.inkButton
 
     signal stay()
     signal exit()
@@ -32,23 +33,22 @@ Rectangle {
             width: 80
             height: 80
             radius: 40
-            color: "#1AEF5350"
+            color: Theme.tint(Theme.danger, 0.1)
             AppIcon {
                 anchors.centerIn: parent
                 name: "power"
                 size: 42
-                color: "#FFEF5350"
+                color: Theme.danger
             }
         }
 
         Item { width: 1; height: 24 }
 
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Exit Application?"
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
+            size: 22
             font.weight: Font.ExtraBold
             font.letterSpacing: -0.5
             color: card.titleColor
@@ -56,13 +56,12 @@ Rectangle {
 
         Item { width: 1; height: 12 }
 
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: "Are you sure you want to close the Tovix dashboard?"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
+            size: 14
             lineHeight: 1.5
             color: card.textColor
         }
@@ -78,14 +77,13 @@ Rectangle {
                 width: (parent.width - 12) / 2
                 height: 50
                 radius: 16
-                color: stayArea.pressed ? "#14FF6B35" : "transparent"
+                color: stayArea.pressed ? Theme.tint(Theme.accent, 0.08) : "transparent"
                 border.width: 2
                 border.color: card.stayBorderColor
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     text: "STAY"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.Bold
                     font.letterSpacing: 0.5
                     color: card.stayLabelColor
@@ -104,11 +102,10 @@ Rectangle {
                 height: 50
                 radius: 16
                 color: exitArea.pressed ? Qt.lighter(card.exitColor, 1.3) : card.exitColor
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     text: "EXIT"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.ExtraBold
                     font.letterSpacing: 1.2
                     color: "white"

@@ -8,6 +8,7 @@ Item {
     id: glyph
 
     property string fa      // the icon font's character
+    property bool brand: false // `fa` is a character of the brands font, not Fork Awesome
     property string name    // the drawn icon
     property color color: "black"
     property real size: 24
@@ -15,7 +16,8 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    readonly property bool useFont: fa.length > 0 && IconFont.family.length > 0
+    readonly property string fontFamily: brand ? IconFont.brandFamily : IconFont.family
+    readonly property bool useFont: fa.length > 0 && fontFamily.length > 0
     readonly property var paths: ({
         "apps": "M4 8h4V4H4v4zm6 12h4v-4h-4v4zm-6 0h4v-4H4v4zm0-6h4v-4H4v4zm6 0h4v-4h-4v4zm6-10v4h4V4h-4zm-6 4h4V4h-4v4zm6 6h4v-4h-4v4zm0 6h4v-4h-4v4z",
         "check": "M9 16.17L4.83 12l-1.42 1.41L9 19 21 7l-1.41-1.41z",
@@ -28,7 +30,7 @@ Item {
         anchors.centerIn: parent
         visible: glyph.useFont
         text: glyph.fa
-        font.family: IconFont.family
+        font.family: glyph.fontFamily
         font.pixelSize: glyph.size
         color: glyph.color
     }

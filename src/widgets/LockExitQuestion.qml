@@ -46,10 +46,10 @@ Item {
         anchors.centerIn: parent
         width: parent.width - 64
         cardColor: question.dark ? "#FF1E1E1E" : "white"
-        titleColor: question.dark ? "white" : "#DD000000"
-        textColor: question.dark ? "#B3FFFFFF" : "#8A000000"
+        titleColor: Theme.textHigh
+        textColor: Theme.textMedium
         stayBorderColor: question.dark ? "#3DFFFFFF" : "#1F000000"
-        exitColor: question.dark ? "#FF2C2C2C" : "#FF1E232C"
+        exitColor: question.dark ? "#FF2C2C2C" : Theme.inkButton
         onStay: question.lock.stay()
         onExit: question.lock.exitApplication()
     }

@@ -11,7 +11,7 @@ Rectangle {
     required property BiometricLockWrapperState lock
     readonly property bool dark: Material.theme === Material.Dark
 
-    color: dark ? "#FF0F0F0F" : "#FFF5F5F5"
+    color: Theme.pageBackground
 
     // Nothing under the lock screen can be reached.
     MouseArea {
@@ -57,26 +57,24 @@ Rectangle {
 
         Item { width: 1; height: 28 }
 
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: "Tovix Secured"
-            font.family: Theme.fontFamily
-            font.pixelSize: 22
+            size: 22
             font.weight: Font.Bold
-            color: screen.dark ? "white" : "#DD000000"
+            color: Theme.textHigh
         }
 
         Item { width: 1; height: 8 }
 
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.WordWrap
             text: "Biometric lock is active. Please authenticate to access your dashboard."
-            font.family: Theme.fontFamily
-            font.pixelSize: 14
-            color: screen.dark ? "#B3FFFFFF" : "#8A000000"
+            size: 14
+            color: Theme.textMedium
         }
 
         Item { width: 1; height: 48 }
@@ -98,7 +96,7 @@ Rectangle {
                 objectName: "unlockButton"
                 anchors.fill: parent
                 radius: 12
-                color: unlockArea.pressed ? Qt.darker("#FFFF6B35", 1.1) : "#FFFF6B35"
+                color: unlockArea.pressed ? Qt.darker(Theme.accent, 1.1) : Theme.accent
 
                 Row {
                     anchors.centerIn: parent
@@ -109,11 +107,10 @@ Rectangle {
                         size: 22
                         color: "white"
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "UNLOCK WITH BIOMETRICS"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        size: 15
                         font.weight: Font.DemiBold
                         color: "white"
                     }
@@ -140,7 +137,7 @@ Rectangle {
                 width: logoutRow.implicitWidth + 24
                 height: 40
                 radius: 20
-                color: logoutArea.pressed ? "#1FEF5350" : "transparent"
+                color: logoutArea.pressed ? Theme.tint(Theme.danger, 0.12) : "transparent"
 
                 Row {
                     id: logoutRow
@@ -150,15 +147,14 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "logout"
                         size: 18
-                        color: "#FFEF5350"
+                        color: Theme.danger
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "SWITCH ACCOUNT / LOGOUT"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        size: 13
                         font.weight: Font.DemiBold
-                        color: "#FFEF5350"
+                        color: Theme.danger
                     }
                 }
                 MouseArea {

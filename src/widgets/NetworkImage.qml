@@ -12,8 +12,8 @@ Item {
     property int fillMode: Image.PreserveAspectFit
     // "shimmer", "empty" (nothing while loading) or "spinner" (a busy indicator).
     property string placeholder: "shimmer"
-    property color shimmerBase: Theme.dark ? "#FF2A2A2A" : "#FFE0E0E0"
-    property color shimmerHighlight: Theme.dark ? "#FF3A3A3A" : "#FFF5F5F5"
+    property color shimmerBase: Theme.shimmerBase
+    property color shimmerHighlight: Theme.shimmerHighlight
     property color spinnerColor: "white"
     // Drawn when there is no picture to show.
     property Component fallback: null

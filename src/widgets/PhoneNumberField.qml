@@ -81,11 +81,11 @@ Item {
                     font.family: "Noto Color Emoji"
                     font.pixelSize: 20
                 }
-                Text {
+                AppText {
                     objectName: "countryDialCode"
                     anchors.verticalCenter: parent.verticalCenter
                     text: phone.dialCode
-                    font: Theme.bodyLarge.font
+                    size: Theme.bodyLarge.font.pixelSize
                     color: Theme.bodyLarge.color
                 }
             }
@@ -98,7 +98,7 @@ Item {
         }
     }
 
-    Text {
+    AppText {
         id: error
         objectName: "phoneError"
         anchors.top: input.bottom
@@ -106,7 +106,7 @@ Item {
         x: 12
         visible: phone.showsError
         text: "Invalid Mobile Number"
-        font.pixelSize: 12
+        size: 12
         color: Theme.scheme.error
     }
 }

@@ -57,25 +57,23 @@ Item {
                 }
             }
             Item { width: 1; height: 20 }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: portal.title
-                font.family: Theme.fontFamily
-                font.pixelSize: 18 * TextScale.factor
+                size: 18
                 font.weight: Font.Bold
                 color: Theme.bodyMedium.color
             }
             Item { width: 1; height: 8 }
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: portal.subtitle
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
-                color: "#FF9E9E9E"
+                size: 14
+                color: Theme.grey
             }
             Item { width: 1; height: 28 }
 
@@ -85,7 +83,7 @@ Item {
                 width: parent.width
                 height: 50
                 radius: 12
-                color: openArea.pressed ? Qt.darker("#FFFF6B35", 1.1) : "#FFFF6B35"
+                color: openArea.pressed ? Qt.darker(Theme.accent, 1.1) : Theme.accent
                 Row {
                     anchors.centerIn: parent
                     spacing: 10
@@ -95,11 +93,10 @@ Item {
                         size: 20
                         color: "white"
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Open Balance Portal in Browser"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15 * TextScale.factor
+                        size: 15
                         font.weight: Font.DemiBold
                         color: "white"
                     }
@@ -111,15 +108,14 @@ Item {
                     onClicked: portal.open()
                 }
             }
-            Text {
+            AppText {
                 objectName: "portalNotConfigured"
                 visible: !portal.configured
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: "This balance portal is not configured."
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 color: Theme.hintColor
             }
         }

@@ -10,7 +10,7 @@ Item {
     property Flickable flickable
     property bool refreshing: false
     property real threshold: 72
-    property color color: "#FFFF6B35"
+    property color color: Theme.accent
     // Off: pulling only bounces.
     property bool active: true
 

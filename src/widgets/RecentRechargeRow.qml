@@ -25,14 +25,14 @@ Item {
         radius: 12
         color: Theme.cardColor
         border.width: 1
-        border.color: Theme.dark ? "#1FFFFFFF" : "#0F000000"
+        border.color: Theme.tileEdge
         clip: true
 
         Rectangle {
             objectName: "statusBar"
             width: 5
             height: parent.height
-            color: card.row.bar || "#FFF44336"
+            color: StatusStyle.bar(card.row.status || "")
         }
     }
 
@@ -46,25 +46,22 @@ Item {
         Item {
             width: parent.width
             height: Math.max(phone.implicitHeight, amount.implicitHeight)
-            Text {
+            ServerText {
                 id: phone
                 objectName: "rowPhone"
                 width: parent.width - amount.implicitWidth - 8
                 elide: Text.ElideRight
                 text: card.row.phone || ""
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 font.weight: Font.Bold
                 color: Theme.bodyMedium.color
             }
-            Text {
+            AppText {
                 id: amount
                 objectName: "rowAmount"
                 anchors.right: parent.right
                 text: card.row.amount || ""
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 font.weight: Font.Bold
                 color: Theme.bodyMedium.color
             }
@@ -73,20 +70,18 @@ Item {
         Item {
             width: parent.width
             height: Math.max(date.implicitHeight, pill.implicitHeight)
-            Text {
+            ServerText {
                 id: date
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.row.date || ""
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 12 * TextScale.factor
+                size: 12
                 color: Theme.hintColor
             }
             StatusPill {
                 id: pill
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                indicator: card.row.status || ({ kind: "static", label: "", color: "#FF9E9E9E" })
+                status: card.row.status || ""
             }
         }
 
@@ -99,22 +94,20 @@ Item {
         Item {
             width: parent.width
             height: balance.implicitHeight
-            Text {
+            AppText {
                 id: balance
                 objectName: "rowBalance"
                 width: parent.width - jobId.implicitWidth - 8
                 elide: Text.ElideRight
                 text: card.row.balance || ""
-                font.family: Theme.fontFamily
-                font.pixelSize: 10 * TextScale.factor
+                size: 10
                 color: Theme.hintColor
             }
-            Text {
+            AppText {
                 id: jobId
                 anchors.right: parent.right
                 text: card.row.id || ""
-                font.family: Theme.fontFamily
-                font.pixelSize: 10 * TextScale.factor
+                size: 10
                 color: Theme.hintColor
             }
         }

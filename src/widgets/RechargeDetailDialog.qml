@@ -17,7 +17,9 @@ Item {
     readonly property color dashColor: Theme.dark ? Theme.dividerColor
                                                   : Qt.rgba(Theme.dividerColor.r, Theme.dividerColor.g,
                                                             Theme.dividerColor.b, Theme.dividerColor.a * 0.5)
-    readonly property color closeColor: Theme.dark ? "#FF1A1A1A" : "#FF1E232C"
+    readonly property color closeColor: Theme.inkButton
+    // The internal view's blue: the provider value and the CUSTOMER button.
+    readonly property color detailBlue: "#FF356899"
     readonly property real availableHeight: (Window.height > 0 ? Window.height : 900) - 48
 
     implicitHeight: Math.min(view.contentHeight, availableHeight)
@@ -53,11 +55,10 @@ Item {
                 y: 20
                 width: parent.width - 40
 
-                Text {
+                AppText {
                     text: "Internal Details"
                     color: dialog.bodyColor
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 22 * TextScale.factor
+                    size: 22
                     font.weight: Font.Bold
                     bottomPadding: 4
                 }
@@ -73,29 +74,25 @@ Item {
                             objectName: "detailRow" + index
                             width: parent.width
                             height: Math.max(rowLabel.height, rowValue.height) + 24
-                            Text {
+                            ServerText {
                                 id: rowLabel
                                 objectName: "label"
                                 y: 12
                                 text: modelData.label
-                                textFormat: Text.PlainText
                                 color: Theme.hintColor
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14 * TextScale.factor
+                                size: 14
                             }
-                            Text {
+                            ServerText {
                                 id: rowValue
                                 objectName: "value"
                                 x: rowLabel.width + 16
                                 y: 12
                                 width: parent.width - x
                                 text: modelData.value
-                                textFormat: Text.PlainText
                                 horizontalAlignment: Text.AlignRight
                                 wrapMode: Text.Wrap
-                                color: modelData.isRed ? "#FFEF5350" : modelData.isBlue ? "#FF356899" : dialog.bodyColor
-                                font.family: Theme.fontFamily
-                                font.pixelSize: (modelData.isSmall ? 11 : 14) * TextScale.factor
+                                color: modelData.isRed ? Theme.danger : modelData.isBlue ? dialog.detailBlue : dialog.bodyColor
+                                size: (modelData.isSmall ? 11 : 14)
                                 font.weight: modelData.isBoldValue ? Font.Bold : Font.Medium
                             }
                         }
@@ -122,8 +119,8 @@ Item {
                         width: internalButtons.share
                         text: "CUSTOMER"
                         iconName: "visibility"
-                        borderColor: "#FF356899"
-                        textColor: "#FF356899"
+                        borderColor: dialog.detailBlue
+                        textColor: dialog.detailBlue
                         enabled: !detail.isRaisingComplaint
                         onClicked: detail.showCustomerView()
                     }
@@ -185,7 +182,7 @@ Item {
                         width: 64
                         height: 64
                         radius: 32
-                        color: detail.isSuccess ? "#FF4CAF50" : "#FFEF5350"
+                        color: detail.isSuccess ? Theme.success : Theme.danger
                         AppIcon {
                             anchors.centerIn: parent
                             name: detail.isSuccess ? "check" : "close"
@@ -194,24 +191,21 @@ Item {
                         }
                     }
                     Item { width: 1; height: 14 }
-                    Text {
+                    AppText {
                         objectName: "statusText"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: detail.statusText
                         color: dialog.bodyColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 20 * TextScale.factor
+                        size: 20
                         font.weight: Font.Bold
                     }
                     Item { width: 1; height: 4 }
-                    Text {
+                    ServerText {
                         objectName: "timeText"
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: detail.timeText
-                        textFormat: Text.PlainText
                         color: Theme.hintColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13 * TextScale.factor
+                        size: 13
                     }
                     Item { width: 1; height: 20 }
 
@@ -236,26 +230,23 @@ Item {
                                     objectName: "receiptRow" + index
                                     width: boxColumn.width
                                     height: Math.max(receiptLabel.height, receiptValue.height)
-                                    Text {
+                                    AppText {
                                         id: receiptLabel
                                         objectName: "label"
                                         text: modelData.label
                                         color: Theme.hintColor
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 13 * TextScale.factor
+                                        size: 13
                                     }
-                                    Text {
+                                    ServerText {
                                         id: receiptValue
                                         objectName: "value"
                                         x: receiptLabel.width + 8
                                         width: parent.width - x
                                         text: modelData.value
-                                        textFormat: Text.PlainText
                                         horizontalAlignment: Text.AlignRight
                                         wrapMode: Text.Wrap
                                         color: dialog.bodyColor
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: 13 * TextScale.factor
+                                        size: 13
                                         font.weight: modelData.isBold ? Font.Bold : Font.Medium
                                     }
                                 }
@@ -275,25 +266,26 @@ Item {
                             Item {
                                 width: parent.width
                                 height: Math.max(paidLabel.height, paidValue.height)
-                                Text {
+                                ServerText {
                                     id: paidLabel
                                     objectName: "amountPaidLabel"
                                     anchors.verticalCenter: parent.verticalCenter
+                                    // Wraps rather than running under the amount at a large text scale.
+                                    width: parent.width - paidValue.implicitWidth - 8
+                                    wrapMode: Text.Wrap
                                     text: detail.amountPaidLabel
                                     color: dialog.bodyColor
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 16 * TextScale.factor
+                                    size: 16
                                     font.weight: Font.DemiBold
                                 }
-                                Text {
+                                ServerText {
                                     id: paidValue
                                     objectName: "faceAmount"
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: detail.faceAmount
                                     color: dialog.bodyColor
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: 20 * TextScale.factor
+                                    size: 20
                                     font.weight: Font.ExtraBold
                                 }
                             }
@@ -301,12 +293,11 @@ Item {
                     }
 
                     Item { width: 1; height: 16 }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Generated by Tovix Multi Recharge Services"
                         color: Theme.hintColor
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 9 * TextScale.factor
+                        size: 9
                     }
                     Item { width: 1; height: 10 }
                     AppLogo {
@@ -342,7 +333,7 @@ Item {
                         width: customerButtons.part * 4
                         text: "PRINT"
                         iconName: "print"
-                        fillColor: "#FFFF6B35"
+                        fillColor: Theme.accent
                         onClicked: detail.print()
                     }
                     DialogActionButton {

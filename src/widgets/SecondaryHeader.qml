@@ -47,14 +47,14 @@ Item {
         verticalOffset: 4
         radius: 10
         samples: 21
-        color: Theme.dark ? "#42000000" : "#1F000000"
+        color: Theme.headerShadow
     }
 
     DiagonalGradient {
         id: bar
         anchors.fill: parent
-        startColor: Theme.dark ? "#FFCC5500" : "#FFFF9248"
-        endColor: Theme.dark ? "#FF993300" : "#FFFF5E3A"
+        startColor: Theme.headerStart
+        endColor: Theme.headerEnd
     }
 
     Row {
@@ -75,7 +75,7 @@ Item {
                 visible: header.showBackButton
                 anchors.fill: parent
                 radius: 16
-                color: "#33FFFFFF"
+                color: Theme.headerControl
                 AppIcon {
                     anchors.centerIn: parent
                     name: "arrow_back"
@@ -107,14 +107,12 @@ Item {
 
         Item { width: 16; height: 1 }
 
-        Text {
+        ServerText {
             width: content.width - leading.width - 16 - actionRow.width
             anchors.verticalCenter: parent.verticalCenter
             text: header.title.toUpperCase()
-            textFormat: Text.PlainText
             elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 18 * TextScale.factor
+            size: 18
             font.weight: Font.ExtraBold
             font.letterSpacing: 1.2
             color: "white"

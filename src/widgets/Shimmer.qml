@@ -5,8 +5,8 @@ import Tovix
 Rectangle {
     id: shimmer
 
-    property color baseColor: Theme.dark ? "#FF2A2A2A" : "#FFE0E0E0"
-    property color highlightColor: Theme.dark ? "#FF3A3A3A" : "#FFF5F5F5"
+    property color baseColor: Theme.shimmerBase
+    property color highlightColor: Theme.shimmerHighlight
     property bool running: visible
 
     color: baseColor

@@ -6,7 +6,7 @@ Item {
     id: spinner
 
     property real size: 24
-    property color color: "#FFFF6B35"
+    property color color: Theme.accent
     property real lineWidth: Math.max(2, size / 10)
     property bool running: visible
 

@@ -27,7 +27,8 @@ Item {
         color: view.spinnerColor
     }
 
-    AppText {
+    // The failed text may be the server's message: plain text.
+    ServerText {
         objectName: view.objectName.length > 0 ? view.objectName + "Empty" : ""
         anchors.centerIn: parent
         width: Math.min(implicitWidth, parent.width - 48)

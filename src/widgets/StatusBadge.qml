@@ -12,13 +12,11 @@ Rectangle {
     radius: 6
     color: StatusStyle.badgeBackground(status)
 
-    Text {
+    ServerText {
         id: label
         anchors.centerIn: parent
-        text: badge.status.toUpperCase()
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily
-        font.pixelSize: 11 * TextScale.factor
+        text: StatusStyle.label(badge.status)
+        size: 11
         font.weight: Font.DemiBold
         color: StatusStyle.badgeText(badge.status)
     }

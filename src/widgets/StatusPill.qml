@@ -1,13 +1,13 @@
 import QtQuick
 import Tovix
 
-// The status of a recharge row: a still pill, or the pulsing badge of a running job.
-// `indicator` is the state's map: kind ("static" or "animated"), label and color.
+// The status of a recharge row: a still pill, or the pulsing badge of a job still running.
+// Colours and label come from StatusStyle by the status word.
 Item {
     id: pill
 
-    property var indicator: ({ kind: "static", label: "", color: "#FF9E9E9E" })
-    readonly property bool animated: indicator.kind === "animated"
+    property string status
+    readonly property bool animated: StatusStyle.pulsing(status)
 
     implicitWidth: loader.item ? loader.item.implicitWidth : 0
     implicitHeight: loader.item ? loader.item.implicitHeight : 0
@@ -24,14 +24,12 @@ Item {
             implicitWidth: label.implicitWidth + 16
             implicitHeight: label.implicitHeight + 6
             radius: height / 2
-            color: pill.indicator.color
-            Text {
+            color: StatusStyle.pill(pill.status)
+            ServerText {
                 id: label
                 anchors.centerIn: parent
-                text: pill.indicator.label
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 9 * TextScale.factor
+                text: StatusStyle.label(pill.status)
+                size: 9
                 font.weight: Font.Bold
                 color: "white"
             }
@@ -41,8 +39,8 @@ Item {
     Component {
         id: badge
         AnimatedProcessingBadge {
-            label: pill.indicator.label.toLowerCase()
-            color: pill.indicator.color
+            label: pill.status.toLowerCase()
+            color: StatusStyle.pill(pill.status)
         }
     }
 }

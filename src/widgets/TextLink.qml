@@ -5,20 +5,19 @@ import Tovix
 Item {
     id: link
     property alias text: label.text
-    property color color: "#FFFF6B35"
+    property color color: Theme.accent
     signal clicked()
 
     implicitWidth: label.implicitWidth + 24
     implicitHeight: Math.max(40, label.implicitHeight + 16)
 
-    Text {
+    AppText {
         id: label
         anchors.centerIn: parent
         color: link.color
         opacity: area.pressed ? 0.6 : 1
-        font.pixelSize: 14
+        size: 14
         font.weight: Font.DemiBold
-        font.family: Theme.fontFamily
     }
     MouseArea {
         id: area

@@ -74,17 +74,15 @@ Item {
                 font: label.font
             }
 
-            Text {
+            ServerText {
                 id: label
                 anchors.centerIn: parent
                 width: parent.width - 48
                 text: toast.message
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 color: toast.textColor
-                font.family: Theme.fontFamily
-                font.pixelSize: toast.fontSize
+                size: toast.fontSize
             }
 
             Timer {

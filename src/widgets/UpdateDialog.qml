@@ -15,8 +15,6 @@ Rectangle {
 
     signal done(var answer)
 
-    readonly property color accent: "#FFFF6B35"
-
     implicitHeight: content.implicitHeight + 48
     radius: Theme.dialog.radius
     color: Theme.dialog.background
@@ -41,7 +39,7 @@ Rectangle {
                     anchors.centerIn: parent
                     name: "system_update"
                     size: 28
-                    color: dialog.accent
+                    color: Theme.accent
                 }
             }
 
@@ -49,33 +47,31 @@ Rectangle {
                 width: parent.width - 62
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                Text {
+                AppText {
                     width: parent.width
                     text: "Update Available"
                     elide: Text.ElideRight
-                    font: Theme.dialog.titleFont
+                    size: Theme.dialog.titleFont.pixelSize
+                    font.weight: Theme.dialog.titleFont.weight
                     color: Theme.dialog.titleColor
                 }
-                Text {
+                ServerText {
                     objectName: "updateVersionLine"
                     width: parent.width
                     text: "Version " + dialog.versionName
-                    textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.DemiBold
-                    color: dialog.accent
+                    color: Theme.accent
                 }
             }
         }
 
         Item { width: 1; height: 20 }
 
-        Text {
+        AppText {
             text: "What's New"
-            font.family: Theme.fontFamily
-            font.pixelSize: 15
+            size: 15
             font.weight: Font.Bold
             color: Theme.dialog.titleColor
         }
@@ -89,7 +85,7 @@ Rectangle {
             radius: 10
             color: Theme.dark ? "#FF1A1A1A" : "#FFF7F7F7"
             border.width: 1
-            border.color: Theme.dark ? "#FF333333" : "#FFEEEEEE"
+            border.color: Theme.card.borderColor
             clip: true
 
             Flickable {
@@ -104,14 +100,13 @@ Rectangle {
                     policy: notesView.contentHeight > notesView.height + 1 ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
                 }
 
-                Text {
+                ServerText {
                     id: notes
                     objectName: "releaseNotes"
                     width: notesView.width
                     text: dialog.releaseNotes
-                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
-                    font: Theme.dialog.contentFont
+                    size: Theme.dialog.contentFont.pixelSize
                     color: Theme.dialog.contentColor
                     lineHeight: 1.3
                 }
@@ -136,13 +131,12 @@ Rectangle {
                 color: "transparent"
                 border.width: 1.5
                 border.color: Theme.dark ? "#FF444444" : "#FFE0E0E0"
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     text: "LATER"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.DemiBold
-                    color: Theme.dark ? "#FFAAAAAA" : "#FF757575"
+                    color: Theme.dialog.contentColor
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -159,7 +153,7 @@ Rectangle {
                 bottomPadding: 0
                 text: "UPDATE NOW"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: 14 * TextScale.factor
                 font.weight: Font.Bold
                 onClicked: dialog.done("launch_store")
             }

@@ -59,7 +59,7 @@ Item {
                         visible: viewer.activeUtility === 1
                         utilityType: 1
                         address: viewerState.portalAddress(1)
-                        accent: "#FFFFC107"
+                        accent: Theme.amber
                         iconName: "bolt"
                         title: "Ceylon Electricity Board (CEB)"
                         subtitle: "Check electricity balance and bill details"
@@ -72,7 +72,7 @@ Item {
                         visible: viewer.activeUtility === 2
                         utilityType: 2
                         address: viewerState.portalAddress(2)
-                        accent: "#FF2196F3"
+                        accent: Theme.blue
                         iconName: "water_drop"
                         title: "National Water Supply (NWSDB)"
                         subtitle: "Check water supply balance and bill details"

@@ -5,6 +5,7 @@
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "services/ui/receipt_print_service.h"
+#include "theme/status_table.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
@@ -92,7 +93,7 @@ QString RechargeDetailDialogState::formatDateTime(const QString &stamp)
 
 bool RechargeDetailDialogState::isSuccess() const
 {
-    return m_recharge.status.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
+    return StatusTable::isSuccess(m_recharge.status);
 }
 
 QString RechargeDetailDialogState::statusText() const

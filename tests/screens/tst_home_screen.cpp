@@ -156,37 +156,6 @@ private slots:
         QVERIFY(loadingSeen);
     }
 
-    void rowTexts_data()
-    {
-        QTest::addColumn<QString>("status");
-        QTest::addColumn<QString>("kind");
-        QTest::addColumn<QString>("label");
-        QTest::addColumn<QString>("pill");
-        QTest::addColumn<QString>("bar");
-        QTest::newRow("success") << "Success" << "static" << "SUCCESS" << "#FF4CAF50" << "#FF4CAF50";
-        QTest::newRow("processing") << "PROCESSING" << "animated" << "PROCESSING" << "#FF3F51B5" << "#FFFF9800";
-        QTest::newRow("active") << "Active" << "animated" << "ACTIVE" << "#FF3F51B5" << "#FFF44336";
-        QTest::newRow("started") << "started" << "animated" << "STARTED" << "#FF3F51B5" << "#FFF44336";
-        QTest::newRow("pending") << "pending" << "static" << "PENDING" << "#FFFF9800" << "#FFFF9800";
-        QTest::newRow("failed") << "Failed" << "static" << "FAILED" << "#FFEF5350" << "#FFF44336";
-        QTest::newRow("refunded") << "refunded" << "static" << "REFUNDED" << "#FF9E9E9E" << "#FFF44336";
-        QTest::newRow("whole word only") << "not success" << "static" << "NOT SUCCESS" << "#FF9E9E9E" << "#FFF44336";
-    }
-
-    void rowTexts()
-    {
-        QFETCH(QString, status);
-        QFETCH(QString, kind);
-        QFETCH(QString, label);
-        QFETCH(QString, pill);
-        QFETCH(QString, bar);
-        const QVariantMap indicator = HomeScreenState::statusIndicator(status);
-        QCOMPARE(indicator.value("kind").toString(), kind);
-        QCOMPARE(indicator.value("label").toString(), label);
-        QCOMPARE(indicator.value("color").toString(), pill);
-        QCOMPARE(HomeScreenState::barColor(status), bar);
-    }
-
     // The rows from a real reply: five at most, amounts fixed without grouping next to
     // grouped balances, absent balances as 0.00.
     void recentRows()

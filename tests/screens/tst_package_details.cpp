@@ -36,6 +36,7 @@ private slots:
     {
         f.cleanup();
         IconFont::setPath(IconFont::defaultPath());
+        IconFont::setPath(IconFont::defaultPath(IconFont::Set::Brands), IconFont::Set::Brands);
     }
 
     void chips_data()
@@ -121,16 +122,24 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("tooltip");
         QTest::addColumn<int>("kind");
-        QTest::newRow("FB") << "FB" << "Facebook" << int(SocialMark::Kind::Glyph);
-        QTest::newRow("Facebook") << "Facebook" << "Facebook" << int(SocialMark::Kind::Glyph);
-        QTest::newRow("leading blank") << " fb" << " fb" << int(SocialMark::Kind::Fallback);
-        QTest::newRow("unknown") << "tumblr" << "Tumblr" << int(SocialMark::Kind::Fallback);
-        QTest::newRow("empty") << "" << "Benefit" << int(SocialMark::Kind::Fallback);
-        QTest::newRow("badge") << "imo" << "Imo" << int(SocialMark::Kind::Badge);
-        QTest::newRow("symbol") << "openai" << "ChatGPT" << int(SocialMark::Kind::Symbol);
-        QTest::newRow("mark the font lacks") << "tiktok" << "TikTok" << int(SocialMark::Kind::Fallback);
-        QTest::newRow("google") << "Google" << "Google Search" << int(SocialMark::Kind::Glyph);
-        QTest::newRow("google news") << "googlenews" << "Google News" << int(SocialMark::Kind::Glyph);
+        QTest::addColumn<bool>("brandFont");
+        const int glyph = int(SocialMark::Kind::Glyph), fallback = int(SocialMark::Kind::Fallback);
+        QTest::newRow("FB") << "FB" << "Facebook" << glyph << false;
+        QTest::newRow("Facebook") << "Facebook" << "Facebook" << glyph << false;
+        QTest::newRow("leading blank") << " fb" << " fb" << fallback << false;
+        QTest::newRow("unknown") << "tumblr" << "Tumblr" << fallback << false;
+        QTest::newRow("empty") << "" << "Benefit" << fallback << false;
+        QTest::newRow("badge") << "imo" << "Imo" << int(SocialMark::Kind::Badge) << false;
+        QTest::newRow("symbol") << "openai" << "ChatGPT" << int(SocialMark::Kind::Symbol) << false;
+        QTest::newRow("google") << "Google" << "Google Search" << glyph << false;
+        QTest::newRow("google news") << "googlenews" << "Google News" << glyph << false;
+        // The marks Fork Awesome lacks come from the brands font.
+        QTest::newRow("tiktok") << "TikTok" << "TikTok" << glyph << true;
+        QTest::newRow("x") << "x" << "X (Twitter)" << glyph << true;
+        QTest::newRow("viber") << "viber" << "Viber" << glyph << true;
+        QTest::newRow("line") << "LINE" << "LINE" << glyph << true;
+        QTest::newRow("drive") << "drive" << "Google Drive" << glyph << true;
+        QTest::newRow("googledrive") << "googledrive" << "Google Drive" << glyph << true;
     }
 
     void socialMarks()
@@ -138,16 +147,30 @@ private slots:
         QFETCH(QString, key);
         QFETCH(QString, tooltip);
         QFETCH(int, kind);
+        QFETCH(bool, brandFont);
         if (IconFont::family().isEmpty())
             QSKIP("the icon font package is not installed");
+        if (brandFont && IconFont::family(IconFont::Set::Brands).isEmpty())
+            QSKIP("the brand icon font is not installed (scripts/setup fetches it)");
         const SocialMark mark = PackageDetailsScreenState::socialMark(key);
         QCOMPARE(mark.tooltip, tooltip);
         QCOMPARE(int(mark.kind), kind);
+        QCOMPARE(mark.brandFont, brandFont);
+        if (mark.kind == SocialMark::Kind::Glyph)
+            QVERIFY(IconFont::hasGlyph(mark.glyph, brandFont ? IconFont::Set::Brands : IconFont::Set::Fork));
     }
 
-    // Without the font, every brand mark falls back and keeps its name.
-    void withoutTheFont()
+    // Without a font, its brand marks fall back and keep their names; the other font's marks
+    // and the drawn badges stay.
+    void withoutTheFonts()
     {
+        IconFont::setPath(QStringLiteral("/nonexistent/brands.ttf"), IconFont::Set::Brands);
+        const SocialMark tiktok = PackageDetailsScreenState::socialMark("tiktok");
+        QCOMPARE(tiktok.tooltip, QString("TikTok"));
+        QCOMPARE(tiktok.kind, SocialMark::Kind::Fallback);
+        if (!IconFont::family().isEmpty())
+            QCOMPARE(PackageDetailsScreenState::socialMark("whatsapp").kind, SocialMark::Kind::Glyph);
+
         IconFont::setPath(QStringLiteral("/nonexistent/icons.ttf"));
         const SocialMark mark = PackageDetailsScreenState::socialMark("whatsapp");
         QCOMPARE(mark.tooltip, QString("WhatsApp"));

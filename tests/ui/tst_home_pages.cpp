@@ -10,6 +10,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
+#include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -166,6 +167,14 @@ private slots:
         QVERIFY2(texts.contains("Rs. 1234.50"), qPrintable(texts.join('|')));
         QVERIFY2(texts.contains(QStringLiteral("Balance: Rs. 25,000.50 \u2192 Rs. 23,766.00")), qPrintable(texts.join('|')));
         QVERIFY(findIn(findIn(home, "recentRow1"), "processingBadge"));
+        // Each row's bar and pill come from the status table.
+        for (int row : {0, 1}) {
+            const StatusLook look = StatusTable::of(appData->rechargeHistory().at(row).status);
+            QQuickItem *item = findIn(home, QStringLiteral("recentRow%1").arg(row));
+            QCOMPARE(findIn(item, "statusBar")->property("color").value<QColor>(), look.bar);
+            if (!look.pulsing)
+                QCOMPARE(findIn(item, "statusPill")->property("color").value<QColor>(), look.pill);
+        }
         QTRY_VERIFY(findIn(home, "targetProgress"));
         QTRY_COMPARE(findIn(home, "targetProgress")->property("text").toString(), QStringLiteral("Rs. 48,250.00"));
         QTRY_VERIFY(findIn(home, "carouselDots")->isVisible());

@@ -9,6 +9,7 @@
 #include "screens/recharge/package_details_screen.h"
 #include "screens/recharge/recharge_form_screen.h"
 #include "support/fake_platform.h"
+#include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -145,6 +146,9 @@ private slots:
         QCOMPARE(shown(app, "amountErrorText")->property("text").toString(), QString("Amount 49 is blocked permanently"));
         // Suggestions from the whole service; a tap fills both fields.
         QTRY_VERIFY(shown(app, "globalHistoryCard0"));
+        QQuickItem *pill = findIn(shown(app, "globalHistoryCard0"), "statusPill");
+        QCOMPARE(pill->property("color").value<QColor>(), StatusTable::of("success").pill);
+        QCOMPARE(pill->childItems().value(0)->property("text").toString(), QString("SUCCESS"));
 
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {

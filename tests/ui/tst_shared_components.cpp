@@ -5,7 +5,7 @@
 #include "app_window.h"
 #include "models/banner_model.h"
 #include "widgets/emergency_ticker.h"
-#include "widgets/status_badge_style.h"
+#include "theme/status_table.h"
 
 namespace {
 QVariantMap banner(const QString &message, const QString &strip = "#dc3545",
@@ -17,7 +17,7 @@ QVariantMap banner(const QString &message, const QString &strip = "#dc3545",
 }
 } // namespace
 
-// The status pill's colour table, the ticker's colours, order and scrolling, the notice strip.
+// The status table and the badge, the ticker's colours, order and scrolling, the notice strip.
 class TestSharedComponents : public QObject {
     Q_OBJECT
 
@@ -43,38 +43,62 @@ class TestSharedComponents : public QObject {
 private slots:
     void initTestCase() { useAppStyle(); }
 
-    void statusBadge_data()
+    // Every status word through every place that draws it: the recharge rows' bar and pill
+    // (pulsing while work is under way), StatusBadge, and the detail dialog's success rule.
+    void statusTable_data()
     {
         QTest::addColumn<QString>("status");
-        QTest::addColumn<QRgb>("text");
-        QTest::addColumn<QRgb>("background");
-        const QRgb green = 0xFF4CAF50, greenBg = 0xFFE8F5E9;
-        const QRgb orange = 0xFFFFA726, orangeBg = 0xFFFFF3E0;
-        const QRgb red = 0xFFEF5350, redBg = 0xFFFFEBEE;
-        const QRgb grey = 0xFF9E9E9E, greyBg = 0xFFF5F5F5;
-        QTest::newRow("success") << "success" << green << greenBg;
-        QTest::newRow("Approved") << "Approved" << green << greenBg;
-        QTest::newRow("COMPLETED") << "COMPLETED" << green << greenBg;
-        QTest::newRow("pending") << "pending" << orange << orangeBg;
-        QTest::newRow("Processing") << "Processing" << orange << orangeBg;
-        QTest::newRow("failed") << "failed" << red << redBg;
-        QTest::newRow("Rejected") << "Rejected" << red << redBg;
-        QTest::newRow("error") << "error" << red << redBg;
-        QTest::newRow("several words") << "rejected by admin" << grey << greyBg;
-        QTest::newRow("part of a word") << "unapproved" << grey << greyBg;
-        QTest::newRow("trailing blank") << "approved " << grey << greyBg;
-        QTest::newRow("other word") << "active" << grey << greyBg;
-        QTest::newRow("empty") << "" << grey << greyBg;
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QRgb>("bar");
+        QTest::addColumn<QRgb>("pill");
+        QTest::addColumn<bool>("pulsing");
+        QTest::addColumn<QRgb>("badgeText");
+        QTest::addColumn<QRgb>("badgeBackground");
+        QTest::addColumn<bool>("success");
+        const QRgb green = 0xFF4CAF50, orange = 0xFFFF9800, red = 0xFFF44336, indigo = 0xFF3F51B5,
+                   failRed = 0xFFEF5350, grey = 0xFF9E9E9E;
+        const QRgb greenBg = 0xFFE8F5E9, amber = 0xFFFFA726, amberBg = 0xFFFFF3E0, redBg = 0xFFFFEBEE,
+                   greyBg = 0xFFF5F5F5;
+        QTest::newRow("success") << "success" << "SUCCESS" << green << green << false << green << greenBg << true;
+        QTest::newRow("approved") << "approved" << "APPROVED" << red << grey << false << green << greenBg << false;
+        QTest::newRow("completed") << "completed" << "COMPLETED" << red << grey << false << green << greenBg << false;
+        QTest::newRow("pending") << "pending" << "PENDING" << orange << orange << false << amber << amberBg << false;
+        QTest::newRow("processing") << "processing" << "PROCESSING" << orange << indigo << true << amber << amberBg
+                                    << false;
+        QTest::newRow("active") << "active" << "ACTIVE" << red << indigo << true << grey << greyBg << false;
+        QTest::newRow("started") << "started" << "STARTED" << red << indigo << true << grey << greyBg << false;
+        QTest::newRow("failed") << "failed" << "FAILED" << red << failRed << false << failRed << redBg << false;
+        QTest::newRow("rejected") << "rejected" << "REJECTED" << red << grey << false << failRed << redBg << false;
+        QTest::newRow("error") << "error" << "ERROR" << red << grey << false << failRed << redBg << false;
+        QTest::newRow("mixed case") << "SuCcEsS" << "SUCCESS" << green << green << false << green << greenBg << true;
+        QTest::newRow("mixed case, running") << "Processing" << "PROCESSING" << orange << indigo << true << amber
+                                             << amberBg << false;
+        QTest::newRow("several words") << "rejected by admin" << "REJECTED BY ADMIN" << red << grey << false << grey
+                                       << greyBg << false;
+        QTest::newRow("trailing blank") << "success " << "SUCCESS " << red << grey << false << grey << greyBg
+                                        << false;
+        QTest::newRow("unknown") << "refunded" << "REFUNDED" << red << grey << false << grey << greyBg << false;
+        QTest::newRow("empty") << "" << "" << red << grey << false << grey << greyBg << false;
     }
 
-    void statusBadge()
+    void statusTable()
     {
         QFETCH(QString, status);
-        QFETCH(QRgb, text);
-        QFETCH(QRgb, background);
-        const auto colors = StatusBadgeStyle::colorsFor(status);
-        QCOMPARE(colors.text.rgba(), text);
-        QCOMPARE(colors.background.rgba(), background);
+        QFETCH(QString, label);
+        QFETCH(QRgb, bar);
+        QFETCH(QRgb, pill);
+        QFETCH(bool, pulsing);
+        QFETCH(QRgb, badgeText);
+        QFETCH(QRgb, badgeBackground);
+        QFETCH(bool, success);
+        const StatusLook look = StatusTable::of(status);
+        QCOMPARE(look.label, label);
+        QCOMPARE(look.bar.rgba(), bar);
+        QCOMPARE(look.pill.rgba(), pill);
+        QCOMPARE(look.pulsing, pulsing);
+        QCOMPARE(look.badgeText.rgba(), badgeText);
+        QCOMPARE(look.badgeBackground.rgba(), badgeBackground);
+        QCOMPARE(StatusTable::isSuccess(status), success);
     }
 
     void statusBadgeShowsUpperCase()
@@ -84,6 +108,36 @@ private slots:
         auto *label = view->rootObject()->childItems().value(0);
         QCOMPARE(label->property("text").toString(), QStringLiteral("APPROVED"));
         QCOMPARE(label->property("color").value<QColor>().rgba(), QRgb(0xFF4CAF50));
+    }
+
+    // Text takes the system scale clamped to 1.0 to 1.15, in whole pixels never above the
+    // scaled size (and not cut short by floating point: 20 x 1.15 is 23).
+    void appTextScale_data()
+    {
+        QTest::addColumn<double>("system");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("1.0") << 1.0 << 11 << 11;
+        QTest::newRow("1.15, 11") << 1.15 << 11 << 12;
+        QTest::newRow("1.15, 13") << 1.15 << 13 << 14;
+        QTest::newRow("1.15, 20") << 1.15 << 20 << 23;
+        QTest::newRow("above the clamp") << 2.0 << 14 << 16;
+        QTest::newRow("below the clamp") << 0.8 << 14 << 14;
+    }
+
+    void appTextScale()
+    {
+        QFETCH(double, system);
+        QFETCH(int, size);
+        QFETCH(int, pixels);
+        auto view = show(QStringLiteral("Item { property alias text: t; AppText { id: t; size: %1 } "
+                                        "Component.onCompleted: TextScale.system = %2 }")
+                             .arg(size)
+                             .arg(system)
+                             .toUtf8());
+        QVERIFY(view);
+        QObject *text = view->rootObject()->property("text").value<QObject *>();
+        QCOMPARE(text->property("font").value<QFont>().pixelSize(), pixels);
     }
 
     void tickerColours_data()

@@ -25,8 +25,8 @@ Item {
 
     DiagonalGradient {
         anchors.fill: parent
-        startColor: Theme.dark ? "#FFCC5500" : "#FFFF9248"
-        endColor: Theme.dark ? "#FF993300" : "#FFFF5E3A"
+        startColor: Theme.headerStart
+        endColor: Theme.headerEnd
     }
 
     Item {
@@ -60,7 +60,7 @@ Item {
                 height: 30
                 width: pillRow.width + 20
                 radius: 15
-                color: "#33FFFFFF"
+                color: Theme.headerControl
                 Row {
                     id: pillRow
                     anchors.centerIn: parent
@@ -71,11 +71,10 @@ Item {
                         size: 16
                         color: "white"
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "ADD FUNDS"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 11 * TextScale.factor
+                        size: 11
                         font.weight: Font.Bold
                         font.letterSpacing: 0.5
                         color: "white"
@@ -89,7 +88,7 @@ Item {
             }
         }
 
-        Text {
+        AppText {
             objectName: "balanceText"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
@@ -97,8 +96,7 @@ Item {
             horizontalAlignment: Text.AlignRight
             elide: Text.ElideLeft
             text: header.balanceText
-            font.family: Theme.fontFamily
-            font.pixelSize: 20 * TextScale.factor
+            size: 20
             font.weight: Font.Black
             color: "white"
         }

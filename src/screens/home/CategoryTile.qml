@@ -25,7 +25,7 @@ Item {
         radius: 14
         color: Theme.cardColor
         border.width: 1
-        border.color: Theme.dark ? "#1FFFFFFF" : "#0F000000"
+        border.color: Theme.tileEdge
     }
 
     Column {
@@ -70,14 +70,12 @@ Item {
             height: 8
         }
 
-        Text {
+        ServerText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: tile.category.upperName || ""
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 11 * TextScale.factor
+            size: 11
             font.weight: tile.look.fontWeight || Font.Bold
             color: Theme.bodyMedium.color
         }
@@ -91,7 +89,7 @@ Item {
                 anchors.centerIn: parent
                 name: "bolt"
                 size: tile.look.iconSize || 58
-                color: "#FFFF6B35"
+                color: Theme.accent
             }
         }
     }

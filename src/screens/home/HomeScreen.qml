@@ -101,12 +101,11 @@ Rectangle {
                 }
             }
 
-            Text {
+            AppText {
                 text: "SERVICES"
                 topPadding: 6
                 bottomPadding: 12
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 font.weight: Font.ExtraBold
                 font.letterSpacing: 1
                 color: Theme.bodyMedium.color
@@ -126,14 +125,13 @@ Rectangle {
                     visible: home.servicesState === "loading"
                     size: 28
                 }
-                Text {
+                AppText {
                     objectName: "servicesEmpty"
                     anchors.centerIn: parent
                     visible: home.servicesState === "empty"
                     text: "No services available"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13 * TextScale.factor
-                    color: "#FF9E9E9E"
+                    size: 13
+                    color: Theme.grey
                 }
                 Grid {
                     id: grid
@@ -159,25 +157,23 @@ Rectangle {
             Item {
                 width: parent.width
                 height: 56
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "RECENT HISTORY"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14 * TextScale.factor
+                    size: 14
                     font.weight: Font.ExtraBold
                     font.letterSpacing: 1
                     color: Theme.bodyMedium.color
                 }
-                Text {
+                AppText {
                     objectName: "viewAllButton"
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     text: "View All"
                     padding: 8
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13 * TextScale.factor
+                    size: 13
                     font.weight: Font.DemiBold
-                    color: "#FFFF6B35"
+                    color: Theme.accent
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
@@ -186,7 +182,7 @@ Rectangle {
                 }
             }
 
-            Text {
+            AppText {
                 objectName: "recentEmpty"
                 visible: home.recentRows.length === 0
                 width: parent.width
@@ -194,9 +190,8 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
                 text: "No recent activities"
-                font.family: Theme.fontFamily
-                font.pixelSize: 13 * TextScale.factor
-                color: "#FF9E9E9E"
+                size: 13
+                color: Theme.grey
             }
 
             Column {

@@ -33,9 +33,9 @@ Item {
         objectName: "targetCardFrame"
         anchors.fill: parent
         radius: 16
-        color: cardModel.darkMode ? "#FF222222" : "white"
+        color: Theme.cardColor
         border.width: 1
-        border.color: cardModel.darkMode ? "#1FFFFFFF" : "#14000000"
+        border.color: Theme.edge
         clip: true
 
         ListView {
@@ -109,9 +109,9 @@ Item {
                     height: 6
                     radius: 3
                     width: current ? 16 : 6
-                    color: current ? "#FFFF6B35"
+                    color: current ? Theme.accent
                                    : !onTarget ? "#80FFFFFF"
-                                   : cardModel.darkMode ? "#4DFFFFFF" : "#669E9E9E"
+                                   : Theme.dark ? "#4DFFFFFF" : "#669E9E9E"
                     Behavior on width { NumberAnimation { duration: 300 } }
                     Behavior on color { ColorAnimation { duration: 300 } }
                 }
@@ -150,12 +150,12 @@ Item {
         id: unavailable
         Rectangle {
             objectName: "bannerUnavailable"
-            color: cardModel.darkMode ? "#FF3A3A3A" : "#FFE0E0E0"
+            color: Theme.dark ? "#FF3A3A3A" : "#FFE0E0E0"
             AppIcon {
                 anchors.centerIn: parent
                 name: "image_not_supported"
                 size: 40
-                color: "#FF9E9E9E"
+                color: Theme.grey
             }
         }
     }
@@ -171,13 +171,12 @@ Item {
                 Spinner {
                     anchors.verticalCenter: parent.verticalCenter
                     size: 18
-                    color: "#FFFF6B35"
+                    color: Theme.accent
                 }
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Checking target details..."
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 13 * TextScale.factor
+                    size: 13
                     color: Theme.bodyMedium.color
                 }
             }
@@ -206,10 +205,10 @@ Item {
                         TargetFigure {
                             width: targetRow.side
                             icon: "trending_up"
-                            iconColor: "#FF2E7D32"
+                            iconColor: Theme.successDeep
                             label: "Sale Target"
                             value: cardModel.progressText
-                            valueColor: "#FF2E7D32"
+                            valueColor: Theme.successDeep
                             valueName: "targetProgress"
                         }
 
@@ -222,15 +221,15 @@ Item {
                                 width: 44
                                 height: 44
                                 radius: 22
-                                color: cardModel.darkMode ? "#FF333333" : "#FFFFF3E0"
+                                color: Theme.dark ? "#FF333333" : "#FFFFF3E0"
                                 border.width: 1
-                                border.color: "#33FF6B35"
+                                border.color: Theme.tint(Theme.accent, 0.2)
                                 AppIcon {
                                     id: refreshIcon
                                     anchors.centerIn: parent
                                     name: "refresh"
                                     size: 24
-                                    color: cardModel.darkMode ? "#FFFFB088" : "#FFFF6B35"
+                                    color: Theme.dark ? "#FFFFB088" : Theme.accent
                                     RotationAnimation on rotation {
                                         id: spin
                                         from: 0
@@ -252,10 +251,10 @@ Item {
                         TargetFigure {
                             width: targetRow.side
                             icon: "flag"
-                            iconColor: cardModel.remainingNegative ? "#FFE53935" : "#FF2E7D32"
+                            iconColor: cardModel.remainingNegative ? Theme.dangerDeep : Theme.successDeep
                             label: "Remaining Target"
                             value: cardModel.remainingText
-                            valueColor: cardModel.remainingNegative ? "#FFE53935" : "#FF2E7D32"
+                            valueColor: cardModel.remainingNegative ? Theme.dangerDeep : Theme.successDeep
                             valueName: "targetRemaining"
                         }
                     }

@@ -32,21 +32,19 @@ Row {
         anchors.verticalCenter: parent.verticalCenter
         width: figure.width - 44
         spacing: 2
-        Text {
+        AppText {
             width: parent.width
             elide: Text.ElideRight
             text: figure.label
-            font.family: Theme.fontFamily
-            font.pixelSize: 12 * TextScale.factor
+            size: 12
             color: Theme.hintColor
         }
-        Text {
+        AppText {
             objectName: figure.valueName
             width: parent.width
             elide: Text.ElideRight
             text: figure.value
-            font.family: Theme.fontFamily
-            font.pixelSize: 15 * TextScale.factor
+            size: 15
             font.weight: Font.Bold
             color: figure.valueColor
         }

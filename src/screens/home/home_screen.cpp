@@ -90,33 +90,12 @@ QString HomeScreenState::balanceLine(std::optional<double> opening, std::optiona
            QStringLiteral(" \u2192 Rs. ") + NumberText::money(closing.value_or(0));
 }
 
-namespace {
-QString argbText(const QColor &colour)
-{
-    return QStringLiteral("#%1").arg(colour.rgba(), 8, 16, QLatin1Char('0')).toUpper();
-}
-} // namespace
-
-QString HomeScreenState::barColor(const QString &status)
-{
-    return argbText(StatusTable::of(status).bar);
-}
-
-QVariantMap HomeScreenState::statusIndicator(const QString &status)
-{
-    const StatusLook look = StatusTable::of(status);
-    return {{QStringLiteral("kind"), look.pulsing ? QStringLiteral("animated") : QStringLiteral("static")},
-            {QStringLiteral("label"), look.label},
-            {QStringLiteral("color"), argbText(look.pill)}};
-}
-
 QVariantMap HomeScreenState::rowOf(const RechargeModel &r)
 {
     return {{QStringLiteral("phone"), r.phoneNo},
             {QStringLiteral("amount"), amountText(r.amount)},
             {QStringLiteral("date"), r.formattedDate()},
-            {QStringLiteral("bar"), barColor(r.status)},
-            {QStringLiteral("status"), statusIndicator(r.status)},
+            {QStringLiteral("status"), r.status},
             {QStringLiteral("balance"), balanceLine(r.openingBalance, r.closingBalance)},
             {QStringLiteral("id"), QStringLiteral("ID: #") + QString::number(r.id)}};
 }

@@ -41,12 +41,10 @@ public:
     explicit HomeScreenState(QObject *parent = nullptr);
     ~HomeScreenState() override;
 
-    // Row texts and colours, for the rows here and the history page's twin.
+    // Row texts, for the rows here and the history page's twin; the row's bar and pill
+    // colours come from StatusStyle by its status word.
     static QString amountText(double amount);                    // "Rs. 1500.00"
     static QString balanceLine(std::optional<double> opening, std::optional<double> closing);
-    static QString barColor(const QString &status);
-    // kind ("static" or "animated"), label (upper case) and color of a status pill.
-    static QVariantMap statusIndicator(const QString &status);
     static QVariantMap rowOf(const RechargeModel &recharge);
     // The folding top area at a scroll offset: 1 whole, 0 gone.
     Q_INVOKABLE static double foldFactor(double offset);

@@ -40,16 +40,15 @@ Rectangle {
             anchors.centerIn: parent
             visible: inbox.listState === "loading"
             size: 32
-            color: "#FFFF6B35"
+            color: Theme.accent
         }
 
-        Text {
+        AppText {
             objectName: "inboxEmpty"
             anchors.centerIn: parent
             visible: inbox.listState === "empty"
             text: "No new notifications"
-            font.family: Theme.fontFamily
-            font.pixelSize: 14 * TextScale.factor
+            size: 14
             color: Theme.hintColor
         }
 
@@ -86,7 +85,7 @@ Rectangle {
                     radius: 12
                     color: Theme.cardColor
                     border.width: 1
-                    border.color: Theme.dark ? "#14FFFFFF" : "#0A000000"
+                    border.color: Theme.hairline
                 }
 
                 Rectangle {
@@ -96,12 +95,12 @@ Rectangle {
                     width: 36
                     height: 36
                     radius: 18
-                    color: "#1AFF6B35"
+                    color: Theme.accentSoft
                     AppIcon {
                         anchors.centerIn: parent
                         name: "notifications"
                         size: 20
-                        color: "#FFFF6B35"
+                        color: Theme.accent
                     }
                 }
 
@@ -131,7 +130,7 @@ Rectangle {
                             text: row.modelData.type
                             font.pixelSize: 11 * TextScale.factor
                             font.weight: Font.Bold
-                            color: "#FFFF6B35"
+                            color: Theme.accent
                         }
                         ServerText {
                             id: time

@@ -12,9 +12,6 @@ Rectangle {
     property string screenName
     readonly property MaintenanceScreenState screenState: maintenance
     readonly property bool dark: Theme.dark
-    readonly property color orange: "#FFFF9800"
-    readonly property color green: "#FF4CAF50"
-    readonly property color accent: "#FFFF6B35"
 
     // The glow strength, 0.85 to 1.15, 2 s each way while the page lives.
     property real glow: 0.85
@@ -25,7 +22,7 @@ Rectangle {
         NumberAnimation { from: 1.15; to: 0.85; duration: 2000; easing.type: Easing.InOutQuad }
     }
 
-    color: dark ? "#FF0F0F0F" : "#FFF5F5F5"
+    color: Theme.pageBackground
 
     MaintenanceScreenState {
         id: maintenance
@@ -87,7 +84,7 @@ Rectangle {
                         gradient: Gradient {
                             orientation: Gradient.Horizontal
                             GradientStop { position: 0; color: "#FFFFA726" }
-                            GradientStop { position: 1; color: "#FFFF6B35" }
+                            GradientStop { position: 1; color: Theme.accent }
                         }
                         rotation: 45
                         AppIcon {
@@ -103,28 +100,26 @@ Rectangle {
 
             Item { width: 1; height: 0 }
 
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "Temporary Maintenance"
-                font.family: Theme.fontFamily
-                font.pixelSize: 24
+                size: 24
                 font.weight: Font.ExtraBold
-                color: page.dark ? "white" : "#FF212121"
+                color: Theme.heading
             }
 
             Item { width: 1; height: 12 }
 
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "The web application is temporarily offline for scheduled system updates and maintenance."
-                font.family: Theme.fontFamily
-                font.pixelSize: 15
+                size: 15
                 lineHeight: 1.3
-                color: page.dark ? Qt.rgba(1, 1, 1, 0.7) : "#FF757575"
+                color: Theme.bodySmall.color
             }
 
             Item { width: 1; height: 24 }
@@ -148,15 +143,14 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "shield"
                         size: 24
-                        color: page.orange
+                        color: Theme.orange
                     }
-                    Text {
+                    AppText {
                         width: parent.width - 36
                         anchors.verticalCenter: parent.verticalCenter
                         wrapMode: Text.Wrap
                         text: "Your funds, balances, and security remain completely safe and protected."
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        size: 13
                         font.weight: Font.Medium
                         color: page.dark ? "#FFFFCC80" : "#FFE65100"
                     }
@@ -175,7 +169,7 @@ Rectangle {
                 enabled: !maintenance.isChecking
                 text: maintenance.isChecking ? "" : "RECHECK STATUS"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: 15 * TextScale.factor
                 font.weight: Font.Bold
                 font.letterSpacing: 1
                 onClicked: maintenance.checkSystemStatus()
@@ -201,7 +195,7 @@ Rectangle {
                 radius: 12
                 color: whatsAppArea.pressed ? Qt.rgba(0.298, 0.686, 0.314, 0.12) : "transparent"
                 border.width: 1.5
-                border.color: page.green
+                border.color: Theme.success
 
                 Row {
                     anchors.centerIn: parent
@@ -210,16 +204,15 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "support_agent"
                         size: 22
-                        color: page.green
+                        color: Theme.success
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "CONTACT WHATSAPP SUPPORT"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        size: 14
                         font.weight: Font.Bold
                         font.letterSpacing: 0.5
-                        color: page.green
+                        color: Theme.success
                     }
                 }
                 MouseArea {
@@ -232,13 +225,12 @@ Rectangle {
 
             Item { width: 1; height: 32 }
 
-            Text {
+            AppText {
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 text: "We appreciate your patience. Back online soon!"
-                font.family: Theme.fontFamily
-                font.pixelSize: 12
+                size: 12
                 color: page.dark ? Qt.rgba(1, 1, 1, 0.38) : Qt.rgba(0, 0, 0, 0.38)
             }
         }

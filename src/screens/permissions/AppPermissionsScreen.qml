@@ -7,7 +7,7 @@ import Tovix
 Rectangle {
     id: page
     objectName: "appPermissionsScreen"
-    color: Theme.dark ? "#FF0F0F0F" : "#FFF5F5F5"
+    color: Theme.pageBackground
 
     AppPermissionsScreenState { id: manager }
 
@@ -36,18 +36,17 @@ Rectangle {
             spacing: 12
 
             Item { width: 1; height: 12 }
-            Text {
+            AppText {
                 text: "Manage App Permissions"
-                font.pixelSize: 20
+                size: 20
                 font.weight: Font.ExtraBold
-                font.family: Theme.fontFamily
                 color: Theme.bodyLarge.color
             }
-            Text {
+            AppText {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Verify status and configure system permissions for Tovix. Active permissions show in green, while disabled ones show in red."
-                font: Theme.bodyMedium.font
+                size: Theme.bodyMedium.font.pixelSize
                 color: Theme.bodySmall.color
                 lineHeight: 1.2
             }
@@ -56,7 +55,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: manager.isLoading
                 running: visible
-                Material.accent: "#FFFF6B35"
+                Material.accent: Theme.accent
             }
             PermissionCards {
                 visible: !manager.isLoading

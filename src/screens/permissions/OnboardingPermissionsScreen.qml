@@ -7,7 +7,7 @@ import Tovix
 Rectangle {
     id: page
     objectName: "onboardingPermissionsScreen"
-    color: Theme.dark ? "#FF0F0F0F" : "#FFF5F5F5"
+    color: Theme.pageBackground
 
     OnboardingPermissionsScreenState { id: onboarding }
 
@@ -20,12 +20,11 @@ Rectangle {
             width: 40
             height: 40
         }
-        Text {
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Tovix Setup"
-            font.pixelSize: 18
+            size: 18
             font.weight: Font.Bold
-            font.family: Theme.fontFamily
             color: Theme.bodyLarge.color
         }
     }
@@ -49,18 +48,17 @@ Rectangle {
             spacing: 12
 
             Item { width: 1; height: 8 }
-            Text {
+            AppText {
                 text: "Welcome to Tovix"
-                font.pixelSize: 24
+                size: 24
                 font.weight: Font.ExtraBold
-                font.family: Theme.fontFamily
                 color: Theme.bodyLarge.color
             }
-            Text {
+            AppText {
                 width: parent.width
                 wrapMode: Text.Wrap
                 text: "Before you login, please enable the required permissions. We value your privacy and only use details to process your recharges and payments securely."
-                font: Theme.bodyMedium.font
+                size: Theme.bodyMedium.font.pixelSize
                 color: Theme.bodySmall.color
                 lineHeight: 1.2
             }
@@ -69,7 +67,7 @@ Rectangle {
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: onboarding.isLoading
                 running: visible
-                Material.accent: "#FFFF6B35"
+                Material.accent: Theme.accent
             }
             PermissionCards {
                 visible: !onboarding.isLoading
@@ -94,19 +92,18 @@ Rectangle {
             width: parent.width - 40
             height: 54
             radius: 12
-            color: onboarding.allGranted ? "#FFFF6B35" : "#FFBDBDBD"
+            color: onboarding.allGranted ? Theme.accent : "#FFBDBDBD"
             opacity: continueArea.pressed ? 0.85 : 1
 
             Row {
                 anchors.centerIn: parent
                 spacing: 8
-                Text {
+                AppText {
                     objectName: "continueLabel"
                     anchors.verticalCenter: parent.verticalCenter
                     text: onboarding.allGranted ? "GET STARTED" : "ENABLE REQUIRED PERMISSIONS"
-                    font.pixelSize: 15
+                    size: 15
                     font.weight: Font.Bold
-                    font.family: Theme.fontFamily
                     font.letterSpacing: 0.5
                     color: "white"
                 }

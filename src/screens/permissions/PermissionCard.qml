@@ -14,13 +14,10 @@ Rectangle {
     property bool expanded: false
     signal allow()
 
-    readonly property color green: "#FF4CAF50"
-    readonly property color accent: "#FFFF6B35"
-
     width: parent ? parent.width : 300
     implicitHeight: body.implicitHeight + 28
     radius: 16
-    color: Theme.dark ? "#FF1A1A1A" : "white"
+    color: Theme.canvasColor
     border.width: 1
     border.color: granted ? Qt.rgba(0.298, 0.686, 0.314, 0.3) : Theme.dividerColor
 
@@ -45,14 +42,14 @@ Rectangle {
                 width: 44
                 height: 44
                 radius: 22
-                color: Qt.rgba((card.granted ? card.green : card.accent).r,
-                               (card.granted ? card.green : card.accent).g,
-                               (card.granted ? card.green : card.accent).b, 0.12)
+                color: Qt.rgba((card.granted ? Theme.success : Theme.accent).r,
+                               (card.granted ? Theme.success : Theme.accent).g,
+                               (card.granted ? Theme.success : Theme.accent).b, 0.12)
                 AppIcon {
                     anchors.centerIn: parent
                     name: card.symbol
                     size: 22
-                    color: card.granted ? card.green : card.accent
+                    color: card.granted ? Theme.success : Theme.accent
                 }
             }
 
@@ -60,21 +57,19 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 44 - trailing.width - 24
                 spacing: 2
-                Text {
+                AppText {
                     width: parent.width
                     text: card.title
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    size: 15
                     font.weight: Font.DemiBold
-                    font.family: Theme.fontFamily
                     color: Theme.bodyLarge.color
                 }
-                Text {
+                AppText {
                     width: parent.width
                     text: card.subtitle
                     wrapMode: Text.Wrap
-                    font.pixelSize: 12
-                    font.family: Theme.fontFamily
+                    size: 12
                     color: Theme.bodySmall.color
                 }
             }
@@ -94,14 +89,13 @@ Rectangle {
                     height: 24
                     radius: 12
                     color: Qt.rgba(0.298, 0.686, 0.314, 0.12)
-                    Text {
+                    AppText {
                         id: activeText
                         anchors.centerIn: parent
                         text: "ACTIVE"
-                        font.pixelSize: 11
+                        size: 11
                         font.weight: Font.Bold
-                        font.family: Theme.fontFamily
-                        color: card.green
+                        color: Theme.success
                     }
                 }
                 Rectangle {
@@ -112,14 +106,13 @@ Rectangle {
                     width: allowText.implicitWidth + 24
                     height: 32
                     radius: 8
-                    color: allowArea.pressed ? Qt.darker(card.accent, 1.15) : card.accent
-                    Text {
+                    color: allowArea.pressed ? Qt.darker(Theme.accent, 1.15) : Theme.accent
+                    AppText {
                         id: allowText
                         anchors.centerIn: parent
                         text: "ALLOW"
-                        font.pixelSize: 12
+                        size: 12
                         font.weight: Font.Bold
-                        font.family: Theme.fontFamily
                         color: "white"
                     }
                     MouseArea {
@@ -141,12 +134,11 @@ Rectangle {
                 size: 18
                 color: Theme.bodySmall.color
             }
-            Text {
+            AppText {
                 width: parent.width - 26
                 text: card.detail
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
-                font.family: Theme.fontFamily
+                size: 12
                 color: Theme.bodySmall.color
             }
         }

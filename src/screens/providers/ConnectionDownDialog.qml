@@ -31,13 +31,12 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "warning"
                     size: 28
-                    color: "#FFF44336"
+                    color: Theme.red
                 }
-                Text {
+                AppText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Connection Down"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 18 * TextScale.factor
+                    size: 18
                     font.weight: Font.Bold
                     color: Theme.bodyMedium.color
                 }
@@ -54,16 +53,15 @@ Item {
             Item {
                 width: parent.width
                 height: ok.implicitHeight
-                Text {
+                AppText {
                     id: ok
                     objectName: "connectionDownOk"
                     anchors.right: parent.right
                     text: "OK"
                     padding: 10
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14 * TextScale.factor
+                    size: 14
                     font.weight: Font.Bold
-                    color: "#FFF44336"
+                    color: Theme.red
                     MouseArea {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor

@@ -11,7 +11,7 @@ Item {
     signal tapped()
 
     readonly property bool down: provider.isDown === true
-    readonly property color brand: provider.color || "#FF000000"
+    readonly property color brand: provider.color || "black"
     readonly property real iconSize: look.iconSize || 72
 
     opacity: down ? 0.45 : 1
@@ -28,7 +28,7 @@ Item {
         radius: 12
         color: Theme.cardColor
         border.width: 1
-        border.color: Theme.dark ? "#14FFFFFF" : "#0A000000"
+        border.color: Theme.hairline
     }
 
     Column {
@@ -47,15 +47,13 @@ Item {
             height: tile.look.separatorThickness || 0
             color: tile.look.separatorColor || "transparent"
         }
-        Text {
+        ServerText {
             objectName: "providerName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             text: tile.provider.upperName || ""
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 12 * TextScale.factor
+            size: 12
             font.weight: tile.look.fontWeight || Font.ExtraBold
             font.letterSpacing: 0.5
             color: Theme.bodyMedium.color
@@ -102,13 +100,12 @@ Item {
         width: downText.implicitWidth + 8
         height: downText.implicitHeight + 4
         radius: 4
-        color: "#FFE53935"
-        Text {
+        color: Theme.dangerDeep
+        AppText {
             id: downText
             anchors.centerIn: parent
             text: "DOWN"
-            font.family: Theme.fontFamily
-            font.pixelSize: 8
+            size: 8
             font.weight: Font.Bold
             color: "white"
         }

@@ -70,11 +70,10 @@ Rectangle {
                 size: 48
                 color: Theme.disabledColor
             }
-            Text {
+            AppText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "No providers available"
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 color: Theme.hintColor
             }
         }

@@ -27,23 +27,19 @@ Item {
                     fa: parent.glyphs[modelData.icon] || ""
                     name: modelData.icon === "phone" ? "phone" : (modelData.icon === "message" ? "chat_bubble" : "history")
                     size: 14
-                    color: modelData.color ? modelData.color : "#FFFF6B35"
+                    color: modelData.color ? modelData.color : Theme.accent
                 }
                 Column {
-                    Text {
+                    ServerText {
                         objectName: "benefitValue"
                         text: modelData.value
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12 * TextScale.factor
+                        size: 12
                         font.weight: Font.Black
                         color: Theme.bodyLarge.color
                     }
-                    Text {
+                    ServerText {
                         text: modelData.label
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 8 * TextScale.factor
+                        size: 8
                         color: "grey"
                     }
                 }

@@ -8,19 +8,17 @@ Rectangle {
     property var entry
     signal tapped()
 
-    readonly property color accent: "#FFFF6B35"
-
     height: body.implicitHeight + 24
     radius: 12
     color: Theme.cardColor
     border.width: 1
-    border.color: Theme.dark ? "#1FFFFFFF" : "#14000000"
+    border.color: Theme.edge
     clip: true
 
     Rectangle {
         width: 4
         height: parent.height
-        color: card.entry.barColor
+        color: StatusStyle.bar(card.entry.status)
     }
 
     Column {
@@ -33,37 +31,31 @@ Rectangle {
         Item {
             width: parent.width
             height: phone.implicitHeight
-            Text {
+            ServerText {
                 id: phone
                 text: card.entry.phoneNo
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15 * TextScale.factor
+                size: 15
                 font.weight: Font.Bold
                 color: Theme.bodyLarge.color
             }
-            Text {
+            ServerText {
                 anchors.right: parent.right
                 text: card.entry.amountText
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 15 * TextScale.factor
+                size: 15
                 font.weight: Font.Bold
-                color: card.accent
+                color: Theme.accent
             }
         }
         Item {
             width: parent.width
             height: Math.max(detail.implicitHeight, pill.height)
-            Text {
+            ServerText {
                 id: detail
                 width: parent.width - pill.width - 8
                 anchors.verticalCenter: parent.verticalCenter
                 text: card.entry.detail
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.family: Theme.fontFamily
-                font.pixelSize: 11 * TextScale.factor
+                size: 11
                 color: Theme.hintColor
             }
             Rectangle {
@@ -74,14 +66,12 @@ Rectangle {
                 width: pillText.implicitWidth + 14
                 height: pillText.implicitHeight + 6
                 radius: height / 2
-                color: card.entry.pillColor
-                Text {
+                color: StatusStyle.pill(card.entry.status)
+                ServerText {
                     id: pillText
                     anchors.centerIn: parent
-                    text: card.entry.status
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 9 * TextScale.factor
+                    text: StatusStyle.label(card.entry.status)
+                    size: 9
                     font.weight: Font.Bold
                     color: "white"
                 }
@@ -91,21 +81,18 @@ Rectangle {
         Item {
             width: parent.width
             height: idText.implicitHeight
-            Text {
+            ServerText {
                 id: idText
                 text: card.entry.idText
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 10 * TextScale.factor
+                size: 10
                 color: Theme.hintColor
             }
-            Text {
+            AppText {
                 anchors.right: parent.right
                 text: "CLICK TO AUTO-FILL"
-                font.family: Theme.fontFamily
-                font.pixelSize: 8 * TextScale.factor
+                size: 8
                 font.weight: Font.Black
-                color: card.accent
+                color: Theme.accent
             }
         }
     }

@@ -11,8 +11,6 @@ Rectangle {
     property string currencySign
     signal activated()
 
-    readonly property color accent: "#FFFF6B35"
-
     height: inner.implicitHeight
     radius: 20
     color: Theme.cardColor
@@ -51,24 +49,20 @@ Rectangle {
                 x: 16
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - badge.width - 32
-                Text {
+                ServerText {
                     objectName: "planName"
                     width: parent.width
                     text: card.plan.planName
-                    textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 16 * TextScale.factor
+                    size: 16
                     font.weight: Font.Black
                     color: Theme.bodyLarge.color
                 }
-                Text {
+                ServerText {
                     text: card.plan.planType
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 10 * TextScale.factor
+                    size: 10
                     font.weight: Font.Bold
-                    color: card.accent
+                    color: Theme.accent
                 }
             }
             Item {
@@ -93,20 +87,18 @@ Rectangle {
                 Row {
                     id: badgeRow
                     anchors.centerIn: parent
-                    Text {
+                    AppText {
                         anchors.baseline: price.baseline
                         text: card.currencySign + " "
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        size: 12
                         font.weight: Font.Black
                         color: "white"
                     }
-                    Text {
+                    AppText {
                         id: price
                         objectName: "priceText"
                         text: card.plan.price
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 18
+                        size: 18
                         font.weight: Font.Black
                         color: "white"
                     }
@@ -134,16 +126,14 @@ Rectangle {
                     width: parent.width - 20
                     spacing: 8
                     SectionTitle { text: "OTHERS" }
-                    Text {
+                    ServerText {
                         objectName: "othersText"
                         width: parent.width
                         text: card.plan.others
-                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10 * TextScale.factor
+                        size: 10
                         color: Theme.hintColor
                     }
                 }
@@ -208,12 +198,10 @@ Rectangle {
                     anchors.centerIn: parent
                     spacing: 4
                     FormGlyph { anchors.verticalCenter: parent.verticalCenter; name: "history"; fa: "\uf1da"; size: 12; color: validity.tone }
-                    Text {
+                    ServerText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: card.plan.validity
-                        textFormat: Text.PlainText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 10 * TextScale.factor
+                        size: 10
                         font.weight: Font.Black
                         color: validity.tone
                     }
@@ -229,15 +217,14 @@ Rectangle {
                 height: 40
                 radius: 10
                 color: "#FF059669"
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     width: parent.width - 12
                     horizontalAlignment: Text.AlignHCenter
                     text: "ACTIVATE PLAN"
                     fontSizeMode: Text.HorizontalFit
                     minimumPixelSize: 8
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    size: 12
                     font.weight: Font.Black
                     color: "white"
                 }

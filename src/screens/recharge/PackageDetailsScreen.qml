@@ -9,8 +9,6 @@ Rectangle {
     property string screenName
     property var provider
     readonly property PackageDetailsScreenState packagesState: plans
-    readonly property color accent: "#FFFF6B35"
-
     color: Theme.pageBackground
 
     // The navigator of the nearest page stack view, once the page sits in one.
@@ -59,7 +57,7 @@ Rectangle {
             height: 32
             width: chipRow.implicitWidth + 24
             radius: 16
-            color: selected ? page.accent : Theme.cardColor
+            color: selected ? Theme.accent : Theme.cardColor
             border.width: selected ? 0 : 1
             border.color: Theme.dark ? "#33FFFFFF" : "#1F000000"
             Row {
@@ -73,12 +71,10 @@ Rectangle {
                     size: 14
                     color: "white"
                 }
-                Text {
+                ServerText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.modelData
-                    textFormat: Text.PlainText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 12 * TextScale.factor
+                    size: 12
                     font.weight: Font.Bold
                     color: chip.selected ? "white" : Theme.bodyMedium.color
                 }
@@ -115,13 +111,11 @@ Rectangle {
                 size: 56
                 color: Qt.rgba(Theme.hintColor.r, Theme.hintColor.g, Theme.hintColor.b, 0.3)
             }
-            Text {
+            ServerText {
                 objectName: "packagesEmptyText"
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: plans.emptyText
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 14 * TextScale.factor
+                size: 14
                 color: Theme.hintColor
             }
         }

@@ -14,8 +14,6 @@ Rectangle {
 
     signal done(var answer)
 
-    readonly property color accent: "#FFFF6B35"
-
     implicitHeight: content.implicitHeight + 48
     radius: 28
     color: Theme.dialog.background
@@ -28,11 +26,10 @@ Rectangle {
         spacing: 10
 
         Rectangle { anchors.horizontalCenter: parent.horizontalCenter; width: 40; height: 4; radius: 2; color: "#FFBDBDBD" }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "Verify Transaction"
-            font.family: Theme.fontFamily
-            font.pixelSize: 18
+            size: 18
             font.weight: Font.Black
             color: Theme.dialog.titleColor
         }
@@ -44,52 +41,45 @@ Rectangle {
             fillMode: Image.PreserveAspectFit
             source: dialog.imageLink.length > 0 ? NetworkImages.source(dialog.imageLink, NetworkImages.revision) : ""
         }
-        Text {
+        ServerText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: dialog.providerName.toUpperCase()
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            size: 12
             font.letterSpacing: 1
             color: Theme.hintColor
         }
         Rectangle { width: parent.width; height: 1; color: Theme.dividerColor }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "RECHARGE AMOUNT"
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
+            size: 11
             font.weight: Font.ExtraBold
             color: Qt.rgba(1, 0.42, 0.208, 0.8)
         }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
-            Text {
+            AppText {
                 objectName: "confirmCurrencySign"
                 anchors.baseline: amount.baseline
                 text: dialog.currencySign
-                font.family: Theme.fontFamily
-                font.pixelSize: 20
+                size: 20
                 font.weight: Font.Bold
-                color: dialog.accent
+                color: Theme.accent
             }
-            Text {
+            ServerText {
                 id: amount
                 objectName: "confirmAmount"
                 text: dialog.amountText
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 36
+                size: 36
                 font.weight: Font.Black
-                color: dialog.accent
+                color: Theme.accent
             }
         }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "TARGET NUMBER"
-            font.family: Theme.fontFamily
-            font.pixelSize: 11
+            size: 11
             font.weight: Font.ExtraBold
             color: Theme.hintColor
         }
@@ -98,28 +88,24 @@ Rectangle {
             height: numberText.implicitHeight + 20
             radius: 12
             color: Theme.dark ? "#FF1A1A1A" : "#FFF5F5F5"
-            Text {
+            ServerText {
                 id: numberText
                 objectName: "confirmNumber"
                 anchors.centerIn: parent
                 text: dialog.number
-                textFormat: Text.PlainText
-                font.family: Theme.fontFamily
-                font.pixelSize: 22
+                size: 22
                 font.weight: Font.Black
                 font.letterSpacing: 1.5
                 color: Theme.dialog.titleColor
             }
         }
-        Text {
+        ServerText {
             objectName: "confirmNotice"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "Amount will be debited in (" + dialog.currency + "). Please double-check the target number."
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            size: 12
             color: Theme.dialog.contentColor
         }
         Item { width: 1; height: 4 }
@@ -134,11 +120,10 @@ Rectangle {
                 color: "transparent"
                 border.width: 2
                 border.color: Theme.dividerColor
-                Text {
+                AppText {
                     anchors.centerIn: parent
                     text: "GO BACK"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.Bold
                     color: Theme.dialog.contentColor
                 }
@@ -149,12 +134,11 @@ Rectangle {
                 width: (parent.width - 12) / 2
                 height: 50
                 radius: 14
-                color: dialog.accent
-                Text {
+                color: Theme.accent
+                AppText {
                     anchors.centerIn: parent
                     text: "PAY NOW"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    size: 14
                     font.weight: Font.Black
                     color: "white"
                 }

@@ -10,8 +10,6 @@ Rectangle {
     property string screenName
     property var provider
     readonly property RechargeFormScreenState formState: form
-    readonly property color accent: "#FFFF6B35"
-
     color: Theme.pageBackground
     focus: true
 
@@ -78,7 +76,7 @@ Rectangle {
                 radius: 20
                 color: Theme.cardColor
                 border.width: 1
-                border.color: Theme.dark ? "#1FFFFFFF" : "#14000000"
+                border.color: Theme.edge
 
                 Column {
                     id: cardColumn
@@ -99,16 +97,14 @@ Rectangle {
                     Item { width: 1; height: form.look.marginBottom }
 
                     Item { width: 1; height: 16; visible: form.look.showTitle }
-                    Text {
+                    ServerText {
                         objectName: "rechargeProviderTitle"
                         visible: form.look.showTitle
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: form.provider ? form.provider.name.toUpperCase() : ""
-                        textFormat: Text.PlainText
                         wrapMode: Text.Wrap
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 22 * TextScale.factor
+                        size: 22
                         font.weight: Font.Black
                         color: Theme.bodyLarge.color
                     }
@@ -142,15 +138,13 @@ Rectangle {
                             height: lastText.implicitHeight + 8
                             radius: 10
                             color: Qt.rgba(1, 0.42, 0.208, 0.1)
-                            Text {
+                            ServerText {
                                 id: lastText
                                 anchors.centerIn: parent
                                 text: "Last: " + (form.lastRecharge || "")
-                                textFormat: Text.PlainText
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 11 * TextScale.factor
+                                size: 11
                                 font.weight: Font.Bold
-                                color: page.accent
+                                color: Theme.accent
                             }
                             MouseArea {
                                 anchors.fill: parent
@@ -183,7 +177,7 @@ Rectangle {
                                 name: "contacts"
                                 fa: "\uf2ba"
                                 size: 22
-                                color: page.accent
+                                color: Theme.accent
                             }
                             MouseArea {
                                 anchors.fill: parent
@@ -204,24 +198,22 @@ Rectangle {
                             objectName: "prefixChip"
                             visible: form.showPrefixChip
                             text: form.isPrefixValid ? "PREFIX MATCHED" : "INVALID PREFIX"
-                            tone: form.isPrefixValid ? "#FF4CAF50" : "#FFF44336"
+                            tone: form.isPrefixValid ? Theme.success : Theme.red
                         }
-                        Text {
+                        ServerText {
                             objectName: "numberErrorText"
                             visible: form.numberError.length > 0
                             anchors.verticalCenter: parent.verticalCenter
                             text: form.numberError
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12 * TextScale.factor
+                            size: 12
                             font.weight: Font.DemiBold
-                            color: "#FFFF9800"
+                            color: Theme.orange
                         }
                         StatusChip {
                             objectName: "digitsChip"
                             visible: form.showDigitsChip
                             text: form.digitsChipText
-                            tone: "#FF4CAF50"
+                            tone: Theme.success
                         }
                     }
 
@@ -251,19 +243,17 @@ Rectangle {
                             id: amountChip
                             objectName: "amountChip"
                             text: form.isAmountBlocked ? "BLOCKED" : "WARNING"
-                            tone: form.isAmountBlocked ? "#FFF44336" : "#FFFF9800"
+                            tone: form.isAmountBlocked ? Theme.red : Theme.orange
                         }
-                        Text {
+                        ServerText {
                             objectName: "amountErrorText"
                             width: parent.width - amountChip.width - 8
                             anchors.verticalCenter: parent.verticalCenter
                             text: form.amountError
-                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 12 * TextScale.factor
+                            size: 12
                             font.weight: Font.DemiBold
-                            color: form.isAmountBlocked ? "#FFF44336" : "#FFFF9800"
+                            color: form.isAmountBlocked ? Theme.red : Theme.orange
                         }
                     }
 
@@ -277,13 +267,12 @@ Rectangle {
                         width: parent.width
                         height: 56
                         radius: 14
-                        color: page.accent
+                        color: Theme.accent
                         opacity: enabledState ? 1 : 0.5
-                        Text {
+                        AppText {
                             anchors.centerIn: parent
                             text: "PROCEED"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 16 * TextScale.factor
+                            size: 16
                             font.weight: Font.ExtraBold
                             font.letterSpacing: 1
                             color: "white"
@@ -301,7 +290,7 @@ Rectangle {
                         id: extra
                         objectName: form.extraButton === "packages" ? "viewPackagesButton" : "checkBalanceButton"
                         visible: form.extraButton.length > 0
-                        readonly property color tone: form.extraButton === "packages" ? Theme.primary : "#FF2196F3"
+                        readonly property color tone: form.extraButton === "packages" ? Theme.primary : Theme.blue
                         width: parent.width
                         height: 50
                         radius: 14
@@ -317,11 +306,10 @@ Rectangle {
                                 size: 20
                                 color: extra.tone
                             }
-                            Text {
+                            AppText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: form.extraButton === "packages" ? "VIEW PACKAGE DETAILS" : "CHECK BALANCE"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: 14 * TextScale.factor
+                                size: 14
                                 font.weight: Font.Bold
                                 color: extra.tone
                             }
@@ -345,10 +333,9 @@ Rectangle {
                 Row {
                     spacing: 6
                     FormGlyph { name: "search"; fa: "\uf0ac"; size: 16; color: "grey"; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
+                    AppText {
                         text: "GLOBAL RECHARGE HISTORY"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12 * TextScale.factor
+                        size: 12
                         font.weight: Font.Bold
                         font.letterSpacing: 1
                         color: "grey"

@@ -7,8 +7,6 @@ Rectangle {
 
     signal done(var answer)
 
-    readonly property color green: "#FF4CAF50"
-
     implicitHeight: content.implicitHeight + 56
     radius: 24
     color: Theme.dialog.background
@@ -31,26 +29,24 @@ Rectangle {
                 width: 56
                 height: 56
                 radius: 28
-                color: dialog.green
+                color: Theme.success
                 FormGlyph { anchors.centerIn: parent; name: "check"; size: 32; color: "white" }
             }
         }
-        Text {
+        AppText {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "SUBMISSION SUCCESSFUL"
-            font.family: Theme.fontFamily
-            font.pixelSize: 16
+            size: 16
             font.weight: Font.Black
             font.letterSpacing: 0.5
-            color: dialog.green
+            color: Theme.success
         }
-        Text {
+        AppText {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             text: "Your request has been queued. You can track the status in the Home screen history."
-            font.family: Theme.fontFamily
-            font.pixelSize: 12
+            size: 12
             color: Theme.dialog.contentColor
         }
         Item { width: 1; height: 2 }
@@ -59,12 +55,11 @@ Rectangle {
             width: parent.width
             height: 50
             radius: 14
-            color: dialog.green
-            Text {
+            color: Theme.success
+            AppText {
                 anchors.centerIn: parent
                 text: "RECHARGE AGAIN"
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                size: 14
                 font.weight: Font.Black
                 color: "white"
             }
@@ -78,11 +73,10 @@ Rectangle {
             color: "transparent"
             border.width: 1.5
             border.color: "grey"
-            Text {
+            AppText {
                 anchors.centerIn: parent
                 text: "GO TO HOME"
-                font.family: Theme.fontFamily
-                font.pixelSize: 14
+                size: 14
                 font.weight: Font.Bold
                 color: "grey"
             }

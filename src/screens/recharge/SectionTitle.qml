@@ -1,10 +1,8 @@
 import QtQuick
 import Tovix
 
-Text {
-    textFormat: Text.PlainText
-    font.family: Theme.fontFamily
-    font.pixelSize: 10 * TextScale.factor
+ServerText {
+    size: 10
     font.weight: Font.Black
     font.letterSpacing: 1
     color: "grey"

@@ -21,9 +21,10 @@ Item {
         anchors.centerIn: parent
         visible: icon.mark.kind === "glyph" || icon.mark.kind === "symbol" || icon.mark.kind === "fallback"
         fa: icon.mark.kind === "glyph" ? icon.mark.glyph : ""
+        brand: icon.mark.brandFont === true
         name: icon.mark.kind === "symbol" ? icon.mark.symbol : "apps"
         size: 20
-        color: icon.mark.kind === "fallback" ? "#FF9E9E9E" : icon.mark.color
+        color: icon.mark.kind === "fallback" ? Theme.grey : icon.mark.color
     }
 
     // The drawn badges.
@@ -71,13 +72,11 @@ Item {
         height: tipText.implicitHeight + 8
         radius: 8
         color: "#FF34495E"
-        Text {
+        ServerText {
             id: tipText
             anchors.centerIn: parent
             text: icon.mark.tooltip
-            textFormat: Text.PlainText
-            font.family: Theme.fontFamily
-            font.pixelSize: 10
+            size: 10
             font.weight: Font.Bold
             color: "white"
         }

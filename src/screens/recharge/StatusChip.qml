@@ -5,18 +5,16 @@ import Tovix
 Rectangle {
     id: chip
     property string text
-    property color tone: "#FF4CAF50"
+    property color tone: Theme.success
     implicitWidth: label.implicitWidth + 16
     implicitHeight: label.implicitHeight + 6
     radius: 6
     color: Qt.rgba(tone.r, tone.g, tone.b, 0.1)
-    Text {
+    ServerText {
         id: label
         anchors.centerIn: parent
         text: chip.text
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily
-        font.pixelSize: 10 * TextScale.factor
+        size: 10
         font.weight: Font.Bold
         color: chip.tone
     }

@@ -39,18 +39,16 @@ Item {
                 name: "info_outline"
                 fa: "\uf05a"
                 size: 20
-                color: "#FFFFC107"
+                color: Theme.amber
             }
-            Text {
+            ServerText {
                 id: message
                 objectName: "topToastText"
                 width: Math.min(implicitWidth, toast.width - 48 - 32)
                 anchors.verticalCenter: parent.verticalCenter
                 text: toast.presenter ? toast.presenter.message : ""
-                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.family: Theme.fontFamily
-                font.pixelSize: 13
+                size: 13
                 font.weight: Font.Bold
                 font.letterSpacing: 0.5
                 color: "white"

@@ -34,11 +34,11 @@ SocialMark glyph(const char *tooltip, char32_t codePoint, QRgb colour)
     return m;
 }
 
-// A brand whose mark the icon font lacks: the tooltip stays, the mark is the fallback.
-SocialMark noMark(const char *tooltip)
+// A mark of the brands font, for the brands Fork Awesome has no mark of.
+SocialMark brand(const char *tooltip, char32_t codePoint, QRgb colour)
 {
-    SocialMark m;
-    m.tooltip = QString::fromUtf8(tooltip);
+    SocialMark m = glyph(tooltip, codePoint, colour);
+    m.brandFont = true;
     return m;
 }
 
@@ -85,22 +85,22 @@ const QList<MarkEntry> &markTable()
         add({"wa", "whatsapp"}, glyph("WhatsApp", 0xf232, 0xFF25D366));
         add({"yt", "youtube"}, glyph("YouTube", 0xf167, 0xFFFF0000));
         add({"ig", "instagram"}, glyph("Instagram", 0xf16d, 0xFFE4405F));
-        add({"tk", "tiktok"}, noMark("TikTok"));
+        add({"tk", "tiktok"}, brand("TikTok", 0xe07b, 0xFF000000));
         SocialMark snapchat = glyph("Snapchat", 0xf2ac, 0xFF000000);
         snapchat.tint = QColor::fromRgba(0xFFFFFC00);
         add({"snap", "snapchat"}, snapchat);
         add({"li", "linkedin"}, glyph("LinkedIn", 0xf0e1, 0xFF0A66C2));
-        add({"x"}, noMark("X (Twitter)"));
+        add({"x"}, brand("X (Twitter)", 0xe61b, 0xFF000000));
         add({"tg", "telegram"}, glyph("Telegram", 0xf2c6, 0xFF26A5E4));
         add({"mf", "messenger"}, glyph("Messenger", 0xf2fe, 0xFF0084FF));
-        add({"viber"}, noMark("Viber"));
+        add({"viber"}, brand("Viber", 0xf409, 0xFF7360F2));
         add({"imo"}, badge("Imo", "imo", 0xFF2196F3));
         add({"discord"}, glyph("Discord", 0xf2ee, 0xFF5865F2));
         add({"signal"}, badge("Signal", "signal", 0xFF3A76F0));
         add({"pinterest"}, glyph("Pinterest", 0xf0d2, 0xFFE60023));
         add({"reddit"}, glyph("Reddit", 0xf1a1, 0xFFFF4500));
         add({"wechat"}, generic("WeChat", "fa:f086", 0xFF07C160));
-        add({"line"}, noMark("LINE"));
+        add({"line"}, brand("LINE", 0xf3c0, 0xFF00C300));
         add({"zoom"}, generic("Zoom", "fa:f03d", 0xFF2D8CFF));
         add({"teams", "microsoftteams"}, generic("MS Teams", "fa:f0c0", 0xFF6264A7));
         add({"meet", "googlemeet"}, generic("Google Meet", "fa:f03d", 0xFF00897B));
@@ -114,7 +114,7 @@ const QList<MarkEntry> &markTable()
         add({"canvas"}, generic("Canvas", "fa:f19d", 0xFFE72429));
         add({"moodle"}, badge("Moodle", "moodle", 0xFFF7634D));
         add({"office", "microsoftoffice"}, generic("Office 365", "fa:f15c", 0xFFD83B01));
-        add({"drive", "googledrive"}, noMark("Google Drive"));
+        add({"drive", "googledrive"}, brand("Google Drive", 0xf3aa, 0xFF4285F4));
         add({"classroom", "googleclassroom"}, badge("Classroom", "classroom", 0xFF0F9D58));
         add({"gpt", "openai"}, generic("ChatGPT", "robot", 0xFF10A37F));
         add({"gemini", "googlegemini"}, generic("Gemini AI", "fa:f0d0", 0xFF8E75B2));
@@ -153,6 +153,7 @@ QVariantMap SocialMark::toVariant() const
     return {{"tooltip", tooltip},
             {"kind", QString::fromLatin1(kinds[int(kind)])},
             {"glyph", glyph ? QString::fromUcs4(&glyph, 1) : QString()},
+            {"brandFont", brandFont},
             {"symbol", symbol},
             {"badge", badge},
             {"color", color},
@@ -167,7 +168,7 @@ SocialMark PackageDetailsScreenState::socialMark(const QString &key)
             continue;
         SocialMark mark = entry.mark;
         // A mark the font cannot draw (or no font at all) gets the fallback, the tooltip stays.
-        if (mark.kind == SocialMark::Kind::Glyph && !IconFont::hasGlyph(mark.glyph)) {
+        if (mark.kind == SocialMark::Kind::Glyph && !IconFont::hasGlyph(mark.glyph, mark.brandFont ? IconFont::Set::Brands : IconFont::Set::Fork)) {
             SocialMark fallback;
             fallback.tooltip = mark.tooltip;
             return fallback;

@@ -18,7 +18,7 @@ class PageStack;
 // How one social-media key of a package is drawn: its tooltip and its mark.
 struct SocialMark {
     enum class Kind {
-        Glyph,    // a code point of the icon font, in `color`
+        Glyph,    // a code point of an icon font (brandFont or Fork Awesome), in `color`
         Symbol,   // a drawn symbol (AppIcon name), in `color`
         Badge,    // one of the drawn badges, named by `badge`
         Fallback, // the grey apps symbol
@@ -26,6 +26,7 @@ struct SocialMark {
     QString tooltip;
     Kind kind = Kind::Fallback;
     char32_t glyph = 0;
+    bool brandFont = false;
     QString symbol;
     QString badge;
     QColor color = QColor::fromRgba(0xFF9E9E9E);

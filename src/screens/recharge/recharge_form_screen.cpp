@@ -43,31 +43,6 @@ bool isBlocked(const QList<double> &blocked, double amount)
     return false;
 }
 
-QString statusBarColour(const QString &status)
-{
-    const QString s = status.toLower();
-    if (s == QLatin1String("success"))
-        return QStringLiteral("#FF4CAF50");
-    if (s == QLatin1String("pending") || s == QLatin1String("processing"))
-        return QStringLiteral("#FFFF9800");
-    return QStringLiteral("#FFF44336");
-}
-
-// The status pill of a suggestion card.
-QString statusPillColour(const QString &status)
-{
-    const QString s = status.toLower();
-    if (s == QLatin1String("success"))
-        return QStringLiteral("#FF4CAF50");
-    if (s == QLatin1String("pending"))
-        return QStringLiteral("#FFFF9800");
-    if (s == QLatin1String("processing") || s == QLatin1String("active") || s == QLatin1String("started"))
-        return QStringLiteral("#FF3F51B5");
-    if (s == QLatin1String("failed"))
-        return QStringLiteral("#FFEF5350");
-    return QStringLiteral("#FF9E9E9E");
-}
-
 } // namespace
 
 RechargeFormScreenState::RechargeFormScreenState(QObject *parent) : QObject(parent)
@@ -229,9 +204,7 @@ QVariantList RechargeFormScreenState::globalHistory() const
             {"phoneNo", r.phoneNo},
             {"amountText", QStringLiteral("Rs. ") + NumberText::fixed(r.amount, 2)},
             {"detail", r.providerDisplayName() + QStringLiteral(" • ") + r.formattedDate()},
-            {"status", r.status.toUpper()},
-            {"barColor", statusBarColour(r.status)},
-            {"pillColor", statusPillColour(r.status)},
+            {"status", r.status},
             {"idText", QStringLiteral("ID: #") + QString::number(r.id)},
         };
     }

@@ -64,11 +64,10 @@ Item {
                         size: 24
                         color: cell.tint
                     }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.label
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.bottomBar.labelSize
+                        size: Theme.bottomBar.labelSize
                         font.weight: cell.active ? Theme.bottomBar.selectedLabelWeight : Font.Normal
                         color: cell.tint
                     }

@@ -19,7 +19,7 @@ AppDrawer {
 
     // The page behind darkens the same in both themes.
     Overlay.modal: Rectangle {
-        color: "#8A000000"
+        color: Theme.scrim
     }
 
     function act(run) {
@@ -70,8 +70,8 @@ AppDrawer {
                         fillGradient: Shapes.LinearGradient {
                             x1: 0; y1: 0
                             x2: header.width; y2: header.height
-                            GradientStop { position: 0; color: "#FFFF9248" }
-                            GradientStop { position: 1; color: "#FFFF5E3A" }
+                            GradientStop { position: 0; color: Theme.brandStart }
+                            GradientStop { position: 1; color: Theme.brandEnd }
                         }
                         startX: 0; startY: 0
                         PathLine { x: header.width; y: 0 }
@@ -152,16 +152,14 @@ AppDrawer {
                             maskSource: mask
                             visible: avatar.masked && photo.status === Image.Ready
                         }
-                        Text {
+                        ServerText {
                             objectName: "avatarLetter"
                             anchors.centerIn: parent
                             visible: photo.status !== Image.Ready
                             text: drawer.shell.avatarLetter
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 36
+                            size: 36
                             font.weight: Font.Bold
-                            color: "#FFFF6B35"
+                            color: Theme.accent
                         }
                         // The 3-point ring.
                         Rectangle {
@@ -178,15 +176,13 @@ AppDrawer {
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 6
-                        Text {
+                        ServerText {
                             objectName: "drawerName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, header.width - 64)
                             elide: Text.ElideRight
                             text: drawer.shell.userName
-                            textFormat: Text.PlainText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 20
+                            size: 20
                             font.weight: Font.Bold
                             color: "white"
                         }
@@ -200,11 +196,10 @@ AppDrawer {
 
                     Item { width: 1; height: 4 }
 
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "VERIFIED PARTNER"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        size: 12
                         font.weight: Font.Bold
                         font.letterSpacing: 1.2
                         color: Qt.rgba(1, 1, 1, 0.9)
@@ -225,13 +220,12 @@ AppDrawer {
                         height: 40
                         anchors.verticalCenter: parent.verticalCenter
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Tovix"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 24
+                        size: 24
                         font.weight: Font.ExtraBold
-                        color: drawer.dark ? "white" : "#FF212121"
+                        color: Theme.heading
                     }
                 }
             }
@@ -266,11 +260,10 @@ AppDrawer {
                             size: 26
                             color: Theme.iconColor
                         }
-                        Text {
+                        AppText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: entry.modelData.label
-                            font.family: Theme.fontFamily
-                            font.pixelSize: 15
+                            size: 15
                             font.weight: Font.DemiBold
                             color: drawer.bodyColor
                         }
@@ -312,15 +305,14 @@ AppDrawer {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "logout"
                         size: 26
-                        color: "#FFEF5350"
+                        color: Theme.danger
                     }
-                    Text {
+                    AppText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Logout"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: 15
+                        size: 15
                         font.weight: Font.DemiBold
-                        color: "#FFEF5350"
+                        color: Theme.danger
                     }
                 }
                 MouseArea {

@@ -16,13 +16,11 @@ Rectangle {
         title: page.screenName.replace(/Screen$/, "").replace(/([a-z])([A-Z])/g, "$1 $2")
     }
 
-    Text {
+    ServerText {
         anchors.centerIn: parent
         anchors.verticalCenterOffset: header.height / 2
         text: page.screenName
-        textFormat: Text.PlainText
-        font.family: Theme.fontFamily
-        font.pixelSize: 16
+        size: 16
         color: Theme.hintColor
     }
 }

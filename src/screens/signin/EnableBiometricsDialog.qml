@@ -23,20 +23,21 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 name: "fingerprint"
                 size: 28
-                color: "#FFFF6B35"
+                color: Theme.accent
             }
-            Text {
+            AppText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "Enable Biometrics"
-                font: Theme.dialog.titleFont
+                size: Theme.dialog.titleFont.pixelSize
+                font.weight: Theme.dialog.titleFont.weight
                 color: Theme.dialog.titleColor
             }
         }
-        Text {
+        AppText {
             width: parent.width
             wrapMode: Text.Wrap
             text: "Would you like to enable fingerprint, face unlock, or PIN/pattern authentication for faster login next time?"
-            font: Theme.dialog.contentFont
+            size: Theme.dialog.contentFont.pixelSize
             color: Theme.dialog.contentColor
         }
         Row {

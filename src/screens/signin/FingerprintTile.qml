@@ -19,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         name: "fingerprint"
         size: 30
-        color: "#FFFF6B35"
+        color: Theme.accent
     }
     MouseArea {
         id: area

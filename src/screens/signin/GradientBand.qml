@@ -18,8 +18,8 @@ Item {
             fillGradient: LinearGradient {
                 x1: 0; y1: 0
                 x2: band.width; y2: band.height
-                GradientStop { position: 0; color: "#FFFF9248" }
-                GradientStop { position: 1; color: "#FFFF5E3A" }
+                GradientStop { position: 0; color: Theme.brandStart }
+                GradientStop { position: 1; color: Theme.brandEnd }
             }
             startX: 0; startY: 0
             PathLine { x: band.width; y: 0 }

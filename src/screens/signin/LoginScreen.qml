@@ -50,13 +50,12 @@ Rectangle {
                             anchors.margins: 16
                         }
                     }
-                    Text {
+                    AppText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: "Multi-Recharge System"
                         color: Qt.rgba(1, 1, 1, 0.8)
-                        font.pixelSize: 15
+                        size: 15
                         font.weight: Font.Medium
-                        font.family: Theme.fontFamily
                         font.letterSpacing: 0.5
                     }
                 }
@@ -73,21 +72,20 @@ Rectangle {
                 width: parent.width - 48
                 spacing: 16
 
-                Text {
+                AppText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     text: "Welcome Back"
-                    font.pixelSize: 24
+                    size: 24
                     font.weight: Font.Bold
-                    font.family: Theme.fontFamily
                     color: Theme.bodyLarge.color
                 }
-                Text {
+                AppText {
                     width: parent.width
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     text: "Please authenticate using biometrics to access your account."
-                    font: Theme.bodyMedium.font
+                    size: Theme.bodyMedium.font.pixelSize
                     color: Theme.bodySmall.color
                 }
                 Item { width: 1; height: 8 }
@@ -104,7 +102,7 @@ Rectangle {
                         anchors.centerIn: parent
                         name: "fingerprint"
                         size: 72
-                        color: "#FFFF6B35"
+                        color: Theme.accent
                     }
                     MouseArea {
                         id: fingerArea
@@ -138,21 +136,20 @@ Rectangle {
                 width: parent.width - 48
                 spacing: 8
 
-                Text {
+                AppText {
                     objectName: "formTitle"
                     text: login.isPasswordMode ? "Login with Password" : "Login with OTP"
-                    font.pixelSize: 22
+                    size: 22
                     font.weight: Font.Bold
-                    font.family: Theme.fontFamily
                     color: Theme.bodyLarge.color
                 }
-                Text {
+                AppText {
                     objectName: "formSubtitle"
                     width: parent.width
                     wrapMode: Text.Wrap
                     text: login.isPasswordMode ? "Enter your username and password"
                                                : "Enter your phone number to receive OTP via WhatsApp"
-                    font: Theme.bodyMedium.font
+                    size: Theme.bodyMedium.font.pixelSize
                     color: Theme.bodySmall.color
                 }
                 Item { width: 1; height: 12 }

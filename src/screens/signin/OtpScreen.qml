@@ -107,25 +107,22 @@ Rectangle {
                             color: "white"
                         }
                     }
-                    Text {
+                    AppText {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: "Verification"
                         color: "white"
-                        font.pixelSize: 24
+                        size: 24
                         font.weight: Font.Bold
-                        font.family: Theme.fontFamily
                     }
-                    Text {
+                    ServerText {
                         objectName: "otpHeading"
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
                         text: otp.heading
                         color: Qt.rgba(1, 1, 1, 0.9)
-                        font.pixelSize: 14
-                        font.family: Theme.fontFamily
+                        size: 14
                         lineHeight: 1.2
                     }
                 }
@@ -154,7 +151,7 @@ Rectangle {
                         maximumLength: 1
                         inputMethodHints: Qt.ImhDigitsOnly
                         validator: RegularExpressionValidator { regularExpression: /[0-9]?/ }
-                        font.pixelSize: 22
+                        font.pixelSize: 22 * TextScale.factor
                         font.weight: Font.Bold
                         font.family: Theme.fontFamily
                         color: Theme.bodyLarge.color
@@ -162,7 +159,7 @@ Rectangle {
                             radius: 10
                             color: Theme.field.fill
                             border.width: box.activeFocus ? 2 : 1
-                            border.color: box.activeFocus ? "#FFFF6B35" : Theme.field.borderColor
+                            border.color: box.activeFocus ? Theme.accent : Theme.field.borderColor
                         }
                         onTextEdited: {
                             const kept = otp.setDigit(index, text)
@@ -205,14 +202,14 @@ Rectangle {
                 text: "Resend OTP"
                 onClicked: otp.resend()
             }
-            Text {
+            AppText {
                 objectName: "resendCountdown"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !otp.canResend
                 height: 40
                 verticalAlignment: Text.AlignVCenter
                 text: "Resend OTP in " + otp.resendSeconds + "s"
-                font: Theme.bodyMedium.font
+                size: Theme.bodyMedium.font.pixelSize
                 color: Theme.bodySmall.color
             }
         }

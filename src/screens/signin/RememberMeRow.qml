@@ -30,14 +30,13 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             checked: row.checked
             leftPadding: 0
-            Material.accent: "#FFFF6B35"
+            Material.accent: Theme.accent
             onToggled: row.chosen(checked)
         }
-        Text {
+        AppText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Remind Me (Keep me logged in)"
-            font.pixelSize: 13
-            font.family: Theme.fontFamily
+            size: 13
             color: Theme.bodyMedium.color
         }
     }

@@ -161,12 +161,12 @@ Item {
                 font: title.font
                 color: "#66000000"
             }
-            Text {
+            AppText {
                 id: title
                 objectName: "splashTitle"
                 text: "Tovix Multi recharge System"
                 color: Qt.rgba(1, 1, 1, 0.95)
-                font.pixelSize: 16
+                size: 16
                 font.weight: Font.DemiBold
                 font.letterSpacing: 1.2
             }
@@ -174,12 +174,12 @@ Item {
 
         Item { width: 1; height: 8 }
 
-        Text {
+        AppText {
             objectName: "splashVersion"
             anchors.horizontalCenter: parent.horizontalCenter
             text: splash.versionLine
             color: Qt.rgba(1, 1, 1, 0.7)
-            font.pixelSize: 12
+            size: 12
             font.letterSpacing: 0.8
         }
 
