@@ -10,6 +10,7 @@
 #include "providers/utility_balance_provider.h"
 #include "screens/history/history_screen.h"
 #include "services/connectivity_service.h"
+#include "theme/status_table.h"
 #include "widgets/date_picker.h"
 
 #include <ctime>
@@ -401,11 +402,13 @@ private slots:
         QVERIFY(slt.value("balance").toString().startsWith("Balance: Rs. "));
         for (const QVariant &row : history->fundRows()->rows()) {
             const QVariantMap m = row.toMap();
-            if (m.value("status") == QLatin1String("rejected"))
+            // A rejected request without a reference of its own.
+            if (m.value("status") == QLatin1String("rejected") && m.value("ref").toString().startsWith("REF: #"))
                 rejected = m;
             if (m.value("status") == QLatin1String("approved") && m.value("amount") == QLatin1String("Rs. 25,000.00"))
                 approved = m;
         }
+        QVERIFY(!rejected.isEmpty());
         QCOMPARE(rejected.value("ref").toString(), "REF: #" + rejected.value("key").toString());
         QCOMPARE(rejected.value("balance").toString(), QString());
         QCOMPARE(approved.value("ref").toString(), QStringLiteral("REF: BOC ref 55120"));
@@ -414,9 +417,10 @@ private slots:
 
         // The waiting and started samples: an orange pill and the pulsing badge.
         QStringList kinds;
-        for (const QVariant &row : history->rechargeRows()->rows())
-            kinds << row.toMap().value("status").toMap().value("label").toString() + "/"
-                         + row.toMap().value("status").toMap().value("kind").toString();
+        for (const QVariant &row : history->rechargeRows()->rows()) {
+            const StatusLook look = StatusTable::of(row.toMap().value("status").toString());
+            kinds << look.label + (look.pulsing ? "/animated" : "/static");
+        }
         QVERIFY2(kinds.contains("PENDING/static") && kinds.contains("STARTED/animated") && kinds.contains("FAILED/static"),
                  qPrintable(kinds.join(' ')));
 
