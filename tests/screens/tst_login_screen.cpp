@@ -118,7 +118,6 @@ private slots:
             QCoro::waitFor(StorageService::clearSavedCredentials());
 
         auto loginOwned = ScreenFixture::make<LoginScreenState>();
-
         LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.checkBiometrics());
         f.toasts.clear();
@@ -239,7 +238,6 @@ private slots:
             QCoro::waitFor(StorageService::saveCredentials("demo", savedPassword));
 
         auto loginOwned = ScreenFixture::make<LoginScreenState>();
-
         LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.handleBiometricLogin());
         QCOMPARE(auth.reasons, QStringList{"Authenticate to login to Tovix"});

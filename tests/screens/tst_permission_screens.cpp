@@ -49,7 +49,6 @@ private slots:
         QVERIFY(!page.cameraGranted());
 
         auto managerOwned = ScreenFixture::make<AppPermissionsScreenState>();
-
         AppPermissionsScreenState &manager = *managerOwned;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error checking app permissions: "));
         QCoro::waitFor(manager.checkAllPermissions());

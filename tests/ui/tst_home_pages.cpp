@@ -285,6 +285,8 @@ private slots:
         QQuickItem *home = openHome();
         QVERIFY(home);
         QTRY_VERIFY(findIn(home, "recentRow0"));
+        // The target page has come, so the rows no longer move down under the tap.
+        QTRY_VERIFY(findIn(home, "targetProgress"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findIn(home, "recentRow0")));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));

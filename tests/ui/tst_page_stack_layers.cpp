@@ -224,7 +224,7 @@ private slots:
             "Item { property int taps: 0\n"
             "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
             "  SecondaryHeader { objectName: \"pageHeader\"; width: parent.width;"
-            " title: \"Payment Details - CEB\"; showBackButton: true } }\n");
+            " title: \"Payment Details - CEB\"; showBackButton: true; navigator: RootNavigator } }\n");
         AppWindow app;
         QVERIFY(app.load());
         TovixApp::navigatorKey()->push(page, {}, false);
