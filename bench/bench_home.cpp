@@ -1,6 +1,7 @@
 // The dashboard at scale: from building the main shell to the first frame that shows the
-// home page's rows, with 5,000 cached recharges and 300 cached providers; and the cost of
-// each frame while the providers grid scrolls through those 300 tiles.
+// home page's rows, with 5,000 cached recharges and 300 cached providers; the cost of each
+// frame while the providers grid scrolls through those 300 tiles; and a refresh of 500 history
+// rows in a list view, through a list property and through a keyed model.
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
@@ -19,16 +20,22 @@
 #include <memory>
 
 #include "app/page_stack.h"
+#include "app/root_navigator.h"
+#include "app/screen_context.h"
+#include "app/tovix_app.h"
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
+#include "screens/home/home_screen.h"
 #include "screens/shell/main_shell.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
 #include "services/secure_store.h"
 #include "services/storage_service.h"
+#include "utils/dialog_host.h"
+#include "utils/keyed_list_model.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -88,6 +95,8 @@ struct Fixture {
     std::unique_ptr<ThemeProvider> theme;
     std::unique_ptr<UtilityBalanceProvider> utility;
     std::unique_ptr<Monitor> monitor;
+    QList<RechargeModel> history;
+    std::unique_ptr<FixedScreenContext> context; // the pages' context over the shell's holders
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
@@ -97,7 +106,6 @@ struct Fixture {
         StorageService::setSecureStore(std::make_shared<MemoryStore>());
         // Nothing answers here: the pages show what the cache holds.
         AppConfig::set({"http://127.0.0.1:9", "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
-        QList<RechargeModel> history;
         const char *statuses[] = {"success", "processing", "pending", "failed", "refunded"};
         for (int i = 0; i < 5000; ++i)
             history.append(RechargeModel{.id = 100000 - i, .phoneNo = QStringLiteral("07712%1").arg(i, 5, 10, QChar('0')),
@@ -137,7 +145,11 @@ struct Fixture {
         options.api = &api;
         options.heartbeatInterval = std::chrono::hours(1);
         auto data = std::make_unique<AppDataProvider>(options);
-        MainShellState::setHolders({data.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
+        // The shell before has gone: its context may go too.
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            data.get(), auth.get(), theme.get(), utility.get(), monitor.get(), TovixApp::navigatorKey(),
+            &DialogHost::instance()});
+        ScreenContext::install(&engine, context.get());
         MainShellState::setRefreshInterval(std::chrono::hours(1));
         QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tovix/MainShell.qml")));
         std::unique_ptr<QQuickItem> shell(qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext())));
@@ -174,7 +186,6 @@ void BM_ShellToFirstRows(benchmark::State &state)
             state.SkipWithError("no rows drawn");
         shell.reset();
         data.reset();
-        MainShellState::setHolders({});
         QCoreApplication::processEvents();
     }
 }
@@ -226,9 +237,83 @@ void BM_ProvidersGridScroll(benchmark::State &state)
     state.counters["worst_frame_ms"] = frames.empty() ? 0 : frames.back();
     shell.reset();
     data.reset();
-    MainShellState::setHolders({});
 }
 BENCHMARK(BM_ProvidersGridScroll)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A refresh of 500 history rows in a list view of the home page's rows, up to the next frame
+// drawn; the rows are built again either way. First argument 0: the view's model is bound to a
+// list property given the new list (what the pages did before the keyed models); 1: a keyed
+// model. Second argument 0: the same rows; 1: the first row's status changes (a job ends). The
+// rows differ by one recharge each iteration so the change is seen every time.
+// delegates_made counts the delegates each refresh made.
+void BM_HistoryRefresh(benchmark::State &state)
+{
+    const bool keyed = state.range(0) != 0;
+    const bool change = state.range(1) != 0;
+    QList<RechargeModel> rows500 = fixture->history.mid(0, 500);
+    auto rowsOf = [&rows500] {
+        QVariantList rows;
+        rows.reserve(rows500.size());
+        for (const RechargeModel &r : rows500)
+            rows.append(HomeScreenState::rowOf(r));
+        return rows;
+    };
+    // As the pages bound their list properties: model: rows.
+    const QByteArray modelLine = keyed ? QByteArray() : QByteArray("  model: view.rows\n");
+    QQmlComponent component(&fixture->engine);
+    component.setData("import QtQuick\nimport Tovix\n"
+                      "ListView { id: view; property int made: 0; property var rows: []; spacing: 10\n"
+                      + modelLine +
+                      "  delegate: RecentRechargeRow { required property var modelData; width: view.width;"
+                      " row: modelData; Component.onCompleted: view.made++ } }",
+                      QUrl());
+    std::unique_ptr<QQuickItem> view(qobject_cast<QQuickItem *>(component.create()));
+    if (!view) {
+        state.SkipWithError(qPrintable(component.errorString()));
+        return;
+    }
+    view->setParentItem(fixture->window->contentItem());
+    view->setSize(fixture->window->size());
+    KeyedListModel model;
+    if (keyed)
+        view->setProperty("model", QVariant::fromValue<QObject *>(&model));
+    auto refresh = [&] {
+        const QVariantList rows = rowsOf();
+        if (keyed)
+            model.setRows(rows);
+        else
+            view->setProperty("rows", rows);
+    };
+    refresh();
+    auto drawn = [] {
+        bool swapped = false;
+        QMetaObject::Connection c =
+            QObject::connect(fixture->window.get(), &QQuickWindow::frameSwapped, [&] { swapped = true; });
+        fixture->window->update();
+        waitFor([&] { return swapped; }, 2000);
+        QObject::disconnect(c);
+    };
+    drawn();
+    qint64 made = 0;
+    int round = 0;
+    for (auto _ : state) {
+        if (change)
+            rows500[0].status = ++round % 2 ? QStringLiteral("success") : QStringLiteral("processing");
+        const int before = view->property("made").toInt();
+        QElapsedTimer clock;
+        clock.start();
+        refresh();
+        drawn();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        made += view->property("made").toInt() - before;
+    }
+    state.counters["delegates_made"] = benchmark::Counter(double(made), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_HistoryRefresh)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 } // namespace
 
 int main(int argc, char **argv)

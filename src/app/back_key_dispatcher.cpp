@@ -2,12 +2,17 @@
 
 #include "app/popup_guard.h"
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
+#include "app/screen_context.h"
 #include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>
+
+BackKeyDispatcher::BackKeyDispatcher(ScreenContext *context, QObject *parent)
+    : QObject(parent), m_context(context)
+{
+}
 
 bool BackKeyDispatcher::dispatch(QQuickWindow *window)
 {
@@ -15,11 +20,11 @@ bool BackKeyDispatcher::dispatch(QQuickWindow *window)
         if (lock->handleBack())
             return true;
     }
-    if (DialogHost::instance().dismissTop())
+    if (m_context->dialogs()->dismissTop())
         return true;
     if (PopupGuard::closeOpenPopups(window) > 0)
         return true;
-    return TovixApp::navigatorKey()->handleBack();
+    return m_context->rootNavigator()->handleBack();
 }
 
 bool BackKeyDispatcher::eventFilter(QObject *watched, QEvent *event)

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QtQml/qqmlregistration.h>
 
-#include "app/tovix_app.h"
+#include "app/screen_context.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/shell_page.h"
@@ -17,8 +17,20 @@ namespace qmlexport {
 template <typename T>
 T *cppOwned(T *object)
 {
-    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    if (object)
+        QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
     return object;
+}
+
+// The holder of the engine's screen context; nothing (and a warning) without one.
+template <typename T>
+T *fromContext(QQmlEngine *engine, T *(ScreenContext::*part)() const, const char *name)
+{
+    ScreenContext *context = ScreenContext::ofEngine(engine);
+    T *holder = context ? (context->*part)() : nullptr;
+    if (!holder)
+        qWarning("%s read without a screen context that has it", name);
+    return cppOwned(holder);
 }
 } // namespace qmlexport
 
@@ -28,9 +40,12 @@ struct DialogHostForeign {
     QML_NAMED_ELEMENT(DialogHost)
     QML_SINGLETON
 public:
-    static DialogHost *create(QQmlEngine *, QJSEngine *)
+    static DialogHost *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(&DialogHost::instance());
+        // The one host of the process, unless the context brings its own.
+        ScreenContext *context = ScreenContext::ofEngine(engine);
+        DialogHost *host = context && context->dialogs() ? context->dialogs() : &DialogHost::instance();
+        return qmlexport::cppOwned(host);
     }
 };
 
@@ -40,9 +55,9 @@ struct ConnectivityServiceForeign {
     QML_NAMED_ELEMENT(ConnectivityService)
     QML_SINGLETON
 public:
-    static ConnectivityService *create(QQmlEngine *, QJSEngine *)
+    static ConnectivityService *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(TovixApp::connectivityService());
+        return qmlexport::fromContext(engine, &ScreenContext::connectivity, "ConnectivityService");
     }
 };
 
@@ -52,9 +67,9 @@ struct UtilityBalanceProviderForeign {
     QML_NAMED_ELEMENT(UtilityBalanceProvider)
     QML_SINGLETON
 public:
-    static UtilityBalanceProvider *create(QQmlEngine *, QJSEngine *)
+    static UtilityBalanceProvider *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(TovixApp::utilityBalanceProvider());
+        return qmlexport::fromContext(engine, &ScreenContext::utility, "UtilityBalanceProvider");
     }
 };
 
@@ -64,9 +79,9 @@ struct AppDataProviderForeign {
     QML_NAMED_ELEMENT(AppDataProvider)
     QML_SINGLETON
 public:
-    static AppDataProvider *create(QQmlEngine *, QJSEngine *)
+    static AppDataProvider *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(TovixApp::appDataProvider());
+        return qmlexport::fromContext(engine, &ScreenContext::appData, "AppDataProvider");
     }
 };
 
@@ -76,9 +91,9 @@ struct AuthProviderForeign {
     QML_NAMED_ELEMENT(AuthProvider)
     QML_SINGLETON
 public:
-    static AuthProvider *create(QQmlEngine *, QJSEngine *)
+    static AuthProvider *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(TovixApp::authProvider());
+        return qmlexport::fromContext(engine, &ScreenContext::auth, "AuthProvider");
     }
 };
 
@@ -88,16 +103,16 @@ struct ThemeProviderForeign {
     QML_NAMED_ELEMENT(ThemeProvider)
     QML_SINGLETON
 public:
-    static ThemeProvider *create(QQmlEngine *, QJSEngine *)
+    static ThemeProvider *create(QQmlEngine *engine, QJSEngine *)
     {
-        return qmlexport::cppOwned(TovixApp::themeProvider());
+        return qmlexport::fromContext(engine, &ScreenContext::theme, "ThemeProvider");
     }
 };
 
-// QML: ShellPage.History and the others.
-struct ShellPageForeign {
-    Q_GADGET
-    QML_FOREIGN(ShellPage)
-    QML_NAMED_ELEMENT(ShellPage)
-    QML_UNCREATABLE("Page numbers only")
-};
+// QML: ShellPage.History and the others. Enums only, so registered as a namespace: a value
+// type may not have an upper-case name.
+namespace ShellPageForeign {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(ShellPage)
+QML_NAMED_ELEMENT(ShellPage)
+} // namespace ShellPageForeign

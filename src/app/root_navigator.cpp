@@ -1,7 +1,7 @@
 #include "app/root_navigator.h"
 
 #include "app/route_table.h"
-#include "app/tovix_app.h"
+#include "app/screen_context.h"
 #include "utils/dialog_host.h"
 
 #include <QDebug>
@@ -23,9 +23,14 @@ QVariantMap withRouteName(QVariantMap properties, const RouteSpec &entry)
 
 RootNavigator::RootNavigator(QObject *parent) : PageStack(parent) {}
 
-RootNavigator *RootNavigator::create(QQmlEngine *, QJSEngine *)
+RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
 {
-    RootNavigator *navigator = TovixApp::navigatorKey();
+    ScreenContext *context = ScreenContext::ofEngine(engine);
+    RootNavigator *navigator = context ? context->rootNavigator() : nullptr;
+    if (!navigator) {
+        qWarning() << "RootNavigator read without a screen context";
+        return nullptr;
+    }
     QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
     return navigator;
 }

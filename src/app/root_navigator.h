@@ -15,7 +15,7 @@ class RootNavigator : public PageStack, public Navigator {
     QML_SINGLETON
     Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
 public:
-    // QML gets the one instance of TovixApp::navigatorKey().
+    // QML gets the root navigator of its engine's screen context.
     static RootNavigator *create(QQmlEngine *, QJSEngine *);
 
     // Each returns false, and changes nothing, for a name that has no route.

@@ -1,5 +1,7 @@
 #include "app/screen_context.h"
 
+#include "app/sign_in_view.h"
+
 #include <QQmlEngine>
 
 namespace {
@@ -21,4 +23,13 @@ ScreenContext *ScreenContext::of(const QObject *object)
 void ScreenContext::install(QQmlEngine *engine, ScreenContext *context)
 {
     engine->setProperty(contextProperty, QVariant::fromValue<QObject *>(context));
+}
+
+SignInView *FixedScreenContext::signIn() const
+{
+    if (m_parts.signIn)
+        return m_parts.signIn;
+    if (!m_authSignIn && m_parts.auth)
+        m_authSignIn = new AuthSignInView(m_parts.auth);
+    return m_authSignIn;
 }

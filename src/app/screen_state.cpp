@@ -31,6 +31,9 @@ void ScreenState::start()
     if (m_started)
         return;
     m_started = true;
+    // The page sits in its view by now: bindings to `navigator` made before learn of it.
+    if (!m_navigatorSet && !m_navigator && navigator())
+        emit navigatorChanged();
     started();
     QQuickItem *item = pageItem();
     if (!item)

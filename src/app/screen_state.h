@@ -46,6 +46,7 @@ public:
     ThemeProvider *theme() const { return m_context->theme(); }
     UtilityBalanceProvider *utility() const { return m_context->utility(); }
     ConnectivityService *connectivity() const { return m_context->connectivity(); }
+    SignInView *signIn() const { return m_context->signIn(); }
     RootNavigator *rootNavigator() const { return m_context->rootNavigator(); }
     DialogHost *dialogs() const { return m_context->dialogs(); }
 

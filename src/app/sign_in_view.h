@@ -2,8 +2,10 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 
+class AuthProvider;
+
 // What the frame needs of the sign-in holder: the signed-in flag, its changes and logout.
-// TovixApp hands out the one over AuthProvider; tests use their own.
+// The screen context hands it out; tests give their own.
 class SignInView : public QObject {
     Q_OBJECT
 public:
@@ -13,4 +15,16 @@ public:
 
 signals:
     void changed();
+};
+
+// The sign-in state as AuthProvider holds it; a child of the provider, so it goes with it.
+class AuthSignInView final : public SignInView {
+    Q_OBJECT
+public:
+    explicit AuthSignInView(AuthProvider *auth);
+    bool isAuthenticated() const override;
+    QCoro::Task<void> logout() override;
+
+private:
+    AuthProvider *m_auth;
 };

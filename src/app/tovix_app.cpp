@@ -24,20 +24,6 @@
 #include <QQuickWindow>
 
 namespace {
-// The sign-in state as the frame reads it, over the one AuthProvider (and gone with it).
-class AuthSignInView final : public SignInView {
-public:
-    explicit AuthSignInView(AuthProvider *auth) : SignInView(auth), m_auth(auth)
-    {
-        connect(auth, &AuthProvider::changed, this, &SignInView::changed);
-    }
-    bool isAuthenticated() const override { return m_auth->isAuthenticated(); }
-    QCoro::Task<void> logout() override { co_await m_auth->logout(); }
-
-private:
-    AuthProvider *m_auth;
-};
-
 // The pages' context over the root's holders, each still made on its first lookup.
 class AppScreenContext final : public ScreenContext {
 public:
@@ -47,15 +33,10 @@ public:
     ThemeProvider *theme() const override { return TovixApp::themeProvider(); }
     UtilityBalanceProvider *utility() const override { return TovixApp::utilityBalanceProvider(); }
     ConnectivityService *connectivity() const override { return TovixApp::connectivityService(); }
+    SignInView *signIn() const override { return TovixApp::signInView(); }
     RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
     DialogHost *dialogs() const override { return &DialogHost::instance(); }
 };
-
-QPointer<SignInView> &installedSignInView()
-{
-    static QPointer<SignInView> view;
-    return view;
-}
 
 // The holders made so far; the root releases them.
 struct Holders {
@@ -151,40 +132,41 @@ RootNavigator *TovixApp::navigatorKey()
     return navigator;
 }
 
+ScreenContext *TovixApp::rootContext()
+{
+    static ScreenContext *context = new AppScreenContext(QCoreApplication::instance());
+    return context;
+}
+
 SignInView *TovixApp::signInView()
 {
-    if (SignInView *view = installedSignInView())
-        return view;
     Holders &h = holders();
     if (!h.authView)
         h.authView = new AuthSignInView(authProvider());
     return h.authView;
 }
 
-void TovixApp::setSignInView(SignInView *view)
+bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
 {
-    installedSignInView() = view;
-}
-
-bool TovixApp::start(QQmlApplicationEngine &engine)
-{
+    if (!context)
+        context = rootContext();
     // Qt 6.4 does not look in the module resources by itself; "import Tovix" needs it.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Server pictures in QML come from the same cache as the pre-caching fills.
     engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
-    ScreenContext::install(&engine, new AppScreenContext(this));
+    ScreenContext::install(&engine, context);
     // The theme is the first holder the root looks up: the window is drawn in its mode.
-    themeProvider();
+    context->theme();
     engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!m_window)
         return false;
-    m_window->installEventFilter(new BackKeyDispatcher(m_window));
+    m_window->installEventFilter(new BackKeyDispatcher(context, m_window));
     // The back-office client reads the stored token and diverts through the root navigator.
     static StorageTokenSource tokenSource;
     ApiService::instance().setTokenSource(&tokenSource);
-    ApiService::instance().setNavigator(navigatorKey());
+    ApiService::instance().setNavigator(context->rootNavigator());
     if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
         desktop->watchWindow(m_window);
     return true;

@@ -7,6 +7,7 @@ class ConnectivityService;
 class QQmlApplicationEngine;
 class QQuickWindow;
 class RootNavigator;
+class ScreenContext;
 class SignInView;
 class ThemeProvider;
 class UtilityBalanceProvider;
@@ -15,24 +16,28 @@ class UtilityBalanceProvider;
 // its page stack.
 //
 // The holders are provided in this order: AuthProvider, AppDataProvider, ConnectivityService,
-// ThemeProvider, UtilityBalanceProvider. Each is made on its first lookup (QML reads them as
-// singletons of the Tovix module whose create() calls the lookup below) and released, in
-// reverse order, when the root goes away. In practice ThemeProvider comes first (the root's
-// build), AuthProvider with the lock wrapper (through signInView()), the viewer's and the
-// overlay's holders with the page stack, and AppDataProvider with the splash screen.
-// AppDataProvider follows the sign-in state that signInView() gives at its first lookup.
+// ThemeProvider, UtilityBalanceProvider. Each is made on its first lookup through the root's
+// screen context (the pages' states and the QML singletons of the Tovix module read them
+// there) and released, in reverse order, when the root goes away. In practice ThemeProvider
+// comes first (the root's build), AuthProvider with the lock wrapper (through its sign-in
+// view), the viewer's and the overlay's holders with the page stack, and AppDataProvider with
+// the splash screen. AppDataProvider follows the root's sign-in view.
 class TovixApp : public QObject {
     Q_OBJECT
 public:
     explicit TovixApp(QObject *parent = nullptr);
     ~TovixApp() override;
 
-    // Loads the window; false when it could not be built.
-    bool start(QQmlApplicationEngine &engine);
+    // Loads the window over `context` (tests), else over rootContext(); false when it could
+    // not be built. The context must outlive the engine.
+    bool start(QQmlApplicationEngine &engine, ScreenContext *context = nullptr);
     QQuickWindow *window() const { return m_window; }
 
     // The key of the root navigator, made once on first use.
     static RootNavigator *navigatorKey();
+
+    // The pages' context over the holders below, made once on first use.
+    static ScreenContext *rootContext();
 
     static AuthProvider *authProvider();
     // Made on first lookup (by the splash screen), so its heartbeat runs from then on.
@@ -43,9 +48,8 @@ public:
     static ThemeProvider *themeProvider();
     static UtilityBalanceProvider *utilityBalanceProvider();
 
-    // The sign-in state as the frame sees it: AuthProvider's, unless a test installs another.
+    // The sign-in state as the frame sees it, over AuthProvider.
     static SignInView *signInView();
-    static void setSignInView(SignInView *view); // tests; nullptr restores the app's own
 
 private:
     QQuickWindow *m_window = nullptr;

@@ -11,7 +11,6 @@ Item {
 
     BiometricLockWrapperState {
         id: lockState
-        window: wrapper.Window.window
     }
 
     Item {

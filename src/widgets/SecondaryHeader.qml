@@ -12,33 +12,29 @@ Item {
     default property alias actions: actionRow.data
     // The system status area above the header; none on the desktop.
     property real topInset: 0
+    // What the back arrow closes the page on: the page state's navigator.
+    property PageStack navigator: null
 
     implicitHeight: topInset + 72
     height: implicitHeight
-
-    // The nearest page stack and the nearest page frame with a drawer, found upwards.
-    function nearest(test) {
-        for (let item = header.parent; item; item = item.parent) {
-            if (test(item))
-                return item
-        }
-        return null
-    }
 
     function goBack() {
         if (UtilityBalanceProvider.activeUtility !== 0) {
             UtilityBalanceProvider.hideBalance()
             return
         }
-        const view = nearest(item => item.isPageStackView === true)
-        if (view)
-            view.stack.pop()
+        if (header.navigator)
+            header.navigator.pop()
     }
 
+    // The nearest page frame with a drawer, found upwards.
     function openMenu() {
-        const frame = nearest(item => typeof item.openDrawer === "function")
-        if (frame)
-            frame.openDrawer()
+        for (let item = header.parent; item; item = item.parent) {
+            if (typeof item.openDrawer === "function") {
+                item.openDrawer()
+                return
+            }
+        }
     }
 
     DropShadow {

@@ -2,12 +2,12 @@
 
 #include "app/root_navigator.h"
 #include "app/sign_in_view.h"
-#include "app/tovix_app.h"
 #include "platform/local_auth.h"
 #include "platform/platform.h"
 #include "services/storage_service.h"
 
 #include <QDebug>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -52,7 +52,7 @@ QCoro::Task<bool> BiometricLockWrapper::readBiometricSetting()
     co_return co_await StorageService::isBiometricEnabled();
 }
 
-BiometricLockWrapperState::BiometricLockWrapperState(QObject *parent) : QObject(parent) {}
+BiometricLockWrapperState::BiometricLockWrapperState(QObject *parent) : ScreenState(parent) {}
 
 BiometricLockWrapperState::~BiometricLockWrapperState() = default;
 
@@ -61,29 +61,18 @@ BiometricLockWrapperState *BiometricLockWrapperState::current()
     return shownWrapper;
 }
 
-void BiometricLockWrapperState::setWindow(QQuickWindow *window)
-{
-    if (m_window == window)
-        return;
-    m_window = window;
-    emit windowChanged();
-}
-
 void BiometricLockWrapperState::setFlags(bool locked, bool unlocked)
 {
     BiometricLockWrapper::setFlags(locked, unlocked);
     emit changed();
 }
 
-void BiometricLockWrapperState::start()
+void BiometricLockWrapperState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
     shownWrapper = this;
     connect(&Platform::lifecycle(), &AppLifecycle::stateChanged, this,
             [this](AppLifecycle::State state) { lifecycleChanged(state); });
-    m_session = TovixApp::signInView();
+    m_session = signIn();
     connect(m_session, &SignInView::changed, this, &BiometricLockWrapperState::draw);
     readSettingAtStart();
     draw();
@@ -96,14 +85,15 @@ void BiometricLockWrapperState::afterFrame(std::function<void()> run)
         if (self)
             run();
     };
-    if (m_window && m_window->isExposed()) {
+    QQuickWindow *window = pageItem() ? pageItem()->window() : nullptr;
+    if (window && window->isExposed()) {
         auto *connection = new QMetaObject::Connection;
-        *connection = connect(m_window, &QQuickWindow::frameSwapped, this, [connection, guarded] {
+        *connection = connect(window, &QQuickWindow::frameSwapped, this, [connection, guarded] {
             QObject::disconnect(*connection);
             delete connection;
             guarded();
         });
-        m_window->update();
+        window->update();
     } else {
         QTimer::singleShot(0, this, guarded);
     }
@@ -198,7 +188,7 @@ QCoro::Task<void> BiometricLockWrapperState::runLogout()
         co_return;
     m_showExitConfirm = false;
     setFlags(false, isUnlocked());
-    RootNavigator *navigator = TovixApp::navigatorKey();
+    RootNavigator *navigator = rootNavigator();
     if (navigator->isAttached())
         navigator->pushNamedAndRemoveAll(QStringLiteral("/login"));
 }

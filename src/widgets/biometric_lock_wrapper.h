@@ -1,13 +1,11 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
-#include <QQuickWindow>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
+#include "app/screen_state.h"
 #include "platform/app_lifecycle.h"
 
 class SignInView;
@@ -33,14 +31,14 @@ private:
 
 // The wrapper's state: the start, drawing and lifecycle rules, one prompt at a time, the lock
 // screen's actions and its exit question. BiometricLockWrapper.qml draws it.
-class BiometricLockWrapperState : public QObject, public QQmlParserStatus {
+// The signed-in flag comes from the context's sign-in view, the logout goes to its root
+// navigator.
+class BiometricLockWrapperState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool isLocked READ isLocked NOTIFY changed)
     Q_PROPERTY(bool isUnlocked READ isUnlocked NOTIFY changed)
     Q_PROPERTY(bool showExitConfirm READ showExitConfirm NOTIFY changed)
-    Q_PROPERTY(QQuickWindow *window READ window WRITE setWindow NOTIFY windowChanged)
 public:
     explicit BiometricLockWrapperState(QObject *parent = nullptr);
     ~BiometricLockWrapperState() override;
@@ -48,15 +46,9 @@ public:
     // The wrapper that is shown, if any (the back key goes to it first).
     static BiometricLockWrapperState *current();
 
-    // Registers for lifecycle events, reads the setting, draws. QML calls it on completion.
-    void start();
-
     bool isLocked() const { return BiometricLockWrapper::isLocked(); }
     bool isUnlocked() const { return BiometricLockWrapper::isUnlocked(); }
     bool showExitConfirm() const { return m_showExitConfirm; }
-
-    QQuickWindow *window() const { return m_window; }
-    void setWindow(QQuickWindow *window);
 
     // "UNLOCK WITH BIOMETRICS"
     Q_INVOKABLE void unlock();
@@ -68,12 +60,12 @@ public:
     // The back key: while locked every press toggles the exit question and is taken.
     bool handleBack();
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void changed();
-    void windowChanged();
+
+protected:
+    // Registers for lifecycle events, reads the setting, draws.
+    void started() override;
 
 private:
     void draw();
@@ -86,8 +78,6 @@ private:
     void setFlags(bool locked, bool unlocked);
 
     SignInView *m_session = nullptr;
-    QPointer<QQuickWindow> m_window;
-    bool m_started = false;
     bool m_isAuthenticating = false;
     bool m_wasPaused = false;
     bool m_showExitConfirm = false;

@@ -2,9 +2,9 @@
 
 #include "utils/dialog_host.h"
 
-QCoro::Task<std::optional<bool>> ExitConfirmDialog::show()
+QCoro::Task<std::optional<bool>> ExitConfirmDialog::show(DialogHost &host)
 {
-    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("ExitConfirmDialog"));
+    const QVariant answer = co_await host.show(QStringLiteral("ExitConfirmDialog"));
     if (!answer.isValid())
         co_return std::nullopt;
     co_return answer.toBool();

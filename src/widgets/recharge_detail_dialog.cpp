@@ -1,9 +1,9 @@
 #include "recharge_detail_dialog.h"
 
-#include "app/tovix_app.h"
 #include "platform/share_sheet.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/shell_page.h"
 #include "services/ui/receipt_print_service.h"
 #include "theme/status_table.h"
 #include "utils/detached_task.h"
@@ -20,9 +20,6 @@
 #include <exception>
 
 namespace {
-AuthProvider *authOverride = nullptr;
-AppDataProvider *appDataOverride = nullptr;
-bool providersOverridden = false;
 std::function<void(RechargeModel, QString)> printerOverride;
 
 QString money(const std::optional<double> &value)
@@ -44,33 +41,16 @@ QVariantMap receiptRow(const QString &label, const QString &value, bool isBold =
 }
 } // namespace
 
-RechargeDetailDialogState::RechargeDetailDialogState(QObject *parent) : QObject(parent) {}
-
-void RechargeDetailDialogState::setProviders(AuthProvider *a, AppDataProvider *d)
-{
-    authOverride = a;
-    appDataOverride = d;
-    providersOverridden = a || d;
-}
+RechargeDetailDialogState::RechargeDetailDialogState(QObject *parent) : ScreenState(parent) {}
 
 void RechargeDetailDialogState::setPrinter(std::function<void(RechargeModel, QString)> printer)
 {
     printerOverride = std::move(printer);
 }
 
-AuthProvider *RechargeDetailDialogState::auth()
+void RechargeDetailDialogState::open(DialogHost &host, const RechargeModel &recharge)
 {
-    return providersOverridden ? authOverride : TovixApp::authProvider();
-}
-
-AppDataProvider *RechargeDetailDialogState::appData()
-{
-    return providersOverridden ? appDataOverride : TovixApp::appDataProvider();
-}
-
-void RechargeDetailDialogState::open(const RechargeModel &recharge)
-{
-    DialogHost::instance().open(QStringLiteral("RechargeDetailDialog"),
+    host.open(QStringLiteral("RechargeDetailDialog"),
                                 {{QStringLiteral("recharge"), QVariant::fromValue(recharge)}});
 }
 
@@ -119,7 +99,7 @@ QString RechargeDetailDialogState::faceAmount() const
 
 QString RechargeDetailDialogState::agentName() const
 {
-    AuthProvider *a = auth();
+    AuthProvider *a = context() ? auth() : nullptr;
     return agentNameFor(a ? a->user() : std::nullopt);
 }
 
@@ -194,7 +174,7 @@ QCoro::Task<void> RechargeDetailDialogState::raiseComplaintNow()
             complaint = co_await data->createComplaint(m_recharge.id);
         if (self && data && complaint) {
             data->setActiveComplaint(*complaint);
-            data->setTabIndex(12);
+            data->setTabIndex(ShellPage::ComplaintChat);
             emit closeRequested();
         }
     } catch (const std::exception &e) {

@@ -1,4 +1,5 @@
 #pragma once
+#include "app/screen_state.h"
 #include "models/recharge_model.h"
 #include "models/user_model.h"
 
@@ -10,14 +11,12 @@
 #include <QVariantList>
 #include <functional>
 
-class AppDataProvider;
-class AuthProvider;
-
+class DialogHost;
 
 // The state behind RechargeDetailDialog.qml: one recharge, kept as it was when the dialog
 // opened (the lists behind it refresh while it is open), shown as the agent's internal
 // figures or as the customer's receipt.
-class RechargeDetailDialogState : public QObject {
+class RechargeDetailDialogState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant recharge READ rechargeVariant WRITE setRechargeVariant NOTIFY changed)
@@ -64,13 +63,12 @@ public:
     QCoro::Task<void> raiseComplaintNow();
     QCoro::Task<void> shareReceiptNow(QPointer<QQuickItem> receipt);
 
-    // Tests: the holders to use (nullptr: the app's), and what PRINT starts.
-    static void setProviders(AuthProvider *auth, AppDataProvider *appData);
+    // Tests: what PRINT starts.
     static void setPrinter(std::function<void(RechargeModel, QString)> printer);
 
     // Opens the dialog for the recharge through the dialog host; a tap outside or the back
     // key closes it. Returns no value.
-    static void open(const RechargeModel &recharge);
+    static void open(DialogHost &host, const RechargeModel &recharge);
 
 signals:
     void changed();
@@ -78,9 +76,6 @@ signals:
     void closeRequested();
 
 private:
-    static AuthProvider *auth();
-    static AppDataProvider *appData();
-
     RechargeModel m_recharge;
     bool m_showInternalView = true;
     bool m_isRaisingComplaint = false;

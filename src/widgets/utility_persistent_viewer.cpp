@@ -1,15 +1,16 @@
 #include "widgets/utility_persistent_viewer.h"
 
-#include "app/tovix_app.h"
 #include "config/app_config.h"
 #include "platform/url_launcher.h"
 #include "providers/utility_balance_provider.h"
 
 #include <QTimer>
 
-UtilityPersistentViewerState::UtilityPersistentViewerState(QObject *parent) : QObject(parent)
+UtilityPersistentViewerState::UtilityPersistentViewerState(QObject *parent) : ScreenState(parent) {}
+
+void UtilityPersistentViewerState::contextReady()
 {
-    m_provider = TovixApp::utilityBalanceProvider();
+    m_provider = utility();
     connect(m_provider, &UtilityBalanceProvider::changed, this,
             &UtilityPersistentViewerState::scheduleDraw);
 }

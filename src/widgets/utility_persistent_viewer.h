@@ -5,12 +5,14 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/screen_state.h"
+
 class UtilityBalanceProvider;
 
 // The state of the app-wide portal layer (UtilityPersistentViewer.qml), driven by
 // UtilityBalanceProvider. A desktop has no embedded web view: the panel shows a card that
 // opens the board's portal in the browser, and the page reset has nothing to do.
-class UtilityPersistentViewerState : public QObject {
+class UtilityPersistentViewerState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int lastResetCounter READ lastResetCounter NOTIFY changed)
@@ -36,6 +38,9 @@ signals:
     void changed();
     // A reset of the portal pages was started (the counter moved while no panel shows).
     void resetStarted();
+
+protected:
+    void contextReady() override;
 
 private:
     void scheduleDraw();

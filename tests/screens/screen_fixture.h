@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/root_navigator.h"
+#include "app/screen_state.h"
 #include "app/tovix_app.h"
 #include "backoffice.h"
 #include "config/app_config.h"
@@ -79,6 +80,12 @@ struct ScreenFixture {
     }
 
     static RootNavigator *nav() { return TovixApp::navigatorKey(); }
+    // A page state made in C++ over the root's holders, as the app's pages are.
+    template <typename T>
+    static std::unique_ptr<T> make()
+    {
+        return ScreenState::make<T>(TovixApp::rootContext());
+    }
     static QStringList routes() { return nav()->routeNames(); }
     // The arguments the top page was opened with.
     static QVariantMap topArguments()

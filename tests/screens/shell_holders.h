@@ -6,6 +6,7 @@
 
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
+#include "app/screen_state.h"
 #include "app/tovix_app.h"
 #include "providers/app_data_fixture.h"
 #include "providers/auth_provider.h"
@@ -24,6 +25,7 @@ struct ShellHolders {
     std::unique_ptr<UtilityBalanceProvider> utility;
     std::unique_ptr<ConnectivityMonitor> monitor;
     std::unique_ptr<FakePlatform> platform;
+    std::unique_ptr<FakeLinkSource> onlineLinks; // the monitor's links when the suite gives none
     std::unique_ptr<FixedScreenContext> context; // the pages' context over these holders
     bool loadingSeen = false; // the app data holder has shown loading since it was made
 
@@ -31,7 +33,8 @@ struct ShellHolders {
 
     void openBackOffice() { fx = std::make_unique<AppDataFixture>(); }
 
-    // Hands them to the shell; the monitor follows `links` when given.
+    // The pages' context over them; the monitor follows `links` when given, else a link that
+    // stays up (never the machine's own).
     void makeHolders(LinkSource *links = nullptr)
     {
         auth = std::make_unique<AuthProvider>(&fx->api);
@@ -39,10 +42,13 @@ struct ShellHolders {
         theme = std::make_unique<ThemeProvider>();
         utility = std::make_unique<UtilityBalanceProvider>();
         monitor = std::make_unique<ConnectivityMonitor>();
-        if (links)
-            monitor->setLinkSource(links);
+        if (!links) {
+            onlineLinks = std::make_unique<FakeLinkSource>();
+            onlineLinks->now = {LinkKind::Wifi};
+            links = onlineLinks.get();
+        }
+        monitor->setLinkSource(links);
         platform = std::make_unique<FakePlatform>();
-        MainShellState::setHolders({appData.get(), auth.get(), theme.get(), utility.get(), monitor.get()});
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance()});
         loadingSeen = false;
@@ -50,12 +56,19 @@ struct ShellHolders {
                          [this] { loadingSeen |= appData->isLoading(); });
     }
 
+    // A page state made in C++ over these holders.
+    template <typename T>
+    std::unique_ptr<T> make()
+    {
+        return ScreenState::make<T>(context.get());
+    }
+
     void dropHolders()
     {
-        MainShellState::setHolders({});
         context.reset();
         monitor->tearDown();
         monitor.reset();
+        onlineLinks.reset();
         utility.reset();
         theme.reset();
         appData.reset();

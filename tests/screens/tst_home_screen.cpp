@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <QAbstractItemModelTester>
 #include <QCoro/QCoroTask>
 
 #include "app/root_navigator.h"
@@ -12,6 +13,7 @@
 #include "screens/home/target_card.h"
 #include "shell_holders.h"
 #include "utils/dialog_host.h"
+#include "utils/keyed_list_model.h"
 #include "utils/tick_source.h"
 #include "widgets/biometric_lock_wrapper.h"
 
@@ -57,6 +59,19 @@ Json imageBanners(int count)
     return list;
 }
 
+// Rows written "key:value"; a key of "-" leaves the key out.
+QVariantList keyedRows(const QStringList &written)
+{
+    QVariantList rows;
+    for (const QString &w : written) {
+        QVariantMap row{{"value", w.section(':', 1)}};
+        if (w.section(':', 0, 0) != "-")
+            row.insert("key", w.section(':', 0, 0));
+        rows << row;
+    }
+    return rows;
+}
+
 Json provider(const char *name, const char *category, bool down = false)
 {
     return Json{{"provider_id", name}, {"provider_name", name}, {"category", category}, {"is_down", down ? 1 : 0}};
@@ -90,10 +105,10 @@ class TestHomeScreen : public QObject, public ShellHolders {
 
     std::unique_ptr<TargetCardState> makeCard(ManualTicks *&ticks)
     {
-        auto card = std::make_unique<TargetCardState>();
+        auto card = make<TargetCardState>();
         ticks = new ManualTicks;
         card->setTickSource(ticks);
-        card->componentComplete();
+        card->start();
         return card;
     }
 
@@ -118,15 +133,83 @@ private slots:
         dropHolders();
     }
 
+    // ---- keyed rows ----------------------------------------------------------------------
+
+    void keyedRefreshes_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("inserted");
+        QTest::addColumn<int>("removed");
+        QTest::addColumn<int>("updated");
+        QTest::newRow("same rows") << QStringList{"a:1", "b:1", "c:1"} << QStringList{"a:1", "b:1", "c:1"} << 0 << 0 << 0;
+        QTest::newRow("a changed row") << QStringList{"a:1", "b:1", "c:1"} << QStringList{"a:1", "b:2", "c:1"} << 0 << 0 << 1;
+        QTest::newRow("rows added at the top") << QStringList{"b:1", "c:1"} << QStringList{"x:1", "y:1", "b:1", "c:1"} << 2 << 0 << 0;
+        QTest::newRow("removed in the middle") << QStringList{"a:1", "b:1", "c:1", "d:1"} << QStringList{"a:1", "d:1"} << 0 << 2 << 0;
+        QTest::newRow("reordered") << QStringList{"a:1", "b:1", "c:1"} << QStringList{"c:1", "a:1", "b:1"} << 0 << 0 << 0;
+        QTest::newRow("reordered and changed") << QStringList{"a:1", "b:1", "c:1"} << QStringList{"c:2", "b:1", "a:1"} << 0 << 0 << 1;
+        QTest::newRow("duplicated keys") << QStringList{"a:1", "a:2", "b:1"} << QStringList{"a:1", "a:3", "b:1"} << 0 << 0 << 1;
+        QTest::newRow("a duplicate goes") << QStringList{"a:1", "a:2", "b:1"} << QStringList{"a:1", "b:1"} << 0 << 1 << 0;
+        QTest::newRow("rows without a key") << QStringList{"-:1", "-:2"} << QStringList{"-:1", "-:3", "-:4"} << 1 << 0 << 1;
+        QTest::newRow("emptied") << QStringList{"a:1", "b:1"} << QStringList{} << 0 << 2 << 0;
+        QTest::newRow("filled") << QStringList{} << QStringList{"a:1", "b:1"} << 2 << 0 << 0;
+    }
+
+    // Each refresh leaves the model consistent, with the new rows in order; a row whose key
+    // stays keeps its place in the views (persistent indexes follow it), only rows that came
+    // or went are inserted or removed, and only changed rows are told.
+    void keyedRefreshes()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, after);
+        KeyedListModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.setRows(keyedRows(before));
+        QList<QPersistentModelIndex> kept;
+        QStringList keptKeys;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            kept << QPersistentModelIndex(model.index(row));
+            keptKeys << model.data(model.index(row), KeyedListModel::KeyRole).toString();
+        }
+        QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        const QVariantList rows = keyedRows(after);
+        model.setRows(rows);
+
+        QCOMPARE(model.rows(), rows);
+        QCOMPARE(model.count(), int(rows.size()));
+        auto span = [](const QSignalSpy &spy) {
+            int n = 0;
+            for (const auto &args : spy)
+                n += args.at(2).toInt() - args.at(1).toInt() + 1;
+            return n;
+        };
+        QTEST(span(inserted), "inserted");
+        QTEST(span(removed), "removed");
+        QTEST(int(updated.size()), "updated");
+        QCOMPARE(reset.size(), 0);
+        if (before == after)
+            QCOMPARE(inserted.size() + removed.size() + updated.size(), 0);
+        for (qsizetype i = 0; i < kept.size(); ++i) {
+            if (!kept[i].isValid())
+                continue;
+            QCOMPARE(model.data(kept[i], KeyedListModel::KeyRole).toString(), keptKeys[i]);
+        }
+        for (int row = 0; row < model.rowCount(); ++row)
+            QCOMPARE(model.data(model.index(row), KeyedListModel::ModelDataRole), rows.at(row));
+    }
+
     // ---- home ----------------------------------------------------------------------------
 
     // The 4 s refresh acts only while page 0 shows, silently; it stops with the page.
     void tickGatedOnPageZero()
     {
         HomeScreenState::setRefreshInterval(std::chrono::milliseconds(40));
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         appData->setTabIndex(3);
-        home->componentComplete();
+        home->start();
         QTest::qWait(250);
         QCOMPARE(fx->count("history"), 0);
 
@@ -144,10 +227,10 @@ private slots:
     // After the first frame: seven loads side by side, once; only the history raises the flag.
     void firstLoads()
     {
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         QCOMPARE(fx->server.requests().size(), 0);
-        home->afterFirstFrame();
-        home->afterFirstFrame();
+        home->firstFrameShown();
+        home->firstFrameShown();
         QTRY_COMPARE(fx->server.requests().size(), 7);
         QStringList routes = fx->log();
         routes.sort();
@@ -160,7 +243,7 @@ private slots:
     // grouped balances, absent balances as 0.00.
     void recentRows()
     {
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         QCOMPARE(home->recentRows().size(), 0);
 
         Json list = Json::array();
@@ -227,7 +310,7 @@ private slots:
             load("get_target", ::target(target == 1));
         if (force)
             QCoro::waitFor(appData->setForcePullToRefresh(true));
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         QCOMPARE(home->pullToRefresh(), offered);
 
         // A pull runs the whole sync with the loading flag, or nothing at all.
@@ -249,7 +332,7 @@ private slots:
     // The services grid: its states, and its look with and without the server's settings.
     void servicesGrid()
     {
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         QCOMPARE(home->servicesState(), QStringLiteral("empty"));
         QVariantMap look = home->categoryLook();
         QCOMPARE(look.value("aspect").toDouble(), 0.82);
@@ -288,7 +371,7 @@ private slots:
     // Tiles open the providers inside page 0; the header and "View All" set the page.
     void navigation()
     {
-        auto home = std::make_unique<HomeScreenState>();
+        auto home = make<HomeScreenState>();
         HomeNavigator nested;
         home->setNavigator(&nested);
         home->openProviders(QStringLiteral("Prepaid Mobile"));
@@ -417,13 +500,13 @@ private slots:
         Json t = target(true, remaining);
         t["end_date"] = endsOn.toStdString();
         load("get_target", t);
-        TargetCardState card;
-        QVERIFY(card.targetLoaded());
-        QCOMPARE(card.remainingText(), remainingText);
-        QCOMPARE(card.remainingNegative(), negative);
-        QCOMPARE(card.endsLine(), endsLine);
-        QCOMPARE(card.progressText(), QStringLiteral("Rs. 1,500.00"));
-        QCOMPARE(card.rewardLine(), QStringLiteral("Reward: Bonus"));
+        auto card = make<TargetCardState>();
+        QVERIFY(card->targetLoaded());
+        QCOMPARE(card->remainingText(), remainingText);
+        QCOMPARE(card->remainingNegative(), negative);
+        QCOMPARE(card->endsLine(), endsLine);
+        QCOMPARE(card->progressText(), QStringLiteral("Rs. 1,500.00"));
+        QCOMPARE(card->rewardLine(), QStringLiteral("Reward: Bonus"));
     }
 
     void rewardFallsBackToDescription()
@@ -431,8 +514,8 @@ private slots:
         Json t = target(true);
         t["benefit_description"] = "";
         load("get_target", t);
-        TargetCardState card;
-        QCOMPARE(card.rewardLine(), QStringLiteral("Sell more"));
+        auto card = make<TargetCardState>();
+        QCOMPARE(card->rewardLine(), QStringLiteral("Sell more"));
     }
 
     // Two quick taps: one silent sync.
@@ -442,17 +525,17 @@ private slots:
         fx->server.clearRequests();
         loadingSeen = false;
         fx->reply("categories", okReply(Json::array()), 150);
-        TargetCardState card;
-        card.handleRefresh();
-        card.handleRefresh();
-        QVERIFY(card.isRefreshing());
-        QTRY_VERIFY(!card.isRefreshing());
+        auto card = make<TargetCardState>();
+        card->handleRefresh();
+        card->handleRefresh();
+        QVERIFY(card->isRefreshing());
+        QTRY_VERIFY(!card->isRefreshing());
         QCOMPARE(fx->count("categories"), 1);
         QVERIFY(!loadingSeen);
         // Usable again afterwards, also after a failed sync.
         fx->reply("categories", failReply());
-        QCoro::waitFor(card.runRefresh());
-        QVERIFY(!card.isRefreshing());
+        QCoro::waitFor(card->runRefresh());
+        QVERIFY(!card->isRefreshing());
         QCOMPARE(fx->count("categories"), 2);
     }
 
@@ -477,9 +560,9 @@ private slots:
         if (clickLink != "-")
             banner["click_url"] = clickLink.toStdString();
         load("image_banners", Json::array({banner}));
-        TargetCardState card;
+        auto card = make<TargetCardState>();
         const int depth = nav()->depth();
-        QCoro::waitFor(card.runBannerTap(0));
+        QCoro::waitFor(card->runBannerTap(0));
         if (browser) {
             QCOMPARE(platform->urlLauncher.launched, QList<QUrl>{QUrl(clickLink)});
             QCOMPARE(nav()->depth(), depth);
@@ -497,9 +580,9 @@ private slots:
     {
         load("image_banners", Json::array({{{"id", 1}, {"image_url", "x"}, {"click_url", "https://127.0.0.1/a"}}}));
         platform->urlLauncher.canOpen = false;
-        TargetCardState card;
+        auto card = make<TargetCardState>();
         const int depth = nav()->depth();
-        QCoro::waitFor(card.runBannerTap(0));
+        QCoro::waitFor(card->runBannerTap(0));
         QVERIFY(platform->urlLauncher.launched.isEmpty());
         QCOMPARE(nav()->depth(), depth);
     }
@@ -522,13 +605,13 @@ private slots:
         QFETCH(QStringList, listed);
         load("providers", Json::array({provider("Dialog", "PREPAID  MOBILE"), provider("Hutch", "Prepaid-Mobile"),
                                        provider("CEB", "Utility Bills"), provider("Mobitel", "prepaid mobile")}));
-        ProvidersListScreenState list;
-        list.setCategoryName(categoryName);
+        auto list = make<ProvidersListScreenState>();
+        list->setCategoryName(categoryName);
         QStringList names;
-        for (const QVariant &p : list.providers())
+        for (const QVariant &p : list->providers())
             names << p.toMap().value("name").toString();
         QCOMPARE(names, listed);
-        QCOMPARE(list.gridState(), listed.isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid"));
+        QCOMPARE(list->gridState(), listed.isEmpty() ? QStringLiteral("empty") : QStringLiteral("grid"));
     }
 
     void loadingThenEmpty()
@@ -536,13 +619,13 @@ private slots:
         // A foreground request (the history) holds the shared flag.
         fx->reply("history", okReply(Json::array()), 200);
         auto fetch = appData->fetchRechargeHistory();
-        ProvidersListScreenState list;
-        list.setCategoryName("Prepaid Mobile");
+        auto list = make<ProvidersListScreenState>();
+        list->setCategoryName("Prepaid Mobile");
         QTRY_VERIFY(appData->isLoading());
-        QCOMPARE(list.gridState(), QStringLiteral("loading"));
+        QCOMPARE(list->gridState(), QStringLiteral("loading"));
         QCoro::waitFor(std::move(fetch));
-        QCOMPARE(list.gridState(), QStringLiteral("empty"));
-        const QVariantMap look = list.look();
+        QCOMPARE(list->gridState(), QStringLiteral("empty"));
+        const QVariantMap look = list->look();
         QCOMPARE(look.value("aspect").toDouble(), 0.8);
         QCOMPARE(look.value("iconSize").toDouble(), 72.0);
         QCOMPARE(look.value("fontWeight").toInt(), 800);
@@ -562,10 +645,10 @@ private slots:
     {
         QFETCH(QString, categoryName);
         QFETCH(bool, utilityCategory);
-        auto list = std::make_unique<ProvidersListScreenState>();
+        auto list = make<ProvidersListScreenState>();
         list->setCategoryName(categoryName);
         QVERIFY(!utility->isWarm());
-        list->afterFirstFrame();
+        list->firstFrameShown();
         QCOMPARE(utility->isWarm(), utilityCategory);
         list.reset();
         QVERIFY(!utility->isWarm());
@@ -576,12 +659,12 @@ private slots:
     void openingProviders()
     {
         load("providers", Json::array({provider("Dialog", "Prepaid Mobile", true), provider("Mobitel", "Prepaid Mobile")}));
-        ProvidersListScreenState list;
-        list.setCategoryName("Prepaid Mobile");
-        QCOMPARE(list.providers().first().toMap().value("isDown").toBool(), true);
+        auto list = make<ProvidersListScreenState>();
+        list->setCategoryName("Prepaid Mobile");
+        QCOMPARE(list->providers().first().toMap().value("isDown").toBool(), true);
         const int depth = nav()->depth();
 
-        list.openProvider(0);
+        list->openProvider(0);
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
         const QVariantMap dialog = DialogHost::instance().data(DialogHost::instance().index(0),
                                                                DialogHost::PropertiesRole).toMap();
@@ -591,7 +674,7 @@ private slots:
         DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
         QCOMPARE(nav()->depth(), depth);
 
-        list.openProvider(1);
+        list->openProvider(1);
         QTRY_COMPARE(nav()->depth(), depth + 1);
         QCOMPARE(nav()->currentRoute(), QStringLiteral("RechargeFormScreen"));
         QCOMPARE(nav()->data(nav()->index(depth), PageStack::AnimatedRole).toBool(), false);
@@ -601,41 +684,41 @@ private slots:
 
     void backRule()
     {
-        ProvidersListScreenState list;
-        list.setCategoryName("Utility Bills");
+        auto list = make<ProvidersListScreenState>();
+        list->setCategoryName("Utility Bills");
         // No portal: the page leaves (the key is not taken here).
-        QVERIFY(!list.handleBack());
+        QVERIFY(!list->handleBack());
         // An open portal closes first; the page stays.
         utility->showBalance(UtilityType::ceb);
-        QVERIFY(list.handleBack());
+        QVERIFY(list->handleBack());
         QCOMPARE(utility->activeUtility(), UtilityType::none);
-        QVERIFY(!list.handleBack());
+        QVERIFY(!list->handleBack());
     }
 
     // ---- inbox and viewer ----------------------------------------------------------------
 
     void inbox()
     {
-        NotificationScreenState inbox;
-        QCOMPARE(inbox.listState(), QStringLiteral("empty"));
+        auto inbox = make<NotificationScreenState>();
+        QCOMPARE(inbox->listState(), QStringLiteral("empty"));
         fx->reply("notifications", okReply(Json::array({{{"id", 1}, {"message", "<b>Hello</b>"}, {"type", "broadcast"},
                                                          {"created_at", "2025-03-05 14:20:00"}}})));
-        inbox.afterFirstFrame();
-        inbox.afterFirstFrame();
-        QTRY_COMPARE(inbox.listState(), QStringLiteral("list"));
+        inbox->firstFrameShown();
+        inbox->firstFrameShown();
+        QTRY_COMPARE(inbox->listState(), QStringLiteral("list"));
         QCOMPARE(fx->count("notifications"), 1);
         QVERIFY(!loadingSeen);
-        const QVariantMap row = inbox.rows().first().toMap();
+        const QVariantMap row = inbox->rows().first().toMap();
         QCOMPARE(row.value("type").toString(), QStringLiteral("BROADCAST"));
         QCOMPARE(row.value("time").toString(), QStringLiteral("2025-03-05 14:20:00"));
         QCOMPARE(row.value("message").toString(), QStringLiteral("<b>Hello</b>"));
 
         // A failed pull keeps the list and ends the indicator.
         fx->reply("notifications", failReply(), 100);
-        inbox.refresh();
-        QVERIFY(inbox.refreshing());
-        QTRY_VERIFY(!inbox.refreshing());
-        QCOMPARE(inbox.rows().size(), 1);
+        inbox->refresh();
+        QVERIFY(inbox->refreshing());
+        QTRY_VERIFY(!inbox->refreshing());
+        QCOMPARE(inbox->rows().size(), 1);
     }
 
     void viewerDisplayModes()

@@ -36,7 +36,8 @@ private slots:
 
     void startsOnTheOtpForm()
     {
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QVERIFY(!login.isPasswordMode());
         QVERIFY(login.obscurePassword());
         QVERIFY(login.rememberMe());
@@ -69,7 +70,8 @@ private slots:
         QFETCH(bool, home);
         f.platform->localAuth.biometrics = false;
         f.platform->localAuth.deviceSupported = false;
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.checkBiometrics());
         login.setUsername(username);
         login.setPassword(password);
@@ -115,7 +117,8 @@ private slots:
         if (!alreadyOn)
             QCoro::waitFor(StorageService::clearSavedCredentials());
 
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.checkBiometrics());
         f.toasts.clear();
         login.setUsername("demo");
@@ -152,7 +155,8 @@ private slots:
     void phoneNumber()
     {
         QFETCH(QString, typed);
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         login.phoneReported("+94", typed);
         QTEST(login.fullPhoneNumber(), "full");
     }
@@ -176,7 +180,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, sent);
         QFETCH(bool, otpPage);
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         login.setRememberMe(false);
         if (!typed.isEmpty())
             login.phoneReported("+94", typed);
@@ -232,7 +237,8 @@ private slots:
         if (!savedPassword.isEmpty())
             QCoro::waitFor(StorageService::saveCredentials("demo", savedPassword));
 
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.handleBiometricLogin());
         QCOMPARE(auth.reasons, QStringList{"Authenticate to login to Tovix"});
         QFETCH(QString, toast);
@@ -250,7 +256,8 @@ private slots:
         auth.biometrics = false; // a device credential is enough
         auth.holdPrompts = true;
         auth.answerCanceled();
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         login.start();
         QTRY_VERIFY(login.showsBiometricView());
         QVERIFY(login.offersBiometrics());
@@ -267,7 +274,8 @@ private slots:
         QCoro::waitFor(StorageService::setBiometricEnabled(true));
         f.platform->localAuth.biometrics = false;
         f.platform->localAuth.deviceSupported = false;
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QCoro::waitFor(login.checkBiometrics());
         QTest::qWait(LoginScreenState::autoPromptDelayMs + 100);
         QVERIFY(!login.showsBiometricView());
@@ -278,7 +286,7 @@ private slots:
     // A page closed while its sign-in is on the way does nothing when the answer comes.
     void closedWhileSigningIn()
     {
-        auto *login = new LoginScreenState;
+        auto *login = ScreenFixture::make<LoginScreenState>().release();
         login->setUsername("demo");
         login->setPassword(ScreenFixture::agentPassword);
         auto task = login->handlePasswordLogin();
@@ -290,7 +298,8 @@ private slots:
 
     void backKeyAsksToExit()
     {
-        LoginScreenState login;
+        auto loginOwned = ScreenFixture::make<LoginScreenState>();
+        LoginScreenState &login = *loginOwned;
         QVERIFY(login.handleBack());
         QVERIFY(ScreenFixture::waitForDialog("ExitConfirmDialog"));
         DialogHost::instance().answer(DialogHost::instance().topDialogId(), false);

@@ -29,7 +29,8 @@ class TestOtpScreen : public QObject {
 
     // An OTP page for the agent's number, with a code requested and the countdown in the test's hands.
     struct Page {
-        OtpScreenState state;
+        std::unique_ptr<OtpScreenState> stateOwned = ScreenFixture::make<OtpScreenState>();
+        OtpScreenState &state = *stateOwned;
         ManualTicks *ticks = new ManualTicks;
         Page()
         {
@@ -75,7 +76,8 @@ private slots:
     void argument()
     {
         QFETCH(QVariant, argument);
-        OtpScreenState state;
+        auto stateOwned = ScreenFixture::make<OtpScreenState>();
+        OtpScreenState &state = *stateOwned;
         state.setArgument(argument);
         QTEST(state.phone(), "phone");
         QTEST(state.heading(), "heading");
@@ -102,7 +104,8 @@ private slots:
         QFETCH(QStringList, before);
         QFETCH(int, box);
         QFETCH(QString, typed);
-        OtpScreenState state;
+        auto stateOwned = ScreenFixture::make<OtpScreenState>();
+        OtpScreenState &state = *stateOwned;
         for (int i = 0; i < before.size(); ++i)
             state.setDigit(i, before.at(i));
         QTEST(state.setDigit(box, typed), "kept");

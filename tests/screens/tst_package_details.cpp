@@ -193,8 +193,10 @@ private slots:
         PageStack stack;
         stack.push("SplashScreen", {}, false);
         const int page = stack.push("PackageDetailsScreen", {}, false);
-        PackageDetailsScreenState state;
-        state.setAppData(&appData);
+        FixedScreenContext withData({&appData, TovixApp::authProvider(), nullptr, nullptr, nullptr,
+                                     TovixApp::navigatorKey(), &DialogHost::instance()});
+        auto stateOwned = ScreenState::make<PackageDetailsScreenState>(&withData);
+        PackageDetailsScreenState &state = *stateOwned;
         state.setNavigator(&stack);
         state.setProvider(mob);
         QCOMPARE(state.title(), QString("Mobitel Plans"));

@@ -28,7 +28,8 @@ private slots:
     void check()
     {
         grant(true, false, true);
-        OnboardingPermissionsScreenState page;
+        auto pageOwned = ScreenFixture::make<OnboardingPermissionsScreenState>();
+        OnboardingPermissionsScreenState &page = *pageOwned;
         QVERIFY(page.isLoading());
         QCoro::waitFor(page.checkAllPermissions());
         QVERIFY(!page.isLoading());
@@ -47,7 +48,8 @@ private slots:
         QVERIFY(!page.isLoading());
         QVERIFY(!page.cameraGranted());
 
-        AppPermissionsScreenState manager;
+        auto managerOwned = ScreenFixture::make<AppPermissionsScreenState>();
+        AppPermissionsScreenState &manager = *managerOwned;
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Error checking app permissions: "));
         QCoro::waitFor(manager.checkAllPermissions());
         QVERIFY(!manager.contactsGranted());
@@ -78,7 +80,8 @@ private slots:
         QFETCH(PermissionStatus, answer);
         grant(false, false, false);
         f.platform->permissions.requestAnswers[permission] = answer;
-        AppPermissionsScreenState page;
+        auto pageOwned = ScreenFixture::make<AppPermissionsScreenState>();
+        AppPermissionsScreenState &page = *pageOwned;
         QCoro::waitFor(page.checkAllPermissions());
         f.platform->permissions.statusQueries = 0;
         if (permission == AppPermission::Contacts)
@@ -105,7 +108,8 @@ private slots:
     void checksOnReturn()
     {
         grant(true, true, false);
-        AppPermissionsScreenState page;
+        auto pageOwned = ScreenFixture::make<AppPermissionsScreenState>();
+        AppPermissionsScreenState &page = *pageOwned;
         page.start();
         QTRY_VERIFY(!page.isLoading());
         QVERIFY(!page.storageGranted());
@@ -131,7 +135,8 @@ private slots:
         grant(true, allGranted, true);
         if (signedIn)
             QVERIFY(QCoro::waitFor(TovixApp::authProvider()->login("demo", ScreenFixture::agentPassword, true)));
-        OnboardingPermissionsScreenState page;
+        auto pageOwned = ScreenFixture::make<OnboardingPermissionsScreenState>();
+        OnboardingPermissionsScreenState &page = *pageOwned;
         QCoro::waitFor(page.checkAllPermissions());
         QCoro::waitFor(page.handleContinue());
         QFETCH(QString, route);
@@ -142,7 +147,8 @@ private slots:
     // Pressed while the first check still runs: the flags are still false.
     void continueBeforeTheFirstCheck()
     {
-        OnboardingPermissionsScreenState page;
+        auto pageOwned = ScreenFixture::make<OnboardingPermissionsScreenState>();
+        OnboardingPermissionsScreenState &page = *pageOwned;
         QCoro::waitFor(page.handleContinue());
         QCOMPARE(f.toasts, QStringList{"Please grant all required permissions to continue."});
         QCOMPARE(f.routes(), QStringList{"/permissions"});

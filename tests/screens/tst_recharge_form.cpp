@@ -18,6 +18,7 @@ class TestRechargeForm : public QObject {
     ScreenFixture f;
     std::unique_ptr<AppDataProvider> appData;
     std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<FixedScreenContext> context; // these holders and the root's AuthProvider
 
     static ServiceProvider sample(QStringList prefixes = {"77", "76"}, qint64 length = 10)
     {
@@ -31,8 +32,7 @@ class TestRechargeForm : public QObject {
 
     std::unique_ptr<RechargeFormScreenState> makeForm(const ServiceProvider &provider)
     {
-        auto form = std::make_unique<RechargeFormScreenState>();
-        form->setHolders({appData.get(), TovixApp::authProvider(), utility.get()});
+        auto form = ScreenState::make<RechargeFormScreenState>(context.get());
         form->setProvider(provider);
         form->start();
         return form;
@@ -85,11 +85,15 @@ private slots:
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr, TovixApp::navigatorKey(),
+            &DialogHost::instance()});
     }
 
     void cleanup()
     {
         f.cleanup();
+        context.reset();
         appData.reset();
         utility.reset();
     }

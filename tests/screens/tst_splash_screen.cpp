@@ -46,7 +46,8 @@ private slots:
             f.platform->packageInfo.info.reset();
         else
             f.platform->packageInfo.info->buildNumber = build;
-        SplashScreenState splash;
+        auto splashOwned = ScreenFixture::make<SplashScreenState>();
+        SplashScreenState &splash = *splashOwned;
         QCoro::waitFor(splash.checkPostUpdate());
         QFETCH(bool, toast);
         QCOMPARE(f.toasts, toast ? QStringList{"Tovix updated to version 4.0.108 successfully!"} : QStringList());
@@ -80,7 +81,8 @@ private slots:
                                            {AppPermission::Camera, camera},
                                            {AppPermission::Storage, storage}};
         f.bo->server().clearRequests();
-        SplashScreenState splash;
+        auto splashOwned = ScreenFixture::make<SplashScreenState>();
+        SplashScreenState &splash = *splashOwned;
         QCoro::waitFor(splash.checkAuth());
         QFETCH(QString, route);
         QCOMPARE(f.routes(), QStringList{route});
@@ -93,7 +95,8 @@ private slots:
     void statusQueryFailingCountsAsMissing()
     {
         f.platform->permissions.statusFails = true;
-        SplashScreenState splash;
+        auto splashOwned = ScreenFixture::make<SplashScreenState>();
+        SplashScreenState &splash = *splashOwned;
         QCoro::waitFor(splash.checkAuth());
         QCOMPARE(f.routes(), QStringList{"/permissions"});
     }
@@ -103,7 +106,8 @@ private slots:
     {
         const quint16 port = f.bo->port();
         f.bo->server().close();
-        SplashScreenState splash;
+        auto splashOwned = ScreenFixture::make<SplashScreenState>();
+        SplashScreenState &splash = *splashOwned;
         QCoro::waitFor(splash.checkAuth());
         QCOMPARE(f.routes(), QStringList{"/login"});
         QVERIFY(f.bo->listen(port));
@@ -111,7 +115,7 @@ private slots:
 
     void closedDuringThePause()
     {
-        auto *splash = new SplashScreenState;
+        auto *splash = ScreenFixture::make<SplashScreenState>().release();
         auto task = splash->checkAuth();
         delete splash;
         QCoro::waitFor(std::move(task));
@@ -124,7 +128,8 @@ private slots:
     void startRunsTheRoad()
     {
         QCoro::waitFor(StorageService::setLastSeenBuildNumber(5000));
-        SplashScreenState splash;
+        auto splashOwned = ScreenFixture::make<SplashScreenState>();
+        SplashScreenState &splash = *splashOwned;
         splash.start();
         QTRY_COMPARE(f.routes(), QStringList{"/login"});
         QCOMPARE(f.toasts.value(0), QString("Tovix updated to version 4.0.108 successfully!"));

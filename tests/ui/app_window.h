@@ -10,6 +10,7 @@
 
 #include "quick_items.h"
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/tovix_app.h"
 #include "support/storage_sandbox.h"
 #include "widgets/biometric_lock_wrapper.h"
@@ -29,10 +30,22 @@ struct AppWindow {
     StorageSandbox storage{StorageSandbox::Secure::Memory};
     TovixApp app; // outlives the engine, as in main
     QQmlApplicationEngine engine;
+    ScreenContext *context = nullptr; // the root's own unless a test gives its holders
+
+    AppWindow() = default;
+    explicit AppWindow(ScreenContext *holders) : context(holders) {}
+
+    // The root's holders, each made now, to change one or two of them for a window.
+    static FixedScreenContext::Parts rootParts()
+    {
+        ScreenContext *root = TovixApp::rootContext();
+        return {root->appData(), root->auth(),          root->theme(),   root->utility(),
+                root->connectivity(), root->rootNavigator(), root->dialogs(), root->signIn()};
+    }
 
     bool load()
     {
-        if (!app.start(engine))
+        if (!app.start(engine, context))
             return false;
         return QTest::qWaitForWindowExposed(app.window());
     }

@@ -2,6 +2,7 @@
 #include <QCoro/QCoroTask>
 
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/sign_in_view.h"
 #include "app/tovix_app.h"
 #include "support/fake_platform.h"
@@ -34,12 +35,13 @@ class TestBiometricLock : public QObject {
 
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<FakeSignIn> session;
+    std::unique_ptr<FixedScreenContext> context; // the session and the root navigator
     bool biometricSetting = false;
     int settingReads = 0;
 
     std::unique_ptr<BiometricLockWrapperState> startWrapper()
     {
-        auto wrapper = std::make_unique<BiometricLockWrapperState>();
+        auto wrapper = ScreenState::make<BiometricLockWrapperState>(context.get());
         wrapper->start();
         return wrapper;
     }
@@ -62,14 +64,17 @@ private slots:
         BiometricLockWrapper::resetFlags();
         platform = std::make_unique<FakePlatform>();
         session = std::make_unique<FakeSignIn>();
-        TovixApp::setSignInView(session.get());
+        FixedScreenContext::Parts parts;
+        parts.signIn = session.get();
+        parts.rootNavigator = TovixApp::navigatorKey();
+        context = std::make_unique<FixedScreenContext>(parts);
         biometricSetting = false;
         settingReads = 0;
     }
 
     void cleanup()
     {
-        TovixApp::setSignInView(nullptr);
+        context.reset();
         session.reset();
         platform.reset();
     }

@@ -43,6 +43,14 @@ Json recharge(int id, const char *phone, double amount, const char *status)
                 {"provider", "DLG"}, {"status", status},      {"created_at", "2025-01-15T10:00:00"},
                 {"balance_before", 25000.5}, {"balance_after", 25000.5 - amount}};
 }
+
+// The dashboard's six recharges; the second is still running unless told otherwise.
+Json history(const char *secondStatus)
+{
+    return Json::array({recharge(9031, "0771234567", 1500, "success"), recharge(9030, "0719876543", 250, secondStatus),
+                        recharge(9029, "0761112223", 100, "pending"), recharge(9028, "0784445556", 1234.5, "failed"),
+                        recharge(9027, "0701239876", 50, "refunded"), recharge(9026, "0701239000", 75, "success")});
+}
 } // namespace
 
 class TestHomePages : public QObject, public ShellHolders {
@@ -82,12 +90,7 @@ class TestHomePages : public QObject, public ShellHolders {
                                  {"color_code", colour.name().toStdString()}});
         }
         fx->reply("providers", okReply(providers));
-        fx->reply("history", okReply(Json::array({recharge(9031, "0771234567", 1500, "success"),
-                                                  recharge(9030, "0719876543", 250, "processing"),
-                                                  recharge(9029, "0761112223", 100, "pending"),
-                                                  recharge(9028, "0784445556", 1234.5, "failed"),
-                                                  recharge(9027, "0701239876", 50, "refunded"),
-                                                  recharge(9026, "0701239000", 75, "success")})));
+        fx->reply("history", okReply(history("processing")));
         if (targetAndBanners) {
             fx->reply("banners", okReply(Json::array({{{"id", 7}, {"message", "Dialog reloads may be delayed tonight."},
                                                        {"text_color", "#ffffff"}, {"bg_color", "#dc3545"}}})));
@@ -137,7 +140,7 @@ private slots:
         openBackOffice();
         makeHolders();
         MainShellState::setRefreshInterval(std::chrono::hours(1));
-        app = std::make_unique<AppWindow>();
+        app = std::make_unique<AppWindow>(context.get());
         QVERIFY(app->load());
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
         QTest::qWait(30);
@@ -224,6 +227,41 @@ private slots:
         QTRY_VERIFY(!findIn(app->window()->contentItem(), "providersGrid"));
     }
 
+    // A refresh that brings the same rows keeps every row's item (and the running badge); a
+    // changed row is redrawn in its own item.
+    void rowsKeepTheirItems()
+    {
+        scriptDashboard(false);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findIn(home, "recentRow4"));
+        // The home page's and the shell's first loads have both answered.
+        QTRY_VERIFY(fx->count("history") >= 2);
+        QTest::qWait(200);
+        QList<QPointer<QQuickItem>> rows;
+        for (int i = 0; i < 5; ++i)
+            rows << QPointer<QQuickItem>(findIn(home, QStringLiteral("recentRow%1").arg(i).toLatin1().constData()));
+        QPointer<QQuickItem> badge(findIn(rows[1], "processingBadge"));
+        QVERIFY(badge);
+
+        QCoro::waitFor(appData->fetchRechargeHistory());
+        QVERIFY(AppWindow::waitForFrame(app->window()));
+        for (int i = 0; i < 5; ++i) {
+            QVERIFY2(rows[i], qPrintable(QString::number(i)));
+            QCOMPARE(findIn(home, QStringLiteral("recentRow%1").arg(i).toLatin1().constData()), rows[i].data());
+        }
+        QCOMPARE(findIn(rows[1], "processingBadge"), badge.data());
+
+        // The processing job is done: the same item shows its new status.
+        fx->reply("history", okReply(history("success")));
+        QCoro::waitFor(appData->fetchRechargeHistory());
+        QTRY_VERIFY(!findIn(rows[1], "processingBadge"));
+        QVERIFY(rows[1]);
+        QCOMPARE(findIn(home, "recentRow1"), rows[1].data());
+        QVERIFY2(textsUnder(rows[1]).contains("SUCCESS"), qPrintable(textsUnder(rows[1]).join('|')));
+        QCOMPARE(findIn(home, "recentRow0"), rows[0].data());
+    }
+
     // A tap on a recent row opens that recharge's detail dialog over the page.
     void recentRowOpensDetail()
     {
@@ -231,6 +269,8 @@ private slots:
         QQuickItem *home = openHome();
         QVERIFY(home);
         QTRY_VERIFY(findIn(home, "recentRow0"));
+        // The target page has come, so the rows no longer move down under the tap.
+        QTRY_VERIFY(findIn(home, "targetProgress"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findIn(home, "recentRow0")));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));

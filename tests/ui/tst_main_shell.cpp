@@ -49,10 +49,12 @@ class TestMainShell : public QObject, public ShellHolders {
         fx->reply("get_profile", okReply(profile(name, apiAccess)));
     }
 
+    // Started, and told of its first frame.
     std::unique_ptr<MainShellState> startShell()
     {
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         shell->start();
+        shell->firstFrameShown();
         return shell;
     }
 
@@ -88,7 +90,6 @@ private slots:
     {
         DialogHost::instance().dismissAll();
         MainShellState::setRefreshInterval(std::chrono::seconds(30));
-        TovixApp::setSignInView(nullptr);
         dropHolders();
         links.reset();
     }
@@ -108,8 +109,11 @@ private slots:
         });
         fx->reply("banners", okReply(Json::array({{{"id", 1}, {"message", "fresh"}}})), 150);
 
-        auto shell = startShell();
+        auto shell = make<MainShellState>();
+        shell->start();
+        QTest::qWait(20);
         QCOMPARE(fx->server.requests().size(), 0); // nothing before the first frame
+        shell->firstFrameShown();
         QTRY_COMPARE(fx->server.requests().size(), 10);
         QCOMPARE(sorted(fx->log()), sorted(shellSyncRoutes + QStringList{"get_profile"}));
         QCOMPARE(bannersWhenSyncStarted, 99);
@@ -185,7 +189,7 @@ private slots:
     {
         QFETCH(int, page);
         QFETCH(int, item);
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         appData->setTabIndex(page);
         QCOMPARE(shell->tabIndex(), page);
         QCOMPARE(shell->highlightedItem(), item);
@@ -226,17 +230,19 @@ private slots:
         QFETCH(bool, exitAsked);
 
         SignedIn session;
+        FixedScreenContext::Parts signedIn = context->parts();
+        signedIn.signIn = &session;
+        FixedScreenContext lockContext(signedIn);
         std::unique_ptr<BiometricLockWrapperState> lock;
         if (locked) {
-            TovixApp::setSignInView(&session);
             BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
             platform->localAuth.answerRefused();
-            lock = std::make_unique<BiometricLockWrapperState>();
+            lock = ScreenState::make<BiometricLockWrapperState>(&lockContext);
             lock->start();
             QTRY_VERIFY(BiometricLockWrapper::isLocked());
         }
 
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         appData->setTabIndex(page);
         if (portal)
             utility->showBalance(UtilityType::ceb);
@@ -257,7 +263,7 @@ private slots:
 
     void exitQuestion()
     {
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         DialogHost &host = DialogHost::instance();
 
         // One question at a time; STAY and a tap outside change nothing.
@@ -298,7 +304,7 @@ private slots:
         QFETCH(QString, shown);
         QFETCH(QString, letter);
         fx->reply("get_profile", okReply(profile(name, false)));
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         if (signedIn)
             QCoro::waitFor(shell->refreshData(false));
         QCOMPARE(shell->userName(), shown);
@@ -307,7 +313,7 @@ private slots:
 
     void logoutAndDocs()
     {
-        auto shell = std::make_unique<MainShellState>();
+        auto shell = make<MainShellState>();
         nav()->pushReplacementNamed("/home");
         QCoro::waitFor(shell->runLogout());
         QCOMPARE(nav()->routeNames(), QStringList{"/login"});
@@ -324,7 +330,7 @@ private slots:
     void shellInTheWindow()
     {
         scriptEverything("Nimal Perera", true);
-        AppWindow app;
+        AppWindow app(context.get());
         // The window brings stores of its own.
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
         QVERIFY(app.load());

@@ -179,7 +179,8 @@ private slots:
         this->signedIn = signedIn;
         server.enqueue(ServerReply::text(body, "application/json", status));
 
-        MaintenanceScreenState state;
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
         QCoro::waitFor(state.recheck());
 
         QCOMPARE(toastTexts(), QStringList{toast});
@@ -200,7 +201,8 @@ private slots:
     void noServer()
     {
         useServer("http://127.0.0.1:9");
-        MaintenanceScreenState state;
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
         QCoro::waitFor(state.recheck());
         QCOMPARE(toastTexts(), QStringList{noServerText});
         QCOMPARE(toasts.constFirst().background, QColor::fromRgba(0xFFF44336));
@@ -211,7 +213,8 @@ private slots:
     void onePressAtATime()
     {
         server.enqueue(ServerReply::json({{"success", false}, {"message", "disabled"}}).withDelay(100));
-        MaintenanceScreenState state;
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
         QSignalSpy changes(&state, &MaintenanceScreenState::changed);
         state.checkSystemStatus();
         QVERIFY(state.isChecking());
@@ -231,7 +234,8 @@ private slots:
         QCoro::waitFor(ApiService::instance().get(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
         QCOMPARE(MaintenanceScreenState::supportNumber(), QStringLiteral("94771234567"));
 
-        MaintenanceScreenState state;
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
         QCoro::waitFor(state.openSupportChat());
         QCOMPARE(platform->urlLauncher.launched.size(), 1);
         const QByteArray expected =
@@ -247,7 +251,8 @@ private slots:
     {
         // No number from the server: the configured one, in the link and the toast.
         platform->urlLauncher.canOpen = false;
-        MaintenanceScreenState state;
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
         QCoro::waitFor(state.openSupportChat());
         QCOMPARE(platform->urlLauncher.checked.size(), 1);
         QVERIFY(platform->urlLauncher.checked.constFirst().toString().startsWith("https://wa.me/94112345678?text="));

@@ -1,10 +1,13 @@
 #include <QtTest>
 #include <QAbstractAnimation>
 #include <QAnimationDriver>
+#include <QQmlComponent>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
 #include "app/back_key_dispatcher.h"
+#include "app/screen_context.h"
+#include "app/screen_state.h"
 #include "config/app_config.h"
 #include "providers/theme_provider.h"
 #include "services/api_service.h"
@@ -20,6 +23,43 @@ class StalledFrames : public QAnimationDriver {
 protected:
     qint64 elapsed() const override { return 0; }
 };
+
+// A page state that counts the base's calls.
+class ProbeState : public ScreenState {
+    Q_OBJECT
+public:
+    using ScreenState::ScreenState;
+    int contexts = 0;
+    int starts = 0;
+    int frames = 0;
+
+protected:
+    void contextReady() override { ++contexts; }
+    void started() override { ++starts; }
+    void afterFirstFrame() override { ++frames; }
+};
+
+// The probe in a page inside a page view inside another one.
+const char nestedPage[] = R"(
+import QtQuick
+import Tovix
+import TovixTest
+Window {
+    width: 200; height: 200
+    property alias probe: probe
+    property alias outerStack: outerStack
+    property alias innerStack: innerStack
+    PageStackView {
+        anchors.fill: parent
+        stack: PageStack { id: outerStack }
+        PageStackView {
+            anchors.fill: parent
+            stack: PageStack { id: innerStack }
+            Item { ProbeState { id: probe } }
+        }
+    }
+}
+)";
 } // namespace
 
 // The route table, the root navigator behind TovixApp::navigatorKey() and the back key.
@@ -47,8 +87,76 @@ class TestNavigation : public QObject {
     }
 
 private slots:
-    void initTestCase() { useAppStyle(); }
+    void initTestCase()
+    {
+        useAppStyle();
+        qmlRegisterType<ProbeState>("TovixTest", 1, 0, "ProbeState");
+    }
     void init() { resetNavigation(); }
+
+    // Made in C++: the context once, the start once, the first frame once when told.
+    void screenStateInCode()
+    {
+        FixedScreenContext first({});
+        FixedScreenContext second({});
+        auto probe = ScreenState::make<ProbeState>(&first);
+        QCOMPARE(probe->context(), &first);
+        probe->setContext(&second);
+        QCOMPARE(probe->context(), &first);
+        QCOMPARE(probe->contexts, 1);
+        probe->start();
+        probe->start();
+        QCOMPARE(probe->starts, 1);
+        QTest::qWait(600); // no page, no fallback
+        QCOMPARE(probe->frames, 0);
+        probe->firstFrameShown();
+        probe->firstFrameShown();
+        QCOMPARE(probe->frames, 1);
+        QVERIFY(!probe->navigator());
+        PageStack stack;
+        probe->setNavigator(&stack);
+        QCOMPARE(probe->navigator(), &stack);
+    }
+
+    // Made by QML: the engine's context before anything else, the nearest page view's stack,
+    // and the first frame once, drawn or, in a window that draws nothing, after 500 ms.
+    void screenStateInAPage_data()
+    {
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("drawn frame") << true;
+        QTest::newRow("nothing drawn: the fallback") << false;
+    }
+
+    void screenStateInAPage()
+    {
+        QFETCH(bool, shown);
+        FixedScreenContext context({});
+        QQmlEngine engine;
+        engine.addImportPath("qrc:/qt/qml");
+        ScreenContext::install(&engine, &context);
+        QQmlComponent component(&engine);
+        component.setData(nestedPage, QUrl());
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        auto *window = qobject_cast<QQuickWindow *>(root.get());
+        auto *probe = root->property("probe").value<ProbeState *>();
+        QVERIFY(probe);
+        QCOMPARE(probe->context(), &context);
+        QCOMPARE(probe->contexts, 1);
+        QCOMPARE(probe->starts, 1);
+        QCOMPARE(probe->frames, 0);
+        QCOMPARE(probe->navigator(), root->property("innerStack").value<PageStack *>());
+        QVERIFY(probe->navigator() != root->property("outerStack").value<PageStack *>());
+
+        if (shown) {
+            window->show();
+            QVERIFY(QTest::qWaitForWindowExposed(window));
+        }
+        QTRY_COMPARE(probe->frames, 1);
+        QTest::qWait(600); // past the fallback of a drawn frame
+        QCOMPARE(probe->frames, 1);
+        QCOMPARE(probe->starts, 1);
+    }
 
     void routeTable_data()
     {

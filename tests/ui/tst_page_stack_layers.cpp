@@ -50,7 +50,7 @@ class TestPageStackLayers : public QObject {
 
     QCoro::Task<void> askExit()
     {
-        exitAnswer = co_await ExitConfirmDialog::show();
+        exitAnswer = co_await ExitConfirmDialog::show(DialogHost::instance());
         exitAnswered = true;
     }
 
@@ -148,9 +148,11 @@ private slots:
         platform.localAuth.answerRefused();
         FakeSignIn session;
         session.signedIn = true;
-        TovixApp::setSignInView(&session);
+        FixedScreenContext::Parts parts = AppWindow::rootParts();
+        parts.signIn = &session;
+        FixedScreenContext signedIn(parts);
 
-        AppWindow app;
+        AppWindow app(&signedIn);
         QVERIFY(app.load());
         QTRY_COMPARE(platform.localAuth.prompts, 1);
         QVERIFY(BiometricLockWrapper::isLocked());
@@ -177,7 +179,6 @@ private slots:
         const auto layers = lock->parentItem()->childItems();
         QVERIFY(layers.indexOf(toasts) > layers.indexOf(lock));
 
-        TovixApp::setSignInView(nullptr);
         goOnline();
     }
 
@@ -223,7 +224,7 @@ private slots:
             "Item { property int taps: 0\n"
             "  MouseArea { anchors.fill: parent; onClicked: parent.taps++ }\n"
             "  SecondaryHeader { objectName: \"pageHeader\"; width: parent.width;"
-            " title: \"Payment Details - CEB\"; showBackButton: true } }\n");
+            " title: \"Payment Details - CEB\"; showBackButton: true; navigator: RootNavigator } }\n");
         AppWindow app;
         QVERIFY(app.load());
         TovixApp::navigatorKey()->push(page, {}, false);

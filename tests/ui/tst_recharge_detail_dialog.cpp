@@ -88,13 +88,11 @@ private slots:
     void init()
     {
         AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
-        RechargeDetailDialogState::setProviders(nullptr, nullptr);
     }
 
     void cleanup()
     {
         DialogHost::instance().dismissAll();
-        RechargeDetailDialogState::setProviders(nullptr, nullptr);
         RechargeDetailDialogState::setPrinter({});
         Theme::instance()->setDark(false);
     }
@@ -151,22 +149,22 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, paidLabel);
         QFETCH(QString, face);
-        RechargeDetailDialogState s;
-        s.setRecharge(recharge);
+        auto s = ScreenState::make<RechargeDetailDialogState>(TovixApp::rootContext());
+        s->setRecharge(recharge);
         const QString cur = recharge.currency.toUpper();
-        QCOMPARE(labels(s.internalRows()),
+        QCOMPARE(labels(s->internalRows()),
                  (QStringList{"Number:", "Amount (" + cur + "):", "Paid (LKR):", "Commission :", "Job ID:", "PROVIDER:",
                               "Balance Before:", "Balance After:", "Time:", "Txn ID:", "Detail/Trans ID:"}));
-        QCOMPARE(values(s.internalRows()), internal);
-        QCOMPARE(labels(s.receiptRows()),
+        QCOMPARE(values(s->internalRows()), internal);
+        QCOMPARE(labels(s->receiptRows()),
                  (QStringList{"Target Number", "Provider", "Reference ID", "Transaction ID", "Agent"}));
-        QCOMPARE(values(s.receiptRows()).mid(0, 4), receipt);
-        QCOMPARE(values(s.receiptRows()).last(), QStringLiteral("N/A")); // nobody signed in
-        QCOMPARE(s.statusText(), status);
-        QCOMPARE(s.amountPaidLabel(), paidLabel);
-        QCOMPARE(s.faceAmount(), face);
+        QCOMPARE(values(s->receiptRows()).mid(0, 4), receipt);
+        QCOMPARE(values(s->receiptRows()).last(), QStringLiteral("N/A")); // nobody signed in
+        QCOMPARE(s->statusText(), status);
+        QCOMPARE(s->amountPaidLabel(), paidLabel);
+        QCOMPARE(s->faceAmount(), face);
         // Only the commission is red, only the provider blue, only the detail small.
-        const QVariantList rows = s.internalRows();
+        const QVariantList rows = s->internalRows();
         QCOMPARE(rows[3].toMap().value("isRed").toBool(), true);
         QCOMPARE(rows[5].toMap().value("isBlue").toBool(), true);
         QCOMPARE(rows[10].toMap().value("isSmall").toBool(), true);
@@ -209,7 +207,7 @@ private slots:
         QVERIFY(app.load());
         QList<QPair<qint64, QString>> printed;
         RechargeDetailDialogState::setPrinter([&](RechargeModel r, QString agent) { printed << qMakePair(r.id, agent); });
-        RechargeDetailDialogState::open(sample());
+        RechargeDetailDialogState::open(DialogHost::instance(), sample());
         QTRY_VERIFY(shown(app, "complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         // 16 px from the window's sides.
@@ -289,14 +287,17 @@ private slots:
     {
         QFETCH(bool, serverAgrees);
         FakePlatform platform;
-        AppWindow app;
-        QVERIFY(app.load());
         ApiService api;
         AppDataOptions options;
         options.api = &api;
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider data(options);
-        RechargeDetailDialogState::setProviders(nullptr, &data);
+        // The dialog raises the complaint through this holder.
+        FixedScreenContext withData({&data, TovixApp::authProvider(), TovixApp::themeProvider(),
+                                     TovixApp::utilityBalanceProvider(), TovixApp::connectivityService(),
+                                     TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
+        AppWindow app(&withData);
+        QVERIFY(app.load());
         server.setHandler([&](const ServerRequest &request) {
             if (!request.target.contains("create_complaint"))
                 return ServerReply::json({{"success", false}, {"message", "not here"}});
@@ -306,7 +307,7 @@ private slots:
                                       {"data", {{"id", 7}, {"job_id", 42}, {"status", "open"}, {"phone_number", "0771234567"}}}})
                 .withDelay(150);
         });
-        RechargeDetailDialogState::open(sample());
+        RechargeDetailDialogState::open(DialogHost::instance(), sample());
         QTRY_VERIFY(shown(app, "complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         tap(app, shown(app, "complaintButton"));

@@ -47,6 +47,7 @@ class TestRechargePages : public QObject {
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<AppDataProvider> appData;
     std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<FixedScreenContext> context; // these holders, the root's theme and monitor
 
     QQuickItem *shown(AppWindow &app, const char *name)
     {
@@ -106,9 +107,9 @@ private slots:
         auth = std::make_unique<AuthProvider>(&fx->api);
         appData = fx->make();
         utility = std::make_unique<UtilityBalanceProvider>();
-        RechargeFormScreenState::setDefaultHolders(
-            RechargeFormScreenState::Holders{appData.get(), auth.get(), utility.get()});
-        PackageDetailsScreenState::setDefaultAppData(appData.get());
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            appData.get(), auth.get(), TovixApp::themeProvider(), utility.get(), TovixApp::connectivityService(),
+            TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
         resetNavigation();
     }
 
@@ -117,8 +118,7 @@ private slots:
         DialogHost::instance().dismissAll();
         resetNavigation();
         QTest::qWait(20);
-        RechargeFormScreenState::setDefaultHolders(std::nullopt);
-        PackageDetailsScreenState::setDefaultAppData(nullptr);
+        context.reset();
         appData.reset();
         auth.reset();
         utility.reset();
@@ -130,7 +130,7 @@ private slots:
     void typingAndLiveMessages()
     {
         FakePlatform platform;
-        AppWindow app;
+        AppWindow app(context.get());
         QVERIFY(app.load());
         auto *form = openForm(app, dialog());
         QVERIFY(form);
@@ -168,7 +168,7 @@ private slots:
     void proceedToSuccess()
     {
         FakePlatform platform;
-        AppWindow app;
+        AppWindow app(context.get());
         QVERIFY(app.load());
         auto *form = openForm(app, dialog("inr"));
         QVERIFY(form);
@@ -225,7 +225,7 @@ private slots:
     void confirmInRupeesAndBackKey()
     {
         FakePlatform platform;
-        AppWindow app;
+        AppWindow app(context.get());
         QVERIFY(app.load());
         const int depth = TovixApp::navigatorKey()->depth();
         auto *form = openForm(app, dialog());
@@ -255,7 +255,7 @@ private slots:
     void packagePage()
     {
         FakePlatform platform;
-        AppWindow app;
+        AppWindow app(context.get());
         QVERIFY(app.load());
         auto *form = openForm(app, dialog());
         QVERIFY(form);

@@ -18,19 +18,6 @@ Rectangle {
         id: home
     }
 
-    Component.onCompleted: {
-        for (let item = page.parent; item; item = item.parent) {
-            if (item.isPageStackView === true) {
-                home.navigator = item.stack
-                break
-            }
-        }
-    }
-
-    FirstFrame {
-        onShown: home.afterFirstFrame()
-    }
-
     BalanceHeader {
         id: header
         objectName: "balanceHeader"
@@ -184,7 +171,7 @@ Rectangle {
 
             AppText {
                 objectName: "recentEmpty"
-                visible: home.recentRows.length === 0
+                visible: home.recentModel.count === 0
                 width: parent.width
                 height: 60
                 horizontalAlignment: Text.AlignHCenter
@@ -199,7 +186,7 @@ Rectangle {
                 width: parent.width
                 spacing: 10
                 Repeater {
-                    model: home.recentRows
+                    model: home.recentModel
                     delegate: RecentRechargeRow {
                         required property var modelData
                         required property int index

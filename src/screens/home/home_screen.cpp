@@ -3,11 +3,13 @@
 #include "app/page_stack.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/shell_page.h"
 #include "providers/theme_provider.h"
 #include "screens/home/grid_look.h"
 #include "services/update_service.h"
 #include "theme/status_table.h"
 #include "utils/detached_task.h"
+#include "utils/dialog_host.h"
 #include "utils/number_text.h"
 #include "widgets/recharge_detail_dialog.h"
 
@@ -29,21 +31,24 @@ void HomeScreenState::setRefreshInterval(std::chrono::milliseconds interval)
     refreshInterval() = interval;
 }
 
-HomeScreenState::HomeScreenState(QObject *parent)
-    : QObject(parent), m_holders(MainShellState::holdersInUse())
-{
-    connect(m_holders.appData, &AppDataProvider::changed, this, &HomeScreenState::changed);
-    connect(m_holders.auth, &AuthProvider::changed, this, &HomeScreenState::userChanged);
-    connect(m_holders.theme, &ThemeProvider::changed, this, &HomeScreenState::changed);
-}
+HomeScreenState::HomeScreenState(QObject *parent) : ScreenState(parent) {}
 
 // The timer is a child: it stops with the page.
 HomeScreenState::~HomeScreenState() = default;
 
-void HomeScreenState::componentComplete()
+void HomeScreenState::contextReady()
 {
-    if (m_refreshTimer)
-        return;
+    connect(appData(), &AppDataProvider::changed, this, [this] {
+        m_recentModel.setRows(recentRows());
+        emit changed();
+    });
+    connect(auth(), &AuthProvider::changed, this, &HomeScreenState::userChanged);
+    connect(theme(), &ThemeProvider::changed, this, &HomeScreenState::changed);
+    m_recentModel.setRows(recentRows());
+}
+
+void HomeScreenState::started()
+{
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(refreshInterval());
     connect(m_refreshTimer, &QTimer::timeout, this, &HomeScreenState::tick);
@@ -54,19 +59,16 @@ void HomeScreenState::tick()
 {
     // The page stays alive under other pages; it refreshes only while it is the one shown.
     // Ticks do not wait for each other.
-    if (m_holders.appData->tabIndex() != 0)
+    if (appData()->tabIndex() != ShellPage::Home)
         return;
     HistoryQuery query;
     query.silent = true;
-    Tasks::detach(m_holders.appData->fetchRechargeHistory(query));
+    Tasks::detach(appData()->fetchRechargeHistory(query));
 }
 
 void HomeScreenState::afterFirstFrame()
 {
-    if (m_loadsStarted)
-        return;
-    m_loadsStarted = true;
-    AppDataProvider *data = m_holders.appData;
+    AppDataProvider *data = appData();
     // Side by side, none awaited; only the history raises the loading flag.
     Tasks::detach(data->fetchRechargeHistory());
     Tasks::detach(data->fetchCategories());
@@ -92,7 +94,8 @@ QString HomeScreenState::balanceLine(std::optional<double> opening, std::optiona
 
 QVariantMap HomeScreenState::rowOf(const RechargeModel &r)
 {
-    return {{QStringLiteral("phone"), r.phoneNo},
+    return {{QStringLiteral("key"), r.id},
+            {QStringLiteral("phone"), r.phoneNo},
             {QStringLiteral("amount"), amountText(r.amount)},
             {QStringLiteral("date"), r.formattedDate()},
             {QStringLiteral("status"), r.status},
@@ -109,14 +112,14 @@ double HomeScreenState::foldFactor(double offset)
 
 QString HomeScreenState::balanceText() const
 {
-    const auto &user = m_holders.auth->user();
+    const auto &user = auth()->user();
     const double balance = user && user->currentBalance ? *user->currentBalance : 0.0;
     return NumberText::rupees(balance);
 }
 
 QString HomeScreenState::servicesState() const
 {
-    const AppDataProvider *data = m_holders.appData;
+    const AppDataProvider *data = appData();
     if (!data->categories().isEmpty())
         return QStringLiteral("grid");
     return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
@@ -124,14 +127,14 @@ QString HomeScreenState::servicesState() const
 
 bool HomeScreenState::darkMode() const
 {
-    return m_holders.theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+    return theme()->themeMode() == ThemeProvider::ThemeMode::Dark;
 }
 
 QVariantList HomeScreenState::categories() const
 {
     QVariantList list;
     const bool dark = darkMode();
-    for (const ServiceCategory &c : m_holders.appData->categories()) {
+    for (const ServiceCategory &c : appData()->categories()) {
         list.append(QVariantMap{{QStringLiteral("name"), c.name},
                                 {QStringLiteral("upperName"), c.name.toUpper()},
                                 {QStringLiteral("logo"), c.getLogo(dark)},
@@ -142,7 +145,7 @@ QVariantList HomeScreenState::categories() const
 
 QVariantMap HomeScreenState::categoryLook() const
 {
-    const auto &ui = m_holders.appData->uiSettings();
+    const auto &ui = appData()->uiSettings();
     std::optional<GridThemeSettings> settings;
     if (ui)
         settings = ui->getCategorySettings(darkMode());
@@ -152,7 +155,7 @@ QVariantMap HomeScreenState::categoryLook() const
 QVariantList HomeScreenState::recentRows() const
 {
     QVariantList rows;
-    const auto &history = m_holders.appData->rechargeHistory();
+    const auto &history = appData()->rechargeHistory();
     for (qsizetype i = 0; i < history.size() && i < recentCount; ++i)
         rows.append(rowOf(history.at(i)));
     return rows;
@@ -161,7 +164,7 @@ QVariantList HomeScreenState::recentRows() const
 QVariantList HomeScreenState::banners() const
 {
     QVariantList list;
-    for (const BannerModel &b : m_holders.appData->banners())
+    for (const BannerModel &b : appData()->banners())
         list.append(QVariant::fromValue(b));
     return list;
 }
@@ -169,45 +172,38 @@ QVariantList HomeScreenState::banners() const
 bool HomeScreenState::pullToRefresh() const
 {
     // With an active target the target page has its own refresh button instead.
-    const AppDataProvider *data = m_holders.appData;
+    const AppDataProvider *data = appData();
     const auto &target = data->targetInfo();
     return data->forcePullToRefresh() || !target || !target->targetActive;
-}
-
-void HomeScreenState::setNavigator(PageStack *navigator)
-{
-    if (m_navigator == navigator)
-        return;
-    m_navigator = navigator;
-    emit navigatorChanged();
 }
 
 // ---- actions -------------------------------------------------------------------------------
 
 void HomeScreenState::addFunds()
 {
-    m_holders.appData->setTabIndex(9);
+    appData()->setTabIndex(ShellPage::AddFunds);
 }
 
 void HomeScreenState::viewAll()
 {
-    m_holders.appData->setTabIndex(3);
+    appData()->setTabIndex(ShellPage::History);
 }
 
 void HomeScreenState::openProviders(const QString &categoryName)
 {
-    if (!m_navigator)
+    PageStack *stack = navigator();
+    if (!stack)
         return;
-    m_navigator->push(QStringLiteral("ProvidersListScreen"), {{QStringLiteral("categoryName"), categoryName}}, false);
+    stack->push(QStringLiteral("ProvidersListScreen"), {{QStringLiteral("categoryName"), categoryName}}, false);
 }
 
 void HomeScreenState::openRechargeDetail(int row)
 {
-    const auto &history = m_holders.appData->rechargeHistory();
+    const auto &history = appData()->rechargeHistory();
     if (row < 0 || row >= history.size() || row >= recentCount)
         return;
     // The dialog keeps its own copy: the list behind it refreshes every 4 s.
-    RechargeDetailDialogState::open(history[row]);
+    RechargeDetailDialogState::open(*dialogs(), history[row]);
 }
 
 void HomeScreenState::refresh()
@@ -222,7 +218,7 @@ QCoro::Task<void> HomeScreenState::runRefresh()
     QPointer<HomeScreenState> self(this);
     m_refreshing = true;
     emit changed();
-    const DataOutcome outcome = co_await m_holders.appData->syncAll(false);
+    const DataOutcome outcome = co_await appData()->syncAll(false);
     if (!outcome.ok())
         qDebug().noquote() << "DEBUG: Pull-to-refresh failed:" << outcome.error;
     if (!self)

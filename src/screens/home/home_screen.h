@@ -1,8 +1,6 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -10,29 +8,28 @@
 #include <chrono>
 #include <optional>
 
-#include "screens/shell/main_shell.h"
+#include "app/screen_state.h"
+#include "utils/keyed_list_model.h"
 
-class PageStack;
 class QTimer;
 class RechargeModel;
 
 // The dashboard of page 0: the balance header, the folding target area, the services grid
 // and the five latest recharges. Refreshes the history silently every 4 s while page 0 is
 // shown; starts the dashboard's loads after its first frame. HomeScreen.qml draws it.
-class HomeScreenState : public QObject, public QQmlParserStatus {
+class HomeScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString balanceText READ balanceText NOTIFY userChanged)
     Q_PROPERTY(QString servicesState READ servicesState NOTIFY changed)
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
     Q_PROPERTY(QVariantMap categoryLook READ categoryLook NOTIFY changed)
-    Q_PROPERTY(QVariantList recentRows READ recentRows NOTIFY changed)
+    // The rows keyed by recharge (job) id, so a refresh that brings the same rows keeps them.
+    Q_PROPERTY(KeyedListModel *recentModel READ recentModel CONSTANT)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
     Q_PROPERTY(bool pullToRefresh READ pullToRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
-    Q_PROPERTY(PageStack *navigator READ navigator WRITE setNavigator NOTIFY navigatorChanged)
 public:
     static constexpr int recentCount = 5;
 
@@ -45,6 +42,7 @@ public:
     // colours come from StatusStyle by its status word.
     static QString amountText(double amount);                    // "Rs. 1500.00"
     static QString balanceLine(std::optional<double> opening, std::optional<double> closing);
+    // One row; "key" is the recharge's id.
     static QVariantMap rowOf(const RechargeModel &recharge);
     // The folding top area at a scroll offset: 1 whole, 0 gone.
     Q_INVOKABLE static double foldFactor(double offset);
@@ -54,13 +52,11 @@ public:
     QVariantList categories() const;
     QVariantMap categoryLook() const;
     QVariantList recentRows() const;
+    KeyedListModel *recentModel() { return &m_recentModel; }
     QVariantList banners() const;
     bool pullToRefresh() const;
     bool refreshing() const { return m_refreshing; }
     bool darkMode() const;
-
-    PageStack *navigator() const { return m_navigator; }
-    void setNavigator(PageStack *navigator);
 
     // The header's "ADD FUNDS" and the "View All" button.
     Q_INVOKABLE void addFunds();
@@ -73,23 +69,22 @@ public:
     Q_INVOKABLE void refresh();
     QCoro::Task<void> runRefresh();
 
-    // The seven loads, once; QML calls it after the page's first frame.
-    Q_INVOKABLE void afterFirstFrame();
     // One tick of the 4 s timer.
     void tick();
-
-    void classBegin() override {}
-    void componentComplete() override;
 
 signals:
     void changed();
     void userChanged();
-    void navigatorChanged();
+
+protected:
+    void contextReady() override;
+    // The 4 s timer starts.
+    void started() override;
+    // The seven loads, side by side.
+    void afterFirstFrame() override;
 
 private:
-    MainShellState::Holders m_holders;
     QTimer *m_refreshTimer = nullptr;
-    QPointer<PageStack> m_navigator;
-    bool m_loadsStarted = false;
+    KeyedListModel m_recentModel;
     bool m_refreshing = false;
 };

@@ -1,6 +1,5 @@
 #include "screens/home/target_card.h"
 
-#include "app/tovix_app.h"
 #include "app/root_navigator.h"
 #include "platform/url_launcher.h"
 #include "providers/app_data_provider.h"
@@ -13,15 +12,18 @@
 #include <QDebug>
 #include <exception>
 
-TargetCardState::TargetCardState(QObject *parent)
-    : QObject(parent), m_holders(MainShellState::holdersInUse()), m_ticks(new TimerTickSource(this))
+TargetCardState::TargetCardState(QObject *parent) : ScreenState(parent), m_ticks(new TimerTickSource(this))
 {
     connect(m_ticks, &TickSource::tick, this, &TargetCardState::advance);
-    connect(m_holders.appData, &AppDataProvider::changed, this, [this] {
+}
+
+void TargetCardState::contextReady()
+{
+    connect(appData(), &AppDataProvider::changed, this, [this] {
         checkIndex();
         emit changed();
     });
-    connect(m_holders.theme, &ThemeProvider::changed, this, &TargetCardState::changed);
+    connect(theme(), &ThemeProvider::changed, this, &TargetCardState::changed);
 }
 
 TargetCardState::~TargetCardState() = default;
@@ -37,12 +39,8 @@ void TargetCardState::setTickSource(TickSource *ticks)
         m_ticks->start(advanceMs);
 }
 
-void TargetCardState::componentComplete()
+void TargetCardState::started()
 {
-    // Started once; never restarted while the card lives, whatever the page count does.
-    if (m_started)
-        return;
-    m_started = true;
     m_ticks->start(advanceMs);
 }
 
@@ -50,30 +48,30 @@ void TargetCardState::componentComplete()
 
 bool TargetCardState::showsTarget() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return !target || target->targetActive;
 }
 
 int TargetCardState::pageCount() const
 {
-    return int(m_holders.appData->imageBanners().size()) + (showsTarget() ? 1 : 0);
+    return int(appData()->imageBanners().size()) + (showsTarget() ? 1 : 0);
 }
 
 int TargetCardState::advancePageCount() const
 {
-    const auto &target = m_holders.appData->targetInfo();
-    return int(m_holders.appData->imageBanners().size()) + (target && target->targetActive ? 1 : 0);
+    const auto &target = appData()->targetInfo();
+    return int(appData()->imageBanners().size()) + (target && target->targetActive ? 1 : 0);
 }
 
 bool TargetCardState::showDots() const
 {
-    return !m_holders.appData->imageBanners().isEmpty();
+    return !appData()->imageBanners().isEmpty();
 }
 
 QVariantList TargetCardState::banners() const
 {
     QVariantList list;
-    for (const ImageBannerModel &b : m_holders.appData->imageBanners())
+    for (const ImageBannerModel &b : appData()->imageBanners())
         list.append(QVariantMap{{QStringLiteral("imageLink"), b.imageLink}});
     return list;
 }
@@ -113,7 +111,7 @@ void TargetCardState::advance()
 
 bool TargetCardState::targetLoaded() const
 {
-    return m_holders.appData->targetInfo().has_value();
+    return appData()->targetInfo().has_value();
 }
 
 QString TargetCardState::moneyText(double value)
@@ -136,37 +134,37 @@ QString TargetCardState::endsLineOf(const QString &endsOn)
 
 QString TargetCardState::progressText() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return target ? moneyText(target->progress) : QString();
 }
 
 QString TargetCardState::remainingText() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return target ? moneyText(target->remaining) : QString();
 }
 
 bool TargetCardState::remainingNegative() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return target && target->remaining < 0;
 }
 
 QString TargetCardState::rewardLine() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return target ? rewardLineOf(*target) : QString();
 }
 
 QString TargetCardState::endsLine() const
 {
-    const auto &target = m_holders.appData->targetInfo();
+    const auto &target = appData()->targetInfo();
     return target ? endsLineOf(target->endsOn) : QString();
 }
 
 bool TargetCardState::darkMode() const
 {
-    return m_holders.theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+    return theme()->themeMode() == ThemeProvider::ThemeMode::Dark;
 }
 
 void TargetCardState::handleRefresh()
@@ -184,7 +182,7 @@ QCoro::Task<void> TargetCardState::runRefresh()
     m_isRefreshing = true;
     emit changed();
     try {
-        const DataOutcome outcome = co_await m_holders.appData->syncAll(true);
+        const DataOutcome outcome = co_await appData()->syncAll(true);
         if (!outcome.ok())
             qDebug().noquote() << "Error refreshing target data:" << outcome.error;
     } catch (const std::exception &e) {
@@ -211,7 +209,7 @@ void TargetCardState::handleBannerTap(int bannerIndex)
 
 QCoro::Task<void> TargetCardState::runBannerTap(int bannerIndex)
 {
-    const auto &list = m_holders.appData->imageBanners();
+    const auto &list = appData()->imageBanners();
     if (bannerIndex < 0 || bannerIndex >= list.size())
         co_return;
     const ImageBannerModel banner = list.at(bannerIndex);
@@ -227,5 +225,5 @@ QCoro::Task<void> TargetCardState::runBannerTap(int bannerIndex)
     }
     QVariantMap arguments;
     arguments.insert(QStringLiteral("imageLink"), banner.imageLink);
-    TovixApp::navigatorKey()->push(QStringLiteral("ImageViewerScreen"), arguments, true);
+    rootNavigator()->push(QStringLiteral("ImageViewerScreen"), arguments, true);
 }

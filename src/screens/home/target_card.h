@@ -1,14 +1,12 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
-#include "screens/shell/main_shell.h"
+#include "app/screen_state.h"
 
 class ImageBannerModel;
 class TargetModel;
@@ -16,9 +14,8 @@ class TickSource;
 
 // The carousel at the top of the dashboard: the sales-target page (while a target may
 // exist) and one page per picture banner, moving on every 5 s. TargetCard.qml draws it.
-class TargetCardState : public QObject, public QQmlParserStatus {
+class TargetCardState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool showsTarget READ showsTarget NOTIFY changed)
     Q_PROPERTY(int pageCount READ pageCount NOTIFY changed)
@@ -77,22 +74,22 @@ public:
     Q_INVOKABLE void handleBannerTap(int bannerIndex);
     QCoro::Task<void> runBannerTap(int bannerIndex);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void changed();
     // The view moves to the page: animated (800 ms) on the advance, at once after a shrink.
     void animateToPage(int page);
     void jumpToPage(int page);
 
+protected:
+    void contextReady() override;
+    // The 5 s advance starts, once; never restarted while the card lives.
+    void started() override;
+
 private:
     // An index past the pages goes back to 0 before anything is drawn.
     void checkIndex();
 
-    MainShellState::Holders m_holders;
     TickSource *m_ticks = nullptr;
     int m_index = 0;
     bool m_isRefreshing = false;
-    bool m_started = false;
 };

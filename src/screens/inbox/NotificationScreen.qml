@@ -15,10 +15,6 @@ Rectangle {
         id: inbox
     }
 
-    FirstFrame {
-        onShown: inbox.afterFirstFrame()
-    }
-
     SecondaryHeader {
         id: header
         anchors.top: parent.top
@@ -27,6 +23,7 @@ Rectangle {
         z: 2
         title: "Inbox"
         showBackButton: true
+        navigator: inbox.navigator
     }
 
     Item {
@@ -62,7 +59,7 @@ Rectangle {
             spacing: 10
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: inbox.listState === "list" ? inbox.rows : []
+            model: inbox.rowModel
 
             delegate: Item {
                 id: row

@@ -5,15 +5,20 @@
 
 #include <QPointer>
 
-NotificationScreenState::NotificationScreenState(QObject *parent)
-    : QObject(parent), m_holders(MainShellState::holdersInUse())
+NotificationScreenState::NotificationScreenState(QObject *parent) : ScreenState(parent) {}
+
+void NotificationScreenState::contextReady()
 {
-    connect(m_holders.appData, &AppDataProvider::changed, this, &NotificationScreenState::changed);
+    connect(appData(), &AppDataProvider::changed, this, [this] {
+        m_rowModel.setRows(rows());
+        emit changed();
+    });
+    m_rowModel.setRows(rows());
 }
 
 QString NotificationScreenState::listState() const
 {
-    const AppDataProvider *data = m_holders.appData;
+    const AppDataProvider *data = appData();
     if (!data->notifications().isEmpty())
         return QStringLiteral("list");
     return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
@@ -22,8 +27,9 @@ QString NotificationScreenState::listState() const
 QVariantList NotificationScreenState::rows() const
 {
     QVariantList list;
-    for (const BroadcastModel &n : m_holders.appData->notifications()) {
-        list.append(QVariantMap{{QStringLiteral("message"), n.message},
+    for (const BroadcastModel &n : appData()->notifications()) {
+        list.append(QVariantMap{{QStringLiteral("key"), n.id},
+                                {QStringLiteral("message"), n.message},
                                 {QStringLiteral("type"), n.type.toUpper()},
                                 {QStringLiteral("time"), n.createdTime}});
     }
@@ -32,10 +38,7 @@ QVariantList NotificationScreenState::rows() const
 
 void NotificationScreenState::afterFirstFrame()
 {
-    if (m_fetched)
-        return;
-    m_fetched = true;
-    Tasks::detach(m_holders.appData->fetchNotifications());
+    Tasks::detach(appData()->fetchNotifications());
 }
 
 void NotificationScreenState::refresh()
@@ -50,7 +53,7 @@ QCoro::Task<void> NotificationScreenState::runRefresh()
     QPointer<NotificationScreenState> self(this);
     m_refreshing = true;
     emit changed();
-    co_await m_holders.appData->fetchNotifications();
+    co_await appData()->fetchNotifications();
     if (!self)
         co_return;
     m_refreshing = false;

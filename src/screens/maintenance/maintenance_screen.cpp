@@ -1,7 +1,6 @@
 #include "screens/maintenance/maintenance_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "config/app_config.h"
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
@@ -38,7 +37,7 @@ const QString noAnswerText = QStringLiteral("Failed to connect to server. Please
 constexpr QRgb defaultToastColour = 0xFF323232;
 } // namespace
 
-MaintenanceScreenState::MaintenanceScreenState(QObject *parent) : QObject(parent) {}
+MaintenanceScreenState::MaintenanceScreenState(QObject *parent) : ScreenState(parent) {}
 
 void MaintenanceScreenState::setLoginCheck(LoginCheck check)
 {
@@ -49,7 +48,7 @@ QCoro::Task<bool> MaintenanceScreenState::checkLoginStatus()
 {
     if (loginCheck())
         co_return co_await loginCheck()();
-    co_return co_await TovixApp::authProvider()->checkLoginStatus();
+    co_return co_await auth()->checkLoginStatus();
 }
 
 void MaintenanceScreenState::setChecking(bool checking)
@@ -99,14 +98,15 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
         co_return;
     setChecking(true);
     QPointer<MaintenanceScreenState> self(this);
-    RootNavigator *navigator = TovixApp::navigatorKey();
+    // The root navigator outlives the page, which a diversion may replace mid-check.
+    QPointer<RootNavigator> navigator(rootNavigator());
     try {
         const ApiReply reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
         const Outcome outcome = classify(reply);
         if (!self) {
             // A maintenance reply makes the client open a fresh maintenance page in place of
             // this one; the agent still learns what the re-check found.
-            if (outcome == Outcome::StillOff
+            if (outcome == Outcome::StillOff && navigator
                 && navigator->currentRoute() == QLatin1String("/maintenance"))
                 showOutcome(outcome);
             co_return;
@@ -114,7 +114,7 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
         showOutcome(outcome);
         if (outcome == Outcome::BackOnline) {
             const bool signedIn = co_await checkLoginStatus();
-            if (!self)
+            if (!self || !navigator)
                 co_return;
             navigator->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
         }

@@ -7,10 +7,12 @@
 #include <functional>
 
 #include "services/api_reply.h"
+#include "app/screen_state.h"
+#include "utils/json.h"
 
 // The maintenance page's state: the re-check of the service and the WhatsApp support link.
 // MaintenanceScreen.qml draws it and runs the glow.
-class MaintenanceScreenState : public QObject {
+class MaintenanceScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool isChecking READ isChecking NOTIFY changed)
@@ -34,8 +36,8 @@ public:
     static QString whatsAppAddress(const QString &number);
     static QString supportMessage();
 
-    // Where "is a sign-in stored" is asked once the service is back (tests set their own;
-    // null restores the app's).
+    // Where "is a sign-in stored" is asked once the service is back: the context's
+    // AuthProvider unless a test sets another (null restores it).
     using LoginCheck = std::function<QCoro::Task<bool>()>;
     static void setLoginCheck(LoginCheck check);
 
@@ -48,7 +50,7 @@ signals:
 
 private:
     void setChecking(bool checking);
-    static QCoro::Task<bool> checkLoginStatus();
+    QCoro::Task<bool> checkLoginStatus();
     static void showOutcome(Outcome outcome);
 
     bool m_isChecking = false;

@@ -16,6 +16,7 @@ Rectangle {
         width: parent.width
         title: "Permissions Manager"
         showBackButton: true
+        navigator: manager.navigator
     }
 
     Flickable {

@@ -1,7 +1,6 @@
 #include "screens/permissions/onboarding_permissions_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "providers/auth_provider.h"
 #include "utils/toast_helper.h"
 
@@ -24,7 +23,7 @@ QCoro::Task<void> OnboardingPermissionsScreenState::handleContinue()
         co_return;
     }
     QPointer<OnboardingPermissionsScreenState> self(this);
-    const bool signedIn = co_await TovixApp::authProvider()->checkLoginStatus();
+    const bool signedIn = co_await auth()->checkLoginStatus();
     if (self)
-        TovixApp::navigatorKey()->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
+        rootNavigator()->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
 }

@@ -22,15 +22,12 @@ QString permissionName(AppPermission permission)
 } // namespace
 
 PermissionScreenState::PermissionScreenState(QString consolePrefix, QObject *parent)
-    : QObject(parent), m_consolePrefix(std::move(consolePrefix))
+    : ScreenState(parent), m_consolePrefix(std::move(consolePrefix))
 {
 }
 
-void PermissionScreenState::start()
+void PermissionScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
     connect(&Platform::lifecycle(), &AppLifecycle::stateChanged, this,
             &PermissionScreenState::lifecycleChanged);
     checkAllPermissions();

@@ -1,17 +1,17 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
+
+#include "app/screen_state.h"
 
 #include "platform/app_lifecycle.h"
 #include "platform/permissions.h"
 
 // What both permission pages share: the three cards' states (contacts, camera, storage), the
 // check that reads them (also on every return to the foreground) and the ALLOW requests.
-class PermissionScreenState : public QObject, public QQmlParserStatus {
+class PermissionScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ANONYMOUS
     Q_PROPERTY(bool contactsGranted READ contactsGranted NOTIFY changed)
     Q_PROPERTY(bool cameraGranted READ cameraGranted NOTIFY changed)
@@ -25,9 +25,6 @@ public:
     bool allGranted() const { return m_contactsGranted && m_cameraGranted && m_storageGranted; }
     bool isLoading() const { return m_isLoading; }
 
-    // The page is created: observe the lifecycle and check. QML calls it on completion.
-    void start();
-
     // The cards' ALLOW buttons.
     Q_INVOKABLE void allowContacts();
     Q_INVOKABLE void allowCamera();
@@ -37,21 +34,19 @@ public:
     QCoro::Task<void> requestPermission(AppPermission permission, QString name);
     QCoro::Task<void> requestStoragePermission();
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void changed();
 
 protected:
     // consolePrefix: the page's line for a failed check.
     PermissionScreenState(QString consolePrefix, QObject *parent);
+    // The page is created: observe the lifecycle and check.
+    void started() override;
 
 private:
     void lifecycleChanged(AppLifecycle::State state);
 
     QString m_consolePrefix;
-    bool m_started = false;
     bool m_contactsGranted = false;
     bool m_cameraGranted = false;
     bool m_storageGranted = false;

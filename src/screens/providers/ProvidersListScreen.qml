@@ -20,10 +20,6 @@ Rectangle {
         categoryName: page.categoryName
     }
 
-    FirstFrame {
-        onShown: list.afterFirstFrame()
-    }
-
     SecondaryHeader {
         id: header
         anchors.top: parent.top
@@ -32,6 +28,7 @@ Rectangle {
         z: 2
         title: page.categoryName
         showBackButton: true
+        navigator: list.navigator
     }
 
     EmergencyTicker {
@@ -94,7 +91,7 @@ Rectangle {
             cellHeight: tileHeight + 8
             clip: true
             boundsBehavior: Flickable.DragAndOvershootBounds
-            model: list.gridState === "grid" ? list.providers : []
+            model: list.providerModel
             reuseItems: true
 
             delegate: Item {

@@ -1,7 +1,6 @@
 #include "screens/providers/providers_list_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "providers/app_data_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
@@ -18,18 +17,30 @@ const GridLookDefaults providerDefaults{0.8, 72, 800};
 }
 
 ProvidersListScreenState::ProvidersListScreenState(QObject *parent)
-    : QObject(parent), m_holders(MainShellState::holdersInUse())
+    : ScreenState(parent), m_providerModel(QStringLiteral("code"))
 {
-    connect(m_holders.appData, &AppDataProvider::changed, this, &ProvidersListScreenState::changed);
-    connect(m_holders.theme, &ThemeProvider::changed, this, &ProvidersListScreenState::changed);
+    connect(this, &ProvidersListScreenState::changed, this, &ProvidersListScreenState::refresh);
+}
+
+void ProvidersListScreenState::contextReady()
+{
+    connect(appData(), &AppDataProvider::changed, this, &ProvidersListScreenState::changed);
+    connect(theme(), &ThemeProvider::changed, this, &ProvidersListScreenState::changed);
+    refresh();
+}
+
+void ProvidersListScreenState::refresh()
+{
+    if (context())
+        m_providerModel.setRows(providers());
 }
 
 ProvidersListScreenState::~ProvidersListScreenState()
 {
-    if (!isUtilityCategory(m_categoryName))
+    if (!isUtilityCategory(m_categoryName) || !context())
         return;
     try {
-        m_holders.utility->coolDown();
+        utility()->coolDown();
     } catch (const std::exception &e) {
         qDebug().noquote() << "Error cooling down utility provider:" << e.what();
     }
@@ -66,7 +77,7 @@ QList<ServiceProvider> ProvidersListScreenState::matchingProviders() const
 {
     QList<ServiceProvider> list;
     const QString key = matchKey(m_categoryName);
-    for (const ServiceProvider &p : m_holders.appData->providers()) {
+    for (const ServiceProvider &p : appData()->providers()) {
         if (matchKey(p.category) == key)
             list.append(p);
     }
@@ -77,12 +88,12 @@ QString ProvidersListScreenState::gridState() const
 {
     if (!matchingProviders().isEmpty())
         return QStringLiteral("grid");
-    return m_holders.appData->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 bool ProvidersListScreenState::darkMode() const
 {
-    return m_holders.theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+    return theme()->themeMode() == ThemeProvider::ThemeMode::Dark;
 }
 
 QVariantList ProvidersListScreenState::providers() const
@@ -90,7 +101,8 @@ QVariantList ProvidersListScreenState::providers() const
     QVariantList list;
     const bool dark = darkMode();
     for (const ServiceProvider &p : matchingProviders()) {
-        list.append(QVariantMap{{QStringLiteral("name"), p.name},
+        list.append(QVariantMap{{QStringLiteral("code"), p.code},
+                                {QStringLiteral("name"), p.name},
                                 {QStringLiteral("upperName"), p.name.toUpper()},
                                 {QStringLiteral("logo"), p.getIcon(dark).value_or(QString())},
                                 {QStringLiteral("color"), p.color},
@@ -101,7 +113,7 @@ QVariantList ProvidersListScreenState::providers() const
 
 QVariantMap ProvidersListScreenState::look() const
 {
-    const auto &ui = m_holders.appData->uiSettings();
+    const auto &ui = appData()->uiSettings();
     std::optional<GridThemeSettings> settings;
     if (ui)
         settings = ui->getProviderSettings(darkMode());
@@ -111,7 +123,7 @@ QVariantMap ProvidersListScreenState::look() const
 QVariantList ProvidersListScreenState::banners() const
 {
     QVariantList list;
-    for (const BannerModel &b : m_holders.appData->banners())
+    for (const BannerModel &b : appData()->banners())
         list.append(QVariant::fromValue(b));
     return list;
 }
@@ -121,7 +133,7 @@ void ProvidersListScreenState::afterFirstFrame()
     if (m_warmed || !isUtilityCategory(m_categoryName))
         return;
     m_warmed = true;
-    m_holders.utility->warmUp();
+    utility()->warmUp();
 }
 
 void ProvidersListScreenState::openProvider(int index)
@@ -140,21 +152,22 @@ QCoro::Task<void> ProvidersListScreenState::runOpenProvider(int index)
         const QString dialog = QStringLiteral("ConnectionDownDialog");
         QVariantMap properties;
         properties.insert(QStringLiteral("message"), downMessage(provider.name));
-        co_await DialogHost::instance().show(dialog, properties);
+        DialogHost *host = dialogs();
+        co_await host->show(dialog, properties);
         co_return;
     }
     // Above the shell and its bottom bar, without a transition; this page stays beneath.
     QVariantMap arguments;
     arguments.insert(QStringLiteral("provider"), QVariant::fromValue(provider));
-    TovixApp::navigatorKey()->push(QStringLiteral("RechargeFormScreen"), arguments, false);
+    rootNavigator()->push(QStringLiteral("RechargeFormScreen"), arguments, false);
 }
 
 bool ProvidersListScreenState::handleBack()
 {
     if (BiometricLockWrapper::isLocked())
         return true;
-    if (m_holders.utility->activeUtility() != UtilityType::none) {
-        m_holders.utility->hideBalance();
+    if (utility()->activeUtility() != UtilityType::none) {
+        utility()->hideBalance();
         return true;
     }
     return false;

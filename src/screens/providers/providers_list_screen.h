@@ -5,19 +5,21 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include "screens/shell/main_shell.h"
+#include "app/screen_state.h"
+#include "utils/keyed_list_model.h"
 
 class ServiceProvider;
 
 // The operators of one service category as a grid. A down operator only explains itself;
 // any other opens the recharge form on the root navigator. A utility category keeps the
 // portal viewer warm while the page is open. ProvidersListScreen.qml draws it.
-class ProvidersListScreenState : public QObject {
+class ProvidersListScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString categoryName READ categoryName WRITE setCategoryName NOTIFY changed)
     Q_PROPERTY(QString gridState READ gridState NOTIFY changed)
-    Q_PROPERTY(QVariantList providers READ providers NOTIFY changed)
+    // The tiles keyed by provider code.
+    Q_PROPERTY(KeyedListModel *providerModel READ providerModel CONSTANT)
     Q_PROPERTY(QVariantMap look READ look NOTIFY changed)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
@@ -35,12 +37,11 @@ public:
     QString gridState() const; // "loading", "empty" or "grid"
     QList<ServiceProvider> matchingProviders() const;
     QVariantList providers() const;
+    KeyedListModel *providerModel() { return &m_providerModel; }
     QVariantMap look() const;
     QVariantList banners() const;
     bool darkMode() const;
 
-    // QML calls it after the first frame: a utility category warms the viewer up.
-    Q_INVOKABLE void afterFirstFrame();
     // A tile, by its place in the grid.
     Q_INVOKABLE void openProvider(int index);
     QCoro::Task<void> runOpenProvider(int index);
@@ -50,8 +51,15 @@ public:
 signals:
     void changed();
 
+protected:
+    void contextReady() override;
+    // A utility category warms the viewer up.
+    void afterFirstFrame() override;
+
 private:
-    MainShellState::Holders m_holders;
+    void refresh();
+
+    KeyedListModel m_providerModel;
     QString m_categoryName;
     bool m_warmed = false;
 };

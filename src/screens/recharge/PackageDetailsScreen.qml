@@ -11,19 +11,9 @@ Rectangle {
     readonly property PackageDetailsScreenState packagesState: plans
     color: Theme.pageBackground
 
-    // The navigator of the nearest page stack view, once the page sits in one.
-    readonly property var stackView: {
-        for (let item = page.parent; item; item = item.parent) {
-            if (item.isPageStackView === true)
-                return item
-        }
-        return null
-    }
-
     PackageDetailsScreenState {
         id: plans
         provider: page.provider
-        navigator: page.stackView ? page.stackView.stack : null
     }
 
     SecondaryHeader {
@@ -32,6 +22,7 @@ Rectangle {
         anchors.right: parent.right
         title: plans.title
         showBackButton: true
+        navigator: plans.navigator
     }
 
     ListView {
@@ -102,7 +93,7 @@ Rectangle {
         Column {
             objectName: "packagesEmpty"
             anchors.centerIn: parent
-            visible: !plans.showSpinner && plans.cards.length === 0
+            visible: !plans.showSpinner && plans.cardModel.count === 0
             spacing: 12
             FormGlyph {
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -124,12 +115,12 @@ Rectangle {
             id: list
             objectName: "packageList"
             anchors.fill: parent
-            visible: plans.cards.length > 0
+            visible: plans.cardModel.count > 0
             topMargin: 8
             bottomMargin: 80
             spacing: 24
             clip: true
-            model: plans.cards
+            model: plans.cardModel
             delegate: PackageCard {
                 required property var modelData
                 required property int index

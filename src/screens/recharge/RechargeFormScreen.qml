@@ -17,20 +17,10 @@ Rectangle {
         return form.handleBack()
     }
 
-    // The navigator of the nearest page stack view, once the page sits in one.
-    readonly property var stackView: {
-        for (let item = page.parent; item; item = item.parent) {
-            if (item.isPageStackView === true)
-                return item
-        }
-        return null
-    }
-
     RechargeFormScreenState {
         id: form
         provider: page.provider
         darkTheme: Theme.dark
-        navigator: page.stackView ? page.stackView.stack : null
         onFocusAmountRequested: amountField.forceActiveFocus()
         onUnfocusRequested: page.forceActiveFocus()
     }
@@ -41,6 +31,7 @@ Rectangle {
         anchors.right: parent.right
         title: form.title
         showBackButton: true
+        navigator: form.navigator
     }
 
     NoticeStrip {
@@ -343,7 +334,7 @@ Rectangle {
                 }
 
                 Repeater {
-                    model: form.showGlobalHistory ? form.globalHistory : []
+                    model: form.globalHistoryModel
                     delegate: GlobalHistoryCard {
                         required property var modelData
                         required property int index

@@ -2,7 +2,6 @@
 
 #include "app/page_stack.h"
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "providers/app_data_provider.h"
 #include "theme/icon_font.h"
 #include "utils/amount_text.h"
@@ -139,12 +138,6 @@ QVariantMap benefit(const QString &icon, const QString &value, const QString &la
     return {{"icon", icon}, {"value", value}, {"label", label}, {"color", colour}};
 }
 
-QPointer<AppDataProvider> &defaultAppData()
-{
-    static QPointer<AppDataProvider> appData;
-    return appData;
-}
-
 } // namespace
 
 QVariantMap SocialMark::toVariant() const
@@ -180,20 +173,18 @@ SocialMark PackageDetailsScreenState::socialMark(const QString &key)
     return other;
 }
 
-PackageDetailsScreenState::PackageDetailsScreenState(QObject *parent) : QObject(parent) {}
-
-void PackageDetailsScreenState::setDefaultAppData(AppDataProvider *appData)
+PackageDetailsScreenState::PackageDetailsScreenState(QObject *parent) : ScreenState(parent)
 {
-    defaultAppData() = appData;
+    connect(this, &PackageDetailsScreenState::changed, this, [this] {
+        if (context())
+            m_cardModel.setRows(cards());
+    });
 }
 
-void PackageDetailsScreenState::setAppData(AppDataProvider *appData)
+void PackageDetailsScreenState::contextReady()
 {
-    if (m_appData)
-        disconnect(m_appData, nullptr, this, nullptr);
-    m_appData = appData;
-    if (m_appData)
-        connect(m_appData, &AppDataProvider::changed, this, &PackageDetailsScreenState::changed);
+    if (appData())
+        connect(appData(), &AppDataProvider::changed, this, &PackageDetailsScreenState::changed);
     emit changed();
 }
 
@@ -209,17 +200,11 @@ void PackageDetailsScreenState::setProviderVariant(const QVariant &value)
         setProvider(value.value<ServiceProvider>());
 }
 
-PageStack *PackageDetailsScreenState::navigator() const
+PageStack *PackageDetailsScreenState::pageStack() const
 {
-    if (m_navigator)
-        return m_navigator;
-    return TovixApp::navigatorKey();
-}
-
-void PackageDetailsScreenState::setNavigator(PageStack *navigator)
-{
-    m_navigator = navigator;
-    emit changed();
+    if (PageStack *stack = navigator())
+        return stack;
+    return rootNavigator();
 }
 
 void PackageDetailsScreenState::setSelectedType(const QString &type)
@@ -313,12 +298,12 @@ QVariantMap PackageDetailsScreenState::cardData(const PackageModel &p)
 
 QStringList PackageDetailsScreenState::chips() const
 {
-    return m_appData ? filterChips(m_appData->packages()) : QStringList();
+    return appData() ? filterChips(appData()->packages()) : QStringList();
 }
 
 QList<PackageModel> PackageDetailsScreenState::shownPackages() const
 {
-    return m_appData ? sortAndFilter(m_appData->packages(), m_selectedType) : QList<PackageModel>();
+    return appData() ? sortAndFilter(appData()->packages(), m_selectedType) : QList<PackageModel>();
 }
 
 QVariantList PackageDetailsScreenState::cards() const
@@ -331,7 +316,7 @@ QVariantList PackageDetailsScreenState::cards() const
 
 bool PackageDetailsScreenState::showSpinner() const
 {
-    return m_isLoading && (!m_appData || m_appData->packages().isEmpty());
+    return m_isLoading && (!appData() || appData()->packages().isEmpty());
 }
 
 QString PackageDetailsScreenState::emptyText() const
@@ -346,27 +331,22 @@ QString PackageDetailsScreenState::currencySign() const
     return m_provider.currency.toUpper() == QLatin1String("INR") ? QStringLiteral("₹") : QStringLiteral("Rs.");
 }
 
-void PackageDetailsScreenState::start()
+void PackageDetailsScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
-    if (!m_appData)
-        setAppData(defaultAppData() ? defaultAppData().data() : TovixApp::appDataProvider());
     loadData();
 }
 
 QCoro::Task<void> PackageDetailsScreenState::loadData()
 {
     QPointer<PackageDetailsScreenState> self(this);
-    QPointer<AppDataProvider> appData(m_appData);
-    if (!appData)
+    QPointer<AppDataProvider> data(appData());
+    if (!data)
         co_return;
-    if (!appData->packages().isEmpty()) {
+    if (!data->packages().isEmpty()) {
         m_isLoading = false;
         emit changed();
     }
-    co_await appData->fetchPackages(m_provider.code);
+    co_await data->fetchPackages(m_provider.code);
     if (!self)
         co_return;
     m_isLoading = false;
@@ -378,6 +358,6 @@ void PackageDetailsScreenState::activate(int index)
     const QList<PackageModel> shown = shownPackages();
     if (index < 0 || index >= shown.size())
         return;
-    if (PageStack *stack = navigator())
+    if (PageStack *stack = pageStack())
         stack->pop(QVariant(shown.at(index).amount));
 }

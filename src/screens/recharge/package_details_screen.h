@@ -2,18 +2,15 @@
 #include <QCoro/QCoroTask>
 #include <QColor>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include "app/screen_state.h"
 #include "models/package_model.h"
 #include "models/service_provider.h"
-
-class AppDataProvider;
-class PageStack;
+#include "utils/keyed_list_model.h"
 
 // How one social-media key of a package is drawn: its tooltip and its mark.
 struct SocialMark {
@@ -37,31 +34,25 @@ struct SocialMark {
 
 // The plans of one provider as cards with type chips; ACTIVATE PLAN closes the page with the
 // plan's amount. PackageDetailsScreen.qml draws it; pushed with {provider: ServiceProvider}.
-class PackageDetailsScreenState : public QObject, public QQmlParserStatus {
+class PackageDetailsScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariant provider READ providerVariant WRITE setProviderVariant NOTIFY changed)
-    Q_PROPERTY(PageStack *navigator READ navigator WRITE setNavigator NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
     Q_PROPERTY(QString selectedType READ selectedType WRITE setSelectedType NOTIFY changed)
     Q_PROPERTY(QStringList chips READ chips NOTIFY changed)
-    Q_PROPERTY(QVariantList cards READ cards NOTIFY changed)
+    // The cards shown; plans have no id, so a card is keyed by its place.
+    Q_PROPERTY(KeyedListModel *cardModel READ cardModel CONSTANT)
     Q_PROPERTY(bool showSpinner READ showSpinner NOTIFY changed)
     Q_PROPERTY(QString emptyText READ emptyText NOTIFY changed)
     Q_PROPERTY(QString currencySign READ currencySign NOTIFY changed)
 public:
     explicit PackageDetailsScreenState(QObject *parent = nullptr);
 
-    void setAppData(AppDataProvider *appData);
-    // The holder pages made by QML use; nullptr restores the app's own (tests).
-    static void setDefaultAppData(AppDataProvider *appData);
     void setProvider(const ServiceProvider &provider);
     QVariant providerVariant() const { return QVariant::fromValue(m_provider); }
     void setProviderVariant(const QVariant &value);
-    PageStack *navigator() const;
-    void setNavigator(PageStack *navigator);
 
     QString title() const { return m_provider.name + QStringLiteral(" Plans"); }
     bool isLoading() const { return m_isLoading; }
@@ -69,6 +60,7 @@ public:
     void setSelectedType(const QString &type);
     QStringList chips() const;
     QVariantList cards() const;
+    KeyedListModel *cardModel() { return &m_cardModel; }
     bool showSpinner() const;
     QString emptyText() const;
     QString currencySign() const;
@@ -84,22 +76,24 @@ public:
     // The card's lines, as QML draws them.
     static QVariantMap cardData(const PackageModel &package);
 
-    void start();
     QCoro::Task<void> loadData();
     // ACTIVATE PLAN of the card at that place in the shown list.
     Q_INVOKABLE void activate(int index);
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void changed();
 
+protected:
+    void contextReady() override;
+    // The plans load.
+    void started() override;
+
 private:
-    QPointer<AppDataProvider> m_appData;
-    QPointer<PageStack> m_navigator;
+    // The page's own navigator, else the root one.
+    PageStack *pageStack() const;
+
     ServiceProvider m_provider;
-    bool m_started = false;
+    KeyedListModel m_cardModel;
     bool m_isLoading = true;
     QString m_selectedType = QStringLiteral("ALL");
 };

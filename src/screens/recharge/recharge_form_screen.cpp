@@ -2,7 +2,6 @@
 
 #include "app/page_stack.h"
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "platform/contacts.h"
 #include "platform/permissions.h"
 #include "platform/platform.h"
@@ -28,12 +27,6 @@ namespace {
 
 constexpr int globalSearchLength = 5;
 
-std::optional<RechargeFormScreenState::Holders> &defaultHolders()
-{
-    static std::optional<RechargeFormScreenState::Holders> holders;
-    return holders;
-}
-
 bool isBlocked(const QList<double> &blocked, double amount)
 {
     for (double b : blocked) {
@@ -45,27 +38,24 @@ bool isBlocked(const QList<double> &blocked, double amount)
 
 } // namespace
 
-RechargeFormScreenState::RechargeFormScreenState(QObject *parent) : QObject(parent)
+RechargeFormScreenState::RechargeFormScreenState(QObject *parent) : ScreenState(parent)
 {
     connect(&m_numberController, &TextFieldController::changed, this, &RechargeFormScreenState::onNumberChanged);
     connect(&m_amountController, &TextFieldController::changed, this, &RechargeFormScreenState::onAmountChanged);
+    // The cards follow whatever may change them, shown or not.
+    connect(this, &RechargeFormScreenState::dataChanged, this, [this] {
+        if (context())
+            m_globalHistoryModel.setRows(showGlobalHistory() ? globalHistory() : QVariantList());
+    });
 }
 
 RechargeFormScreenState::~RechargeFormScreenState() = default;
 
-void RechargeFormScreenState::setHolders(Holders holders)
+void RechargeFormScreenState::contextReady()
 {
-    if (m_holders.appData)
-        disconnect(m_holders.appData, nullptr, this, nullptr);
-    m_holders = holders;
-    if (m_holders.appData)
-        connect(m_holders.appData, &AppDataProvider::changed, this, &RechargeFormScreenState::dataChanged);
+    if (appData())
+        connect(appData(), &AppDataProvider::changed, this, &RechargeFormScreenState::dataChanged);
     emit dataChanged();
-}
-
-void RechargeFormScreenState::setDefaultHolders(std::optional<Holders> holders)
-{
-    defaultHolders() = holders;
 }
 
 void RechargeFormScreenState::setProvider(const ServiceProvider &provider)
@@ -81,17 +71,11 @@ void RechargeFormScreenState::setProviderVariant(const QVariant &value)
         setProvider(value.value<ServiceProvider>());
 }
 
-PageStack *RechargeFormScreenState::navigator() const
+PageStack *RechargeFormScreenState::pageStack() const
 {
-    if (m_navigator)
-        return m_navigator;
-    return TovixApp::navigatorKey();
-}
-
-void RechargeFormScreenState::setNavigator(PageStack *navigator)
-{
-    m_navigator = navigator;
-    emit changed();
+    if (PageStack *stack = navigator())
+        return stack;
+    return rootNavigator();
 }
 
 void RechargeFormScreenState::setDarkTheme(bool dark)
@@ -119,22 +103,13 @@ void RechargeFormScreenState::setAmountFocused(bool focused)
     emit changed();
 }
 
-void RechargeFormScreenState::start()
+void RechargeFormScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
-    if (!m_holders.appData) {
-        if (defaultHolders())
-            setHolders(*defaultHolders());
-        else
-            setHolders({TovixApp::appDataProvider(), TovixApp::authProvider(), TovixApp::utilityBalanceProvider()});
-    }
-    // Right after the start, not awaited: the package button follows this provider from then on.
+    // Right after the start, not awaited.
     QPointer<RechargeFormScreenState> self(this);
     QTimer::singleShot(0, this, [self] {
-        if (self && self->m_holders.appData)
-            Tasks::detach(self->m_holders.appData->fetchPackages(self->m_provider.code), "fetchPackages");
+        if (self && self->appData())
+            Tasks::detach(self->appData()->fetchPackages(self->m_provider.code), "fetchPackages");
     });
 }
 
@@ -167,9 +142,9 @@ QString RechargeFormScreenState::currencySign() const
 
 std::optional<QString> RechargeFormScreenState::lastRecharge() const
 {
-    if (!m_holders.appData)
+    if (!appData())
         return std::nullopt;
-    return m_holders.appData->getLastRechargeForProvider(m_provider.code);
+    return appData()->getLastRechargeForProvider(m_provider.code);
 }
 
 QVariant RechargeFormScreenState::lastRechargeVariant() const
@@ -180,7 +155,7 @@ QVariant RechargeFormScreenState::lastRechargeVariant() const
 
 QString RechargeFormScreenState::extraButton() const
 {
-    if (m_holders.appData && !m_holders.appData->packages().isEmpty())
+    if (appData() && !appData()->packages().isEmpty())
         return QStringLiteral("packages");
     const QString code = m_provider.code.toUpper();
     if (code == QLatin1String("CEB") || code == QLatin1String("NWS"))
@@ -190,17 +165,18 @@ QString RechargeFormScreenState::extraButton() const
 
 bool RechargeFormScreenState::showGlobalHistory() const
 {
-    return m_holders.appData && !m_holders.appData->globalSearchResults().isEmpty()
+    return appData() && !appData()->globalSearchResults().isEmpty()
         && m_numberController.text().size() >= globalSearchLength;
 }
 
 QVariantList RechargeFormScreenState::globalHistory() const
 {
     QVariantList cards;
-    if (!m_holders.appData)
+    if (!appData())
         return cards;
-    for (const RechargeModel &r : m_holders.appData->globalSearchResults()) {
+    for (const RechargeModel &r : appData()->globalSearchResults()) {
         cards << QVariantMap{
+            {"key", r.id},
             {"phoneNo", r.phoneNo},
             {"amountText", QStringLiteral("Rs. ") + NumberText::fixed(r.amount, 2)},
             {"detail", r.providerDisplayName() + QStringLiteral(" • ") + r.formattedDate()},
@@ -218,9 +194,9 @@ QVariantMap RechargeFormScreenState::look() const
                      {"shape", "none"}, {"containerColor", QColor(Qt::white)}, {"containerOpacity", 1.0},
                      {"showTitle", true}, {"showDivider", true}, {"dividerWidth", 40.0},
                      {"dividerThickness", 3.0}, {"dividerColor", QColor::fromRgba(0xFFFF6B35)}};
-    if (!m_holders.appData || !m_holders.appData->uiSettings())
+    if (!appData() || !appData()->uiSettings())
         return look;
-    const RechargeThemeSettings s = m_holders.appData->uiSettings()->getRechargeSettings(m_darkTheme);
+    const RechargeThemeSettings s = appData()->uiSettings()->getRechargeSettings(m_darkTheme);
     look["logoWidth"] = s.logoWidth;
     look["logoHeight"] = s.logoHeight;
     look["marginTop"] = s.logoMarginTop;
@@ -289,8 +265,8 @@ void RechargeFormScreenState::onNumberChanged()
         }
     }
 
-    if (number.size() >= globalSearchLength && m_holders.appData)
-        Tasks::detach(m_holders.appData->searchGlobalHistory(number, m_provider.code), "searchGlobalHistory");
+    if (number.size() >= globalSearchLength && appData())
+        Tasks::detach(appData()->searchGlobalHistory(number, m_provider.code), "searchGlobalHistory");
 
     if (m_unfocusTimer) {
         m_unfocusTimer->stop();
@@ -324,7 +300,7 @@ void RechargeFormScreenState::onUnfocusTimeout()
 {
     if (!m_numberFocused && !m_amountFocused)
         return;
-    if (!m_holders.appData || m_holders.appData->globalSearchResults().isEmpty())
+    if (!appData() || appData()->globalSearchResults().isEmpty())
         return;
     ++m_unfocusCount;
     m_numberFocused = false;
@@ -372,16 +348,16 @@ void RechargeFormScreenState::useLastRecharge()
 
 void RechargeFormScreenState::fillFromHistory(int index)
 {
-    if (!m_holders.appData)
+    if (!appData())
         return;
-    const auto &results = m_holders.appData->globalSearchResults();
+    const auto &results = appData()->globalSearchResults();
     if (index < 0 || index >= results.size())
         return;
     const RechargeModel picked = results.at(index);
     m_numberController.setText(NumberFormatter::formatForService(picked.phoneNo, int(m_provider.matchLength)));
     m_amountController.setText(AmountText::whole(picked.amount));
     // Emptied in place: the holder does not announce it, this page redraws by itself.
-    m_holders.appData->clearGlobalSearchResults();
+    appData()->clearGlobalSearchResults();
     emit dataChanged();
 }
 
@@ -405,7 +381,7 @@ QCoro::Task<void> RechargeFormScreenState::runPickContact()
 QCoro::Task<void> RechargeFormScreenState::runOpenPackages()
 {
     QPointer<RechargeFormScreenState> self(this);
-    QPointer<PageStack> stack(navigator());
+    QPointer<PageStack> stack(pageStack());
     if (!stack)
         co_return;
     const int page = stack->push(QStringLiteral("PackageDetailsScreen"),
@@ -425,11 +401,11 @@ QCoro::Task<void> RechargeFormScreenState::runCheckBalance()
 {
     const QString code = m_provider.code.toUpper();
     const UtilityType type = code == QLatin1String("CEB") ? UtilityType::ceb : UtilityType::nws;
-    UtilityBalanceProvider *utility = m_holders.utility;
+    UtilityBalanceProvider *viewer = utility();
     // The panel shows only while the providers list keeps the viewer warm; otherwise the
     // request could not show anything, so the board's portal opens in the browser instead.
-    if (utility && utility->isWarm()) {
-        utility->showBalance(type);
+    if (viewer && viewer->isWarm()) {
+        viewer->showBalance(type);
         co_return;
     }
     const QString address = UtilityPersistentViewerState::portalAddress(int(type));
@@ -442,11 +418,11 @@ bool RechargeFormScreenState::handleBack()
 {
     if (BiometricLockWrapper::isLocked())
         return true;
-    if (m_holders.utility && m_holders.utility->activeUtility() != UtilityType::none) {
-        m_holders.utility->hideBalance();
+    if (utility() && utility()->activeUtility() != UtilityType::none) {
+        utility()->hideBalance();
         return true;
     }
-    if (PageStack *stack = navigator())
+    if (PageStack *stack = pageStack())
         stack->pop();
     return true;
 }
@@ -512,8 +488,8 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         {"currencySign", currencySign()},
     };
     // A tap outside does not close it; the back key does, which is no confirmation.
-    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("RechargeConfirmDialog"),
-                                                                 dialogProperties, false, true);
+    DialogHost *host = dialogs();
+    const QVariant answer = co_await host->show(QStringLiteral("RechargeConfirmDialog"), dialogProperties, false, true);
     if (!self)
         co_return;
     if (answer.typeId() != QMetaType::Bool || !answer.toBool()) {
@@ -523,15 +499,15 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
     m_isSubmitting = true;
     emit changed();
 
-    QPointer<AppDataProvider> appData(m_holders.appData);
-    if (!appData) {
+    QPointer<AppDataProvider> data(appData());
+    if (!data) {
         m_isSubmitting = false;
         m_submitInFlight = false;
         emit changed();
         co_return;
     }
     const QString code = m_provider.code;
-    const Json replyMap = co_await appData->submitRecharge(number, code, amount);
+    const Json replyMap = co_await data->submitRecharge(number, code, amount);
     if (!self)
         co_return;
     m_isSubmitting = false;
@@ -542,10 +518,10 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
     if (reply.success()) {
         m_numberController.clear();
         m_amountController.clear();
-        if (appData)
-            Tasks::detach(appData->fetchRechargeHistory(), "fetchRechargeHistory");
-        if (m_holders.auth)
-            Tasks::detach(m_holders.auth->refreshProfile(), "refreshProfile");
+        if (data)
+            Tasks::detach(data->fetchRechargeHistory(), "fetchRechargeHistory");
+        if (auth())
+            Tasks::detach(auth()->refreshProfile(), "refreshProfile");
         Tasks::detach(showSuccessDialog(), "showSuccessDialog");
         co_return;
     }
@@ -554,8 +530,10 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
 
 QCoro::Task<void> RechargeFormScreenState::showSuccessDialog()
 {
-    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("RechargeSuccessDialog"), {},
-                                                                 false, true);
-    if (answer.toString() == QLatin1String("home"))
-        TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/home"));
+    // The page may close meanwhile; the root navigator outlives it.
+    QPointer<RootNavigator> root(rootNavigator());
+    DialogHost *host = dialogs();
+    const QVariant answer = co_await host->show(QStringLiteral("RechargeSuccessDialog"), {}, false, true);
+    if (answer.toString() == QLatin1String("home") && root)
+        root->pushNamedAndRemoveAll(QStringLiteral("/home"));
 }

@@ -1,35 +1,29 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
+#include "app/screen_state.h"
 #include "models/service_provider.h"
+#include "utils/keyed_list_model.h"
 #include "widgets/text_field_controller.h"
 #include "screens/recharge/top_toast_presenter.h"
 #include "utils/json.h"
 
-class AppDataProvider;
-class AuthProvider;
-class PageStack;
 class QTimer;
-class UtilityBalanceProvider;
 
 // The recharge form of one operator or biller: the number and amount rules checked while the
 // agent types, the suggestions from every agent's history, the package and balance buttons,
 // and PROCEED with its checks, confirmation, the one request and its outcome.
 // RechargeFormScreen.qml draws it; the page is pushed with {provider: ServiceProvider}.
-class RechargeFormScreenState : public QObject, public QQmlParserStatus {
+class RechargeFormScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariant provider READ providerVariant WRITE setProviderVariant NOTIFY changed)
-    Q_PROPERTY(PageStack *navigator READ navigator WRITE setNavigator NOTIFY changed)
     Q_PROPERTY(TextFieldController *numberController READ numberController CONSTANT)
     Q_PROPERTY(TextFieldController *amountController READ amountController CONSTANT)
     Q_PROPERTY(TopToastPresenter *fToast READ fToast CONSTANT)
@@ -53,29 +47,18 @@ class RechargeFormScreenState : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariant lastRecharge READ lastRechargeVariant NOTIFY dataChanged)
     Q_PROPERTY(QString extraButton READ extraButton NOTIFY dataChanged)
     Q_PROPERTY(bool showGlobalHistory READ showGlobalHistory NOTIFY dataChanged)
-    Q_PROPERTY(QVariantList globalHistory READ globalHistory NOTIFY dataChanged)
+    // The suggestion cards keyed by recharge id; empty while they are not shown.
+    Q_PROPERTY(KeyedListModel *globalHistoryModel READ globalHistoryModel CONSTANT)
     Q_PROPERTY(QVariantMap look READ look NOTIFY dataChanged)
     Q_PROPERTY(QString logoLink READ logoLink NOTIFY dataChanged)
 public:
     explicit RechargeFormScreenState(QObject *parent = nullptr);
     ~RechargeFormScreenState() override;
 
-    // The holders this page works with; tests give their own, the app uses the root's.
-    struct Holders {
-        AppDataProvider *appData = nullptr;
-        AuthProvider *auth = nullptr;
-        UtilityBalanceProvider *utility = nullptr;
-    };
-    void setHolders(Holders holders);
-    // The holders pages made by QML use; nothing restores the app's own (tests).
-    static void setDefaultHolders(std::optional<Holders> holders);
-
     const ServiceProvider &provider() const { return m_provider; }
     void setProvider(const ServiceProvider &provider);
     QVariant providerVariant() const { return QVariant::fromValue(m_provider); }
     void setProviderVariant(const QVariant &value);
-    PageStack *navigator() const;
-    void setNavigator(PageStack *navigator);
 
     TextFieldController *numberController() { return &m_numberController; }
     TextFieldController *amountController() { return &m_amountController; }
@@ -113,11 +96,9 @@ public:
     QString extraButton() const;
     bool showGlobalHistory() const;
     QVariantList globalHistory() const;
+    KeyedListModel *globalHistoryModel() { return &m_globalHistoryModel; }
     QVariantMap look() const;
     QString logoLink() const;
-
-    // The page is built: listeners on, the package fetch scheduled.
-    void start();
 
     // Taps.
     Q_INVOKABLE void useLastRecharge();
@@ -141,9 +122,6 @@ public:
     void showTopToast(const QString &message);
     void showError(const QString &message);
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void changed();
     // Something read from the holders may have changed.
@@ -152,19 +130,24 @@ signals:
     void focusAmountRequested();
     void unfocusRequested();
 
+protected:
+    void contextReady() override;
+    // The package fetch is scheduled: the package button follows this provider from then on.
+    void started() override;
+
 private:
+    // The page's own navigator, else the root one it is pushed on.
+    PageStack *pageStack() const;
     void onNumberChanged();
     void onAmountChanged();
     void onUnfocusTimeout();
     QCoro::Task<void> showSuccessDialog();
 
-    Holders m_holders;
     ServiceProvider m_provider;
-    QPointer<PageStack> m_navigator;
     TextFieldController m_numberController;
     TextFieldController m_amountController;
     TopToastPresenter m_toast;
-    bool m_started = false;
+    KeyedListModel m_globalHistoryModel;
     bool m_darkTheme = false;
     bool m_numberFocused = false;
     bool m_amountFocused = false;

@@ -25,7 +25,6 @@ Rectangle {
 
     MainShellState {
         id: shellModel
-        window: shell.Window.window
     }
 
     // The indexed stack: all pages built at once, only the current one drawn.
@@ -52,7 +51,7 @@ Rectangle {
                     id: pageLoader
                     anchors.fill: parent
                     Component.onCompleted: {
-                        if (slot.index === 0)
+                        if (slot.index === ShellPage.Home)
                             sourceComponent = homeStack
                         else
                             setSource(shellModel.pageSource(slot.index), shellModel.pageProperties(slot.index))

@@ -30,16 +30,16 @@ AppDrawer {
     // The entries, top to bottom; the two API entries only with API access.
     readonly property var entries: {
         const list = [
-            { label: "Dashboard", icon: "grid_view", page: 0 },
-            { label: "Scheme", icon: "percent", page: 5 },
-            { label: "My Earnings", icon: "coin", page: 6 },
-            { label: "Transaction History", icon: "receipt", page: 7 },
-            { label: "Complaints", icon: "chat_bubble", page: 11 },
-            { label: "AI Assistant", icon: "robot", page: 8 },
-            { label: "Add Funds", icon: "add_circle", page: 9 }
+            { label: "Dashboard", icon: "grid_view", page: ShellPage.Home },
+            { label: "Scheme", icon: "percent", page: ShellPage.Commission },
+            { label: "My Earnings", icon: "coin", page: ShellPage.Earnings },
+            { label: "Transaction History", icon: "receipt", page: ShellPage.Statement },
+            { label: "Complaints", icon: "chat_bubble", page: ShellPage.ComplaintList },
+            { label: "AI Assistant", icon: "robot", page: ShellPage.Assistant },
+            { label: "Add Funds", icon: "add_circle", page: ShellPage.AddFunds }
         ]
         if (drawer.shell.apiAccess) {
-            list.push({ label: "API Settings", icon: "api", page: 10 })
+            list.push({ label: "API Settings", icon: "api", page: ShellPage.ApiSettings })
             list.push({ label: "REST API Docs", icon: "description", page: -1 })
         }
         return list

@@ -2,7 +2,6 @@
 
 #include "app/root_navigator.h"
 #include "app/route_table.h"
-#include "app/tovix_app.h"
 #include "config/app_config.h"
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
@@ -12,6 +11,7 @@
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
+#include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 #include "widgets/exit_confirm_dialog.h"
 
@@ -19,32 +19,10 @@
 #include <QTimer>
 
 namespace {
-MainShellState::Holders &injected()
-{
-    static MainShellState::Holders holders;
-    return holders;
-}
-
 std::chrono::milliseconds &refreshInterval()
 {
     static std::chrono::milliseconds interval{30000};
     return interval;
-}
-
-MainShellState::Holders resolveHolders()
-{
-    MainShellState::Holders h = injected();
-    if (!h.appData)
-        h.appData = TovixApp::appDataProvider();
-    if (!h.auth)
-        h.auth = TovixApp::authProvider();
-    if (!h.theme)
-        h.theme = TovixApp::themeProvider();
-    if (!h.utility)
-        h.utility = TovixApp::utilityBalanceProvider();
-    if (!h.connectivity)
-        h.connectivity = TovixApp::connectivityService();
-    return h;
 }
 
 QVariantMap placeholderProperties(const QString &screen)
@@ -78,27 +56,18 @@ void HomeNavigator::pushNamed(const QString &route)
 
 // ---- the shell ---------------------------------------------------------------------------------
 
-void MainShellState::setHolders(const Holders &holders)
-{
-    injected() = holders;
-}
-
-MainShellState::Holders MainShellState::holdersInUse()
-{
-    return resolveHolders();
-}
-
 void MainShellState::setRefreshInterval(std::chrono::milliseconds interval)
 {
     refreshInterval() = interval;
 }
 
-MainShellState::MainShellState(QObject *parent)
-    : QObject(parent), m_holders(resolveHolders()), m_homeNavigator(new HomeNavigator(this))
+MainShellState::MainShellState(QObject *parent) : ScreenState(parent), m_homeNavigator(new HomeNavigator(this)) {}
+
+void MainShellState::contextReady()
 {
-    connect(m_holders.appData, &AppDataProvider::changed, this, &MainShellState::changed);
-    connect(m_holders.auth, &AuthProvider::changed, this, &MainShellState::userChanged);
-    connect(m_holders.theme, &ThemeProvider::changed, this, &MainShellState::themeChanged);
+    connect(appData(), &AppDataProvider::changed, this, &MainShellState::changed);
+    connect(auth(), &AuthProvider::changed, this, &MainShellState::userChanged);
+    connect(theme(), &ThemeProvider::changed, this, &MainShellState::themeChanged);
 }
 
 // The timer is a child: closing the shell stops it. The connectivity callback stays set and
@@ -107,56 +76,58 @@ MainShellState::~MainShellState() = default;
 
 const QStringList &MainShellState::pageScreens()
 {
-    static const QStringList screens{
-        HomeNavigator::homeScreen(), // inside the nested navigator
-        QStringLiteral("AutoFundScreen"),
-        QStringLiteral("BankDetailsScreen"),
-        QStringLiteral("HistoryScreen"),
-        QStringLiteral("ProfileScreen"),
-        QStringLiteral("CommissionScreen"),
-        QStringLiteral("EarningsScreen"),
-        QStringLiteral("StatementScreen"),
-        QStringLiteral("ChatScreen"),
-        QStringLiteral("DepositScreen"),
-        QStringLiteral("ApiSettingsScreen"),
-        QStringLiteral("ComplaintListScreen"),
-        QStringLiteral("ComplaintChatScreen"),
-    };
+    static const QStringList screens = [] {
+        QStringList list(ShellPage::count);
+        list[ShellPage::Home] = HomeNavigator::homeScreen(); // inside the nested navigator
+        list[ShellPage::AutoFund] = QStringLiteral("AutoFundScreen");
+        list[ShellPage::BankDetails] = QStringLiteral("BankDetailsScreen");
+        list[ShellPage::History] = QStringLiteral("HistoryScreen");
+        list[ShellPage::Profile] = QStringLiteral("ProfileScreen");
+        list[ShellPage::Commission] = QStringLiteral("CommissionScreen");
+        list[ShellPage::Earnings] = QStringLiteral("EarningsScreen");
+        list[ShellPage::Statement] = QStringLiteral("StatementScreen");
+        list[ShellPage::Assistant] = QStringLiteral("ChatScreen");
+        list[ShellPage::AddFunds] = QStringLiteral("DepositScreen");
+        list[ShellPage::ApiSettings] = QStringLiteral("ApiSettingsScreen");
+        list[ShellPage::ComplaintList] = QStringLiteral("ComplaintListScreen");
+        list[ShellPage::ComplaintChat] = QStringLiteral("ComplaintChatScreen");
+        return list;
+    }();
     return screens;
 }
 
 QUrl MainShellState::pageSource(int page) const
 {
-    if (page <= 0 || page >= pageCount)
+    if (page <= ShellPage::Home || page >= pageCount)
         return {};
     return pageUrl(pageScreens().at(page));
 }
 
 QVariantMap MainShellState::pageProperties(int page) const
 {
-    if (page <= 0 || page >= pageCount)
+    if (page <= ShellPage::Home || page >= pageCount)
         return {};
     return placeholderProperties(pageScreens().at(page));
 }
 
 int MainShellState::highlightFor(int tabIndex)
 {
-    return tabIndex >= 0 && tabIndex <= 4 ? tabIndex : 0;
+    return tabIndex >= ShellPage::Home && tabIndex <= ShellPage::Profile ? tabIndex : int(ShellPage::Home);
 }
 
 int MainShellState::tabIndex() const
 {
-    return m_holders.appData->tabIndex();
+    return appData()->tabIndex();
 }
 
 void MainShellState::setTabIndex(int index)
 {
-    m_holders.appData->setTabIndex(index);
+    appData()->setTabIndex(index);
 }
 
 QString MainShellState::userName() const
 {
-    const auto &user = m_holders.auth->user();
+    const auto &user = auth()->user();
     return user ? user->name : QStringLiteral("User");
 }
 
@@ -172,24 +143,24 @@ QString MainShellState::avatarLetter() const
 
 QString MainShellState::photoLink() const
 {
-    const auto &user = m_holders.auth->user();
+    const auto &user = auth()->user();
     return user && user->photoLink ? *user->photoLink : QString();
 }
 
 bool MainShellState::apiAccess() const
 {
-    const auto &user = m_holders.auth->user();
+    const auto &user = auth()->user();
     return user && user->apiAccess;
 }
 
 bool MainShellState::darkMode() const
 {
-    return m_holders.theme->themeMode() == ThemeProvider::ThemeMode::Dark;
+    return theme()->themeMode() == ThemeProvider::ThemeMode::Dark;
 }
 
 void MainShellState::toggleTheme()
 {
-    m_holders.theme->toggleTheme();
+    theme()->toggleTheme();
 }
 
 QString MainShellState::apiDocsUrl()
@@ -219,47 +190,23 @@ void MainShellState::logout()
 QCoro::Task<void> MainShellState::runLogout()
 {
     QPointer<MainShellState> self(this);
-    co_await m_holders.auth->logout();
+    co_await auth()->logout();
     // Whatever the sign-out's outcome.
     if (self)
-        TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/login"));
+        self->rootNavigator()->pushReplacementNamed(QStringLiteral("/login"));
 }
 
-void MainShellState::setWindow(QQuickWindow *window)
+void MainShellState::started()
 {
-    if (m_window == window)
-        return;
-    m_window = window;
-    emit windowChanged();
-}
-
-void MainShellState::start()
-{
-    if (m_started)
-        return;
-    m_started = true;
     m_refreshTimer = new QTimer(this);
     m_refreshTimer->setInterval(refreshInterval());
     connect(m_refreshTimer, &QTimer::timeout, this, [this] { refreshData(false); });
     m_refreshTimer->start();
-
-    // The first refresh waits for the first frame, so the pages show before it starts; a
-    // window that draws nothing still gets it.
-    if (m_window && m_window->isExposed()) {
-        connect(m_window, &QQuickWindow::frameSwapped, this, &MainShellState::afterFirstFrame,
-                Qt::SingleShotConnection);
-        m_window->update();
-        QTimer::singleShot(500, this, &MainShellState::afterFirstFrame);
-    } else {
-        QTimer::singleShot(0, this, &MainShellState::afterFirstFrame);
-    }
 }
 
 void MainShellState::afterFirstFrame()
 {
-    if (m_firstFrameDone)
-        return;
-    m_firstFrameDone = true;
+    // The pages show before the first refresh starts.
     refreshData(true);
     setupConnectivity();
 }
@@ -268,30 +215,30 @@ QCoro::Task<void> MainShellState::refreshData(bool firstRun)
 {
     // Every step is silent: the shared loading flag is never raised here.
     QPointer<MainShellState> self(this);
-    QPointer<AppDataProvider> appData(m_holders.appData);
-    m_holders.auth->refreshProfile();
+    QPointer<AppDataProvider> data(appData());
+    auth()->refreshProfile();
     if (firstRun) {
-        co_await appData->loadFromCache();
-        if (self && appData)
-            appData->precacheAllIcons(self.data());
+        co_await data->loadFromCache();
+        if (self && data)
+            data->precacheAllIcons(self.data());
     }
-    if (!appData)
+    if (!data)
         co_return;
-    co_await appData->syncAll(true);
-    if (self && appData)
-        appData->precacheAllIcons(self.data());
+    co_await data->syncAll(true);
+    if (self && data)
+        data->precacheAllIcons(self.data());
 }
 
 void MainShellState::setupConnectivity()
 {
-    ConnectivityService *connectivity = m_holders.connectivity;
-    connectivity->init();
+    ConnectivityService *monitor = connectivity();
+    monitor->init();
     QPointer<MainShellState> self(this);
-    QPointer<AppDataProvider> appData(m_holders.appData);
+    QPointer<AppDataProvider> data(appData());
     // Kept after the shell closes; the guards make it do nothing then.
-    connectivity->onReconnected = [self, appData] {
-        if (self && appData)
-            appData->syncAll(true);
+    monitor->onReconnected = [self, data] {
+        if (self && data)
+            data->syncAll(true);
     };
 }
 
@@ -300,21 +247,21 @@ bool MainShellState::handleBack()
     // The lock screen has the key while it shows.
     if (BiometricLockWrapper::isLocked())
         return true;
-    if (m_holders.utility->activeUtility() != UtilityType::none) {
-        m_holders.utility->hideBalance();
+    if (utility()->activeUtility() != UtilityType::none) {
+        utility()->hideBalance();
         return true;
     }
     const int page = tabIndex();
-    if (page == 0 && m_homeNavigator->canPop()) {
+    if (page == ShellPage::Home && m_homeNavigator->canPop()) {
         m_homeNavigator->pop();
         return true;
     }
-    if (page == 12) {
-        setTabIndex(11);
+    if (page == ShellPage::ComplaintChat) {
+        setTabIndex(ShellPage::ComplaintList);
         return true;
     }
-    if (page != 0) {
-        setTabIndex(0);
+    if (page != ShellPage::Home) {
+        setTabIndex(ShellPage::Home);
         return true;
     }
     if (!m_isExitDialogOpen)
@@ -327,7 +274,8 @@ QCoro::Task<void> MainShellState::askToExit()
     QPointer<MainShellState> self(this);
     m_isExitDialogOpen = true;
     emit changed();
-    const std::optional<bool> answer = co_await ExitConfirmDialog::show();
+    DialogHost &host = *dialogs();
+    const std::optional<bool> answer = co_await ExitConfirmDialog::show(host);
     if (self) {
         m_isExitDialogOpen = false;
         emit changed();

@@ -12,7 +12,6 @@ Rectangle {
 
     LoginScreenState { id: login }
 
-    FirstFrame { onShown: login.firstFrameShown() }
 
     // The back key asks whether to close the application.
     function handleBack() { return login.handleBack() }

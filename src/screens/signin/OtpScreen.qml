@@ -32,7 +32,6 @@ Rectangle {
         onDigitsChanged: page.showDigits()
     }
 
-    FirstFrame { onShown: otp.firstFrameShown() }
 
     function showDigits() {
         for (let i = 0; i < boxes.count; ++i) {

@@ -1,7 +1,6 @@
 #include "screens/signin/login_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "platform/app_lifecycle.h"
 #include "platform/local_auth.h"
 #include "platform/platform.h"
@@ -20,8 +19,11 @@
 
 #include <chrono>
 
-LoginScreenState::LoginScreenState(QObject *parent) : QObject(parent), m_auth(TovixApp::authProvider())
+LoginScreenState::LoginScreenState(QObject *parent) : ScreenState(parent) {}
+
+void LoginScreenState::contextReady()
 {
+    m_auth = auth();
     connect(m_auth, &AuthProvider::changed, this, &LoginScreenState::authChanged);
 }
 
@@ -59,19 +61,13 @@ void LoginScreenState::setPassword(const QString &text)
     emit changed();
 }
 
-void LoginScreenState::start()
+void LoginScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
     checkBiometrics();
 }
 
-void LoginScreenState::firstFrameShown()
+void LoginScreenState::afterFirstFrame()
 {
-    if (m_updateCheckStarted)
-        return;
-    m_updateCheckStarted = true;
     startUpdateCheck();
 }
 
@@ -164,7 +160,7 @@ QCoro::Task<void> LoginScreenState::handlePasswordLogin()
         co_await checkAndPromptBiometric(username, password);
         if (!self)
             co_return;
-        TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
+        rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
     } else if (auth->errorMessage()) {
         ToastHelper::showError(*auth->errorMessage());
     }
@@ -181,7 +177,8 @@ QCoro::Task<void> LoginScreenState::checkAndPromptBiometric(QString username, QS
     if (!self || !m_canUseBiometrics)
         co_return;
     const QString dialog = QStringLiteral("EnableBiometricsDialog");
-    const QVariant answer = co_await DialogHost::instance().show(dialog);
+    DialogHost *host = dialogs();
+    const QVariant answer = co_await host->show(dialog);
     if (answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return;
     co_await StorageService::setBiometricEnabled(true);
@@ -211,7 +208,7 @@ QCoro::Task<void> LoginScreenState::handleRequestOtp()
         if (auth->otpMessage())
             ToastHelper::showSuccess(*auth->otpMessage());
         const QString destination = auth->otpSentTo().value_or(fullNumber);
-        TovixApp::navigatorKey()->pushNamed(
+        rootNavigator()->pushNamed(
             QStringLiteral("/otp"), {{QStringLiteral("phone"), SignIn::withoutPlus(fullNumber)},
                                      {QStringLiteral("otpPhone"), SignIn::withoutPlus(destination)},
                                      {QStringLiteral("rememberMe"), m_rememberMe}});
@@ -230,7 +227,7 @@ QCoro::Task<void> LoginScreenState::handleBiometricLogin()
     if (!self)
         co_return;
     if (outcome == SignIn::BiometricSignIn::SignedIn) {
-        TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
+        rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
         co_return;
     }
     // Whatever stopped it, the password form is the way on.
@@ -240,7 +237,8 @@ QCoro::Task<void> LoginScreenState::handleBiometricLogin()
 QCoro::Task<void> LoginScreenState::askToExit()
 {
     QPointer<LoginScreenState> self(this);
-    const std::optional<bool> exit = co_await ExitConfirmDialog::show();
+    DialogHost &host = *dialogs();
+    const std::optional<bool> exit = co_await ExitConfirmDialog::show(host);
     if (self && exit == true)
         Platform::lifecycle().closeApplication();
 }

@@ -1,18 +1,18 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include "app/screen_state.h"
 
 class AuthProvider;
 
 // The login page: the biometric welcome view, the OTP form (shown first) and the password
 // form, the remember-me choice, the offer to switch biometric sign-in on after a password
 // sign-in, and the exit question on the back key. LoginScreen.qml draws it.
-class LoginScreenState : public QObject, public QQmlParserStatus {
+class LoginScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool isPasswordMode READ isPasswordMode NOTIFY changed)
     Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY changed)
@@ -47,11 +47,6 @@ public:
     void setPassword(const QString &text);
     bool isLoading() const;
 
-    // The page is created: the biometric check starts. QML calls it on completion.
-    void start();
-    // After the first frame: the self-update check, once.
-    Q_INVOKABLE void firstFrameShown();
-
     Q_INVOKABLE void togglePasswordMode();
     Q_INVOKABLE void toggleObscurePassword();
     Q_INVOKABLE void toggleRememberMe();
@@ -73,22 +68,24 @@ public:
     QCoro::Task<void> handleBiometricLogin();
     QCoro::Task<void> askToExit();
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
     static constexpr int autoPromptDelayMs = 300;
 
 signals:
     void changed();
     void authChanged();
 
+protected:
+    void contextReady() override;
+    // The page is created: the biometric check starts.
+    void started() override;
+    // The self-update check.
+    void afterFirstFrame() override;
+
 private:
     void set(bool &field, bool value);
     void startUpdateCheck();
 
     AuthProvider *m_auth = nullptr;
-    bool m_started = false;
-    bool m_updateCheckStarted = false;
     bool m_isPasswordMode = false;
     bool m_obscurePassword = true;
     bool m_rememberMe = true;

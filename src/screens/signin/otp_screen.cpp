@@ -1,7 +1,6 @@
 #include "screens/signin/otp_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "platform/local_auth.h"
 #include "platform/notification_listener.h"
 #include "platform/platform.h"
@@ -20,14 +19,15 @@
 
 #include <chrono>
 
-OtpBiometricOffer::OtpBiometricOffer(QString username, bool rememberMe, QObject *parent)
-    : QObject(parent), m_username(std::move(username)), m_rememberMe(rememberMe)
+OtpBiometricOffer::OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
+                                     QObject *parent)
+    : QObject(parent), m_username(std::move(username)), m_rememberMe(rememberMe), m_auth(auth), m_dialogs(dialogs)
 {
 }
 
 bool OtpBiometricOffer::isShown() const
 {
-    const DialogHost &host = DialogHost::instance();
+    const DialogHost &host = *m_dialogs;
     for (int row = 0; row < host.rowCount(); ++row) {
         if (host.data(host.index(row), DialogHost::DialogIdRole).toInt() == m_dialogId)
             return true;
@@ -44,7 +44,7 @@ void OtpBiometricOffer::enable(const QString &password)
 void OtpBiometricOffer::skip()
 {
     if (!m_verifying)
-        DialogHost::instance().dismiss(m_dialogId);
+        m_dialogs->dismiss(m_dialogId);
 }
 
 QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
@@ -57,9 +57,9 @@ QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
     }
     m_verifying = true;
     emit changed();
-    AuthProvider *auth = TovixApp::authProvider();
+    QPointer<AuthProvider> auth(m_auth);
     const bool ok = co_await auth->login(m_username, typed, m_rememberMe);
-    if (!self || !isShown())
+    if (!self || !auth || !isShown())
         co_return;
     m_verifying = false;
     emit changed();
@@ -71,16 +71,20 @@ QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
     co_await StorageService::saveCredentials(m_username, typed);
     ToastHelper::showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
     if (self)
-        DialogHost::instance().answer(m_dialogId, true);
+        m_dialogs->answer(m_dialogId, true);
 }
 
-OtpScreenState::OtpScreenState(QObject *parent)
-    : QObject(parent), m_auth(TovixApp::authProvider()), m_ticks(new TimerTickSource(this))
+OtpScreenState::OtpScreenState(QObject *parent) : ScreenState(parent), m_ticks(new TimerTickSource(this))
 {
     for (int i = 0; i < boxCount; ++i)
         m_digits << QString();
-    connect(m_auth, &AuthProvider::changed, this, &OtpScreenState::authChanged);
     connect(m_ticks, &TickSource::tick, this, &OtpScreenState::tick);
+}
+
+void OtpScreenState::contextReady()
+{
+    m_auth = auth();
+    connect(m_auth, &AuthProvider::changed, this, &OtpScreenState::authChanged);
 }
 
 OtpScreenState::~OtpScreenState()
@@ -88,7 +92,7 @@ OtpScreenState::~OtpScreenState()
     // A page that goes under an open offer takes the offer's dialog with it.
     if (m_offerDialogId >= 0) {
         disconnect(m_offerConnection);
-        DialogHost::instance().dismiss(m_offerDialogId);
+        dialogs()->dismiss(m_offerDialogId);
     }
 }
 
@@ -144,20 +148,14 @@ QString OtpScreenState::heading() const
     return QStringLiteral("Enter the 6-digit code sent to\n") + destination + QStringLiteral(" via WhatsApp");
 }
 
-void OtpScreenState::start()
+void OtpScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
     connect(&Platform::lifecycle(), &AppLifecycle::stateChanged, this, &OtpScreenState::lifecycleChanged);
     startResendTimer();
 }
 
-void OtpScreenState::firstFrameShown()
+void OtpScreenState::afterFirstFrame()
 {
-    if (m_firstFrame)
-        return;
-    m_firstFrame = true;
     initNotificationListener();
     checkBiometricStatus();
 }
@@ -264,15 +262,15 @@ QCoro::Task<void> OtpScreenState::handleVerify()
         co_await promptEnableBiometricsOnOtpLogin(username);
     }
     if (self)
-        TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
+        rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
 }
 
 QCoro::Task<void> OtpScreenState::promptEnableBiometricsOnOtpLogin(QString username)
 {
     if (username.isEmpty())
         co_return;
-    QPointer<OtpBiometricOffer> offer = new OtpBiometricOffer(username, m_rememberMe, this);
-    DialogHost &host = DialogHost::instance();
+    QPointer<OtpBiometricOffer> offer = new OtpBiometricOffer(username, m_rememberMe, m_auth, dialogs(), this);
+    DialogHost &host = *dialogs();
     // Not closed by a tap outside: only SKIP, a successful ENABLE or the back key close it.
     const int id = host.open(QStringLiteral("OtpBiometricDialog"),
                              {{QStringLiteral("offer"), QVariant::fromValue<QObject *>(offer.data())}}, false);
@@ -313,7 +311,7 @@ QCoro::Task<void> OtpScreenState::handleBiometricLogin()
     const bool rememberMe = m_rememberMe;
     const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(page, auth, rememberMe);
     if (self && outcome == SignIn::BiometricSignIn::SignedIn)
-        TovixApp::navigatorKey()->pushReplacementNamed(QStringLiteral("/home"));
+        rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
 }
 
 QCoro::Task<void> OtpScreenState::checkBiometricStatus()

@@ -2,7 +2,6 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,9 +11,11 @@
 #include <memory>
 #include <optional>
 
+#include "app/screen_state.h"
 #include "platform/app_lifecycle.h"
 
 class AuthProvider;
+class DialogHost;
 class NotificationStream;
 class TickSource;
 struct IncomingNotification;
@@ -27,7 +28,8 @@ class OtpBiometricOffer : public QObject {
     QML_UNCREATABLE("made by the OTP page")
     Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
 public:
-    OtpBiometricOffer(QString username, bool rememberMe, QObject *parent = nullptr);
+    OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
+                      QObject *parent = nullptr);
 
     bool verifying() const { return m_verifying; }
     void setDialogId(int id) { m_dialogId = id; }
@@ -45,6 +47,8 @@ private:
 
     QString m_username;
     bool m_rememberMe;
+    AuthProvider *m_auth;
+    DialogHost *m_dialogs;
     bool m_verifying = false;
     int m_dialogId = -1;
 };
@@ -52,9 +56,8 @@ private:
 // The OTP page: six one-digit boxes, VERIFY OTP, the 60-second resend countdown, the
 // biometric sign-in when it is set up, the offer to set it up after an OTP sign-in, and the
 // code taken from the WhatsApp notification where the platform can read notifications.
-class OtpScreenState : public QObject, public QQmlParserStatus {
+class OtpScreenState : public ScreenState {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QVariant argument READ argument WRITE setArgument NOTIFY changed)
     Q_PROPERTY(QString phone READ phone NOTIFY changed)
@@ -94,11 +97,6 @@ public:
     // Tests count with their own ticks; the page owns it.
     void setTickSource(TickSource *ticks);
 
-    // The page is created: lifecycle observation and the countdown. QML calls it on completion.
-    void start();
-    // After the first frame: the autofill start and the biometric status.
-    Q_INVOKABLE void firstFrameShown();
-
     // Box i now holds `text`; digits only, at most one. Returns what the box keeps.
     Q_INVOKABLE QString setDigit(int box, const QString &text);
     // Where the focus goes after box i changed: the next or previous box, -1 for no move,
@@ -123,13 +121,17 @@ public:
     // The six digits of a code in a WhatsApp notification, if it carries one.
     static std::optional<QString> codeFromNotification(const IncomingNotification &notification);
 
-    void classBegin() override {}
-    void componentComplete() override { start(); }
-
 signals:
     void changed();
     void digitsChanged();
     void authChanged();
+
+protected:
+    void contextReady() override;
+    // The page is created: lifecycle observation and the countdown.
+    void started() override;
+    // The autofill start and the biometric status.
+    void afterFirstFrame() override;
 
 private:
     void tick();
@@ -140,8 +142,6 @@ private:
     AuthProvider *m_auth = nullptr;
     TickSource *m_ticks = nullptr;
     std::unique_ptr<NotificationStream> m_notifications;
-    bool m_started = false;
-    bool m_firstFrame = false;
     QVariant m_argument;
     QStringList m_digits;
     int m_resendSeconds = resendWaitSeconds;

@@ -1,7 +1,6 @@
 #include "screens/splash/splash_screen.h"
 
 #include "app/root_navigator.h"
-#include "app/tovix_app.h"
 #include "platform/package_info.h"
 #include "platform/permissions.h"
 #include "platform/platform.h"
@@ -16,7 +15,7 @@
 
 #include <chrono>
 
-SplashScreenState::SplashScreenState(QObject *parent) : QObject(parent) {}
+SplashScreenState::SplashScreenState(QObject *parent) : ScreenState(parent) {}
 
 QString SplashScreenState::versionLine()
 {
@@ -24,11 +23,8 @@ QString SplashScreenState::versionLine()
         + QLatin1Char(')');
 }
 
-void SplashScreenState::start()
+void SplashScreenState::started()
 {
-    if (m_started)
-        return;
-    m_started = true;
     loadPackageInfo();
     initializeApp();
 }
@@ -80,7 +76,7 @@ bool SplashScreenState::isShown(const QPointer<SplashScreenState> &self)
         return false;
     // On its page, the road also stops once another page covers the splash.
     QObject *page = self->parent();
-    QObject *top = TovixApp::navigatorKey()->topItem();
+    QObject *top = self->rootNavigator()->topItem();
     return !page || !top || page == top;
 }
 
@@ -90,12 +86,12 @@ QCoro::Task<void> SplashScreenState::checkAuth()
     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
     if (!isShown(self))
         co_return;
-    const bool signedIn = co_await TovixApp::authProvider()->checkLoginStatus();
+    const bool signedIn = co_await auth()->checkLoginStatus();
     if (!isShown(self))
         co_return;
 
     // The first lookup: the app data holder is made here, and its heartbeat starts.
-    AppDataProvider *data = TovixApp::appDataProvider();
+    AppDataProvider *data = appData();
     co_await data->fetchUiSettings();
     if (!isShown(self))
         co_return;
@@ -117,7 +113,7 @@ QCoro::Task<void> SplashScreenState::checkAuth()
     const QString route = !granted ? QStringLiteral("/permissions")
                         : signedIn ? QStringLiteral("/home")
                                    : QStringLiteral("/login");
-    TovixApp::navigatorKey()->pushReplacementNamed(route);
+    rootNavigator()->pushReplacementNamed(route);
 }
 
 QCoro::Task<bool> SplashScreenState::areRequiredPermissionsGranted()

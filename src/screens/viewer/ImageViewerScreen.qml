@@ -19,12 +19,7 @@ Rectangle {
     }
 
     function close() {
-        for (let item = page.parent; item; item = item.parent) {
-            if (item.isPageStackView === true) {
-                item.stack.pop()
-                return
-            }
-        }
+        viewer.close()
     }
 
     // Zoom about a point of the window, kept under that point.

@@ -1,11 +1,12 @@
 #include "screens/viewer/image_viewer_screen.h"
 
+#include "app/page_stack.h"
 #include "platform/display_mode.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 
-ImageViewerScreenState::ImageViewerScreenState(QObject *parent) : QObject(parent)
+ImageViewerScreenState::ImageViewerScreenState(QObject *parent) : ScreenState(parent)
 {
     DisplayMode &display = Platform::displayMode();
     display.setPreferredOrientations({ScreenOrientation::LandscapeLeft, ScreenOrientation::LandscapeRight});
@@ -43,4 +44,10 @@ QPointF ImageViewerScreenState::clampPan(QPointF offset, QSizeF content, QSizeF 
         return std::clamp(at, space - size, 0.0);
     };
     return {axis(offset.x(), content.width(), view.width()), axis(offset.y(), content.height(), view.height())};
+}
+
+void ImageViewerScreenState::close()
+{
+    if (PageStack *stack = navigator())
+        stack->pop();
 }
