@@ -260,5 +260,5 @@ void HistoryScreenState::openRecharge(int row)
     if (row < 0 || row >= m_shownRecharges.size())
         return;
     // The dialog keeps its own copy: the list behind it refreshes every 4 s.
-    RechargeDetailDialogState::open(m_shownRecharges.at(row));
+    RechargeDetailDialogState::open(*dialogs(), m_shownRecharges.at(row));
 }
