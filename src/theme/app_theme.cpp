@@ -189,5 +189,8 @@ ThemeData AppTheme::darkTheme()
     t.colors.headerEnd = QColor::fromRgba(0xFF993300);
     t.colors.hairline = QColor::fromRgba(0x14FFFFFF);
     t.colors.shade = QColor::fromRgba(0x14000000);
+    // The assistant's bubble turns dark; its text turns light so it stays readable.
+    t.colors.chatBotBubble = QColor::fromRgba(0xFF424242);
+    t.colors.chatBotText = QColor::fromRgba(0xFFF5F5F5);
     return t;
 }

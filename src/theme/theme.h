@@ -46,6 +46,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor headerEnd READ headerEnd NOTIFY changed)
     Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
     Q_PROPERTY(QColor shade READ shade NOTIFY changed)
+    // The assistant chat and the profile.
+    Q_PROPERTY(QColor chatSend READ chatSend NOTIFY changed)
+    Q_PROPERTY(QColor chatOwnBubble READ chatOwnBubble NOTIFY changed)
+    Q_PROPERTY(QColor chatBotBubble READ chatBotBubble NOTIFY changed)
+    Q_PROPERTY(QColor chatBotText READ chatBotText NOTIFY changed)
+    Q_PROPERTY(QColor avatarDisc READ avatarDisc NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -101,6 +107,11 @@ public:
     QColor headerEnd() const { return values.colors.headerEnd; }
     QColor hairline() const { return values.colors.hairline; }
     QColor shade() const { return values.colors.shade; }
+    QColor chatSend() const { return values.colors.chatSend; }
+    QColor chatOwnBubble() const { return values.colors.chatOwnBubble; }
+    QColor chatBotBubble() const { return values.colors.chatBotBubble; }
+    QColor chatBotText() const { return values.colors.chatBotText; }
+    QColor avatarDisc() const { return values.colors.avatarDisc; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }
