@@ -209,5 +209,7 @@ ThemeData AppTheme::darkTheme()
     t.colors.shimmerBase = argb(0xFF2A2A2A);
     t.colors.shimmerHighlight = argb(0xFF3A3A3A);
     t.colors.codePanel = argb(0xFF1A1A1A);
+    t.colors.chatBotBubble = argb(0xFF424242);
+    t.colors.chatBotText = argb(0xFFF5F5F5);
     return t;
 }

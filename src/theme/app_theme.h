@@ -261,6 +261,12 @@ struct ThemeColors {
     QColor inkButton;
     // The loading placeholder's base and its sweeping band.
     QColor shimmerBase, shimmerHighlight;
+    // The assistant chat and the profile.
+    QColor chatSend{QColor::fromRgba(0xFF075E54)};      // the round send button
+    QColor chatOwnBubble{QColor::fromRgba(0xFFDCF8C6)}; // the agent's messages, both themes
+    QColor chatBotBubble{Qt::white};                    // the assistant's; 0xFF424242 when dark
+    QColor chatBotText{QColor::fromRgba(0xDD000000)};   // readable on the assistant's bubble
+    QColor avatarDisc{QColor::fromRgba(0xFFFFF3EE)};    // the photo's initial placeholder
 };
 
 // One complete theme.

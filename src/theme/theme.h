@@ -65,6 +65,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor inkButton READ inkButton NOTIFY changed)
     Q_PROPERTY(QColor shimmerBase READ shimmerBase NOTIFY changed)
     Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight NOTIFY changed)
+    // The assistant chat and the profile.
+    Q_PROPERTY(QColor chatSend READ chatSend NOTIFY changed)
+    Q_PROPERTY(QColor chatOwnBubble READ chatOwnBubble NOTIFY changed)
+    Q_PROPERTY(QColor chatBotBubble READ chatBotBubble NOTIFY changed)
+    Q_PROPERTY(QColor chatBotText READ chatBotText NOTIFY changed)
+    Q_PROPERTY(QColor avatarDisc READ avatarDisc NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -141,6 +147,11 @@ public:
     QColor shimmerHighlight() const { return values.colors.shimmerHighlight; }
     // A colour at an opacity: Theme.tint(Theme.danger, 0.1) for a 10 % tint.
     Q_INVOKABLE QColor tint(const QColor &colour, qreal opacity) const;
+    QColor chatSend() const { return values.colors.chatSend; }
+    QColor chatOwnBubble() const { return values.colors.chatOwnBubble; }
+    QColor chatBotBubble() const { return values.colors.chatBotBubble; }
+    QColor chatBotText() const { return values.colors.chatBotText; }
+    QColor avatarDisc() const { return values.colors.avatarDisc; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

@@ -13,6 +13,15 @@ Item {
     readonly property alias showsError: phone.showsError
     readonly property alias state: phone
     property int pickerId: -1
+    // A number shown from the start (a stored one); not reported until the agent edits it.
+    property string startNumber
+
+    Component.onCompleted: {
+        if (startNumber.length > 0) {
+            phone.preset(startNumber)
+            input.text = phone.number
+        }
+    }
 
     // The dial code with "+" and the national number as typed, on every change.
     signal reported(string dialCode, string number)

@@ -37,3 +37,12 @@ void PhoneFieldState::selectCountry(const QString &code)
     if (m_country.code != before)
         emit reported(dialCode(), m_number);
 }
+
+void PhoneFieldState::preset(const QString &number)
+{
+    const QString digits = PhoneInput::digitsOf(number).left(maxLength());
+    if (digits == m_number)
+        return;
+    m_number = digits;
+    emit numberChanged();
+}

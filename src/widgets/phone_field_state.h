@@ -38,6 +38,9 @@ public:
     Q_INVOKABLE QString edit(const QString &text);
     // A country chosen in the picker.
     Q_INVOKABLE void selectCountry(const QString &code);
+    // A number to start from (one stored earlier): its digits are shown, neither reported nor
+    // judged until the first edit.
+    Q_INVOKABLE void preset(const QString &number);
 
 signals:
     void countryChanged();

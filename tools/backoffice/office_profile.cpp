@@ -133,6 +133,11 @@ ServerReply updateProfile(BackOffice &bo, const Call &call)
     }
     if (action.isEmpty() && !officeValue(call, "otp_phone").is_null()) {
         const QString number = officeText(officeValue(call, "otp_phone")).value_or(QString()).trimmed();
+        // An empty number takes the OTP number away: codes go to the contact number again.
+        if (number.isEmpty()) {
+            agent->profile["otp_phone"] = nullptr;
+            return BackOffice::ok(nullptr, "OTP verification number removed");
+        }
         if (nationalDigits(number).isEmpty())
             return BackOffice::fail("Please enter a valid mobile number");
         agent->profile["otp_phone"] = number.toStdString();

@@ -3,6 +3,8 @@
 #include "office_pictures.h"
 #include "office_state.h"
 
+#include <QSet>
+
 #include <algorithm>
 
 namespace {
@@ -136,9 +138,34 @@ ServerReply deleteComplaint(BackOffice &bo, const Call &call)
     return officeDone(QStringLiteral("Complaint deleted"));
 }
 
-ServerReply chatHistory(BackOffice &bo, const Call &call)
+// ---- the assistant's sample conversation ----
+// The sample agent's chat opens with an earlier exchange, so the page shows both kinds of
+// message and the assistant's *bold* marks. Added once per agent, on its first chat call.
+struct AssistantSamples {
+    QSet<QString> seeded;
+};
+
+OfficeState &assistantState(BackOffice &bo, const Call &call)
 {
     OfficeState &state = officeState(bo, call);
+    if (!bo.state<AssistantSamples>().seeded.contains(*call.agent)) {
+        bo.state<AssistantSamples>().seeded.insert(*call.agent);
+        const QDateTime asked = state.chat.empty() ? QDateTime::currentDateTime().addDays(-2)
+                                                   : state.chat.back().created.addSecs(300);
+        state.chat.push_back({QStringLiteral("user"), QStringLiteral("How do I top up my balance?"), asked});
+        state.chat.push_back({QStringLiteral("bot"),
+                              QStringLiteral("Send a *fund request* from Add Funds, or pay by bank transfer with "
+                                             "your *auto-fund code* as the reference.\nTransfers are credited "
+                                             "within *30 minutes* during banking hours."),
+                              asked.addSecs(4)});
+    }
+    return state;
+}
+// ---- end of the assistant's sample conversation ----
+
+ServerReply chatHistory(BackOffice &bo, const Call &call)
+{
+    OfficeState &state = assistantState(bo, call);
     Json list = Json::array();
     for (const auto &m : state.chat)
         list.push_back({{"role", str(m.role)}, {"message", str(m.message)},
@@ -148,7 +175,7 @@ ServerReply chatHistory(BackOffice &bo, const Call &call)
 
 ServerReply chatSend(BackOffice &bo, const Call &call)
 {
-    OfficeState &state = officeState(bo, call);
+    OfficeState &state = assistantState(bo, call);
     const QString text = officeText(officeValue(call, "message")).value_or(QString()).trimmed();
     if (text.isEmpty())
         return BackOffice::fail(QStringLiteral("Please type a message"));
@@ -172,7 +199,7 @@ ServerReply chatSend(BackOffice &bo, const Call &call)
         job.kind = OfficeJob::Kind::Assistant;
         job.started = now;
         job.status = QStringLiteral("processing");
-        job.answer = last ? QStringLiteral("Your last recharge of Rs. %1 to %2 (%3) is %4.")
+        job.answer = last ? QStringLiteral("Your last recharge of Rs. %1 to %2 (%3) is *%4*.")
                                 .arg(OfficeState::money(last->amount), last->phone,
                                      last->providerName, last->status.toUpper())
                           : QStringLiteral("You have not made any recharges yet.");
@@ -184,12 +211,12 @@ ServerReply chatSend(BackOffice &bo, const Call &call)
     QString answer;
     const char *key = "bot_message";
     if (lower.contains(QLatin1String("balance"))) {
-        answer = QStringLiteral("Your current balance is Rs. %1.").arg(OfficeState::money(state.balance));
+        answer = QStringLiteral("Your current balance is Rs. *%1*.").arg(OfficeState::money(state.balance));
     } else if (lower.contains(QLatin1String("fund"))) {
         const auto pending = std::count_if(state.funds.begin(), state.funds.end(), [](const auto &f) {
             return f.status == QLatin1String("pending");
         });
-        answer = QStringLiteral("You have %1 pending fund request(s). Requests are usually credited within 30 minutes during banking hours.")
+        answer = QStringLiteral("You have *%1* pending fund request(s). Requests are usually credited within 30 minutes during banking hours.")
                      .arg(pending);
         key = "reply"; // the app reads several answer keys; this one too
     } else {
@@ -220,7 +247,7 @@ ServerReply jobStatus(BackOffice &bo, const Call &call)
 
 ServerReply chatClear(BackOffice &bo, const Call &call)
 {
-    OfficeState &state = officeState(bo, call);
+    OfficeState &state = assistantState(bo, call);
     state.chat.clear();
     return officeDone(QStringLiteral("Chat history cleared"));
 }
