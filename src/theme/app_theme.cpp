@@ -140,6 +140,10 @@ ThemeData AppTheme::lightTheme()
     t.colors.headerEnd = QColor::fromRgba(0xFFFF5E3A);
     t.colors.hairline = QColor::fromRgba(0x0A000000);
     t.colors.shade = QColor::fromRgba(0x0A000000);
+    // ---- complaints ----
+    t.colors.complaintListPage = QColor::fromRgba(0xFFFAFAFA);
+    t.colors.staffBubble = Qt::white;
+    t.colors.staffChip = QColor::fromRgba(0xFFEEEEEE);
     return t;
 }
 
@@ -189,5 +193,9 @@ ThemeData AppTheme::darkTheme()
     t.colors.headerEnd = QColor::fromRgba(0xFF993300);
     t.colors.hairline = QColor::fromRgba(0x14FFFFFF);
     t.colors.shade = QColor::fromRgba(0x14000000);
+    // ---- complaints ----
+    t.colors.complaintListPage = QColor::fromRgba(0xFF0F0F0F);
+    t.colors.staffBubble = QColor::fromRgba(0xFF1A1A1A);
+    t.colors.staffChip = QColor::fromRgba(0xFF303030);
     return t;
 }

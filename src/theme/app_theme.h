@@ -219,6 +219,13 @@ struct ThemeColors {
     QColor hairline;
     // A faint fill under cards and boxes (shadows drawn without shaders).
     QColor shade;
+
+    // ---- complaints ----
+    QColor complaintListPage; // the complaint list's page, a shade lighter than the others
+    QColor staffBubble;       // a support message in the complaint chat
+    QColor staffChip;         // an attachment chip on a support message
+    QColor purple{QColor::fromRgba(0xFF9C27B0)}; // the attachment sheet's gallery
+    QColor pink{QColor::fromRgba(0xFFE91E63)};   // and camera options
 };
 
 struct ThemeData {

@@ -46,6 +46,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor headerEnd READ headerEnd NOTIFY changed)
     Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
     Q_PROPERTY(QColor shade READ shade NOTIFY changed)
+    // ---- complaints ----
+    Q_PROPERTY(QColor complaintListPage READ complaintListPage NOTIFY changed)
+    Q_PROPERTY(QColor staffBubble READ staffBubble NOTIFY changed)
+    Q_PROPERTY(QColor staffChip READ staffChip NOTIFY changed)
+    Q_PROPERTY(QColor purple READ purple NOTIFY changed)
+    Q_PROPERTY(QColor pink READ pink NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -101,6 +107,12 @@ public:
     QColor headerEnd() const { return values.colors.headerEnd; }
     QColor hairline() const { return values.colors.hairline; }
     QColor shade() const { return values.colors.shade; }
+    // ---- complaints ----
+    QColor complaintListPage() const { return values.colors.complaintListPage; }
+    QColor staffBubble() const { return values.colors.staffBubble; }
+    QColor staffChip() const { return values.colors.staffChip; }
+    QColor purple() const { return values.colors.purple; }
+    QColor pink() const { return values.colors.pink; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }
