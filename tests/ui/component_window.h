@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "app/screen_context.h"
@@ -14,6 +15,8 @@
 struct ComponentWindow {
     std::unique_ptr<QQmlEngine> engine;
     QQuickWindow *window = nullptr;
+    // Runs on the new engine before the component is made (image providers and the like).
+    std::function<void(QQmlEngine &)> prepare;
 
     // Empty once the window shows, else what went wrong. Page states made in it work with
     // `context` (not owned; it must outlive the window).
@@ -25,6 +28,8 @@ struct ComponentWindow {
         engine->addImportPath("qrc:/qt/qml");
         if (context)
             ScreenContext::install(engine.get(), context);
+        if (prepare)
+            prepare(*engine);
         QQmlComponent component(engine.get());
         component.setData(qml, QUrl());
         QObject *root = component.create();

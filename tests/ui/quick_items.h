@@ -3,6 +3,7 @@
 // QObject children of the window, so findChild misses them.
 #include <QQuickItem>
 #include <QString>
+#include <QStringList>
 
 // The first item of that name; null under a null item, so lookups can be nested.
 inline QQuickItem *findIn(QQuickItem *item, const QString &name)
@@ -32,4 +33,17 @@ inline QQuickItem *visibleIn(QQuickItem *item, const QString &name)
             return hit;
     }
     return nullptr;
+}
+
+// The texts of every shown Text item under an item, in tree order.
+inline QStringList textsUnder(QQuickItem *root)
+{
+    QStringList texts;
+    if (!root || !root->isVisible())
+        return texts;
+    if (root->inherits("QQuickText"))
+        texts << root->property("text").toString();
+    for (QQuickItem *child : root->childItems())
+        texts << textsUnder(child);
+    return texts;
 }

@@ -42,18 +42,6 @@ Json recharge(int id, const char *phone, double amount, const char *status)
                 {"provider", "DLG"}, {"status", status},      {"created_at", "2025-01-15T10:00:00"},
                 {"balance_before", 25000.5}, {"balance_after", 25000.5 - amount}};
 }
-
-QStringList textsUnder(QQuickItem *root)
-{
-    QStringList texts;
-    if (!root || !root->isVisible())
-        return texts;
-    if (root->inherits("QQuickText"))
-        texts << root->property("text").toString();
-    for (QQuickItem *child : root->childItems())
-        texts << textsUnder(child);
-    return texts;
-}
 } // namespace
 
 class TestHomePages : public QObject, public ShellHolders {
