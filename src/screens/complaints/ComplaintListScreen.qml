@@ -70,7 +70,8 @@ Rectangle {
                     width: 48
                     height: 48
                     radius: 24
-                    rotation: -45
+                    // From the top left corner to the bottom right one.
+                    rotation: 45
                     gradient: Gradient {
                         orientation: Gradient.Horizontal
                         GradientStop { position: 0; color: Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, Theme.dark ? 0.8 : 1.0) }
@@ -78,7 +79,7 @@ Rectangle {
                     }
                     AppIcon {
                         anchors.centerIn: parent
-                        rotation: 45
+                        rotation: -45
                         name: "headset_mic"
                         size: 24
                         color: "white"
