@@ -33,6 +33,7 @@ Item {
 
             Loader {
                 id: loader
+                z: 2
                 // A bottom sheet (placement "bottom") spans the window's width at its foot.
                 readonly property bool sheet: item !== null && item.placement === "bottom"
                 x: (parent.width - width) / 2
@@ -50,7 +51,9 @@ Item {
                 y: loader.y
                 width: loader.width
                 height: loader.height
-                z: -1
+                // Between the barrier and the dialog: a tap on the dialog's own blank parts
+                // stops here instead of counting as one outside it.
+                z: 1
                 acceptedButtons: Qt.AllButtons
             }
 

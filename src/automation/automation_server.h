@@ -36,6 +36,8 @@ private:
 class ScriptedImagePicker final : public ImagePicker {
 public:
     QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) override;
+    // As the desktop picker it stands in for: no camera.
+    bool offers(ImageSource source) const override { return source == ImageSource::Gallery; }
     QList<ImageResult> answers;
     int picks = 0;
 };

@@ -23,6 +23,9 @@ class ImagePicker {
 public:
     virtual ~ImagePicker() = default;
     virtual QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) = 0;
+    // Whether this platform has that source at all, so a page can show it as unavailable
+    // instead of offering a pick that can only fail.
+    virtual bool offers(ImageSource) const { return true; }
 
     // The one in use: the desktop one unless a test installed its own (nullptr restores it).
     static ImagePicker &instance();

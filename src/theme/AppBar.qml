@@ -2,11 +2,14 @@ import QtQuick
 import QtQuick.Templates as T
 import Tovix
 
-// The themes' app bar: flat, title centred; leading and trailing slots for icons.
+// The themes' app bar: flat, title centred unless a page asks otherwise; leading and
+// trailing slots for icons.
 T.ToolBar {
     id: control
 
     property string title
+    property bool centerTitle: Theme.appBar.centerTitle
+    property font titleFont: Theme.appBar.titleFont
     property alias leading: leadingRow.data
     property alias trailing: trailingRow.data
 
@@ -28,14 +31,15 @@ T.ToolBar {
             anchors.verticalCenter: parent.verticalCenter
         }
         ServerText {
-            anchors.centerIn: Theme.appBar.centerTitle ? parent : undefined
-            anchors.left: Theme.appBar.centerTitle ? undefined : leadingRow.right
+            anchors.centerIn: control.centerTitle ? parent : undefined
+            anchors.left: control.centerTitle ? undefined : leadingRow.right
+            anchors.leftMargin: control.centerTitle ? 0 : (leadingRow.width > 0 ? 4 : 16)
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - 2 * Math.max(leadingRow.width, trailingRow.width) - 16)
             text: control.title
             elide: Text.ElideRight
-            size: Theme.appBar.titleFont.pixelSize
-            font.weight: Theme.appBar.titleFont.weight
+            size: control.titleFont.pixelSize
+            font.weight: control.titleFont.weight
             color: Theme.appBar.titleColor
         }
         Row {

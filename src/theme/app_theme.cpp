@@ -150,6 +150,10 @@ ThemeData AppTheme::lightTheme()
     t.colors.shimmerBase = argb(0xFFE0E0E0);
     t.colors.shimmerHighlight = argb(0xFFF5F5F5);
     t.colors.codePanel = argb(0xFFF5F5F5);
+    // ---- complaints ----
+    t.colors.complaintListPage = argb(0xFFFAFAFA);
+    t.colors.staffBubble = Qt::white;
+    t.colors.staffChip = argb(0xFFEEEEEE);
     return t;
 }
 
@@ -211,5 +215,9 @@ ThemeData AppTheme::darkTheme()
     t.colors.codePanel = argb(0xFF1A1A1A);
     t.colors.chatBotBubble = argb(0xFF424242);
     t.colors.chatBotText = argb(0xFFF5F5F5);
+    // ---- complaints ----
+    t.colors.complaintListPage = argb(0xFF0F0F0F);
+    t.colors.staffBubble = argb(0xFF1A1A1A);
+    t.colors.staffChip = argb(0xFF303030);
     return t;
 }

@@ -267,6 +267,12 @@ struct ThemeColors {
     QColor chatBotBubble{Qt::white};                    // the assistant's; 0xFF424242 when dark
     QColor chatBotText{QColor::fromRgba(0xDD000000)};   // readable on the assistant's bubble
     QColor avatarDisc{QColor::fromRgba(0xFFFFF3EE)};    // the photo's initial placeholder
+    // ---- complaints ----
+    QColor complaintListPage; // the complaint list's page, a shade lighter than the others
+    QColor staffBubble;       // a support message in the complaint chat
+    QColor staffChip;         // an attachment chip on a support message
+    QColor purple{QColor::fromRgba(0xFF9C27B0)}; // the attachment sheet's gallery
+    QColor pink{QColor::fromRgba(0xFFE91E63)};   // and camera options
 };
 
 // One complete theme.

@@ -55,3 +55,17 @@ bool StatusTable::isSuccess(const QString &status)
 {
     return status.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
 }
+
+// ---- complaints ----
+
+QColor StatusTable::complaint(const QString &status)
+{
+    const QString word = status.toLower();
+    if (word == QLatin1String("open"))
+        return QColor::fromRgba(failRed);
+    if (word == QLatin1String("processing"))
+        return QColor::fromRgba(orange);
+    if (word == QLatin1String("refunded"))
+        return QColor::fromRgba(green);
+    return QColor::fromRgba(grey);
+}

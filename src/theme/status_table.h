@@ -23,6 +23,11 @@ public:
     static StatusLook of(const QString &status);
     // The recharge detail dialog and the receipt: every status but "success" is a failure.
     static bool isSuccess(const QString &status);
+
+    // ---- complaints ----
+    // A complaint's own colours, in its list rows and its chat header alike: "open" red,
+    // "processing" orange, "refunded" green, anything else grey.
+    static QColor complaint(const QString &status);
 };
 
 // The table for QML.
@@ -41,4 +46,6 @@ public:
     {
         return StatusTable::of(status).badgeBackground;
     }
+    // ---- complaints ----
+    Q_INVOKABLE QColor complaint(const QString &status) const { return StatusTable::complaint(status); }
 };

@@ -71,6 +71,12 @@ class Theme : public QObject {
     Q_PROPERTY(QColor chatBotBubble READ chatBotBubble NOTIFY changed)
     Q_PROPERTY(QColor chatBotText READ chatBotText NOTIFY changed)
     Q_PROPERTY(QColor avatarDisc READ avatarDisc NOTIFY changed)
+    // ---- complaints ----
+    Q_PROPERTY(QColor complaintListPage READ complaintListPage NOTIFY changed)
+    Q_PROPERTY(QColor staffBubble READ staffBubble NOTIFY changed)
+    Q_PROPERTY(QColor staffChip READ staffChip NOTIFY changed)
+    Q_PROPERTY(QColor purple READ purple NOTIFY changed)
+    Q_PROPERTY(QColor pink READ pink NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -152,6 +158,12 @@ public:
     QColor chatBotBubble() const { return values.colors.chatBotBubble; }
     QColor chatBotText() const { return values.colors.chatBotText; }
     QColor avatarDisc() const { return values.colors.avatarDisc; }
+    // ---- complaints ----
+    QColor complaintListPage() const { return values.colors.complaintListPage; }
+    QColor staffBubble() const { return values.colors.staffBubble; }
+    QColor staffChip() const { return values.colors.staffChip; }
+    QColor purple() const { return values.colors.purple; }
+    QColor pink() const { return values.colors.pink; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

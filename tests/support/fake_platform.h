@@ -124,7 +124,9 @@ class FakeImagePicker : public ImagePicker {
 public:
     QList<ImageResult> answers;
     QList<QPair<ImageSource, int>> picks; // source and JPEG quality of each call
+    bool camera = true;                   // the platform has a camera
     QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) override;
+    bool offers(ImageSource source) const override { return camera || source != ImageSource::Camera; }
 };
 
 class FakeImageCropper : public ImageCropper {

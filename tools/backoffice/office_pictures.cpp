@@ -21,6 +21,7 @@ struct OfficeUploads {
     struct File {
         QByteArray contentType;
         QString diskPath;
+        QByteArray bytes; // a sample kept in memory, when diskPath is empty
     };
     std::map<QString, File> files;
     qint64 next = 1;
@@ -132,6 +133,9 @@ std::optional<ServerReply> servePath(BackOffice &bo, const ServerRequest &reques
         return ServerReply::text(picture(m.captured(1), m.captured(2)), "image/png");
     const auto &files = bo.state<OfficeUploads>().files;
     if (const auto it = files.find(path); it != files.end()) {
+        if (it->second.diskPath.isEmpty())
+            return ServerReply::text(it->second.bytes, it->second.contentType)
+                .withHeader("X-Content-Type-Options", "nosniff");
         QFile stored(it->second.diskPath);
         if (!stored.open(QIODevice::ReadOnly))
             return BackOffice::fail(QStringLiteral("The file is no longer available"), 404);
@@ -150,6 +154,18 @@ std::optional<ServerReply> servePath(BackOffice &bo, const ServerRequest &reques
 }
 
 } // namespace
+
+QString officeSampleFile(BackOffice &bo, const QString &name, const QByteArray &contentType, const QByteArray &bytes)
+{
+    const QString path = QStringLiteral("/samples/") + name;
+    bo.state<OfficeUploads>().files[path] = {contentType, {}, bytes};
+    return path;
+}
+
+QByteArray officePng(const QImage &image)
+{
+    return png(image);
+}
 
 QString officeStoreUpload(BackOffice &bo, const OfficeFile &file)
 {

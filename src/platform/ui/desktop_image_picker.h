@@ -8,6 +8,7 @@
 class DesktopImagePicker final : public ImagePicker {
 public:
     QCoro::Task<ImageResult> pickImage(ImageSource source, int jpegQuality) override;
+    bool offers(ImageSource source) const override { return source == ImageSource::Gallery; }
 
     // Writes the picture as a JPEG of that quality into the picked-pictures folder.
     static ImageResult saveAsJpeg(const QImage &image, int jpegQuality);
