@@ -53,3 +53,12 @@ bool StatusTable::isSuccess(const QString &status)
 {
     return status.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
 }
+
+// ---- API access ---------------------------------------------------------------------------------
+
+AccessLook AccessStatus::of(bool enabled)
+{
+    if (enabled)
+        return {QStringLiteral("ENABLED"), QColor::fromRgba(green), QStringLiteral("check_circle")};
+    return {QStringLiteral("DISABLED"), QColor::fromRgba(failRed), QStringLiteral("block")};
+}

@@ -42,3 +42,14 @@ public:
         return StatusTable::of(status).badgeBackground;
     }
 };
+
+// ---- API access (the API settings page's status card) ----------------------------------------
+struct AccessLook {
+    QString label; // "ENABLED" or "DISABLED"
+    QColor colour; // the label, the icon and the disc's tint
+    QString icon;  // an AppIcon name
+};
+
+namespace AccessStatus {
+AccessLook of(bool enabled);
+}
