@@ -290,7 +290,7 @@ private slots:
         QCOMPARE(shown("apiIpText")->property("text").toString(), QString("127.0.0.1"));
         QVERIFY(shown("apiDocsButton"));
 
-        pictures("api");
+        pictures("api-masked");
         tap("apiKeyEye");
         QTRY_COMPARE(shown("apiKeyText")->property("text").toString(), QString("tvx_9c1f0e2d4b6a8c0e2f4a"));
         pictures("api-key-shown");

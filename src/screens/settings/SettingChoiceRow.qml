@@ -63,13 +63,26 @@ Item {
             border.color: Theme.dividerColor
         }
         delegate: ItemDelegate {
+            id: entry
             required property var modelData
             required property int index
             objectName: list.objectName + "Choice" + index
             width: list.width
             text: modelData.label
-            font: list.font
             highlighted: list.highlightedIndex === index
+            // The page's own colours: the list lies in the window's overlay, outside the page.
+            contentItem: AppText {
+                text: entry.text
+                size: 13
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+                font.weight: entry.index === list.currentIndex ? Font.DemiBold : Font.Normal
+                color: entry.index === list.currentIndex ? Theme.accent : Theme.bodyMedium.color
+            }
+            background: Rectangle {
+                color: entry.highlighted || entry.down ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.12)
+                                                       : "transparent"
+            }
         }
         // The page's value wins again after the list moved by itself.
         onActivated: (index) => {
