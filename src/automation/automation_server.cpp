@@ -464,11 +464,11 @@ Json AutomationServer::grab(const Json &request)
 
 // ---- printer discovery and routes ---------------------------------------------------------
 
-void AutomationServer::setDiscovery(const QString &spec)
+void AutomationServer::setDiscovery(const QString &value)
 {
-    const QString address = spec.section(QLatin1Char(':'), 0, 0);
+    const QString address = value.section(QLatin1Char(':'), 0, 0);
     bool ok = false;
-    const uint port = spec.section(QLatin1Char(':'), 1, 1).toUInt(&ok);
+    const uint port = value.section(QLatin1Char(':'), 1, 1).toUInt(&ok);
     if (!address.isEmpty() && !QHostAddress(address).isLoopback()) {
         std::fprintf(stderr, "tovix: automation: discovery takes loopback addresses only\n");
         return;

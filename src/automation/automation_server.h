@@ -81,7 +81,7 @@ private:
     Json state() const;
     Json grab(const Json &request);
     // Printer discovery under the suites: the interfaces they name, never the machine's own.
-    void setDiscovery(const QString &spec);
+    void setDiscovery(const QString &value);
     Json discovery(const Json &request);
     Json openRoute(const Json &request);
 
