@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHostAddress>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLocalServer>
@@ -107,6 +108,7 @@ AutomationServer::AutomationServer(QObject *parent) : QObject(parent) {}
 AutomationServer::~AutomationServer()
 {
     ConnectivityService::instance()->setLinkSource(nullptr);
+    PrinterDiscovery::setLister(nullptr);
 }
 
 QCoro::Task<ImageResult> ScriptedImagePicker::pickImage(ImageSource, int)
@@ -149,6 +151,10 @@ std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
     ConnectivityService::instance()->setLinkSource(&server->m_links);
     ImagePicker::setInstance(&server->m_picker);
     Platform::setUrlLauncher(&server->m_launcher);
+    // The sweep never probes the machine's network under the hook: no interface until the
+    // suite (or TOVIX_AUTOMATION_DISCOVERY, "127.0.0.23" or "127.0.0.23:PORT") names one.
+    PrinterDiscovery::setLister(&server->m_interfaces);
+    server->setDiscovery(qEnvironmentVariable("TOVIX_AUTOMATION_DISCOVERY"));
     // Fault suites wait out the request limit in seconds instead of half a minute.
     bool ok = false;
     const int deadlineMs = qEnvironmentVariableIntValue("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", &ok);
@@ -246,8 +252,12 @@ Json AutomationServer::run(const Json &request)
             list.push_back(t.toStdString());
         return {{"toasts", list}};
     }
+    if (command == "discovery")
+        return discovery(request);
     if (!m_window)
         return failure("no window yet");
+    if (command == "route")
+        return openRoute(request);
     if (command == "find") {
         const QString name = textOf(request, "name");
         const QList<QQuickItem *> all = findAll(name);
@@ -450,4 +460,50 @@ Json AutomationServer::grab(const Json &request)
     if (image.isNull() || !image.save(path, "PNG"))
         return failure("cannot save the picture");
     return {{"width", image.width()}, {"height", image.height()}};
+}
+
+// ---- printer discovery and routes ---------------------------------------------------------
+
+void AutomationServer::setDiscovery(const QString &value)
+{
+    const QString address = value.section(QLatin1Char(':'), 0, 0);
+    bool ok = false;
+    const uint port = value.section(QLatin1Char(':'), 1, 1).toUInt(&ok);
+    if (!address.isEmpty() && !QHostAddress(address).isLoopback()) {
+        std::fprintf(stderr, "tovix: automation: discovery takes loopback addresses only\n");
+        return;
+    }
+    m_interfaces.setAddresses(address.isEmpty() ? QStringList() : QStringList{address});
+    PrinterDiscovery::setSweepPort(ok && port <= 65535 ? quint16(port) : 0);
+}
+
+// {"addresses": ["127.0.0.23"], "port": N}: the interface list the sweep sees, all loopback
+// addresses, and the port it probes (9100 when none).
+Json AutomationServer::discovery(const Json &request)
+{
+    const auto addresses = request.find("addresses");
+    if (addresses == request.end() || !addresses->is_array())
+        return failure("addresses must be a list");
+    QStringList list;
+    for (const Json &a : *addresses) {
+        const QString text = a.is_string() ? QString::fromStdString(a.get<std::string>()) : QString();
+        if (!QHostAddress(text).isLoopback())
+            return failure("only loopback addresses: " + text);
+        list << text;
+    }
+    const auto port = request.find("port");
+    if (port != request.end() && (!port->is_number_unsigned() || port->get<unsigned>() > 65535))
+        return failure("port must be 0 to 65535");
+    m_interfaces.setAddresses(list);
+    PrinterDiscovery::setSweepPort(port == request.end() ? 0 : quint16(port->get<unsigned>()));
+    return {{"port", PrinterDiscovery::sweepPort()}};
+}
+
+// {"name": "/settings"}: pushes a named route, as the page that leads there would.
+Json AutomationServer::openRoute(const Json &request)
+{
+    const QString name = textOf(request, "name");
+    if (!TovixApp::navigatorKey()->pushNamed(name))
+        return failure("no route named " + name);
+    return Json::object();
 }

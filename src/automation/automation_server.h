@@ -12,6 +12,7 @@
 #include "platform/image_picker.h"
 #include "platform/url_launcher.h"
 #include "services/link_source.h"
+#include "services/printer_discovery.h"
 #include "utils/json.h"
 
 class QLocalServer;
@@ -81,11 +82,16 @@ private:
     Json texts(const Json &request) const;
     Json state() const;
     Json grab(const Json &request);
+    // Printer discovery under the suites: the interfaces they name, never the machine's own.
+    void setDiscovery(const QString &value);
+    Json discovery(const Json &request);
+    Json openRoute(const Json &request);
 
     std::unique_ptr<QLocalServer> m_server;
     SwitchableLinkSource m_links;
     ScriptedImagePicker m_picker;
     RecordingLauncher m_launcher;
+    FixedInterfaceLister m_interfaces;
     QPointer<QQuickWindow> m_window;
     QStringList m_toasts;
 };

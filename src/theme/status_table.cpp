@@ -69,3 +69,12 @@ QColor StatusTable::complaint(const QString &status)
         return QColor::fromRgba(green);
     return QColor::fromRgba(grey);
 }
+
+// ---- API access ---------------------------------------------------------------------------------
+
+AccessLook AccessStatus::of(bool enabled)
+{
+    if (enabled)
+        return {QStringLiteral("ENABLED"), QColor::fromRgba(green), QStringLiteral("check_circle")};
+    return {QStringLiteral("DISABLED"), QColor::fromRgba(failRed), QStringLiteral("block")};
+}

@@ -49,3 +49,14 @@ public:
     // ---- complaints ----
     Q_INVOKABLE QColor complaint(const QString &status) const { return StatusTable::complaint(status); }
 };
+
+// ---- API access (the API settings page's status card) ----------------------------------------
+struct AccessLook {
+    QString label; // "ENABLED" or "DISABLED"
+    QColor colour; // the label, the icon and the disc's tint
+    QString icon;  // an AppIcon name
+};
+
+namespace AccessStatus {
+AccessLook of(bool enabled);
+}

@@ -351,6 +351,8 @@ public:
         return list(call(request), "texts");
     }
     QStringList toasts() { return list(call({{"cmd", "toasts"}}), "toasts"); }
+    QString clipboard() { return text(call({{"cmd", "clipboard"}}), "text"); }
+    QStringList launched() { return list(call({{"cmd", "launched"}}), "launched"); }
     bool showsText(const QString &needle, const QString &under = {})
     {
         for (const QString &t : texts(under))

@@ -80,6 +80,12 @@ QCoro::Task<bool> FakeNotificationListener::isPermissionGranted()
     co_return permissionGranted;
 }
 
+QCoro::Task<NotificationAccess> FakeNotificationListener::queryAccess()
+{
+    ++permissionQueries;
+    co_return NotificationAccess{accessError.isEmpty() && permissionGranted, accessError};
+}
+
 NotificationSubscription FakeNotificationListener::subscribe()
 {
     ++subscriptions;

@@ -95,10 +95,12 @@ class FakeNotificationListener : public NotificationListener {
 public:
     bool permissionGranted = true;
     bool subscribeFails = false;
+    QString accessError; // set: the access query fails with it
     int permissionQueries = 0;
     int subscriptions = 0;
 
     QCoro::Task<bool> isPermissionGranted() override;
+    QCoro::Task<NotificationAccess> queryAccess() override;
     NotificationSubscription subscribe() override;
 
     // Streams whose subscriber still holds them.

@@ -8,6 +8,12 @@ QCoro::Task<bool> FakeBluetoothLink::isEnabled()
     co_return enabled;
 }
 
+QCoro::Task<PairedDevices> FakeBluetoothLink::pairedDevices()
+{
+    calls << QStringLiteral("paired");
+    co_return PairedDevices{pairedError.isEmpty() ? paired : QList<PairedDevice>(), pairedError};
+}
+
 QCoro::Task<bool> FakeBluetoothLink::connectTo(QString address)
 {
     calls << QStringLiteral("connect ") + address;

@@ -13,10 +13,13 @@ class FakeBluetoothLink : public BluetoothLink {
 public:
     bool enabled = true;
     bool accepts = true;
-    QStringList calls;         // "enabled", "connect <address>", "write <n>", "disconnect"
+    QList<PairedDevice> paired;
+    QString pairedError;       // set: listing the paired devices fails with it
+    QStringList calls;         // "enabled", "paired", "connect <address>", "write <n>", "disconnect"
     QList<QByteArray> chunks;
 
     QCoro::Task<bool> isEnabled() override;
+    QCoro::Task<PairedDevices> pairedDevices() override;
     QCoro::Task<bool> connectTo(QString address) override;
     QCoro::Task<bool> write(QByteArray bytes) override;
     QCoro::Task<void> disconnect() override;

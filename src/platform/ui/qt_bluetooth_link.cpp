@@ -1,9 +1,9 @@
 #include "platform/ui/qt_bluetooth_link.h"
 
+#include "platform/ui/bluez_adapter.h"
 #include "utils/completion.h"
 
 #include <QBluetoothAddress>
-#include <QBluetoothLocalDevice>
 #include <QBluetoothSocket>
 #include <QBluetoothUuid>
 #include <QCoreApplication>
@@ -45,8 +45,16 @@ QtBluetoothLink::~QtBluetoothLink()
 
 QCoro::Task<bool> QtBluetoothLink::isEnabled()
 {
-    QBluetoothLocalDevice adapter;
-    co_return adapter.isValid() && adapter.hostMode() != QBluetoothLocalDevice::HostPoweredOff;
+    const BluezReading reading = co_await BluezAdapter::read(QDBusConnection::systemBus());
+    co_return reading.powered;
+}
+
+QCoro::Task<PairedDevices> QtBluetoothLink::pairedDevices()
+{
+    const BluezReading reading = co_await BluezAdapter::read(QDBusConnection::systemBus());
+    if (reading.failed())
+        co_return PairedDevices{{}, reading.error};
+    co_return PairedDevices{reading.paired, {}};
 }
 
 QCoro::Task<bool> QtBluetoothLink::connectTo(QString address)

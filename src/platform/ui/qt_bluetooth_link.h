@@ -5,11 +5,13 @@
 
 class QBluetoothSocket;
 
-// RFCOMM (serial port profile) through QtBluetooth; with no adapter it reports the link off.
+// RFCOMM (serial port profile) through QtBluetooth. The adapter state and the paired devices
+// come from BlueZ on the system bus; with no bus or no BlueZ the link reports itself off.
 class QtBluetoothLink final : public BluetoothLink {
 public:
     ~QtBluetoothLink() override;
     QCoro::Task<bool> isEnabled() override;
+    QCoro::Task<PairedDevices> pairedDevices() override;
     QCoro::Task<bool> connectTo(QString address) override;
     QCoro::Task<bool> write(QByteArray bytes) override;
     QCoro::Task<void> disconnect() override;

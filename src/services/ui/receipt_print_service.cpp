@@ -10,6 +10,7 @@
 #include "platform/ui/qt_bluetooth_link.h"
 #include "services/escpos_raster.h"
 #include "services/receipt_document.h"
+#include "services/socket_connect.h"
 #include "services/storage_service.h"
 #include "utils/completion.h"
 
@@ -48,48 +49,7 @@ BluetoothLink &bluetooth()
     return bluetoothOverride ? *bluetoothOverride : desktop;
 }
 
-QString socketError(QAbstractSocket::SocketError error)
-{
-    switch (error) {
-    case QAbstractSocket::ConnectionRefusedError:
-        return QStringLiteral("Connection refused");
-    case QAbstractSocket::RemoteHostClosedError:
-        return QStringLiteral("The printer closed the connection");
-    case QAbstractSocket::HostNotFoundError:
-        return QStringLiteral("Printer address not found");
-    case QAbstractSocket::SocketTimeoutError:
-        return QStringLiteral("Timed out");
-    case QAbstractSocket::NetworkError:
-        return QStringLiteral("Network unreachable");
-    default:
-        return QStringLiteral("Socket error %1").arg(int(error));
-    }
-}
-
-// Resolves with the first of: connected (empty text), a socket error, the time limit. The
-// answer is posted, so the caller never resumes inside the socket's own signal (where
-// deleting it would be unsafe).
-QCoro::Task<QString> awaitConnected(QTcpSocket *socket, std::chrono::milliseconds limit)
-{
-    if (socket->state() == QAbstractSocket::ConnectedState)
-        co_return QString();
-    Completion<QString> outcome;
-    auto answer = [outcome](QString text) {
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [outcome, text]() mutable { outcome.complete(text); },
-            Qt::QueuedConnection);
-    };
-    QTimer timer;
-    timer.setSingleShot(true);
-    QObject::connect(socket, &QAbstractSocket::connected, &timer, [answer] { answer(QString()); });
-    QObject::connect(socket, &QAbstractSocket::errorOccurred, &timer,
-                     [answer](QAbstractSocket::SocketError e) { answer(socketError(e)); });
-    QObject::connect(&timer, &QTimer::timeout, &timer, [answer, limit] {
-        answer(QStringLiteral("Connection timed out after %1 ms").arg(limit.count()));
-    });
-    timer.start(limit);
-    co_return co_await outcome;
-}
+using SocketConnect::awaitConnected;
 
 } // namespace
 
@@ -147,7 +107,7 @@ QCoro::Task<PrintRoadResult> ReceiptPrintService::sendOverNetwork(QByteArray str
         co_return PrintRoadResult::failed(connectError);
     }
     if (socket->write(stream) != stream.size()) {
-        const QString why = socketError(socket->error());
+        const QString why = SocketConnect::errorText(socket->error());
         socket->abort();
         co_return PrintRoadResult::failed(QStringLiteral("Write failed: ") + why);
     }
@@ -160,7 +120,7 @@ QCoro::Task<PrintRoadResult> ReceiptPrintService::sendOverNetwork(QByteArray str
             flushed = written.has_value();
         }
         if (!flushed && socket->bytesToWrite() > 0) {
-            QString why = socketError(socket->error());
+            QString why = SocketConnect::errorText(socket->error());
             if (socket->error() == QAbstractSocket::UnknownSocketError)
                 why = QStringLiteral("Timed out");
             socket->abort();

@@ -1,0 +1,285 @@
+#include "screens/settings/app_settings_screen.h"
+
+#include "app/page_stack.h"
+#include "app/root_navigator.h"
+#include "platform/local_auth.h"
+#include "platform/notification_listener.h"
+#include "platform/platform.h"
+#include "platform/settings_channel.h"
+#include "providers/app_data_provider.h"
+#include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "screens/settings/setting_writes.h"
+#include "services/printer_settings.h"
+#include "services/storage_service.h"
+#include "utils/detached_task.h"
+#include "utils/dialog_host.h"
+#include "utils/toast_helper.h"
+
+#include <QDebug>
+
+// ---- the password check ----------------------------------------------------------------------
+
+PasswordCheck::PasswordCheck(QString username, AuthProvider *auth, QObject *parent)
+    : QObject(parent), m_username(std::move(username)), m_auth(auth)
+{
+}
+
+void PasswordCheck::verify(const QString &password)
+{
+    if (!m_verifying)
+        Tasks::detach(runVerify(password), "the password check");
+}
+
+QCoro::Task<void> PasswordCheck::runVerify(QString password)
+{
+    QPointer<PasswordCheck> self(this);
+    const QString typed = password.trimmed();
+    if (typed.isEmpty()) {
+        ToastHelper::showError(QStringLiteral("Password cannot be empty"));
+        co_return;
+    }
+    if (!m_auth)
+        co_return;
+    QPointer<AuthProvider> auth = m_auth;
+    m_verifying = true;
+    emit changed();
+    // A full password sign-in of that agent, kept signed in.
+    const bool ok = co_await auth->login(m_username, typed, true);
+    if (!self || !auth)
+        co_return;
+    m_verifying = false;
+    emit changed();
+    if (ok) {
+        DialogHost::instance().answer(m_dialogId, typed);
+        co_return;
+    }
+    ToastHelper::showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
+}
+
+// ---- the page --------------------------------------------------------------------------------
+
+AppSettingsScreenState::AppSettingsScreenState(QObject *parent)
+    : ScreenState(parent), m_printer(new PrinterSectionState(this))
+{
+}
+
+AppSettingsScreenState::~AppSettingsScreenState() = default;
+
+void AppSettingsScreenState::contextReady()
+{
+    connect(theme(), &ThemeProvider::changed, this, &AppSettingsScreenState::displayChanged);
+    connect(appData(), &AppDataProvider::changed, this, &AppSettingsScreenState::displayChanged);
+}
+
+void AppSettingsScreenState::started()
+{
+    Tasks::detach(loadSettings(), "loading the app settings");
+}
+
+bool AppSettingsScreenState::darkTheme() const
+{
+    return theme() && theme()->themeMode() == ThemeProvider::ThemeMode::Dark;
+}
+
+bool AppSettingsScreenState::forcePullToRefresh() const
+{
+    return appData() && appData()->forcePullToRefresh();
+}
+
+QCoro::Task<void> AppSettingsScreenState::loadSettings()
+{
+    QPointer<AppSettingsScreenState> self(this);
+    const bool supported = co_await Platform::localAuth().isDeviceSupported();
+    const bool biometric = co_await StorageService::isBiometricEnabled();
+    const bool otp = co_await StorageService::isOtpDetectionEnabled();
+    // A platform that cannot say counts as no access; the rest still loads.
+    const NotificationAccess access = co_await Platform::notificationListener().queryAccess();
+    const PrinterSettings printer = co_await PrinterSettings::load();
+    if (!self)
+        co_return;
+    m_isBiometricSupported = supported;
+    m_isBiometricEnabled = biometric;
+    m_isOtpDetectionEnabled = otp;
+    m_hasNotificationPermission = !access.failed() && access.granted;
+    m_loaded = true;
+    m_printer->apply(printer);
+    emit changed();
+}
+
+// ---- biometrics -------------------------------------------------------------------------------
+
+void AppSettingsScreenState::toggleBiometrics(bool value)
+{
+    Tasks::detach(runToggleBiometrics(value), "switching biometric sign-in");
+}
+
+QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
+{
+    QPointer<AppSettingsScreenState> self(this);
+    if (!value) {
+        const bool stored = co_await storeBiometric(false);
+        if (!stored)
+            co_return;
+        co_await StorageService::clearSavedCredentials();
+        ToastHelper::showSuccess(QStringLiteral("Biometric authentication disabled."));
+        co_return;
+    }
+    if (!m_isBiometricSupported) {
+        ToastHelper::showError(QStringLiteral("Local authentication/biometrics not supported on this device."));
+        co_return;
+    }
+    const auto &user = auth()->user();
+    const QString username = user && user->username ? *user->username : QString();
+    if (username.isEmpty()) {
+        ToastHelper::showError(QStringLiteral("Please log in with password first to enable biometrics."));
+        co_return;
+    }
+    const std::optional<QString> password = co_await promptPasswordVerification(username);
+    if (!self)
+        co_return;
+    if (!password || password->isEmpty()) {
+        m_isBiometricEnabled = false;
+        emit changed();
+        co_return;
+    }
+    const bool stored = co_await storeBiometric(true);
+    if (!stored)
+        co_return;
+    co_await StorageService::saveCredentials(username, *password);
+    ToastHelper::showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
+}
+
+QCoro::Task<bool> AppSettingsScreenState::storeBiometric(bool value)
+{
+    QPointer<AppSettingsScreenState> self(this);
+    m_isBiometricEnabled = value;
+    emit changed();
+    const StorageStatus status = co_await StorageService::setBiometricEnabled(value);
+    // Not stored: the lock goes by what storage holds, and so does the switch.
+    if (!status.ok() && self) {
+        m_isBiometricEnabled = !value;
+        emit changed();
+    }
+    co_return SettingWrites::report(status, QString());
+}
+
+QCoro::Task<std::optional<QString>> AppSettingsScreenState::promptPasswordVerification(QString username)
+{
+    QPointer<AppSettingsScreenState> self(this);
+    DialogHost *host = dialogs();
+    QPointer<PasswordCheck> check = new PasswordCheck(username, auth(), this);
+    const QVariantMap properties{{QStringLiteral("check"), QVariant::fromValue<QObject *>(check.data())}};
+    // A tap outside does not close it; CANCEL and the back key do.
+    QCoro::Task<QVariant> shown = host->show(QStringLiteral("ConfirmPasswordDialog"), properties, false, true);
+    check->setDialogId(host->topDialogId());
+    const QVariant answer = co_await std::move(shown);
+    if (check)
+        check->deleteLater();
+    if (!self || !answer.isValid())
+        co_return std::nullopt;
+    co_return std::optional<QString>(answer.toString());
+}
+
+// ---- OTP autofill ------------------------------------------------------------------------------
+
+void AppSettingsScreenState::toggleOtpDetection(bool value)
+{
+    Tasks::detach(runToggleOtpDetection(value), "switching OTP autofill");
+}
+
+void AppSettingsScreenState::otpFailed(const QString &error)
+{
+    qWarning().noquote() << "Error toggling OTP detection: " + error;
+    ToastHelper::showError(QStringLiteral("Could not change notification settings: ") + error);
+}
+
+QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
+{
+    QPointer<AppSettingsScreenState> self(this);
+    const bool before = m_isOtpDetectionEnabled;
+    // A write that failed leaves the switch as it was.
+    auto stored = [self, before](const StorageStatus &status) {
+        if (status.ok() || !self)
+            return status.ok();
+        self->m_isOtpDetectionEnabled = before;
+        emit self->changed();
+        self->otpFailed(status.error);
+        return false;
+    };
+    if (!value) {
+        m_isOtpDetectionEnabled = false;
+        emit changed();
+        const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(false);
+        if (stored(status))
+            ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill disabled."));
+        co_return;
+    }
+    NotificationListener &listener = Platform::notificationListener();
+    const NotificationAccess access = co_await listener.queryAccess();
+    if (!self)
+        co_return;
+    if (access.failed()) {
+        otpFailed(access.error);
+        co_return;
+    }
+    if (access.granted) {
+        m_hasNotificationPermission = true;
+        m_isOtpDetectionEnabled = true;
+        emit changed();
+        const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(true);
+        if (stored(status))
+            ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill enabled!"));
+        co_return;
+    }
+    co_await showPermissionDialog();
+    if (!self)
+        co_return;
+    // Asked again at once, not when the agent comes back from the system page.
+    const NotificationAccess again = co_await listener.queryAccess();
+    if (!self)
+        co_return;
+    if (again.failed()) {
+        otpFailed(again.error);
+        co_return;
+    }
+    m_hasNotificationPermission = again.granted;
+    m_isOtpDetectionEnabled = again.granted;
+    emit changed();
+    const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(again.granted);
+    stored(status);
+}
+
+QCoro::Task<void> AppSettingsScreenState::showPermissionDialog()
+{
+    const QVariant answer = co_await dialogs()->show(QStringLiteral("NotificationPermissionDialog"));
+    if (answer.toString() != QLatin1String("enable"))
+        co_return;
+    const QString error = co_await SettingsChannel::instance().invoke(SettingsChannel::openNotificationSettings);
+    if (!error.isEmpty())
+        qWarning().noquote() << "Error launching settings: " + error;
+}
+
+// ---- display and gestures ----------------------------------------------------------------------
+
+void AppSettingsScreenState::toggleTheme()
+{
+    // Whatever the switch reports: the theme flips.
+    Tasks::detach(theme()->toggleTheme(), "switching the theme");
+}
+
+void AppSettingsScreenState::setForcePullToRefresh(bool value)
+{
+    Tasks::detach(appData()->setForcePullToRefresh(value), "storing the pull-to-refresh setting");
+    ToastHelper::showSuccess(value ? QStringLiteral("Pull-to-refresh forcefully enabled!")
+                                   : QStringLiteral("Pull-to-refresh settings updated."));
+}
+
+void AppSettingsScreenState::openPermissionsManager()
+{
+    PageStack *stack = navigator();
+    if (!stack)
+        stack = rootNavigator();
+    if (stack)
+        stack->push(QStringLiteral("AppPermissionsScreen"));
+}
