@@ -24,6 +24,7 @@ Rectangle {
         z: 2
         title: "App Settings"
         showBackButton: true
+        navigator: settings.navigator
     }
 
     Flickable {
