@@ -314,6 +314,36 @@ private slots:
         QVERIFY(!form->showGlobalHistory());
     }
 
+    // The "Last:" chip: the operator's latest number from the history (the code compared in
+    // upper case), written into the field as if typed, so the number rules run on it.
+    void lastChipFillsTheNumber()
+    {
+        signIn();
+        QVERIFY(QCoro::waitFor(appData->fetchRechargeHistory()).error.isEmpty());
+        QVERIFY(!appData->rechargeHistory().isEmpty());
+        const RechargeModel &latest = appData->rechargeHistory().first();
+
+        ServiceProvider provider = sample({}, 10);
+        provider.code = latest.provider.toLower();
+        auto form = makeForm(provider);
+        QCOMPARE(form->lastRecharge(), std::optional<QString>(latest.phoneNo));
+        QSignalSpy toAmount(form.get(), &RechargeFormScreenState::focusAmountRequested);
+        form->useLastRecharge();
+        const QString expected = NumberFormatter::formatForService(latest.phoneNo, 10);
+        QCOMPARE(form->numberController()->text(), expected);
+        // The sample numbers have the operator's length: the field hands focus on at once.
+        QCOMPARE(expected.size(), 10);
+        QCOMPARE(toAmount.size(), 1);
+
+        // No recharge of that operator: no chip, and a tap changes nothing.
+        provider.code = QStringLiteral("NOSUCH");
+        auto other = makeForm(provider);
+        QVERIFY(!other->lastRecharge());
+        other->numberController()->setText("0771");
+        other->useLastRecharge();
+        QCOMPARE(other->numberController()->text(), QStringLiteral("0771"));
+    }
+
     void contactPick()
     {
         auto form = makeForm(sample());
