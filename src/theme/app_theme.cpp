@@ -140,6 +140,7 @@ ThemeData AppTheme::lightTheme()
     t.colors.headerEnd = QColor::fromRgba(0xFFFF5E3A);
     t.colors.hairline = QColor::fromRgba(0x0A000000);
     t.colors.shade = QColor::fromRgba(0x0A000000);
+    t.colors.chipFill = QColor::fromRgba(0x1A9E9E9E);
     return t;
 }
 
@@ -189,5 +190,6 @@ ThemeData AppTheme::darkTheme()
     t.colors.headerEnd = QColor::fromRgba(0xFF993300);
     t.colors.hairline = QColor::fromRgba(0x14FFFFFF);
     t.colors.shade = QColor::fromRgba(0x14000000);
+    t.colors.chipFill = QColor::fromRgba(0xFF222222);
     return t;
 }

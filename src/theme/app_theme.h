@@ -219,6 +219,12 @@ struct ThemeColors {
     QColor hairline;
     // A faint fill under cards and boxes (shadows drawn without shaders).
     QColor shade;
+
+    // ---- money pages (earnings, scheme, statement) ----
+    // Where the accent's left-to-right gradient ends (search button, chosen chip).
+    QColor accentDeep{QColor::fromRgba(0xFFFF4B1F)};
+    // A chip not chosen: grey at 10 % in the light theme, 0xFF222222 in the dark one.
+    QColor chipFill;
 };
 
 struct ThemeData {

@@ -53,3 +53,18 @@ bool StatusTable::isSuccess(const QString &status)
 {
     return status.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
 }
+
+// ---- money pages ---------------------------------------------------------------------------
+
+CommissionLook StatusTable::commission(const QString &rateKind)
+{
+    if (rateKind.contains(QLatin1String("charge"), Qt::CaseInsensitive))
+        return {QStringLiteral("EXTRA CHARGE"), QColor::fromRgba(failRed), true};
+    return {QStringLiteral("EARNINGS"), QColor::fromRgba(green), false};
+}
+
+QColor StatusTable::balanceMove(double before, double after)
+{
+    // The direction of the balance, not the sign of the amount.
+    return QColor::fromRgba(after > before ? green : failRed);
+}

@@ -18,11 +18,24 @@ struct StatusLook {
     QColor badgeBackground;
 };
 
+// How the commission scheme draws one rate: what the agent earns, or an extra charge.
+struct CommissionLook {
+    QString label; // "EARNINGS" or "EXTRA CHARGE"
+    QColor color;  // the card's bar and label
+    bool charge = false;
+};
+
 class StatusTable {
 public:
     static StatusLook of(const QString &status);
     // The recharge detail dialog and the receipt: every status but "success" is a failure.
     static bool isSuccess(const QString &status);
+
+    // ---- money pages: the commission scheme and the statement ----
+    // A rate kind holding "charge" anywhere (any case) is an extra charge, anything else earns.
+    static CommissionLook commission(const QString &rateKind);
+    // A statement line's amount: green when the balance went up, red otherwise (equal too).
+    static QColor balanceMove(double before, double after);
 };
 
 // The table for QML.

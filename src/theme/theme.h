@@ -46,6 +46,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor headerEnd READ headerEnd NOTIFY changed)
     Q_PROPERTY(QColor hairline READ hairline NOTIFY changed)
     Q_PROPERTY(QColor shade READ shade NOTIFY changed)
+    // The money pages' colours.
+    Q_PROPERTY(QColor accentDeep READ accentDeep NOTIFY changed)
+    Q_PROPERTY(QColor chipFill READ chipFill NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -101,6 +104,8 @@ public:
     QColor headerEnd() const { return values.colors.headerEnd; }
     QColor hairline() const { return values.colors.hairline; }
     QColor shade() const { return values.colors.shade; }
+    QColor accentDeep() const { return values.colors.accentDeep; }
+    QColor chipFill() const { return values.colors.chipFill; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

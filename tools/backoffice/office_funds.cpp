@@ -119,15 +119,22 @@ ServerReply earnings(BackOffice &bo, const Call &call)
     return BackOffice::ok(std::move(data));
 }
 
-ServerReply commissions(BackOffice &bo, const Call &call)
+// ---- sample rows of the scheme page ---------------------------------------------------------
+// Every rate of the catalogue earns. The scheme also lists a bill-payment service that the
+// catalogue does not carry, with a fixed extra charge: a red card shown only under ALL, with
+// no logo.
+ServerReply commissions(BackOffice &, const Call &)
 {
-    OfficeState &state = officeState(bo, call);
     Json list = Json::array();
+    auto add = [&list](const QString &name, const QString &code, const QString &kind, double value) {
+        list.push_back({{"provider_name", str(name)},
+                        {"provider_code", str(code)},
+                        {"commission_type", str(kind)},
+                        {"value", str(OfficeState::money(value))}});
+    };
     for (const auto &p : officeProviders())
-        list.push_back({{"provider_name", str(p.name)},
-                        {"provider_code", str(p.code)},
-                        {"commission_type", str(p.commissionType)},
-                        {"value", str(OfficeState::money(p.commissionValue))}});
+        add(p.name, p.code, p.commissionType, p.commissionValue);
+    add(QStringLiteral("Quick Bill Pay"), QStringLiteral("QBP"), QStringLiteral("Fixed Charge"), 5);
     return BackOffice::ok(std::move(list));
 }
 
