@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -119,10 +120,30 @@ ServerReply earnings(BackOffice &bo, const Call &call)
     return BackOffice::ok(std::move(data));
 }
 
-// ---- sample rows of the scheme page ---------------------------------------------------------
+// ---- sample rows of the scheme and statement pages ------------------------------------------
 // Every rate of the catalogue earns. The scheme also lists a bill-payment service that the
 // catalogue does not carry, with a fixed extra charge: a red card shown only under ALL, with
-// no logo.
+// no logo. The statement gets one balance review that moved nothing and came without a
+// description or a reference, so the page shows its red equal-balance line, "Balance
+// Adjustment" and an empty "Ref: " on every run.
+struct StatementSamples {
+    std::set<const OfficeState *> seeded;
+};
+
+void addStatementSamples(BackOffice &bo, OfficeState &state)
+{
+    if (state.statement.size() < 2 || !bo.state<StatementSamples>().seeded.insert(&state).second)
+        return;
+    const OfficeStatementLine &newer = state.statement.at(0);
+    const OfficeStatementLine &older = state.statement.at(1);
+    OfficeStatementLine review;
+    review.before = older.after;
+    review.after = older.after;
+    review.type = QStringLiteral("adjustment");
+    review.created = older.created.addSecs(older.created.secsTo(newer.created) / 2);
+    state.statement.insert(state.statement.begin() + 1, review);
+}
+
 ServerReply commissions(BackOffice &, const Call &)
 {
     Json list = Json::array();
@@ -141,15 +162,19 @@ ServerReply commissions(BackOffice &, const Call &)
 ServerReply transactions(BackOffice &bo, const Call &call)
 {
     OfficeState &state = officeState(bo, call);
+    addStatementSamples(bo, state);
     Json list = Json::array();
-    for (const auto &t : state.statement)
-        list.push_back({{"amount", str(OfficeState::money(t.amount))},
-                        {"balance_before", str(OfficeState::money(t.before))},
-                        {"balance_after", str(OfficeState::money(t.after))},
-                        {"type", str(t.type)},
-                        {"reference", str(t.reference)},
-                        {"description", str(t.description)},
-                        {"created_at", str(OfficeState::stamp(t.created))}});
+    for (const auto &t : state.statement) {
+        Json line{{"amount", str(OfficeState::money(t.amount))},
+                  {"balance_before", str(OfficeState::money(t.before))},
+                  {"balance_after", str(OfficeState::money(t.after))},
+                  {"type", str(t.type)},
+                  {"reference", str(t.reference)}};
+        if (!t.description.isEmpty())
+            line["description"] = str(t.description);
+        line["created_at"] = str(OfficeState::stamp(t.created));
+        list.push_back(std::move(line));
+    }
     return BackOffice::ok(std::move(list));
 }
 
