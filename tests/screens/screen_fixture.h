@@ -169,9 +169,11 @@ struct PageHolders {
     std::unique_ptr<FixedScreenContext> context;
     bool loadingSeen = false;
 
-    // The holders, then the sample agent signed in by password; false when that failed.
-    bool makePageHolders()
+    // A test's start on the login page: the holders, then the sample agent signed in by
+    // password, the request log emptied; false when the sign-in failed.
+    bool makePageHolders(ScreenFixture &f)
     {
+        f.init(QStringLiteral("/login"));
         AppDataOptions options;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
@@ -183,11 +185,15 @@ struct PageHolders {
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });
-        return QCoro::waitFor(TovixApp::authProvider()->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, true));
+        if (!QCoro::waitFor(TovixApp::authProvider()->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, true)))
+            return false;
+        f.bo->server().clearRequests();
+        return true;
     }
 
-    void dropPageHolders()
+    void dropPageHolders(ScreenFixture &f)
     {
+        f.cleanup();
         context.reset();
         appData.reset();
         utility.reset();

@@ -52,18 +52,12 @@ class TestEarningsScreen : public QObject, public PageHolders {
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
 
-    void init()
-    {
-        f.init("/login");
-        QVERIFY(makePageHolders());
-        f.bo->server().clearRequests();
-    }
+    void init() { QVERIFY(makePageHolders(f)); }
 
     void cleanup()
     {
         StatementScreenState::setRefreshInterval(std::chrono::seconds(4));
-        f.cleanup();
-        dropPageHolders();
+        dropPageHolders(f);
     }
 
     // ---- earnings ----------------------------------------------------------------------

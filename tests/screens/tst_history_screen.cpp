@@ -49,18 +49,12 @@ class TestHistoryScreen : public QObject, public PageHolders {
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
 
-    void init()
-    {
-        f.init("/login");
-        QVERIFY(makePageHolders());
-        f.bo->server().clearRequests();
-    }
+    void init() { QVERIFY(makePageHolders(f)); }
 
     void cleanup()
     {
         HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
-        f.cleanup();
-        dropPageHolders();
+        dropPageHolders(f);
     }
 
     // ---- the date picker ---------------------------------------------------------------
