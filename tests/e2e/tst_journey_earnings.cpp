@@ -39,11 +39,13 @@ void EarningsJourneyTest::cleanupTestCase()
 }
 
 // The drawer's entry, as the agent opens it from the menu icon of the page shown (the
-// dashboard has its own header).
+// dashboard has its own header); done once the drawer has gone, so the next tap reaches the page.
 bool EarningsJourneyTest::openFromDrawer(const QString &entry, const QString &page)
 {
     const QString menu = m_app->shown("balanceHeaderMenu") ? "balanceHeaderMenu" : "headerMenuButton";
-    return m_app->tap(menu) && m_app->tap("drawerEntry:" + entry) && waitUntil([&] { return m_app->shown(page); });
+    const QString item = "drawerEntry:" + entry;
+    return m_app->tap(menu) && m_app->tap(item)
+        && waitUntil([&] { return m_app->shown(page) && !m_app->shown(item); });
 }
 
 void EarningsJourneyTest::opensTheScheme()
@@ -64,9 +66,9 @@ void EarningsJourneyTest::narrowsTheSchemeByCategory()
 {
     const qsizetype fetched = m_run.office->requestsTo("commissions").size();
     QVERIFY(m_app->tap("commissionChip_DTH"));
-    E2E_TRY_VERIFY(m_app->showsText("Dialog TV", "commissionList"));
+    E2E_TRY_VERIFY(!m_app->showsText("Mobitel", "commissionList"));
+    QVERIFY(m_app->showsText("Dialog TV", "commissionList"));
     QVERIFY(m_app->showsText("Rs. 25.0", "commissionList"));
-    QVERIFY(!m_app->showsText("Mobitel", "commissionList"));
     QVERIFY(m_app->tap("commissionChip_POSTPAID"));
     E2E_TRY_VERIFY(m_app->shown("commissionEmpty"));
     QVERIFY(m_app->showsText("No scheme data found for POSTPAID", "commissionEmpty"));
