@@ -154,6 +154,7 @@ ThemeData AppTheme::lightTheme()
     t.colors.complaintListPage = argb(0xFFFAFAFA);
     t.colors.staffBubble = Qt::white;
     t.colors.staffChip = argb(0xFFEEEEEE);
+    t.colors.chipFill = argb(0x1A9E9E9E);
     return t;
 }
 
@@ -219,5 +220,6 @@ ThemeData AppTheme::darkTheme()
     t.colors.complaintListPage = argb(0xFF0F0F0F);
     t.colors.staffBubble = argb(0xFF1A1A1A);
     t.colors.staffChip = argb(0xFF303030);
+    t.colors.chipFill = argb(0xFF222222);
     return t;
 }

@@ -273,6 +273,8 @@ struct ThemeColors {
     QColor staffChip;         // an attachment chip on a support message
     QColor purple{QColor::fromRgba(0xFF9C27B0)}; // the attachment sheet's gallery
     QColor pink{QColor::fromRgba(0xFFE91E63)};   // and camera options
+    // A chip not chosen: grey at 10 % in the light theme, 0xFF222222 in the dark one.
+    QColor chipFill;
 };
 
 // One complete theme.

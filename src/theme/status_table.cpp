@@ -78,3 +78,18 @@ AccessLook AccessStatus::of(bool enabled)
         return {QStringLiteral("ENABLED"), QColor::fromRgba(green), QStringLiteral("check_circle")};
     return {QStringLiteral("DISABLED"), QColor::fromRgba(failRed), QStringLiteral("block")};
 }
+
+// ---- money pages ---------------------------------------------------------------------------
+
+CommissionLook StatusTable::commission(const QString &rateKind)
+{
+    if (rateKind.contains(QLatin1String("charge"), Qt::CaseInsensitive))
+        return {QStringLiteral("EXTRA CHARGE"), QColor::fromRgba(failRed), true};
+    return {QStringLiteral("EARNINGS"), QColor::fromRgba(green), false};
+}
+
+QColor StatusTable::balanceMove(double before, double after)
+{
+    // The direction of the balance, not the sign of the amount.
+    return QColor::fromRgba(after > before ? green : failRed);
+}

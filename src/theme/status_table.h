@@ -18,6 +18,13 @@ struct StatusLook {
     QColor badgeBackground;
 };
 
+// How the commission scheme draws one rate: what the agent earns, or an extra charge.
+struct CommissionLook {
+    QString label; // "EARNINGS" or "EXTRA CHARGE"
+    QColor color;  // the card's bar and label
+    bool charge = false;
+};
+
 class StatusTable {
 public:
     static StatusLook of(const QString &status);
@@ -28,6 +35,11 @@ public:
     // A complaint's own colours, in its list rows and its chat header alike: "open" red,
     // "processing" orange, "refunded" green, anything else grey.
     static QColor complaint(const QString &status);
+    // ---- money pages: the commission scheme and the statement ----
+    // A rate kind holding "charge" anywhere (any case) is an extra charge, anything else earns.
+    static CommissionLook commission(const QString &rateKind);
+    // A statement line's amount: green when the balance went up, red otherwise (equal too).
+    static QColor balanceMove(double before, double after);
 };
 
 // The table for QML.

@@ -77,6 +77,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor staffChip READ staffChip NOTIFY changed)
     Q_PROPERTY(QColor purple READ purple NOTIFY changed)
     Q_PROPERTY(QColor pink READ pink NOTIFY changed)
+    Q_PROPERTY(QColor chipFill READ chipFill NOTIFY changed)
 
     Q_PROPERTY(ThemeTextStyle bodyLarge READ bodyLarge NOTIFY changed)
     Q_PROPERTY(ThemeTextStyle bodyMedium READ bodyMedium NOTIFY changed)
@@ -164,6 +165,7 @@ public:
     QColor staffChip() const { return values.colors.staffChip; }
     QColor purple() const { return values.colors.purple; }
     QColor pink() const { return values.colors.pink; }
+    QColor chipFill() const { return values.colors.chipFill; }
     ThemeTextStyle bodyLarge() const { return values.bodyLarge; }
     ThemeTextStyle bodyMedium() const { return values.bodyMedium; }
     ThemeTextStyle bodySmall() const { return values.bodySmall; }

@@ -168,7 +168,12 @@ QString serverWallClock(const QString& stamp)
     if (plus >= 0)
         bare.truncate(plus);
     bare = bare.trimmed();
-    if (const auto time = parse(bare))
+    auto time = parse(bare);
+    // A time the local clock skips (the hour a zone springs forward) is still the server's
+    // wall-clock time: read as UTC, which skips nothing, it is written as it stands.
+    if (!time)
+        time = parse(bare + (bare.contains(u' ') ? QStringLiteral("Z") : QStringLiteral(" 00:00Z")));
+    if (time)
         return format(*time, QStringLiteral("yyyy-MM-dd hh:mm AP"));
     return text;
 }

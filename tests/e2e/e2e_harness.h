@@ -506,6 +506,25 @@ public:
             && waitUntil([&] { return app.route() == "/home"; });
     }
 
+    // A suite's first step: the run up, and a fresh app signed in by password.
+    QString startSignedIn(std::unique_ptr<App> &app)
+    {
+        const QString failure = start();
+        if (!failure.isEmpty())
+            return failure;
+        app = newApp();
+        if (!app->start())
+            return "the app did not start:\n" + QString::fromUtf8(app->output());
+        return signIn(*app) ? QString() : QStringLiteral("the sample agent could not sign in");
+    }
+
+    // A picture of the app's window as <name>.png in TOVIX_SCREENSHOT_DIR, when that is set.
+    static bool picture(App &app, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
+        return dir.isEmpty() || app.grab(QDir(dir).absoluteFilePath(name + ".png"));
+    }
+
     // No toast and no shown text carries the client credentials or the password.
     void checkNoCredentialsShown(App &app) const
     {

@@ -29,11 +29,8 @@ private:
 
 void HistoryJourneyTest::initTestCase()
 {
-    const QString failure = m_run.start();
+    const QString failure = m_run.startSignedIn(m_app);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    m_app = m_run.newApp();
-    QVERIFY2(m_app->start(), m_app->output().constData());
-    QVERIFY(m_run.signIn(*m_app));
 }
 
 void HistoryJourneyTest::cleanupTestCase()
@@ -43,9 +40,7 @@ void HistoryJourneyTest::cleanupTestCase()
 
 void HistoryJourneyTest::picture(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+    QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
 void HistoryJourneyTest::opensTheHistoryPage()

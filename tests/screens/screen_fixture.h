@@ -5,15 +5,21 @@
 #include <QtTest>
 #include <QCoro/QCoroTask>
 
+#include <ctime>
 #include <memory>
 
 #include "app/root_navigator.h"
 #include "app/screen_state.h"
+#include "app/screen_context.h"
 #include "app/tovix_app.h"
 #include "backoffice.h"
 #include "config/app_config.h"
+#include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
+#include "providers/utility_balance_provider.h"
 #include "services/api_service.h"
+#include "services/connectivity_service.h"
 #include "services/storage_token_source.h"
 #include "support/fake_platform.h"
 #include "support/storage_sandbox.h"
@@ -115,5 +121,88 @@ struct ScreenFixture {
     static bool waitForDialog(const QString &component)
     {
         return QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component; }, 5000);
+    }
+
+    // A day picked through a page's date picker (`pickDate(from)`), as a tap, a day and OK.
+    template <typename Page>
+    static void pickDay(Page &page, bool from, const QString &iso)
+    {
+        page.pickDate(from);
+        QVERIFY(waitForDialog("DatePickerDialog"));
+        answerTopDialog(iso);
+        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+    }
+
+    // The top dialog answered, as its buttons would.
+    static void answerTopDialog(const QVariant &answer)
+    {
+        DialogHost &host = DialogHost::instance();
+        host.answer(host.topDialogId(), answer);
+    }
+
+    // The properties the top dialog was opened with.
+    static QVariantMap topDialogProperties()
+    {
+        DialogHost &host = DialogHost::instance();
+        return host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
+    }
+};
+
+// A time zone for the rest of a test: TZ set and the C library told; the old zone comes back
+// at the end of the scope.
+struct ZoneGuard {
+    QByteArray saved = qgetenv("TZ");
+    explicit ZoneGuard(const QByteArray &zone)
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneGuard()
+    {
+        if (saved.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", saved);
+        tzset();
+    }
+};
+
+// What the pages' states read, for a suite that derives from it next to QObject: an app data
+// holder without heartbeat, a utility holder and the pages' context over them and the app's
+// own sign-in, theme and connectivity. `loadingSeen` tells whether the loading flag was up.
+struct PageHolders {
+    std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<UtilityBalanceProvider> utility;
+    std::unique_ptr<FixedScreenContext> context;
+    bool loadingSeen = false;
+
+    // A test's start on the login page: the holders, then the sample agent signed in by
+    // password, the request log emptied; false when the sign-in failed.
+    bool makePageHolders(ScreenFixture &f)
+    {
+        f.init(QStringLiteral("/login"));
+        AppDataOptions options;
+        options.heartbeatInterval = std::chrono::hours(1);
+        appData = std::make_unique<AppDataProvider>(options);
+        appData->release(); // no heartbeat
+        utility = std::make_unique<UtilityBalanceProvider>();
+        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
+            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance()});
+        loadingSeen = false;
+        QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
+                         [this] { loadingSeen |= appData->isLoading(); });
+        if (!QCoro::waitFor(TovixApp::authProvider()->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, true)))
+            return false;
+        f.bo->server().clearRequests();
+        return true;
+    }
+
+    void dropPageHolders(ScreenFixture &f)
+    {
+        f.cleanup();
+        context.reset();
+        appData.reset();
+        utility.reset();
     }
 };

@@ -3,40 +3,16 @@
 // the 4 s tick on page 3, and the picker's range and answers.
 #include "screen_fixture.h"
 
-#include "app/screen_context.h"
-#include "providers/app_data_provider.h"
 #include "providers/shell_page.h"
-#include "providers/theme_provider.h"
-#include "providers/utility_balance_provider.h"
 #include "screens/history/history_screen.h"
-#include "services/connectivity_service.h"
 #include "theme/status_table.h"
 #include "widgets/date_picker.h"
-
-#include <ctime>
 
 namespace {
 QDate day(const char *iso)
 {
     return QDate::fromString(QString::fromLatin1(iso), Qt::ISODate);
 }
-
-struct TimeZone {
-    QByteArray saved = qgetenv("TZ");
-    explicit TimeZone(const QByteArray &zone)
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~TimeZone()
-    {
-        if (saved.isEmpty())
-            qunsetenv("TZ");
-        else
-            qputenv("TZ", saved);
-        tzset();
-    }
-};
 
 QStringList idsOf(const QVariantList &rows)
 {
@@ -47,14 +23,10 @@ QStringList idsOf(const QVariantList &rows)
 }
 } // namespace
 
-class TestHistoryScreen : public QObject {
+class TestHistoryScreen : public QObject, public PageHolders {
     Q_OBJECT
 
     ScreenFixture f;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<UtilityBalanceProvider> utility;
-    std::unique_ptr<FixedScreenContext> context;
-    bool loadingSeen = false;
 
     std::unique_ptr<HistoryScreenState> makeHistory()
     {
@@ -75,54 +47,15 @@ class TestHistoryScreen : public QObject {
         return out;
     }
 
-    static void answerTop(const QVariant &answer)
-    {
-        DialogHost &host = DialogHost::instance();
-        host.answer(host.topDialogId(), answer);
-    }
-
-    static QVariantMap topProperties()
-    {
-        DialogHost &host = DialogHost::instance();
-        return host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
-    }
-
-    // Picks a day in a field through the picker, as a tap and the OK button would.
-    static void pick(HistoryScreenState &history, bool from, const char *iso)
-    {
-        history.pickDate(from);
-        QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
-        answerTop(QString::fromLatin1(iso));
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
-    }
-
 private slots:
     void initTestCase() { QVERIFY(f.start()); }
 
-    void init()
-    {
-        f.init("/login");
-        AppDataOptions options;
-        options.heartbeatInterval = std::chrono::hours(1);
-        appData = std::make_unique<AppDataProvider>(options);
-        appData->release(); // no heartbeat
-        utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
-            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance()});
-        loadingSeen = false;
-        connect(appData.get(), &AppDataProvider::changed, this, [this] { loadingSeen |= appData->isLoading(); });
-        QVERIFY(QCoro::waitFor(TovixApp::authProvider()->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, true)));
-        f.bo->server().clearRequests();
-    }
+    void init() { QVERIFY(makePageHolders(f)); }
 
     void cleanup()
     {
         HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
-        f.cleanup();
-        context.reset();
-        appData.reset();
-        utility.reset();
+        dropPageHolders(f);
     }
 
     // ---- the date picker ---------------------------------------------------------------
@@ -236,9 +169,9 @@ private slots:
         const QDate first = day("2020-01-01"), last = day("2030-01-01");
         auto task = DatePickerState::pick(&DialogHost::instance(), day("2031-06-15"), first, last);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
-        QCOMPARE(topProperties().value("initialDate").toString(), QStringLiteral("2030-01-01"));
-        QCOMPARE(topProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
-        answerTop(QStringLiteral("2025-03-05"));
+        QCOMPARE(ScreenFixture::topDialogProperties().value("initialDate").toString(), QStringLiteral("2030-01-01"));
+        QCOMPARE(ScreenFixture::topDialogProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
+        ScreenFixture::answerTopDialog(QStringLiteral("2025-03-05"));
         QCOMPARE(QCoro::waitFor(std::move(task)).value_or(QDate()), day("2025-03-05"));
 
         auto dismissed = DatePickerState::pick(&DialogHost::instance(), QDate(), first, last);
@@ -278,9 +211,9 @@ private slots:
         QFETCH(QString, sentSearch);
         auto history = makeHistory();
         if (!from.isEmpty())
-            pick(*history, true, qPrintable(from));
+            ScreenFixture::pickDay(*history, true, from);
         if (!to.isEmpty())
-            pick(*history, false, qPrintable(to));
+            ScreenFixture::pickDay(*history, false, to);
         history->setSearchText(typed);
         QTest::qWait(50);
         QCOMPARE(f.requestsTo("history").size(), 0);
@@ -388,7 +321,7 @@ private slots:
     // text; the filter follows the typed text without asking the server.
     void rowsAndStates()
     {
-        TimeZone zone("Asia/Colombo");
+        ZoneGuard zone("Asia/Colombo");
         auto history = makeHistory();
         history->firstFrameShown();
         QTRY_VERIFY(history->rechargeRows()->count() > 5 && history->fundRows()->count() >= 3);
@@ -464,7 +397,7 @@ private slots:
         QFETCH(QByteArray, zone);
         QFETCH(QString, stamp);
         QFETCH(QString, shown);
-        TimeZone tz(zone);
+        ZoneGuard tz(zone);
         QCOMPARE(HistoryScreenState::formatDateTime(stamp), shown);
         const FundRequestModel fund{.id = 9, .amount = 1500, .createdTime = stamp};
         QCOMPARE(HistoryScreenState::fundRow(fund).value("time").toString(), shown);
@@ -482,25 +415,25 @@ private slots:
         const QString phone = history->searchText();
         history->openRecharge(0);
         QVERIFY(ScreenFixture::waitForDialog("RechargeDetailDialog"));
-        QCOMPARE(topProperties().value("recharge").value<RechargeModel>().phoneNo, phone);
+        QCOMPARE(ScreenFixture::topDialogProperties().value("recharge").value<RechargeModel>().phoneNo, phone);
         DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
         QVERIFY(!DialogHost::instance().hasOpenDialog());
         history->openRecharge(99);
         QVERIFY(!DialogHost::instance().hasOpenDialog());
 
-        pick(*history, true, "2025-03-05");
+        ScreenFixture::pickDay(*history, true, QStringLiteral("2025-03-05"));
         history->pickDate(true);
         history->pickDate(false);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
         QCOMPARE(DialogHost::instance().count(), 1);
-        QCOMPARE(topProperties().value("firstDate").toString(), QStringLiteral("2020-01-01"));
-        QCOMPARE(topProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
+        QCOMPARE(ScreenFixture::topDialogProperties().value("firstDate").toString(), QStringLiteral("2020-01-01"));
+        QCOMPARE(ScreenFixture::topDialogProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
         DialogHost::instance().dismissTop();
         QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
         QCOMPARE(history->fromDateText(), QStringLiteral("05 Mar 2025"));
         QCOMPARE(history->toDateText(), QString());
         // Closed, the picker opens again.
-        pick(*history, false, "2025-02-01");
+        ScreenFixture::pickDay(*history, false, QStringLiteral("2025-02-01"));
         QCOMPARE(history->toDateText(), QStringLiteral("01 Feb 2025"));
     }
 };

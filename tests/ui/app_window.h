@@ -7,12 +7,17 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
+#include <QCoro/QCoroTask>
+
+#include <memory>
 
 #include "quick_items.h"
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
 #include "app/tovix_app.h"
+#include "services/storage_service.h"
 #include "support/storage_sandbox.h"
+#include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
@@ -51,6 +56,19 @@ struct AppWindow {
     }
 
     QQuickWindow *window() const { return app.window(); }
+
+    // The window over a suite's own holders: `context` becomes the pages' context once the
+    // window is up (loading installs the app's), and a token is stored for the shell's
+    // requests.
+    bool loadOver(ScreenContext *context)
+    {
+        if (!load())
+            return false;
+        ScreenContext::install(&engine, context);
+        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QTest::qWait(30);
+        return true;
+    }
 
     // The first item of that name in the visual tree (Loader and Repeater items included).
     QQuickItem *find(const char *objectName) const
@@ -100,4 +118,13 @@ struct AppWindow {
 inline void resetNavigation()
 {
     TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/"));
+}
+
+// The end of a test's window: dialogs closed, back to the splash page, then the window gone.
+inline void closeWindow(std::unique_ptr<AppWindow> &app)
+{
+    DialogHost::instance().dismissAll();
+    resetNavigation();
+    QTest::qWait(50);
+    app.reset();
 }

@@ -8,7 +8,6 @@
 #include "screenshots.h"
 #include "screens/history/history_screen.h"
 #include "screens/shell_holders.h"
-#include "services/storage_service.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -101,19 +100,13 @@ private slots:
         MainShellState::setRefreshInterval(std::chrono::hours(1));
         HistoryScreenState::setRefreshInterval(std::chrono::hours(1));
         app = std::make_unique<AppWindow>();
-        QVERIFY(app->load());
         // The shell's pages work with this test's holders.
-        ScreenContext::install(&app->engine, context.get());
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
-        QTest::qWait(30);
+        QVERIFY(app->loadOver(context.get()));
     }
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
-        resetNavigation();
-        QTest::qWait(50);
-        app.reset();
+        closeWindow(app);
         MainShellState::setRefreshInterval(std::chrono::seconds(30));
         HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropHolders();

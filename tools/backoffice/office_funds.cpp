@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 namespace {
 
@@ -122,30 +123,61 @@ ServerReply earnings(BackOffice &bo, const Call &call)
     return BackOffice::ok(std::move(data));
 }
 
-ServerReply commissions(BackOffice &bo, const Call &call)
+// ---- sample rows of the scheme and statement pages ------------------------------------------
+// Every rate of the catalogue earns. The scheme also lists a bill-payment service that the
+// catalogue does not carry, with a fixed extra charge: a red card shown only under ALL, with
+// no logo. The statement gets one balance review that moved nothing and came without a
+// description or a reference, so the page shows its red equal-balance line, "Balance
+// Adjustment" and an empty "Ref: " on every run.
+struct StatementSamples {
+    std::set<const OfficeState *> seeded;
+};
+
+void addStatementSamples(BackOffice &bo, OfficeState &state)
 {
-    OfficeState &state = officeState(bo, call);
+    if (state.statement.size() < 2 || !bo.state<StatementSamples>().seeded.insert(&state).second)
+        return;
+    const OfficeStatementLine &newer = state.statement.at(0);
+    const OfficeStatementLine &older = state.statement.at(1);
+    OfficeStatementLine review;
+    review.before = older.after;
+    review.after = older.after;
+    review.type = QStringLiteral("adjustment");
+    review.created = older.created.addSecs(older.created.secsTo(newer.created) / 2);
+    state.statement.insert(state.statement.begin() + 1, review);
+}
+
+ServerReply commissions(BackOffice &, const Call &)
+{
     Json list = Json::array();
+    auto add = [&list](const QString &name, const QString &code, const QString &kind, double value) {
+        list.push_back({{"provider_name", str(name)},
+                        {"provider_code", str(code)},
+                        {"commission_type", str(kind)},
+                        {"value", str(OfficeState::money(value))}});
+    };
     for (const auto &p : officeProviders())
-        list.push_back({{"provider_name", str(p.name)},
-                        {"provider_code", str(p.code)},
-                        {"commission_type", str(p.commissionType)},
-                        {"value", str(OfficeState::money(p.commissionValue))}});
+        add(p.name, p.code, p.commissionType, p.commissionValue);
+    add(QStringLiteral("Quick Bill Pay"), QStringLiteral("QBP"), QStringLiteral("Fixed Charge"), 5);
     return BackOffice::ok(std::move(list));
 }
 
 ServerReply transactions(BackOffice &bo, const Call &call)
 {
     OfficeState &state = officeState(bo, call);
+    addStatementSamples(bo, state);
     Json list = Json::array();
-    for (const auto &t : state.statement)
-        list.push_back({{"amount", str(OfficeState::money(t.amount))},
-                        {"balance_before", str(OfficeState::money(t.before))},
-                        {"balance_after", str(OfficeState::money(t.after))},
-                        {"type", str(t.type)},
-                        {"reference", str(t.reference)},
-                        {"description", str(t.description)},
-                        {"created_at", str(OfficeState::stamp(t.created))}});
+    for (const auto &t : state.statement) {
+        Json line{{"amount", str(OfficeState::money(t.amount))},
+                  {"balance_before", str(OfficeState::money(t.before))},
+                  {"balance_after", str(OfficeState::money(t.after))},
+                  {"type", str(t.type)},
+                  {"reference", str(t.reference)}};
+        if (!t.description.isEmpty())
+            line["description"] = str(t.description);
+        line["created_at"] = str(OfficeState::stamp(t.created));
+        list.push_back(std::move(line));
+    }
     return BackOffice::ok(std::move(list));
 }
 

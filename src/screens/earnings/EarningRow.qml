@@ -1,0 +1,112 @@
+import QtQuick
+import Tovix
+
+// One recharge of the earnings breakdown: the number, amount and operator at the left, the
+// commission and the local time at the right. Rows share one card, with thin dividers.
+Item {
+    id: item
+
+    property var row: ({})
+    property bool first: false
+    property bool last: false
+
+    implicitHeight: 68
+    height: implicitHeight
+
+    // The card's rounded ends belong to the first and last rows.
+    Rectangle {
+        anchors.fill: parent
+        radius: item.first || item.last ? 16 : 0
+        color: Theme.cardColor
+    }
+    Rectangle {
+        visible: item.first && !item.last
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 16
+        color: Theme.cardColor
+    }
+    Rectangle {
+        visible: item.last && !item.first
+        width: parent.width
+        height: 16
+        color: Theme.cardColor
+    }
+    Rectangle {
+        visible: !item.last
+        x: 16
+        width: parent.width - 32
+        anchors.bottom: parent.bottom
+        height: 1
+        color: Theme.dividerColor
+    }
+
+    Column {
+        anchors.left: parent.left
+        anchors.leftMargin: 16
+        anchors.right: figures.left
+        anchors.rightMargin: 10
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+
+        ServerText {
+            objectName: "earningPhone"
+            width: parent.width
+            elide: Text.ElideRight
+            text: item.row.phone || ""
+            size: 14
+            font.weight: Font.Bold
+        }
+        Row {
+            width: parent.width
+            spacing: 6
+            AppText {
+                objectName: "earningAmount"
+                anchors.verticalCenter: parent.verticalCenter
+                text: item.row.amount || ""
+                size: 11
+                color: Theme.bodySmall.color
+            }
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 4
+                height: 4
+                radius: 2
+                color: Theme.hintColor
+            }
+            ServerText {
+                objectName: "earningProvider"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.max(0, parent.width - x)
+                elide: Text.ElideRight
+                text: item.row.provider || ""
+                size: 11
+                color: Theme.bodySmall.color
+            }
+        }
+    }
+
+    Column {
+        id: figures
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        spacing: 3
+
+        AppText {
+            objectName: "earningProfit"
+            anchors.right: parent.right
+            text: item.row.profit || ""
+            size: 14
+            font.weight: Font.Bold
+            color: Theme.success
+        }
+        AppText {
+            objectName: "earningTime"
+            anchors.right: parent.right
+            text: item.row.time || ""
+            size: 11
+            color: Theme.hintColor
+        }
+    }
+}

@@ -1,0 +1,204 @@
+#include "screens/earnings/earnings_screen.h"
+
+#include "models/parse_rules.h"
+#include "providers/app_data_provider.h"
+#include "screens/earnings/money_pages.h"
+#include "utils/detached_task.h"
+#include "utils/number_text.h"
+#include "utils/time_stamp.h"
+#include "widgets/date_picker.h"
+
+#include <QLocale>
+#include <QPointer>
+
+#include <cmath>
+
+namespace {
+const QLocale &enUs()
+{
+    static const QLocale locale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
+const Json *present(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && !it->is_null() ? &*it : nullptr;
+}
+
+// A text of the row; another kind of value shows as its text form.
+QString textOf(const Json &object, const char *key, const QString &fallback)
+{
+    const Json *value = present(object, key);
+    return value ? Records::textForm(*value) : fallback;
+}
+
+// An amount of the row: 0 when absent or not a number.
+double amountOf(const Json &object, const char *key)
+{
+    const Json *value = present(object, key);
+    if (!value)
+        return 0;
+    const auto number = Records::readReal(Records::textForm(*value));
+    return number && std::isfinite(*number) ? *number : 0;
+}
+
+QString dayText(const std::optional<QDate> &day)
+{
+    return day ? enUs().toString(*day, QStringLiteral("dd MMM yyyy")) : QString();
+}
+} // namespace
+
+EarningsScreenState::EarningsScreenState(QObject *parent)
+    : ScreenState(parent), m_rows(new KeyedListModel(QStringLiteral("key"), this))
+{
+}
+
+EarningsScreenState::~EarningsScreenState() = default;
+
+const QStringList &EarningsScreenState::periodLabels()
+{
+    static const QStringList labels{QStringLiteral("Today"), QStringLiteral("Month"), QStringLiteral("Lifetime")};
+    return labels;
+}
+
+void EarningsScreenState::contextReady()
+{
+    connect(appData(), &AppDataProvider::changed, this, &EarningsScreenState::rebuild);
+    rebuild();
+}
+
+void EarningsScreenState::afterFirstFrame()
+{
+    fetchData();
+}
+
+// ---- what is sent ------------------------------------------------------------------------------
+
+EarningsQuery EarningsScreenState::query() const
+{
+    static const QStringList periods{QStringLiteral("today"), QStringLiteral("month"), QStringLiteral("lifetime")};
+    EarningsQuery q;
+    if (m_fromDate && m_toDate) {
+        // Sent as chosen: nothing checks that FROM comes before TO.
+        q.fromDate = m_fromDate->toString(Qt::ISODate);
+        q.toDate = m_toDate->toString(Qt::ISODate);
+    } else {
+        q.period = periods.at(m_selectedPeriod);
+    }
+    return q;
+}
+
+void EarningsScreenState::fetchData()
+{
+    // Not awaited: the page follows the holder's flag and values.
+    Tasks::detach(appData()->fetchEarnings(query()), "fetchEarnings");
+}
+
+void EarningsScreenState::selectPeriod(int period)
+{
+    if (period < Today || period > Lifetime)
+        return;
+    m_selectedPeriod = period;
+    m_fromDate.reset();
+    m_toDate.reset();
+    emit changed();
+    fetchData();
+}
+
+void EarningsScreenState::search()
+{
+    fetchData();
+}
+
+void EarningsScreenState::pickDate(bool from)
+{
+    // One picker at a time: a second tap while it is open does nothing.
+    if (m_picking)
+        return;
+    Tasks::detach(selectDate(from), "the earnings date picker");
+}
+
+QCoro::Task<void> EarningsScreenState::selectDate(bool from)
+{
+    QPointer<EarningsScreenState> self(this);
+    m_picking = true;
+    DialogHost *host = dialogs();
+    const QDate today = QDate::currentDate();
+    const QDate initial = (from ? m_fromDate : m_toDate).value_or(today);
+    const std::optional<QDate> day = co_await DatePickerState::pick(host, initial, firstPickableDay(), today);
+    if (!self)
+        co_return;
+    m_picking = false;
+    if (!day)
+        co_return;
+    // Kept for the next fetch; the pill stays as it is.
+    (from ? m_fromDate : m_toDate) = day;
+    emit changed();
+}
+
+// ---- what is shown -----------------------------------------------------------------------------
+
+QString EarningsScreenState::timeText(const Json &transaction)
+{
+    const Json *stamp = present(transaction, "created_at");
+    if (!stamp || !stamp->is_string())
+        return QStringLiteral("--:--");
+    const auto time = TimeStamp::parse(Records::textForm(*stamp));
+    if (!time)
+        return QStringLiteral("--:--");
+    return TimeStamp::format(time->toLocalTime(), QStringLiteral("dd MMM | hh:mm AP"));
+}
+
+QVariantMap EarningsScreenState::row(const Json &t, int index)
+{
+    const Json *id = present(t, "id");
+    return {{QStringLiteral("key"), id ? Records::textForm(*id) : QStringLiteral("row:") + QString::number(index)},
+            {QStringLiteral("phone"), textOf(t, "phone_number", QStringLiteral("Unknown"))},
+            {QStringLiteral("amount"), QStringLiteral("Amt: ") + NumberText::rupees(amountOf(t, "recharge_amount"))},
+            {QStringLiteral("provider"), textOf(t, "provider_name", QStringLiteral("Provider"))},
+            {QStringLiteral("profit"), QStringLiteral("+ ") + NumberText::rupees(amountOf(t, "profit"))},
+            {QStringLiteral("time"), timeText(t)}};
+}
+
+void EarningsScreenState::rebuild()
+{
+    QVariantList rows;
+    const QList<Json> &transactions = appData()->earningTransactions();
+    for (int i = 0; i < transactions.size(); ++i)
+        rows.append(row(transactions.at(i), i));
+    m_rows->setRows(rows);
+    emit changed();
+}
+
+QString EarningsScreenState::fromDateText() const
+{
+    return dayText(m_fromDate);
+}
+
+QString EarningsScreenState::toDateText() const
+{
+    return dayText(m_toDate);
+}
+
+QString EarningsScreenState::totalText() const
+{
+    return NumberText::rupees(context() ? appData()->totalEarnings() : 0);
+}
+
+bool EarningsScreenState::loading() const
+{
+    return context() && appData()->isLoading();
+}
+
+QString EarningsScreenState::mode() const
+{
+    if (m_rows->count() > 0)
+        return QStringLiteral("list");
+    return loading() ? QStringLiteral("loading") : QStringLiteral("empty");
+}
+
+QVariantList EarningsScreenState::banners() const
+{
+    return context() ? MoneyPages::banners(*appData()) : QVariantList();
+}

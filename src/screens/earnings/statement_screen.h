@@ -1,0 +1,61 @@
+#pragma once
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <chrono>
+
+#include "app/screen_state.h"
+#include "models/transaction_model.h"
+#include "utils/keyed_list_model.h"
+
+class QTimer;
+
+// "Transaction History", page 7 of the shell: every movement of the agent's balance, in the
+// server's order. The first load runs after the first frame; a 4 s timer from the page's
+// creation refreshes silently while page 7 is the current page. StatementScreen.qml draws it.
+class StatementScreenState : public ScreenState {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
+    // "loading" (a spinner), "list" or "empty".
+    Q_PROPERTY(QString mode READ mode NOTIFY changed)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
+public:
+    static void setRefreshInterval(std::chrono::milliseconds interval); // 4 s unless a test sets it
+
+    explicit StatementScreenState(QObject *parent = nullptr);
+    ~StatementScreenState() override;
+
+    // The server's wall-clock time, never converted: "yyyy-MM-dd hh:mm AM"; text that does not
+    // read with every "T" made a blank, cut before its first ".".
+    static QString formatDateTime(const QString &stamp);
+    // One card: key, type, amount, amountColor (ARGB text), description, time, ref, balance.
+    static QVariantMap card(const TransactionModel &line);
+
+    KeyedListModel *rows() const { return m_rows; }
+    QString mode() const;
+    bool refreshing() const { return m_refreshing; }
+
+    // Pull-to-refresh, with the loading flag; `refreshing` until the reply is in.
+    Q_INVOKABLE void refresh();
+
+    // One tick of the 4 s timer.
+    void tick();
+
+signals:
+    void changed();
+
+protected:
+    void contextReady() override;
+    void started() override;
+    void afterFirstFrame() override;
+
+private:
+    void rebuild();
+
+    QTimer *m_refreshTimer = nullptr;
+    KeyedListModel *m_rows;
+    bool m_refreshing = false;
+};
