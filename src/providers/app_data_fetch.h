@@ -4,6 +4,8 @@
 #include <QDebug>
 #include <QPointer>
 
+#include <any>
+#include <concepts>
 #include <functional>
 #include <optional>
 
@@ -77,8 +79,8 @@ struct Slot {
     // Stores the value; true when the holder changed.
     std::function<bool(Value &&)> keep;
     std::function<void()> clear;
-    // The cache form of the field: a list, an object, or null for no entry.
-    std::function<Json()> cacheForm;
+    // Writes the field to its cache entry (a list, an object, or no entry when it is empty).
+    std::function<QCoro::Task<StorageStatus>(const QString &name)> cache;
 };
 
 inline void debugLine(const QString &line)
@@ -115,7 +117,7 @@ Slot<QList<Record>> listOf(QList<Record> &field, const char *record)
     };
     slot.clear = [&field] { field.clear(); };
     if constexpr (CacheRecord<Record>)
-        slot.cacheForm = [&field] { return Records::toJsonList(field); };
+        slot.cache = [&field](const QString &name) { return StorageService::cacheData(name, field); };
     return slot;
 }
 
@@ -138,7 +140,12 @@ Slot<Record> objectOf(std::optional<Record> &field, const char *what)
         return true;
     };
     slot.clear = [&field] { field.reset(); };
-    slot.cacheForm = [&field] { return field ? Json(field->toJson()) : Json(nullptr); };
+    slot.cache = [&field](const QString &name) {
+        std::optional<Json> object;
+        if (field)
+            object = Json(field->toJson());
+        return StorageService::cacheMapData(name, std::move(object));
+    };
     return slot;
 }
 
@@ -158,12 +165,16 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
 
     DataOutcome outcome;
     bool changedHere = false;
+    // What the field holds now, when this reply set or cleared it: a copy that shares the
+    // field's data, for the cache.
+    std::optional<std::optional<Value>> nowHeld;
     auto noValue = [&](const NoValue &what) {
         if (!what.line.isEmpty())
             debugLine(what.quotesMessage ? what.line + reply.message().value_or(QStringLiteral("null")) : what.line);
         if (what.clears) {
             slot.clear();
             changedHere = true;
+            nowHeld.emplace(std::nullopt);
         }
     };
     if (rule.agentData && session != m_session) {
@@ -176,20 +187,27 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         else
             debugLine(rule.errorLine + reading.error);
     } else if (reading.value) {
+        nowHeld.emplace(*reading.value);
         changedHere = slot.keep(std::move(*reading.value));
     } else {
         noValue(rule.empty);
     }
 
-    if (changedHere && rule.cacheWrite == CacheWrite::Detached) {
-        Tasks::detach(writeCache(rule.cacheName, slot.cacheForm()),
-                      QByteArray("caching " + rule.cacheName.toLatin1()).constData());
-    } else if (changedHere && rule.cacheWrite == CacheWrite::Awaited) {
-        const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cacheForm());
-        if (!self)
-            co_return outcome;
-        if (!stored && !rule.errorLine.isEmpty())
-            debugLine(rule.errorLine + stored.error);
+    // A reply equal to what the cache holds writes neither store; a notification may still
+    // come, as the rule says, and keyed views rebuild nothing for equal rows.
+    const bool cacheDue = rule.cacheWrite != CacheWrite::None && nowHeld && !cacheHolds(rule.cacheName, *nowHeld);
+    if (cacheDue) {
+        m_cacheHolds.insert(rule.cacheName, std::any(std::move(*nowHeld)));
+        if (rule.cacheWrite == CacheWrite::Detached) {
+            Tasks::detach(writeCache(rule.cacheName, slot.cache(rule.cacheName)),
+                          QByteArray("caching " + rule.cacheName.toLatin1()).constData());
+        } else {
+            const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cache(rule.cacheName));
+            if (!self)
+                co_return outcome;
+            if (!stored && !rule.errorLine.isEmpty())
+                debugLine(rule.errorLine + stored.error);
+        }
     }
 
     if (rule.loading != Loading::Untouched)
@@ -197,4 +215,19 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     if (changedHere || rule.notify == Notify::AtEnd)
         emit changed();
     co_return outcome;
+}
+
+template <typename Value>
+bool AppDataProvider::cacheHolds(const QString &name, const std::optional<Value> &value) const
+{
+    const auto it = m_cacheHolds.constFind(name);
+    if (it == m_cacheHolds.constEnd())
+        return false;
+    // Only the values of cached fields are compared; the others never reach the cache.
+    if constexpr (std::equality_comparable<Value>) {
+        const auto *held = std::any_cast<std::optional<Value>>(&*it);
+        return held && *held == value;
+    } else {
+        return false;
+    }
 }

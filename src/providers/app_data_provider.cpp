@@ -110,14 +110,13 @@ QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
     return Endpoints::send(api(), std::move(request));
 }
 
-QCoro::Task<StorageStatus> AppDataProvider::writeCache(const QString &name, Json form)
+QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task<StorageStatus> write)
 {
-    if (form.is_array())
-        return StorageService::cacheData(name, std::move(form));
-    std::optional<Json> object;
-    if (!form.is_null())
-        object = std::move(form);
-    return StorageService::cacheMapData(name, std::move(object));
+    QPointer<AppDataProvider> self(this);
+    const StorageStatus stored = co_await std::move(write);
+    if (self && !stored)
+        m_cacheHolds.remove(name);
+    co_return stored;
 }
 
 void AppDataProvider::setLoading(bool loading)
@@ -171,6 +170,8 @@ void AppDataProvider::onSignInChanged()
     m_earningTransactions.clear();
     m_autofundCode.reset();
     m_isAiTyping = false;
+    // The sign-out empties the cache: whatever comes next is written again.
+    m_cacheHolds.clear();
     emit changed();
 }
 
@@ -190,54 +191,90 @@ QCoro::Task<> AppDataProvider::beforeSignOut()
 
 QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
 {
+    // The cache is read once per holder: at start the constructor's load, the splash's and
+    // the shell's first refresh share that one read. A later read could only bring back
+    // what this holder wrote itself, or older copies over newer fields.
+    if (m_cacheLoad) {
+        Completion<DataOutcome> done;
+        m_cacheLoad->append(done);
+        co_return co_await done;
+    }
+    if (m_cacheRead) {
+        if (m_cacheRead->ok())
+            emit changed();
+        co_return DataOutcome(*m_cacheRead); // a copy: co_return moves from an lvalue
+    }
     QPointer<AppDataProvider> self(this);
-    auto readList = [](const std::optional<Json> &cached, auto &field, const char *name) -> DataOutcome {
-        if (!cached)
+    const auto waiters = std::make_shared<QList<Completion<DataOutcome>>>();
+    m_cacheLoad = waiters;
+    const DataOutcome outcome = co_await readCache();
+    if (self) {
+        m_cacheLoad.reset();
+        m_cacheRead = outcome;
+    }
+    for (Completion<DataOutcome> &waiter : *waiters)
+        waiter.complete(outcome);
+    co_return outcome;
+}
+
+QCoro::Task<DataOutcome> AppDataProvider::readCache()
+{
+    QPointer<AppDataProvider> self(this);
+    // Each entry read is what the cache holds: a fetch bringing the same writes nothing.
+    auto readList = [this](const QString &name, const std::optional<Json> &cached, auto &field) -> DataOutcome {
+        using List = std::decay_t<decltype(field)>;
+        using Record = typename List::value_type;
+        if (!cached) {
+            m_cacheHolds.insert(name, std::any(std::optional<List>()));
             return {};
-        using Record = typename std::decay_t<decltype(field)>::value_type;
+        }
         auto records = parseList<Record>(*cached);
         if (!records)
-            return {QStringLiteral("the cached ") + QLatin1String(name) + QStringLiteral(" cannot be read")};
+            return {QStringLiteral("the cached ") + name + QStringLiteral(" cannot be read")};
         field = std::move(*records);
+        m_cacheHolds.insert(name, std::any(std::optional<List>(field)));
         return {};
     };
+    auto list = [this, self, readList](const char *name, auto &field) -> QCoro::Task<DataOutcome> {
+        const QString entry = QLatin1String(name);
+        const std::optional<Json> cached = co_await StorageService::getCachedData(entry);
+        if (!self)
+            co_return DataOutcome{};
+        co_return readList(entry, cached, field);
+    };
 
-    auto cached = co_await StorageService::getCachedData(QStringLiteral("categories"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_categories, "categories"); !out) co_return out;
+    DataOutcome out = co_await list("categories", m_categories);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("providers", m_providers);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("banners", m_banners);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("rechargeHistory", m_rechargeHistory);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("notifications", m_notifications);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("imageBanners", m_imageBanners);
+    if (!self || !out)
+        co_return out;
+    out = co_await list("fundHistory", m_fundHistory);
+    if (!self || !out)
+        co_return out;
 
-    cached = co_await StorageService::getCachedData(QStringLiteral("providers"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_providers, "providers"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedData(QStringLiteral("banners"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_banners, "banners"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedData(QStringLiteral("rechargeHistory"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_rechargeHistory, "rechargeHistory"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedData(QStringLiteral("notifications"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_notifications, "notifications"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedData(QStringLiteral("imageBanners"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_imageBanners, "imageBanners"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedData(QStringLiteral("fundHistory"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_fundHistory, "fundHistory"); !out) co_return out;
-
-    cached = co_await StorageService::getCachedMapData(QStringLiteral("uiSettings"));
+    std::optional<Json> cached = co_await StorageService::getCachedMapData(QStringLiteral("uiSettings"));
     if (!self) co_return {};
     if (cached)
         m_uiSettings = UiSettingsModel::fromJson(*cached);
+    m_cacheHolds.insert(QStringLiteral("uiSettings"),
+                        std::any(cached ? std::optional<UiSettingsModel>(m_uiSettings) : std::nullopt));
 
-    cached = co_await StorageService::getCachedData(QStringLiteral("complaints"));
-    if (!self) co_return {};
-    if (auto out = readList(cached, m_complaints, "complaints"); !out) co_return out;
+    out = co_await list("complaints", m_complaints);
+    if (!self || !out)
+        co_return out;
 
     cached = co_await StorageService::getCachedMapData(QStringLiteral("targetInfo"));
     if (!self) co_return {};
@@ -247,6 +284,8 @@ QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
             co_return DataOutcome{QStringLiteral("the cached targetInfo cannot be read")};
         m_targetInfo = std::move(*target);
     }
+    m_cacheHolds.insert(QStringLiteral("targetInfo"),
+                        std::any(cached ? std::optional<TargetModel>(m_targetInfo) : std::nullopt));
 
     const bool pullToRefresh = co_await StorageService::isPullToRefreshEnabled();
     if (!self) co_return {};

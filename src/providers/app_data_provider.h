@@ -13,8 +13,10 @@
 #include <QVariant>
 #include <QCoro/QCoroTask>
 
+#include <any>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include "models/bank_model.h"
@@ -36,6 +38,7 @@
 #include "services/api_reply.h"
 #include "services/endpoints.h"
 #include "services/storage_service.h"
+#include "utils/completion.h"
 #include "utils/json.h"
 
 class ApiService;
@@ -159,7 +162,8 @@ public:
     // open now is deleted on the server (waited for at most `signOutWait`). Never fails.
     QCoro::Task<> beforeSignOut();
 
-    // Cache, heartbeat and the refresh of everything.
+    // Cache, heartbeat and the refresh of everything. The cache is read once per holder:
+    // calls during that read wait for it, later ones give its outcome again (and notify).
     QCoro::Task<DataOutcome> loadFromCache();
     void startHeartbeat();
     QCoro::Task<DataOutcome> syncAll(bool silent = false);
@@ -240,8 +244,15 @@ private:
     // rules (providers/app_data_fetch.h).
     template <typename Value>
     QCoro::Task<DataOutcome> fetch(AppDataFetch::Rule rule, AppDataFetch::Slot<Value> slot);
-    // The one place a fetch writes the cache: a list, an object, or null to remove the entry.
-    QCoro::Task<StorageStatus> writeCache(const QString &name, Json form);
+    // The one place a fetch writes the cache: awaits the write, and forgets what the entry
+    // holds when it failed, so the next fetch writes it again.
+    QCoro::Task<StorageStatus> writeCache(QString name, QCoro::Task<StorageStatus> write);
+    // Whether the cache entry `name` holds `value` (nothing: no entry), as this holder last
+    // wrote or read it.
+    template <typename Value>
+    bool cacheHolds(const QString &name, const std::optional<Value> &value) const;
+    // Reads every cache entry into the fields (the body of loadFromCache).
+    QCoro::Task<DataOutcome> readCache();
     void setLoading(bool loading);
     void heartbeatTick();
     // The record that shows a recharge sent from here until the server lists it.
@@ -312,6 +323,13 @@ private:
     qint64 m_lastLocalMessageId = 0;
     // The operator whose packages were asked for last: only its reply may fill `packages`.
     QString m_packagesProvider;
+    // Per cache name, what the entry holds as this holder last wrote or read it: an
+    // std::optional of the slot's value (nothing: no entry). Copies share the fields' data.
+    QHash<QString, std::any> m_cacheHolds;
+    // The waiters of the cache load under way; null while none runs.
+    std::shared_ptr<QList<Completion<DataOutcome>>> m_cacheLoad;
+    // How the one read of the cache ended, once it has.
+    std::optional<DataOutcome> m_cacheRead;
     // Counts sign-in changes; a reply to a request sent before one belongs to another agent.
     quint64 m_session = 0;
     QPointer<QObject> m_auth;

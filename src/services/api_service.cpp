@@ -373,6 +373,16 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
         });
         timer->start(*deadline);
     }
+    // A body past the limit is refused as it arrives (or as soon as its length is announced),
+    // before it can fill the memory or, once decoded, the cache.
+    auto tooLarge = std::make_shared<bool>(false);
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [reply, tooLarge, limit = m_bodyLimit](qint64 received, qint64 total) {
+                if (*tooLarge || (received <= limit && total <= limit))
+                    return;
+                *tooLarge = true;
+                reply->abort();
+            });
     if (!reply->isFinished())
         co_await reply;
 
@@ -383,7 +393,9 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     }
     const QNetworkReply::NetworkError error = reply->error();
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (*timedOut) {
+    if (*tooLarge) {
+        result.failure = QStringLiteral("Reply too large");
+    } else if (*timedOut) {
         result.failure = QStringLiteral("Request timed out");
         result.kind = Failure::TimeOut;
     } else if (status.isValid() && (error == QNetworkReply::NoError || isHttpStatusError(error))) {

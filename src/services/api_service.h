@@ -59,6 +59,12 @@ public:
 
     static constexpr std::chrono::milliseconds defaultDeadline{30000};
 
+    // Replies with a longer body (in bytes) are refused: "Reply too large".
+    void setBodyLimit(qint64 bytes) { m_bodyLimit = bytes; }
+    qint64 bodyLimit() const { return m_bodyLimit; }
+
+    static constexpr qint64 defaultBodyLimit = 8 * 1024 * 1024;
+
 private:
     friend struct ApiServiceInternals;
     using HeaderList = QList<QPair<QByteArray, QByteArray>>;
@@ -95,4 +101,5 @@ private:
     TokenSource *m_tokenSource = nullptr;
     Navigator *m_navigator = nullptr;
     std::chrono::milliseconds m_deadline = defaultDeadline;
+    qint64 m_bodyLimit = defaultBodyLimit;
 };

@@ -46,7 +46,16 @@ QCoro::Task<SecureResult> KeychainSecureStore::read(QString key)
 
 QCoro::Task<SecureResult> KeychainSecureStore::write(QString key, QString value)
 {
+    if (value.size() > maxValueLength)
+        return refuse(QStringLiteral("the value is too long for the keychain (%1 characters, at most %2)")
+                          .arg(value.size())
+                          .arg(maxValueLength));
     return run(Op::Write, std::move(key), std::move(value));
+}
+
+QCoro::Task<SecureResult> KeychainSecureStore::refuse(QString error)
+{
+    co_return SecureResult::failure(std::move(error));
 }
 
 QCoro::Task<SecureResult> KeychainSecureStore::remove(QString key)

@@ -13,6 +13,10 @@ public:
     explicit KeychainSecureStore(QString service,
                                  std::chrono::milliseconds timeLimit = std::chrono::seconds(5));
 
+    // A longer value is refused before it is sent: the keychain daemon and the session bus do
+    // not survive values of tens of megabytes, and the app would end with the bus link.
+    static constexpr qsizetype maxValueLength = 1024 * 1024;
+
     QString service() const { return m_service; }
     std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
@@ -23,6 +27,7 @@ public:
 private:
     enum class Op { Read, Write, Remove };
     QCoro::Task<SecureResult> run(Op op, QString key, QString value);
+    static QCoro::Task<SecureResult> refuse(QString error);
 
     QString m_service;
     std::chrono::milliseconds m_timeLimit;

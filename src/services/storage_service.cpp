@@ -5,6 +5,11 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -39,6 +44,12 @@ const QStringList kCacheNames = {
 };
 
 QString &preferencesOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString &cacheFolderOverride()
 {
     static QString path;
     return path;
@@ -136,6 +147,13 @@ public:
         return commit();
     }
 
+    QString removeKeys(const QStringList &keys)
+    {
+        for (const QString &key : keys)
+            m_settings.remove(key);
+        return commit();
+    }
+
     QStringList keys() const { return m_settings.allKeys(); }
 
 private:
@@ -159,12 +177,122 @@ void logSecure(const char *what, const QString &key, const QString &error)
                              .arg(QLatin1String(what), key, error);
 }
 
-std::optional<Json> decodeCache(const QString &text)
+std::optional<Json> decodeCache(const QByteArray &text)
 {
-    Json value = Json::parse(text.toStdString(), nullptr, false);
+    Json value = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
     if (value.is_discarded())
         return std::nullopt;
     return value;
+}
+
+// ---- the cache files: one per cache name, owner-only, each replaced whole
+
+constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
+const QString kCacheSuffix = QStringLiteral(".json");
+
+// A name becomes a file name: letters, digits, "_" and "-" only, so no name reaches outside
+// the folder.
+bool isCacheName(const QString &name)
+{
+    if (name.isEmpty() || name.size() > 64)
+        return false;
+    for (const QChar c : name) {
+        const bool plain = (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+                        || (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('_') || c == QLatin1Char('-');
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
+QString cacheFilePath(const QString &name)
+{
+    return StorageService::cacheFolder() + QLatin1Char('/') + name + kCacheSuffix;
+}
+
+QString writeCacheFile(const QString &name, const QByteArray &text)
+{
+    const QString folder = StorageService::cacheFolder();
+    if (!QFileInfo(folder).isDir()) {
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("could not create the cache folder");
+        QFile::setPermissions(folder, kOwnerFolder);
+    }
+    // Written beside the old file and renamed over it: a crash leaves the old entry whole.
+    QSaveFile file(cacheFilePath(name));
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("could not write the \"%1\" cache file").arg(name);
+    file.setPermissions(kOwnerFile);
+    if (file.write(text) != text.size() || !file.commit())
+        return QStringLiteral("could not write the \"%1\" cache file").arg(name);
+    return {};
+}
+
+// Nothing when the file is absent or cannot be read.
+std::optional<QByteArray> readCacheFile(const QString &name)
+{
+    QFile file(cacheFilePath(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return text;
+}
+
+QString removeCacheFile(const QString &name)
+{
+    QFile file(cacheFilePath(name));
+    if (file.exists() && !file.remove())
+        return QStringLiteral("could not remove the \"%1\" cache file").arg(name);
+    return {};
+}
+
+// The names of the cache files present.
+QStringList cacheFileNames()
+{
+    QStringList names;
+    const QDir folder(StorageService::cacheFolder());
+    for (const QString &file : folder.entryList({QLatin1Char('*') + kCacheSuffix}, QDir::Files)) {
+        const QString name = file.chopped(kCacheSuffix.size());
+        if (isCacheName(name))
+            names << name;
+    }
+    return names;
+}
+
+// Earlier versions kept the cache in the preferences file as "cache_" keys, so every small
+// read parsed every list. Each such key is moved into its file once, then removed from the
+// preferences; the secure copies keep their keys and stay valid. A key whose file cannot be
+// written stays where it is and is tried again at the next cache call.
+void moveCacheOutOfPreferences()
+{
+    static QSet<QString> done;
+    const QString prefsPath = StorageService::preferencesFile();
+    if (done.contains(prefsPath))
+        return;
+    Prefs prefs;
+    bool complete = true;
+    QStringList moved;
+    for (const QString &key : prefs.keys()) {
+        if (!key.startsWith(kCachePrefix))
+            continue;
+        const QString name = key.mid(kCachePrefix.size());
+        const std::optional<QString> text = prefs.text(key);
+        if (!isCacheName(name) || !text)
+            continue;
+        // A file that is already there was written since: it is the newer entry.
+        if (!QFileInfo::exists(cacheFilePath(name)) && !writeCacheFile(name, text->toUtf8()).isEmpty()) {
+            complete = false;
+            continue;
+        }
+        moved << key;
+    }
+    if (!moved.isEmpty() && !prefs.removeKeys(moved).isEmpty())
+        complete = false;
+    if (complete)
+        done.insert(prefsPath);
 }
 } // namespace
 
@@ -183,6 +311,29 @@ QString StorageService::preferencesFile()
         return fromEnv;
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)
            + QStringLiteral("/preferences.conf");
+}
+
+void StorageService::setCacheFolder(const QString &path)
+{
+    cacheFolderOverride() = path;
+}
+
+QString StorageService::cacheFolder()
+{
+    if (!cacheFolderOverride().isEmpty())
+        return cacheFolderOverride();
+    const QString fromEnv = qEnvironmentVariable("TOVIX_CACHE_DIR");
+    if (!fromEnv.isEmpty())
+        return fromEnv;
+    // A preferences file of its own (a test, a second profile) gets a cache of its own.
+    QString prefs = preferencesOverride();
+    if (prefs.isEmpty())
+        prefs = qEnvironmentVariable("TOVIX_PREFERENCES_FILE");
+    if (!prefs.isEmpty()) {
+        const QFileInfo info(prefs);
+        return info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-cache");
+    }
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/cache");
 }
 
 void StorageService::setSecureStore(std::shared_ptr<SecureStore> store)
@@ -521,55 +672,85 @@ QCoro::Task<void> StorageService::clearSavedCredentials()
 
 // ---- cache
 
+StorageStatus StorageService::appendCacheItem(QByteArray &text, const QString &name, const Json &item)
+{
+    if (!item.is_object())
+        return StorageStatus{QStringLiteral("an item of the \"%1\" cache has no JSON object form").arg(name)};
+    // Written as null, such a value would come back as absent after a restart.
+    if (!Records::hasJsonForm(item))
+        return StorageStatus{QStringLiteral("an item of the \"%1\" cache holds a number JSON cannot write").arg(name)};
+    text += text.size() > 1 ? "," : "";
+    text += QByteArray::fromStdString(item.dump(-1, ' ', false, Json::error_handler_t::replace));
+    return {};
+}
+
 QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items)
 {
     if (!items.is_array())
         co_return StorageStatus{QStringLiteral("the \"%1\" cache takes a list").arg(name)};
+    QByteArray text = "[";
     for (const Json &item : items) {
-        if (!item.is_object())
-            co_return StorageStatus{
-                QStringLiteral("an item of the \"%1\" cache has no JSON object form").arg(name)};
+        if (StorageStatus status = appendCacheItem(text, name, item); !status)
+            co_return status;
     }
-    // Written as null, such a value would come back as absent after a restart.
-    if (!Records::hasJsonForm(items))
-        co_return StorageStatus{QStringLiteral("an item of the \"%1\" cache holds a number JSON cannot write").arg(name)};
-    const QString text = QString::fromStdString(
-        items.dump(-1, ' ', false, Json::error_handler_t::replace));
-    co_return co_await writeBoth(kCachePrefix + name, text, text);
+    text += ']';
+    co_return co_await writeCacheText(std::move(name), std::move(text));
 }
 
 QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optional<Json> object)
 {
-    const QString key = kCachePrefix + name;
+    moveCacheOutOfPreferences();
+    if (!isCacheName(name))
+        co_return StorageStatus{QStringLiteral("\"%1\" is not a cache name").arg(name)};
     if (!object || object->is_null()) {
-        if (QString error = Prefs().remove(key); !error.isEmpty())
+        if (QString error = removeCacheFile(name); !error.isEmpty())
             co_return StorageStatus{error};
-        co_await secureStore()->remove(key);
+        co_await secureStore()->remove(kCachePrefix + name);
         co_return StorageStatus{};
     }
     if (!object->is_object())
         co_return StorageStatus{QStringLiteral("the \"%1\" cache takes an object").arg(name)};
     if (!Records::hasJsonForm(*object))
         co_return StorageStatus{QStringLiteral("the \"%1\" cache entry holds a number JSON cannot write").arg(name)};
-    const QString text = QString::fromStdString(
-        object->dump(-1, ' ', false, Json::error_handler_t::replace));
-    co_return co_await writeBoth(key, text, text);
+    QByteArray text = QByteArray::fromStdString(object->dump(-1, ' ', false, Json::error_handler_t::replace));
+    co_return co_await writeCacheText(std::move(name), std::move(text));
 }
 
-QCoro::Task<std::optional<QString>> StorageService::readCacheText(QString key)
+QCoro::Task<StorageStatus> StorageService::writeCacheText(QString name, QByteArray text)
 {
-    if (auto text = Prefs().text(key))
+    moveCacheOutOfPreferences();
+    if (!isCacheName(name))
+        co_return StorageStatus{QStringLiteral("\"%1\" is not a cache name").arg(name)};
+    if (QString error = writeCacheFile(name, text); !error.isEmpty())
+        co_return StorageStatus{error};
+    // A long list is kept in its file alone: the keychain is no place for megabytes, and an
+    // older, shorter copy left there would come back in place of the newer list.
+    const auto store = secureStore();
+    if (text.size() <= secureMirrorLimit)
+        co_await store->write(kCachePrefix + name, QString::fromUtf8(text));
+    else
+        co_await store->remove(kCachePrefix + name);
+    co_return StorageStatus{};
+}
+
+QCoro::Task<std::optional<QByteArray>> StorageService::readCacheText(QString name)
+{
+    moveCacheOutOfPreferences();
+    if (!isCacheName(name))
+        co_return std::nullopt;
+    if (auto text = readCacheFile(name))
         co_return text;
-    const SecureResult secure = co_await secureStore()->read(key);
+    const SecureResult secure = co_await secureStore()->read(kCachePrefix + name);
     if (!secure.ok())
         co_return std::nullopt;
-    Prefs().set(key, secure.value);
-    co_return secure.value;
+    QByteArray text = secure.value.toUtf8();
+    writeCacheFile(name, text); // a failed copy only costs the next read the same way
+    co_return text;
 }
 
 QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name)
 {
-    const auto text = co_await readCacheText(kCachePrefix + name);
+    const auto text = co_await readCacheText(std::move(name));
     if (!text)
         co_return std::nullopt;
     auto value = decodeCache(*text);
@@ -580,7 +761,7 @@ QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name)
 
 QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name)
 {
-    const auto text = co_await readCacheText(kCachePrefix + name);
+    const auto text = co_await readCacheText(std::move(name));
     if (!text)
         co_return std::nullopt;
     auto value = decodeCache(*text);
@@ -594,10 +775,16 @@ QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name)
 QCoro::Task<StorageStatus> StorageService::clearAll()
 {
     const auto store = secureStore();
+    moveCacheOutOfPreferences();
     std::optional<bool> biometric;
     std::optional<bool> otpDetection;
     std::optional<QString> theme;
     QStringList secureKeys = knownSecureKeys();
+    const QStringList cacheFiles = cacheFileNames();
+    for (const QString &name : cacheFiles) {
+        if (!secureKeys.contains(kCachePrefix + name))
+            secureKeys << kCachePrefix + name;
+    }
     {
         const Prefs prefs;
         biometric = prefs.flag(kBiometricEnabled);
@@ -633,6 +820,11 @@ QCoro::Task<StorageStatus> StorageService::clearAll()
             prefsError = prefs.set(kOtpDetectionEnabled, *otpDetection);
         if (prefsError.isEmpty() && theme)
             prefsError = prefs.set(kThemeMode, *theme);
+    }
+    // Every cache entry goes, whatever the preferences did: it holds the agent's histories.
+    for (const QString &name : cacheFiles) {
+        if (QString error = removeCacheFile(name); !error.isEmpty() && prefsError.isEmpty())
+            prefsError = error;
     }
 
     bool failed = false;

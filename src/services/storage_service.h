@@ -1,6 +1,7 @@
 #pragma once
 #include "utils/json.h"
 
+#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QSettings>
 #include <QString>
@@ -34,9 +35,11 @@ concept CacheRecord = requires(const T &record) {
 };
 
 // All local persistence: a plain preferences file (QSettings) with a mirror copy of every
-// value in the secure store, and the values that live in the secure store only (the
-// sign-in token, the cached profile, the saved credentials). No state of its own: every
-// read goes to the stores. No operation throws.
+// value in the secure store, the values that live in the secure store only (the sign-in
+// token, the cached profile, the saved credentials), and the cache of server data, one file
+// per cache name, so that writing one list rewrites nothing else and reading a small key
+// never parses the lists. No state of its own: every read goes to the stores. No operation
+// throws.
 class StorageService {
 public:
     StorageService() = delete;
@@ -48,6 +51,11 @@ public:
     static void setPreferencesFile(const QString &path,
                                    QSettings::Format format = QSettings::IniFormat);
     static QString preferencesFile();
+    // The folder of the cache files: $TOVIX_CACHE_DIR; else, beside a preferences file that
+    // was set or named by the environment, "<its base name>-cache"; else "cache" in the
+    // app's data folder. An empty path restores the default.
+    static void setCacheFolder(const QString &path);
+    static QString cacheFolder();
     static void setSecureStore(std::shared_ptr<SecureStore> store);
     static std::shared_ptr<SecureStore> secureStore();
 
@@ -99,6 +107,10 @@ public:
     static QCoro::Task<SavedCredentials> getSavedCredentials();
     static QCoro::Task<void> clearSavedCredentials();
 
+    // A cache entry whose text is longer than this has no copy in the secure store: a read
+    // that finds no cache file then gives nothing for it.
+    static constexpr qsizetype secureMirrorLimit = 64 * 1024;
+
     // Caches a JSON list whose items are all objects; anything else fails before any write.
     static QCoro::Task<StorageStatus> cacheData(QString name, Json items);
     // Caches records through their JSON form.
@@ -106,10 +118,14 @@ public:
         requires CacheRecord<std::ranges::range_value_t<Records>>
     static QCoro::Task<StorageStatus> cacheData(QString name, const Records &records)
     {
-        Json items = Json::array();
-        for (const auto &record : records)
-            items.push_back(Json(record.toJson()));
-        return cacheData(std::move(name), std::move(items));
+        // Written record by record: a long list never exists whole in JSON form.
+        QByteArray text = "[";
+        for (const auto &record : records) {
+            if (StorageStatus status = appendCacheItem(text, name, Json(record.toJson())); !status)
+                return refused(std::move(status));
+        }
+        text += ']';
+        return writeCacheText(std::move(name), std::move(text));
     }
     // An object is cached; nothing (or JSON null) removes the entry from both stores.
     static QCoro::Task<StorageStatus> cacheMapData(QString name, std::optional<Json> object);
@@ -118,8 +134,8 @@ public:
     // The cached object, or nothing when absent or not an object.
     static QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
 
-    // Logout: empties both stores but keeps the biometric and OTP autofill flags, the theme
-    // and the saved credentials.
+    // Logout: empties both stores and the cache but keeps the biometric and OTP autofill
+    // flags, the theme and the saved credentials.
     static QCoro::Task<StorageStatus> clearAll();
 
 private:
@@ -130,5 +146,9 @@ private:
     static QCoro::Task<QString> readSetting(QString key, QString fallback);
     static QCoro::Task<int> readSettingInt(QString key, int fallback);
     static QCoro::Task<StorageStatus> writeBoth(QString key, QVariant prefsValue, QString secureText);
-    static QCoro::Task<std::optional<QString>> readCacheText(QString key);
+    // Adds one item to the text of a list; fails for an item the cache cannot hold.
+    static StorageStatus appendCacheItem(QByteArray &text, const QString &name, const Json &item);
+    static QCoro::Task<StorageStatus> refused(StorageStatus status) { co_return status; }
+    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString name);
+    static QCoro::Task<StorageStatus> writeCacheText(QString name, QByteArray text);
 };

@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include "backoffice.h"
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
@@ -13,6 +15,7 @@
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
 #include "support/scripted_tokens.h"
+#include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
 
 namespace {
@@ -28,6 +31,39 @@ QStringList routes(const TestServer &server)
         if (const auto action = r.queryValue("action"))
             route += '/' + *action;
         out.append(route);
+    }
+    return out;
+}
+// A history reply of `records` small records ({"id":N}), or a body of `bytes` bytes.
+QByteArray historyBody(int records)
+{
+    QByteArray body = R"({"success":true,"data":[)";
+    body.reserve(records * 12 + 64);
+    for (int i = 0; i < records; ++i) {
+        body += i ? ",{\"id\":" : "{\"id\":";
+        body += QByteArray::number(i + 1);
+        body += '}';
+    }
+    return body + "]}";
+}
+
+// What a cache file is on disk: its bytes and its inode (a rewrite makes a new file).
+struct FileState {
+    QByteArray bytes;
+    quint64 inode = 0;
+    bool operator==(const FileState &) const = default;
+};
+
+QMap<QString, FileState> filesIn(const QStringList &paths)
+{
+    QMap<QString, FileState> out;
+    for (const QString &path : paths) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        out.insert(path, {file.readAll(), quint64(info.st_ino)});
     }
     return out;
 }
@@ -99,6 +135,91 @@ private slots:
         const ServiceProvider &first = provider->providers().first();
         QVERIFY(first.imageLink);
         QVERIFY(images->cachedImage(QUrl(*first.imageLink), QSize(200, 200)));
+    }
+
+    QMap<QString, FileState> stores() const
+    {
+        QStringList paths{storage->preferencesFile()};
+        for (const QString &file : storage->cacheFiles())
+            paths << storage->cacheFolder() + '/' + file;
+        return filesIn(paths);
+    }
+
+    QStringList secureWrites() const
+    {
+        QStringList out;
+        for (const QString &line : storage->memory()->log)
+            if (!line.startsWith("read"))
+                out << line;
+        return out;
+    }
+
+    void unchangedRefreshesWriteNothing()
+    {
+        QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
+        QTest::qWait(50);
+        const auto before = stores();
+        QVERIFY(before.size() > 5);
+        storage->memory()->log.clear();
+        // The shell's refresh and the home page's 4-second one, over unchanged data.
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
+            QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        }
+        QTest::qWait(50);
+        QCOMPARE(secureWrites(), QStringList());
+        QVERIFY(stores() == before);
+    }
+
+    // A long but valid history is kept (without a keychain copy); one past the client's limit
+    // is refused like any bad reply, and the last good list and its cache stay. The app goes
+    // on: the next ordinary reply is taken as before.
+    void largeHistoryRepliesLeaveTheLastGoodData()
+    {
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTest::qWait(20);
+        const qsizetype sample = provider->rechargeHistory().size();
+        QVERIFY(sample > 0);
+        QVERIFY(storage->memory()->values.contains("cache_rechargeHistory"));
+
+        const QByteArray twoMegabytes = historyBody(230000);
+        QVERIFY(twoMegabytes.size() > 2'000'000 && twoMegabytes.size() < ApiService::defaultBodyLimit);
+        bo->server().enqueue(ServerReply::text(twoMegabytes, "application/json"));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTest::qWait(20);
+        QCOMPARE(provider->rechargeHistory().size(), 230000);
+        QCOMPARE(provider->rechargeHistory().last().id, 230000);
+        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(230000));
+        // Far past the keychain's share: the file alone holds it, and the old copy is gone.
+        QVERIFY(!storage->memory()->values.contains("cache_rechargeHistory"));
+        QVERIFY(!storage->prefsFileBytes().contains("cache_"));
+        const auto cached = stores();
+
+        QByteArray twentyMegabytes = historyBody(1700000);
+        QVERIFY(twentyMegabytes.size() > 20'000'000);
+        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        storage->memory()->log.clear();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QTest::qWait(20);
+        QCOMPARE(provider->rechargeHistory().size(), 230000);
+        QVERIFY(stores() == cached);
+        QCOMPARE(secureWrites(), QStringList());
+        // The same through the client itself: the refusal has a text of its own.
+        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        const ApiReply refused = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
+        QCOMPARE(refused.message(), QString("Network error: Reply too large"));
+
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->rechargeHistory().size(), sample);
+        // A restart reads the last good list from its file.
+        provider.reset();
+        AppDataOptions options;
+        options.api = &api;
+        options.images = images.get();
+        options.heartbeatInterval = std::chrono::hours(1);
+        AppDataProvider restarted(options);
+        QVERIFY(QCoro::waitFor(restarted.loadFromCache()).ok());
+        QCOMPARE(restarted.rechargeHistory().size(), sample);
     }
 
     void rechargeIsProcessingAtOnceThenTrackedToItsFinalStatus_data()

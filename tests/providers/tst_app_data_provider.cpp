@@ -4,6 +4,7 @@
 
 #include "services/storage_service.h"
 #include "support/fake_auth.h"
+#include "support/memory_secure_store.h"
 #include "utils/detached_task.h"
 
 namespace {
@@ -198,6 +199,149 @@ private slots:
         QCOMPARE(cached->size(), size_t(1));
         QCOMPARE((*cached)[0].value("id", 0), 1);
         QCOMPARE(f.make()->rechargeHistory().first().amount, 100.0);
+    }
+
+    // Each 4-second refresh used to rewrite the whole list into both stores, unchanged or not.
+    void cacheIsWrittenOnlyWhenTheReplyChanges_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<Json>("first");
+        QTest::addColumn<Json>("second");
+        const Json one = Json::array({recharge(1, "0771111111", "DLG")});
+        const Json two = Json::array({recharge(2, "0772222222", "DLG"), recharge(1, "0771111111", "DLG")});
+        QTest::newRow("history, written later") << "history" << "history" << "rechargeHistory" << one << two;
+        QTest::newRow("operators, awaited")
+            << "providers" << "providers" << "providers" << Json::array({{{"provider_id", "DLG"}}})
+            << Json::array({{{"provider_id", "DLG"}}, {{"provider_id", "MOB"}}});
+        QTest::newRow("notices") << "banners" << "banners" << "banners"
+                                 << Json::array({{{"id", 1}, {"message", "Hi"}}})
+                                 << Json::array({{{"id", 1}, {"message", "Hi again"}}});
+        QTest::newRow("complaints") << "complaints" << "list_complaints" << "complaints"
+                                    << Json::array({{{"id", 4}, {"status", "open"}}})
+                                    << Json::array({{{"id", 4}, {"status", "closed"}}});
+        QTest::newRow("interface settings") << "uiSettings" << "ui_settings" << "uiSettings"
+                                            << Json{{"light_category_icon_size", 40}}
+                                            << Json{{"light_category_icon_size", 60}};
+        QTest::newRow("target") << "target" << "get_target" << "targetInfo"
+                                << Json{{"has_target", true}, {"target_amount", 1000}}
+                                << Json{{"has_target", true}, {"target_amount", 2000}};
+        QTest::newRow("target cleared") << "target" << "get_target" << "targetInfo"
+                                        << Json{{"has_target", true}, {"target_amount", 1000}} << Json();
+    }
+    void cacheIsWrittenOnlyWhenTheReplyChanges()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, route);
+        QFETCH(QString, name);
+        QFETCH(Json, first);
+        QFETCH(Json, second);
+        AppDataFixture f;
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        auto fetch = [&](const Json &data) {
+            f.reply(route, okReply(data));
+            if (operation == "history") QCoro::waitFor(provider->fetchRechargeHistory({.silent = true}));
+            else if (operation == "providers") QCoro::waitFor(provider->fetchProviders());
+            else if (operation == "banners") QCoro::waitFor(provider->fetchBanners());
+            else if (operation == "complaints") QCoro::waitFor(provider->fetchComplaints(true));
+            else if (operation == "uiSettings") QCoro::waitFor(provider->fetchUiSettings());
+            else QCoro::waitFor(provider->fetchTargetInfo());
+            QTest::qWait(20); // writes that are not waited for
+        };
+        auto &secure = *f.storage.memory();
+        auto writes = [&secure] {
+            QStringList out;
+            for (const QString &line : secure.log)
+                if (!line.startsWith("read"))
+                    out << line;
+            secure.log.clear();
+            return out;
+        };
+
+        fetch(first);
+        QCOMPARE(writes(), QStringList{"write cache_" + name});
+        const int notified = int(spy.count());
+        QVERIFY(notified >= 1);
+        // Marked by hand: an unchanged reply must leave the file as it is.
+        f.storage.setCacheFile(name, "marker");
+        spy.clear();
+        for (int i = 0; i < 3; ++i)
+            fetch(first);
+        QCOMPARE(writes(), QStringList());
+        QCOMPARE(f.storage.cacheFile(name), QString("marker"));
+        // The notifications stay where they were.
+        QCOMPARE(int(spy.count()), 3 * notified);
+
+        fetch(second);
+        if (second.is_null()) {
+            QCOMPARE(writes(), QStringList{"remove cache_" + name});
+            QCOMPARE(f.storage.cacheFile(name), std::nullopt);
+            fetch(second);
+            QCOMPARE(writes(), QStringList());
+            return;
+        }
+        QCOMPARE(writes(), QStringList{"write cache_" + name});
+        QVERIFY(f.storage.cacheFile(name) != QString("marker"));
+        fetch(second);
+        QCOMPARE(writes(), QStringList());
+    }
+
+    void whatTheCacheHeldAtStartIsNotWrittenAgain()
+    {
+        AppDataFixture f;
+        const Json history = Json::array({recharge(1, "0771111111", "DLG", "failed"), recharge(2, "0772222222", "MOBITEL")});
+        const Json target = Json{{"has_target", true}, {"target_amount", 1000}, {"achieved_amount", 250.5},
+                                 {"end_date", "2025-02-01"}};
+        f.reply("history", okReply(history));
+        f.reply("get_target", okReply(target));
+        {
+            auto first = f.make();
+            QVERIFY(QCoro::waitFor(first->fetchRechargeHistory()).ok());
+            QCoro::waitFor(first->fetchTargetInfo());
+            QTest::qWait(20);
+        }
+        f.storage.memory()->log.clear();
+        auto provider = f.make();
+        QCOMPARE(provider->rechargeHistory().size(), 2);
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCoro::waitFor(provider->fetchTargetInfo());
+        QTest::qWait(20);
+        for (const QString &line : f.storage.memory()->log)
+            QVERIFY2(line.startsWith("read"), qPrintable(line));
+    }
+
+    void failedCacheWriteIsTriedAgain()
+    {
+        AppDataFixture f;
+        f.reply("providers", okReply(Json::array({{{"provider_id", "DLG"}}})));
+        auto provider = f.make();
+        f.storage.breakPreferences(true);
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^DEBUG: Exception in fetchProviders: could not"));
+        QCoro::waitFor(provider->fetchProviders());
+        QCOMPARE(provider->providers().size(), 1);
+        f.storage.breakPreferences(false);
+        QCOMPARE(f.storage.cacheFile("providers"), std::nullopt);
+        QCoro::waitFor(provider->fetchProviders());
+        QVERIFY(f.storage.cacheFile("providers"));
+    }
+
+    void startLoadsAreOneRead()
+    {
+        // The holder's own load and the splash's (and the shell's) share one read.
+        AppDataFixture f;
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", Json::array({recharge(5, "0771234567", "DLG")}))));
+        f.storage.memory()->log.clear();
+        QFile::remove(f.storage.cacheFolder() + "/rechargeHistory.json"); // read through the mirror, which logs
+        auto provider = f.make();
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        QVERIFY(QCoro::waitFor(provider->loadFromCache()).ok());
+        QVERIFY(QCoro::waitFor(provider->loadFromCache()).ok());
+        QCOMPARE(f.storage.memory()->log.count("read cache_rechargeHistory"), 1);
+        QCOMPARE(provider->rechargeHistory().size(), 1);
+        // Each call still notifies at its end.
+        QCOMPARE(spy.count(), 2);
     }
 
     void targetIsClearedOnlyByASuccessfulNullReply()

@@ -3,6 +3,8 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include "config/app_config.h"
 #include "services/api_service.h"
 #include "services/navigator.h"
@@ -476,6 +478,8 @@ private slots:
         QFETCH(QString, method);
         QFETCH(bool, endless);
         api->setDeadline(std::chrono::milliseconds(200));
+        // Over loopback an endless body would pass the size limit first.
+        api->setBodyLimit(std::numeric_limits<qint64>::max());
         ServerReply r = ServerReply::json({{"success", true}});
         if (endless)
             r.endless = true;
@@ -487,6 +491,55 @@ private slots:
         QCOMPARE(kindOf(reply), QString("timeout"));
         QVERIFY(reply.gotNoAnswer());
         QCOMPARE(server.requests().size(), 1);
+    }
+
+    void refusesABodyPastTheLimit_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<QString>("expected");
+        const QString tooLarge = "Network error: Reply too large";
+        QTest::newRow("get, at the limit") << "get" << "at" << QString();
+        QTest::newRow("get, one byte over") << "get" << "over" << tooLarge;
+        QTest::newRow("get, length announced") << "get" << "announced" << tooLarge;
+        QTest::newRow("post, one byte over") << "post" << "over" << tooLarge;
+        QTest::newRow("get, body that never ends") << "get" << "endless" << tooLarge;
+        QTest::newRow("error page over the limit") << "get" << "error page" << tooLarge;
+        QTest::newRow("upload, one byte over") << "upload" << "over" << "Upload error: Reply too large";
+    }
+
+    void refusesABodyPastTheLimit()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, body);
+        QFETCH(QString, expected);
+        QCOMPARE(ApiService::defaultBodyLimit, qint64(8 * 1024 * 1024));
+        constexpr qint64 limit = 64 * 1024;
+        api->setBodyLimit(limit);
+        // A valid reply map of exactly `size` bytes.
+        auto replyOf = [](qint64 size) {
+            const QByteArray head = "{\"success\":true,\"data\":\"";
+            return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
+        };
+        ServerReply r = ServerReply::text(replyOf(body == "at" ? limit : limit + 1), "application/json");
+        if (body == "announced") {
+            // The length alone says it: refused before the body comes.
+            r.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 900000000\r\n\r\n{";
+        } else if (body == "endless") {
+            r.body = "[{\"id\":1},";
+            r.endless = true;
+        } else if (body == "error page") {
+            r = ServerReply::text(QByteArray(limit * 2, 'x'), "text/html", 500);
+        }
+        server.enqueue(r);
+        const ApiReply reply = call(method, url());
+        if (expected.isEmpty()) {
+            QVERIFY(reply.success());
+            QCOMPARE(qint64(reply.data()->get<std::string>().size()), limit - 26);
+            return;
+        }
+        QCOMPARE(dump(reply.map()), dump(failureMap(expected)));
+        QCOMPARE(kindOf(reply), QString("network"));
     }
 
     void logsCarryNoSecrets()

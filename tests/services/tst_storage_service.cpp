@@ -144,6 +144,22 @@ const StoredKey &stored(const QString &key)
     qFatal("no stored key %s", qPrintable(key));
 }
 
+// The primary copy of a key: the cache file of a "cache_" key, else the preferences value.
+std::optional<QString> primary(const StorageSandbox &box, const QString &key)
+{
+    if (key.startsWith("cache_"))
+        return box.cacheFile(key.mid(6));
+    return box.pref(key);
+}
+
+void setPrimary(StorageSandbox &box, const QString &key, const QString &value)
+{
+    if (key.startsWith("cache_"))
+        box.setCacheFile(key.mid(6), value);
+    else
+        box.setPref(key, value);
+}
+
 void addKeyRows(bool withSecureOnly = true, bool withLastActive = true)
 {
     QTest::addColumn<QString>("key");
@@ -305,7 +321,7 @@ private slots:
         StorageSandbox box;
         QCOMPARE(QCoro::waitFor(stored(key).read()), stored(key).fallback);
         // A read of an absent value writes nothing anywhere.
-        QCOMPARE(box.pref(key), std::nullopt);
+        QCOMPARE(primary(box, key), std::nullopt);
         QCOMPARE(box.securedValue(key), std::nullopt);
     }
 
@@ -323,7 +339,7 @@ private slots:
             QCOMPARE(box.pref(key), std::nullopt);
             QVERIFY(!box.prefsFileBytes().contains(s.sample.toUtf8()));
         } else {
-            QCOMPARE(box.pref(key), s.sample);
+            QCOMPARE(primary(box, key), s.sample);
         }
     }
 
@@ -336,7 +352,7 @@ private slots:
         StorageSandbox box;
         box.setSecured(key, s.sample);
         QCOMPARE(QCoro::waitFor(s.read()), s.sample);
-        QCOMPARE(box.pref(key), s.sample);
+        QCOMPARE(primary(box, key), s.sample);
     }
 
     void preferencesHitMirrors_data() { addKeyRows(false); }
@@ -345,7 +361,7 @@ private slots:
         QFETCH(QString, key);
         const StoredKey &s = stored(key);
         StorageSandbox box;
-        box.setPref(key, s.sample);
+        setPrimary(box, key, s.sample);
         QCOMPARE(QCoro::waitFor(s.read()), s.sample);
         const auto mirrored = s.rule == Rule::MirrorOnHit ? std::optional(s.sample) : std::nullopt;
         QCOMPARE(box.securedValue(key), mirrored);
@@ -485,7 +501,7 @@ private slots:
             ? QStringList{"Secure storage read error for app_theme_mode: read refused"}
             : QStringList{};
         QCOMPARE(console.lines(), expected);
-        QCOMPARE(box.pref(key), std::nullopt);
+        QCOMPARE(primary(box, key), std::nullopt);
     }
 
     void copyIntoPreferencesFails_data()
@@ -554,7 +570,7 @@ private slots:
         QCOMPARE(status.ok(), !reported);
         QCOMPARE(lines.lines(), console);
         if (s.rule != Rule::SecureOnly)
-            QCOMPARE(box.pref(key), s.sample);
+            QCOMPARE(primary(box, key), s.sample);
         // A token that could not be stored does not count as activity either.
         QCOMPARE(box.pref("last_active_time"), std::nullopt);
     }
@@ -638,11 +654,11 @@ private slots:
         if (secureOnly)
             box.setSecured("cache_banners", stored);
         else
-            box.setPref("cache_banners", stored);
+            box.setCacheFile("banners", stored);
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("banners"))), asList);
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedMapData("banners"))), asObject);
         // Whatever it holds, a mirror-only entry is copied back as it is.
-        QCOMPARE(box.pref("cache_banners"), stored);
+        QCOMPARE(box.cacheFile("banners"), stored);
     }
 
     void cacheKeepsTextIntact()
@@ -657,9 +673,9 @@ private slots:
         const QString text = QString::fromStdString(items.dump());
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
         // The same through the mirror alone.
-        box.clearPrefs();
+        QVERIFY(QFile::remove(box.cacheFolder() + "/providers.json"));
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
-        QCOMPARE(show(box.pref("cache_providers")), text);
+        QCOMPARE(show(box.cacheFile("providers")), text);
     }
 
     void cacheRecordsThroughTheirJson()
@@ -712,7 +728,7 @@ private slots:
         }
         }
         QVERIFY(!status.ok());
-        QCOMPARE(box.pref("cache_fundHistory"), QString(R"([{"id":9}])"));
+        QCOMPARE(box.cacheFile("fundHistory"), QString(R"([{"id":9}])"));
         QCOMPARE(box.securedValue("cache_fundHistory"), QString(R"([{"id":9}])"));
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("fundHistory"))),
                  QString(R"([{"id":9}])"));
@@ -730,10 +746,10 @@ private slots:
         StorageSandbox box;
         const Json target = {{"target", 5000}, {"end_date", "2024-12-31"}};
         QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", target)).ok());
-        QVERIFY(box.pref("cache_targetInfo") && box.securedValue("cache_targetInfo"));
+        QVERIFY(box.cacheFile("targetInfo") && box.securedValue("cache_targetInfo"));
         const std::optional<Json> nothing = jsonNull ? std::optional(Json()) : std::nullopt;
         QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", nothing)).ok());
-        QCOMPARE(box.pref("cache_targetInfo"), std::nullopt);
+        QCOMPARE(box.cacheFile("targetInfo"), std::nullopt);
         QCOMPARE(box.securedValue("cache_targetInfo"), std::nullopt);
         QCOMPARE(QCoro::waitFor(StorageService::getCachedMapData("targetInfo")), std::nullopt);
     }
@@ -742,7 +758,7 @@ private slots:
     {
         StorageSandbox box;
         QVERIFY(!QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::array())).ok());
-        QCOMPARE(box.pref("cache_uiSettings"), std::nullopt);
+        QCOMPARE(box.cacheFile("uiSettings"), std::nullopt);
     }
 
     void cacheMirrorFailureIsDropped()
@@ -753,7 +769,148 @@ private slots:
         QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array())).ok());
         QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::object())).ok());
         QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", std::nullopt)).ok());
-        QCOMPARE(box.prefKeys(), QStringList{"cache_banners"});
+        QCOMPARE(box.cacheFiles(), QStringList{"banners.json"});
+        QVERIFY(box.prefKeys().isEmpty());
+    }
+
+    void cacheMovesOutOfOldPreferences()
+    {
+        // A preferences file of an earlier version: the cache lists beside the small keys,
+        // each with its keychain copy.
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QString history = "[";
+        for (int i = 0; i < 300; ++i)
+            history += QString("%1{\"id\":%2,\"phone_no\":\"077%2\",\"note\":\"a, b; \\\"c\\\" = \\u0DBB\"}")
+                           .arg(i ? "," : "")
+                           .arg(i);
+        history += "]";
+        const QMap<QString, QString> old = {
+            {"rechargeHistory", history},
+            {"targetInfo", R"({"target":1000,"achieved":250.5})"},
+            {"banners", "[]"},
+            {"someOtherName", R"([{"x":1}])"},
+            {"providers", R"([{"provider_id":"OLD"}])"},
+        };
+        for (auto it = old.cbegin(); it != old.cend(); ++it) {
+            box.setPref("cache_" + it.key(), it.value());
+            box.memory()->values.insert("cache_" + it.key(), it.value());
+        }
+        box.setPref("app_theme_mode", "dark");
+        box.setPref("printer_port", 9200);
+        // Written since by this version: the newer entry.
+        box.setCacheFile("providers", R"([{"provider_id":"NEW"}])");
+
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("banners"))), QString("[]"));
+
+        QStringList prefKeys = box.prefKeys();
+        prefKeys.sort();
+        QCOMPARE(prefKeys, (QStringList{"app_theme_mode", "printer_port"}));
+        QCOMPARE(box.cacheFiles(), (QStringList{"banners.json", "providers.json", "rechargeHistory.json",
+                                                "someOtherName.json", "targetInfo.json"}));
+        for (auto it = old.cbegin(); it != old.cend(); ++it) {
+            const QString expected = it.key() == "providers" ? R"([{"provider_id":"NEW"}])" : it.value();
+            QCOMPARE(box.cacheFile(it.key()), expected);
+            QCOMPARE(box.memory()->values.value("cache_" + it.key()), it.value());
+        }
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))),
+                 QString::fromStdString(Json::parse(history.toStdString()).dump()));
+        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedMapData("targetInfo"))), old["targetInfo"]);
+        QCOMPARE(show(QCoro::waitFor(StorageService::getThemeMode())), QString("dark"));
+        QCOMPARE(QCoro::waitFor(StorageService::getPrinterPort()), 9200);
+    }
+
+    void oneCacheWriteTouchesNothingElse()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
+        std::vector<Record> records;
+        for (int i = 0; i < 2000; ++i)
+            records.push_back({i});
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", records)).ok());
+        const QByteArray prefs = box.prefsFileBytes();
+        const auto history = box.cacheFile("rechargeHistory");
+        const auto historyStamp = QFileInfo(box.cacheFolder() + "/rechargeHistory.json").lastModified();
+        QVERIFY(!prefs.contains("cache_") && !prefs.contains("\"id\""));
+        box.memory()->log.clear();
+
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array({{{"id", 1}}}))).ok());
+        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", Json{{"target", 5}})).ok());
+
+        QCOMPARE(box.prefsFileBytes(), prefs);
+        QCOMPARE(box.cacheFile("rechargeHistory"), history);
+        QCOMPARE(QFileInfo(box.cacheFolder() + "/rechargeHistory.json").lastModified(), historyStamp);
+        QCOMPARE(box.cacheFiles(), (QStringList{"banners.json", "rechargeHistory.json", "targetInfo.json"}));
+        QCOMPARE(box.memory()->log, (QStringList{"write cache_banners", "write cache_targetInfo"}));
+
+        // The cache is the agent's: owner-only.
+        const auto others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFileInfo(box.cacheFolder()).permissions() & others, QFileDevice::Permissions());
+        for (const QString &file : box.cacheFiles())
+            QCOMPARE(QFileInfo(box.cacheFolder() + "/" + file).permissions() & others, QFileDevice::Permissions());
+    }
+
+    void longEntryHasNoSecureCopy_data()
+    {
+        QTest::addColumn<int>("extra");
+        QTest::addColumn<bool>("mirrored");
+        QTest::newRow("at the limit") << 0 << true;
+        QTest::newRow("one byte over") << 1 << false;
+        QTest::newRow("two megabytes") << 2 * 1024 * 1024 << false;
+    }
+    void longEntryHasNoSecureCopy()
+    {
+        QFETCH(int, extra);
+        QFETCH(bool, mirrored);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        // An older, short copy in the mirror must not outlive the long list.
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", Json::parse(R"([{"id":1}])"))).ok());
+        const qsizetype size = StorageService::secureMirrorLimit + extra;
+        const Json items = Json::array({{{"s", std::string(size - 10, 'x')}}});
+        QCOMPARE(qsizetype(items.dump().size()), size);
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", items)).ok());
+
+        QCOMPARE(box.cacheFile("rechargeHistory")->size(), size);
+        QCOMPARE(box.memory()->values.contains("cache_rechargeHistory"), mirrored);
+        // Without its file, the entry comes back from the mirror only when it had one.
+        QVERIFY(QFile::remove(box.cacheFolder() + "/rechargeHistory.json"));
+        const auto read = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        QCOMPARE(bool(read), mirrored);
+        if (read)
+            QCOMPARE(*read, items);
+    }
+
+    void keychainRefusesLongValues()
+    {
+        // The real keychain: a long value is refused before it is sent, the store stays usable.
+        StorageSandbox box;
+        const SecureResult refused =
+            QCoro::waitFor(box.secure()->write("cache_rechargeHistory", QString(2 * 1024 * 1024, 'x')));
+        QVERIFY(refused.failed());
+        QVERIFY2(refused.error.contains("too long for the keychain"), qPrintable(refused.error));
+        QVERIFY(QCoro::waitFor(box.secure()->read("cache_rechargeHistory")).notFound());
+        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
+        QCOMPARE(box.securedValue("app_theme_mode"), QString("dark"));
+    }
+
+    void cacheNameStaysInItsFolder_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("parent folder") << "../escape";
+        QTest::newRow("absolute path") << "/tmp/escape";
+        QTest::newRow("empty") << "";
+        QTest::newRow("dot") << ".";
+    }
+    void cacheNameStaysInItsFolder()
+    {
+        QFETCH(QString, name);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(!QCoro::waitFor(StorageService::cacheData(name, Json::array())).ok());
+        QVERIFY(!QCoro::waitFor(StorageService::cacheMapData(name, Json::object())).ok());
+        QCOMPARE(QCoro::waitFor(StorageService::getCachedData(name)), std::nullopt);
+        QVERIFY(!QFileInfo::exists(box.folder() + "/escape.json"));
+        QVERIFY(!QFileInfo::exists("/tmp/escape.json"));
+        QVERIFY(box.memory()->values.isEmpty());
     }
 
     // ---- logout
@@ -779,6 +936,7 @@ private slots:
         }
         QCOMPARE(box.securedValue("cache_someOtherName"), std::nullopt);
         QCOMPARE(QCoro::waitFor(StorageService::getCachedData("someOtherName")), std::nullopt);
+        QCOMPARE(box.cacheFiles(), QStringList());
 
         QStringList prefKeys = box.prefKeys();
         prefKeys.sort();

@@ -86,6 +86,33 @@ QByteArray StorageSandbox::prefsFileBytes() const
     return file.readAll();
 }
 
+QString StorageSandbox::cacheFolder() const
+{
+    // Where StorageService puts the cache beside this preferences file.
+    return m_dir.filePath(QStringLiteral("preferences-cache"));
+}
+
+std::optional<QString> StorageSandbox::cacheFile(const QString &name) const
+{
+    QFile file(cacheFolder() + QLatin1Char('/') + name + QStringLiteral(".json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return QString::fromUtf8(file.readAll());
+}
+
+void StorageSandbox::setCacheFile(const QString &name, const QString &text)
+{
+    QDir().mkpath(cacheFolder());
+    QFile file(cacheFolder() + QLatin1Char('/') + name + QStringLiteral(".json"));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(text.toUtf8());
+}
+
+QStringList StorageSandbox::cacheFiles() const
+{
+    return QDir(cacheFolder()).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
 std::optional<QString> StorageSandbox::securedValue(const QString &key) const
 {
     const SecureResult r = QCoro::waitFor(m_secure->read(key));

@@ -37,6 +37,12 @@ public:
     void clearPrefs();
     QByteArray prefsFileBytes() const;
 
+    // The cache files (one per cache name), bypassing StorageService.
+    QString cacheFolder() const;
+    std::optional<QString> cacheFile(const QString &name) const;
+    void setCacheFile(const QString &name, const QString &text);
+    QStringList cacheFiles() const;
+
     // The secure store, bypassing StorageService (waits for the answer).
     std::optional<QString> securedValue(const QString &key) const;
     void setSecured(const QString &key, const QString &value);

@@ -61,6 +61,9 @@ struct BackOfficeOptions {
     QString supportNumber = QStringLiteral("94112345678");
     // Faults to inject, one "<endpoint> <kind>" a line (office_faults.h); empty: none.
     QString faultFilePath;
+    // The agent's recharge history is filled up to this many rows with older settled
+    // recharges, the same on every call (a long history; 0: the ten days alone).
+    int historyRows = 0;
 };
 
 class BackOffice : public QObject {

@@ -50,6 +50,7 @@ int main(int argc, char *argv[])
         {"maintenance-flag", "While this file exists, every call gets the 403 maintenance reply.", "path"},
         {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang|slow|empty|fail>\" a line, "
                        "read at every call.", "path"},
+        {"history-rows", "Fill the agent's recharge history up to this many rows with older recharges.", "count"},
     });
     args.process(app);
 
@@ -77,6 +78,15 @@ int main(int argc, char *argv[])
         : QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
     options.maintenanceFlagPath = option(args, "maintenance-flag", "TOVIX_BACKOFFICE_MAINTENANCE_FLAG");
     options.faultFilePath = option(args, "fault-file", "TOVIX_BACKOFFICE_FAULT_FILE");
+    const QString historyRows = option(args, "history-rows", "TOVIX_BACKOFFICE_HISTORY_ROWS");
+    if (!historyRows.isEmpty()) {
+        bool rowsOk = false;
+        options.historyRows = historyRows.toInt(&rowsOk);
+        if (!rowsOk || options.historyRows < 0) {
+            std::fprintf(stderr, "tovix_backoffice: bad history row count\n");
+            return 2;
+        }
+    }
 
     bool portOk = false;
     const uint port = args.value("port").toUInt(&portOk);

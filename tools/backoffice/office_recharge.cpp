@@ -3,6 +3,7 @@
 #include "office_state.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace {
@@ -69,6 +70,38 @@ void addHistorySamples(BackOffice &bo, OfficeState &state)
     };
     add("0752233445", 300, "AIR", "pending", 3);
     add("0718899001", 1500, "MOB", "started", 5);
+}
+
+// Older settled recharges below the ten days, made once per agent so that every call lists
+// the same rows: a long history for the cache and the pages.
+struct HistoryArchive {
+    std::map<const OfficeState *, Json> rows;
+};
+
+const Json &archivedRows(BackOffice &bo, const OfficeState &state, int count)
+{
+    Json &rows = bo.state<HistoryArchive>().rows[&state];
+    if (!rows.is_array())
+        rows = Json::array();
+    static const char *const codes[] = {"DIA", "MOB", "HUT", "AIR"};
+    const QDateTime before = state.liveFrom.addDays(-11);
+    for (int i = int(rows.size()); i < count; ++i) {
+        const OfficeProvider *p = OfficeState::provider(QLatin1String(codes[i % 4]));
+        OfficeRecharge r;
+        r.id = 900000 - i;
+        r.phone = QStringLiteral("07%1").arg(10000000 + (i * 7919) % 90000000, 8, 10, QLatin1Char('0'));
+        r.amount = 100 + (i % 20) * 50;
+        r.commission = std::round(r.amount * p->commissionValue) / 100.0;
+        r.netDebit = r.amount - r.commission;
+        r.refNo = QStringLiteral("ARC%1").arg(i);
+        r.provider = p->code;
+        r.providerName = p->name;
+        r.status = i % 25 == 7 ? QStringLiteral("failed") : QStringLiteral("success");
+        r.created = before.addSecs(-qint64(i) * 900);
+        r.processed = r.created.addSecs(6);
+        rows.push_back(state.rechargeJson(r));
+    }
+    return rows;
 }
 
 ServerReply recharge(BackOffice &bo, const Call &call)
@@ -145,6 +178,11 @@ ServerReply history(BackOffice &bo, const Call &call)
                 && !QString::number(r.id).contains(search))
                 continue;
             list.push_back(state.rechargeJson(r));
+        }
+        const int missing = bo.options().historyRows - int(list.size());
+        if (missing > 0 && search.isEmpty() && !range.from && !range.to) {
+            const Json &archive = archivedRows(bo, state, missing);
+            list.insert(list.end(), archive.begin(), archive.begin() + missing);
         }
         return BackOffice::ok(std::move(list));
     }
