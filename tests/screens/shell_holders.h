@@ -49,6 +49,21 @@ struct ShellHolders {
         }
         monitor->setLinkSource(links);
         platform = std::make_unique<FakePlatform>();
+        makeContext();
+    }
+
+    // The app data holder made again, e.g. over a cache written after the first one read it
+    // (a holder reads its cache once, when it is made).
+    void remakeAppData()
+    {
+        context.reset();
+        appData.reset();
+        appData = fx->make();
+        makeContext();
+    }
+
+    void makeContext()
+    {
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance()});
         loadingSeen = false;

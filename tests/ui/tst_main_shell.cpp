@@ -102,6 +102,9 @@ private slots:
         cached.id = 99;
         cached.message = QStringLiteral("cached notice");
         QCoro::waitFor(StorageService::cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
+        remakeAppData();
+        QTest::qWait(30);
+        fx->server.clearRequests();
         qint64 bannersWhenSyncStarted = -1;
         fx->server.setObserver([&](const ServerRequest &request) {
             if (routeOf(request) == "categories" && bannersWhenSyncStarted < 0)
