@@ -519,10 +519,11 @@ void TestServer::send(Connection *c, const ServerReply &reply)
             if (h.first.compare("Content-Length", Qt::CaseInsensitive) == 0)
                 hasLength = true;
         }
-        if (!hasLength)
-            head += "Content-Length: "
-                + QByteArray::number(reply.endless ? Q_INT64_C(1) << 40 : reply.body.size()) + "\r\n";
-        if (reply.closeAfter)
+        // An endless body announces no length (it ends with the connection): a huge announced
+        // length would be refused by the client's size limit before any byte came.
+        if (!hasLength && !reply.endless)
+            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+        if (reply.closeAfter || reply.endless)
             head += "Connection: close\r\n";
         head += "\r\n";
         socket->write(head);
