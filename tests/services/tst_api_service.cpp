@@ -341,6 +341,10 @@ private slots:
         QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":{}})") << false << QString() << true;
         QTest::newRow("success as one") << QByteArray(R"({"success":1})") << false << QString() << false;
         QTest::newRow("message as a number") << QByteArray(R"({"success":false,"message":403})") << false << "403" << false;
+        // Raw JSON is no text for the agent: callers fall back to their own failure text.
+        QTest::newRow("message as an object") << QByteArray(R"({"success":false,"message":{"text":"no"}})") << false << QString() << false;
+        QTest::newRow("message as a list") << QByteArray(R"({"success":false,"message":["a","b"]})") << false << QString() << false;
+        QTest::newRow("message as a flag") << QByteArray(R"({"success":false,"message":false})") << false << "false" << false;
         QTest::newRow("null message and data") << QByteArray(R"({"success":true,"message":null,"data":null})") << true << QString() << false;
         QTest::newRow("not an object") << QByteArray("[true]") << false << QString() << false;
     }
