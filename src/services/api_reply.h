@@ -20,6 +20,7 @@ public:
         HttpStatus,  // a status other than 200 (httpStatus() holds it)
         Maintenance, // a 403 the client diverted the app to the maintenance page on
         Format,      // a status-200 body that is not a JSON object
+        NotSent,     // held back: the signed-in agent's token could not be read
     };
 
     ApiReply() : ApiReply(Json::object()) {}

@@ -320,9 +320,14 @@ QCoro::Task<StorageStatus> StorageService::writeBoth(QString key, QVariant prefs
 
 // ---- sign-in
 
+QCoro::Task<SecureResult> StorageService::readTokenEntry()
+{
+    co_return co_await secureStore()->read(kAuthToken);
+}
+
 QCoro::Task<std::optional<QString>> StorageService::getToken()
 {
-    const SecureResult secure = co_await secureStore()->read(kAuthToken);
+    const SecureResult secure = co_await readTokenEntry();
     if (!secure.ok())
         co_return std::nullopt;
     co_return secure.value;

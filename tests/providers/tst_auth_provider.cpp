@@ -30,7 +30,7 @@ public:
     bool hold = false;
     bool waiting = false;
 
-    QCoro::Task<std::optional<QString>> readToken() override
+    QCoro::Task<TokenRead> readToken() override
     {
         const std::optional<QString> token = co_await StorageService::getToken();
         if (hold) {
@@ -38,7 +38,7 @@ public:
             co_await qCoro(this, &GatedTokenSource::released);
             waiting = false;
         }
-        co_return token;
+        co_return TokenRead{token, {}};
     }
 
     void release()

@@ -42,6 +42,7 @@ QString kindOf(const ApiReply &reply)
     case ApiReply::Failure::HttpStatus: return "status";
     case ApiReply::Failure::Maintenance: return "maintenance";
     case ApiReply::Failure::Format: return "format";
+    case ApiReply::Failure::NotSent: return "not sent";
     }
     return "?";
 }

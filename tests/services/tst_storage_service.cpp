@@ -1,6 +1,7 @@
 #include "services/keychain_secure_store.h"
 #include "services/storage_service.h"
 #include "services/storage_token_source.h"
+#include "utils/toast_hub.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
 
@@ -460,13 +461,49 @@ private slots:
     {
         StorageSandbox box;
         StorageTokenSource source;
-        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
         QVERIFY(QCoro::waitFor(StorageService::saveToken("first")).ok());
-        QCOMPARE(QCoro::waitFor(source.readToken()), QString("first"));
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("first"));
         box.setSecured("auth_token", "second");
-        QCOMPARE(QCoro::waitFor(source.readToken()), QString("second"));
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("second"));
         QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
-        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
+    }
+
+    // The keyring stops answering: before sign-in requests still go out without a token;
+    // signed in, every read fails with one text and the agent is told once per loss.
+    void tokenSourceWhenTheStoreStopsAnswering()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        bool signedIn = false;
+        StorageTokenSource source([&signedIn] { return signedIn; });
+        QStringList told;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&told](const Toast &t) { told << t.message; });
+        box.setSecured("auth_token", "tok-1");
+        box.memory()->failReads = {"auth_token"};
+
+        TokenRead read = QCoro::waitFor(source.readToken());
+        QVERIFY(!read.failed());
+        QCOMPARE(read.token, std::nullopt);
+        QVERIFY(told.isEmpty());
+
+        signedIn = true;
+        for (int i = 0; i < 3; ++i) {
+            read = QCoro::waitFor(source.readToken());
+            QCOMPARE(read.failure, StorageTokenSource::lostText());
+            QCOMPARE(read.token, std::nullopt);
+        }
+        QCOMPARE(told, QStringList{StorageTokenSource::lostText()});
+
+        // Back again, then lost again: a second loss is told again.
+        box.memory()->failReads.clear();
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("tok-1"));
+        box.memory()->failReads = {"*"};
+        QVERIFY(QCoro::waitFor(source.readToken()).failed());
+        QVERIFY(QCoro::waitFor(source.readToken()).failed());
+        disconnect(c);
+        QCOMPARE(told.size(), 2);
     }
 
     // ---- failures of the stores (in-memory secure store, preferences that cannot be written)
