@@ -11,6 +11,8 @@
 
 #include "app/tovix_app.h"
 #include "services/connectivity_service.h"
+#include "services/storage_service.h"
+#include "utils/private_files.h"
 #ifdef TOVIX_AUTOMATION
 #include "automation/automation_server.h"
 #endif
@@ -31,6 +33,10 @@ int main(int argc, char *argv[])
     QCoreApplication::setOrganizationName("Tovix");
     QCoreApplication::setApplicationName("Tovix");
     QCoreApplication::setApplicationVersion(TOVIX_VERSION);
+    // The settings and caches hold customer numbers and balances: for the user alone, also
+    // what an older build left open.
+    PrivateFiles::restrictAppFolders();
+    PrivateFiles::restrictFile(StorageService::preferencesFile());
     loadFonts();
     QFont font("Poppins");
     QGuiApplication::setFont(font);

@@ -2,9 +2,11 @@
 
 #include "models/parse_rules.h"
 #include "services/keychain_secure_store.h"
+#include "utils/private_files.h"
 
 #include <QDateTime>
 #include <QDebug>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 
@@ -141,9 +143,14 @@ public:
 private:
     QString commit()
     {
+        // The file holds customer numbers: its folder and the file are the user's alone.
+        const QString file = m_settings.fileName();
+        PrivateFiles::makeFolder(QFileInfo(file).absolutePath());
         m_settings.sync();
         switch (m_settings.status()) {
-        case QSettings::NoError: return {};
+        case QSettings::NoError:
+            PrivateFiles::restrictFile(file);
+            return {};
         case QSettings::AccessError:
             return QStringLiteral("could not write the preferences file (access denied)");
         default: return QStringLiteral("could not write the preferences file (bad format)");

@@ -1,6 +1,7 @@
 #include "services/keychain_secure_store.h"
 #include "services/storage_service.h"
 #include "services/storage_token_source.h"
+#include "utils/private_files.h"
 #include "utils/toast_hub.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
@@ -14,6 +15,8 @@
 #include <QLocalServer>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -135,6 +138,47 @@ const QList<StoredKey> &storedKeys()
     };
     return keys;
 }
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+// A file as the umask leaves it.
+bool writeOpen(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1
+        && file.setPermissions(QFileDevice::Permissions(0x6644));
+}
+
+// Sets an environment variable (empty: unsets it) for one test.
+class EnvGuard {
+public:
+    EnvGuard(const char *name, const QString &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~EnvGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 
 const StoredKey &stored(const QString &key)
 {
@@ -939,6 +983,61 @@ private slots:
         // The token lives in the secure store only: logging out must still remove it.
         QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
         QCOMPARE(box.memory()->values, (QMap<QString, QString>{{"biometric_enabled", "true"}}));
+    }
+
+    // ---- file modes
+
+    // New folders and the preferences file are the user's alone; a folder that was there
+    // (here the sandbox's own) keeps its mode.
+    void preferencesArePrivate()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(QFile::setPermissions(box.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadGroup | QFile::ExeGroup));
+        const QString file = box.folder() + "/config/Tovix/preferences.conf";
+        StorageService::setPreferencesFile(file);
+        QVERIFY(QCoro::waitFor(StorageService::setPrinterIp("192.168.1.50")).ok());
+        QCOMPARE(modeOf(box.folder() + "/config"), 0700);
+        QCOMPARE(modeOf(box.folder() + "/config/Tovix"), 0700);
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(box.folder()), 0750);
+        // A rewrite keeps it so.
+        QVERIFY(QCoro::waitFor(StorageService::setPrinterPort(9101)).ok());
+        QCOMPARE(modeOf(file), 0600);
+        StorageService::setPreferencesFile(box.preferencesFile());
+    }
+
+    // What an older build left open (the umask's 0755 folders and 0644 files) is closed at
+    // start; links are neither followed nor changed.
+    void startClosesOldOpenFiles()
+    {
+        QTemporaryDir home;
+        EnvGuard config("XDG_CONFIG_HOME", home.filePath("config"));
+        EnvGuard cache("XDG_CACHE_HOME", home.filePath("cache"));
+        const QStringList folders = PrivateFiles::appFolders();
+        QCOMPARE(folders.size(), 2);
+        const QString outside = home.filePath("outside.txt");
+        QVERIFY(writeOpen(outside));
+        QStringList files;
+        for (const QString &folder : folders) {
+            for (const QString &sub : {QString(), QString("/images/data8/a"), QString("/shared")}) {
+                QVERIFY(QDir().mkpath(folder + sub));
+                QVERIFY(QFile::setPermissions(folder + sub, QFileDevice::Permissions(0x7755)));
+                files << folder + sub + "/entry.d";
+                QVERIFY(writeOpen(files.last()));
+            }
+            QVERIFY(QFile::link(outside, folder + "/link"));
+        }
+
+        PrivateFiles::restrictAppFolders();
+        for (const QString &folder : folders) {
+            QCOMPARE(modeOf(folder), 0700);
+            QCOMPARE(modeOf(folder + "/images"), 0700);
+            QCOMPARE(modeOf(folder + "/images/data8/a"), 0700);
+        }
+        for (const QString &file : std::as_const(files))
+            QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(outside), 0644);
     }
 
     // ---- two processes
