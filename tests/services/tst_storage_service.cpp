@@ -1,5 +1,6 @@
 #include "services/keychain_secure_store.h"
 #include "services/storage_service.h"
+#include "services/session_bus.h"
 #include "services/storage_token_source.h"
 #include "utils/private_files.h"
 #include "utils/toast_hub.h"
@@ -985,7 +986,7 @@ private slots:
         QCOMPARE(box.memory()->values, (QMap<QString, QString>{{"biometric_enabled", "true"}}));
     }
 
-    // ---- file modes
+    // ---- file modes and the session bus
 
     // New folders and the preferences file are the user's alone; a folder that was there
     // (here the sandbox's own) keeps its mode.
@@ -1038,6 +1039,40 @@ private slots:
         for (const QString &file : std::as_const(files))
             QCOMPARE(modeOf(file), 0600);
         QCOMPARE(modeOf(outside), 0644);
+    }
+
+    void sessionBusCheck_data()
+    {
+        QTest::addColumn<QString>("address");   // before the check; empty: unset
+        QTest::addColumn<QString>("busFile");   // in XDG_RUNTIME_DIR: "socket", "file" or none
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("after");     // "<socket>" for the runtime folder's bus
+        QTest::newRow("named") << "unix:path=/run/user/1000/bus" << "" << true << "unix:path=/run/user/1000/bus";
+        QTest::newRow("user bus socket") << "" << "socket" << true << "<socket>";
+        QTest::newRow("none: nothing may start one") << "" << "" << false << SessionBus::noBus;
+        QTest::newRow("a plain file is no bus") << "" << "file" << false << SessionBus::noBus;
+    }
+
+    void sessionBusCheck()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, busFile);
+        QFETCH(bool, found);
+        QFETCH(QString, after);
+        // A runtime folder with a blank in its name, which the address escapes.
+        QTemporaryDir runtime(QDir::tempPath() + "/run time-XXXXXX");
+        EnvGuard named("DBUS_SESSION_BUS_ADDRESS", address);
+        EnvGuard folder("XDG_RUNTIME_DIR", runtime.path());
+        QLocalServer bus;
+        const QString busPath = runtime.path() + "/bus";
+        if (busFile == "socket")
+            QVERIFY(bus.listen(busPath));
+        else if (busFile == "file")
+            QVERIFY(writeOpen(busPath));
+        if (after == "<socket>")
+            after = "unix:path=" + QString(busPath).replace(" ", "%20");
+        QCOMPARE(SessionBus::preventAutolaunch(), found);
+        QCOMPARE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), after);
     }
 
     // ---- two processes
