@@ -61,11 +61,12 @@ NetworkImageCache::NetworkImageCache(const QString &directory, QObject *parent)
                       + QStringLiteral("/images");
     // Agents' and customers' pictures: for the user alone.
     PrivateFiles::makeFolder(m_directory);
-    PrivateFiles::restrictFolder(m_directory);
     m_nam = new QNetworkAccessManager(this);
     m_nam->setCookieJar(new NoCookies(m_nam));
     m_disk = new QNetworkDiskCache(m_nam);
     m_disk->setCacheDirectory(m_directory);
+    // The disk cache lays out its folders at once, with the umask's mode.
+    PrivateFiles::restrictTree(m_directory);
     m_disk->setMaximumCacheSize(diskLimitBytes);
     m_nam->setCache(m_disk);
     m_memory.setMaxCost(memoryLimitKiB);

@@ -1,5 +1,6 @@
 #include "utils/private_files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -84,8 +85,14 @@ QStringList appFolders()
 
 void restrictAppFolders()
 {
-    for (const QString &folder : appFolders())
+    const QString organisation = QCoreApplication::organizationName();
+    for (const QString &folder : appFolders()) {
         restrictTree(folder);
+        // The organisation's folder above it is the app's too ("Tovix/Tovix").
+        const QFileInfo parent(QFileInfo(folder).absolutePath());
+        if (!organisation.isEmpty() && parent.fileName() == organisation)
+            restrictFolder(parent.absoluteFilePath());
+    }
 }
 
 } // namespace PrivateFiles

@@ -26,6 +26,7 @@ private slots:
     void keyringUnusable();
     void keyringLostWhileSignedIn();
     void noSessionBus();
+    void filesArePrivate();
 
 private:
     // A session bus of its own for the app, with a bus configuration that activates nothing.
@@ -346,6 +347,43 @@ void SignInFaultsTest::noSessionBus()
         ::kill(id, SIGTERM);
     }
     QVERIFY2(strays.isEmpty(), qPrintable(strays.join(" | ")));
+}
+
+// The settings and the picture cache hold customer numbers and pictures: after a start over
+// an older build's open files, and a signed-in session, every folder is 0700 and every file
+// 0600.
+void SignInFaultsTest::filesArePrivate()
+{
+    m_app = m_run.newApp();
+    const QString settings = m_app->folder() + "/config/Tovix";
+    const QString pictures = m_app->folder() + "/cache/Tovix/Tovix/images";
+    for (const QString &folder : {settings + "/Tovix", pictures + "/data8/3"}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+    }
+    QVERIFY(writeFile(settings + "/Tovix/preferences.conf", "[General]\nprinter_port=9100\n"));
+    QVERIFY(writeFile(pictures + "/data8/3/old.d", "an old picture"));
+    for (const QString &file : {settings + "/Tovix/preferences.conf", pictures + "/data8/3/old.d"})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
+
+    QVERIFY(m_app->start());
+    QVERIFY(m_run.signIn(*m_app));
+    E2E_TRY_VERIFY(m_app->shown("recentRow0"));
+    QStringList open;
+    for (const QString &root : {settings, pictures}) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList paths{root};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            const auto mode = info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            const auto wanted = info.isDir() ? QFileDevice::Permissions(0x7000) : QFileDevice::Permissions(0x6000);
+            if (mode != wanted)
+                open << path.mid(m_app->folder().size());
+        }
+    }
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(" | ")));
 }
 
 QTEST_GUILESS_MAIN(SignInFaultsTest)
