@@ -11,6 +11,9 @@
 
 #include "app/tovix_app.h"
 #include "services/connectivity_service.h"
+#include "services/session_bus.h"
+#include "services/storage_service.h"
+#include "utils/private_files.h"
 #ifdef TOVIX_AUTOMATION
 #include "automation/automation_server.h"
 #endif
@@ -26,11 +29,19 @@ static void loadFonts()
 
 int main(int argc, char *argv[])
 {
+    // Before anything reaches for D-Bus (the application object's accessibility bridge, the
+    // keychain): without a session bus the libraries would start one that outlives the app.
+    if (!SessionBus::preventAutolaunch())
+        std::fprintf(stderr, "tovix: no session bus, so no keychain: the sign-in cannot be kept\n");
     // Widgets too: the system print dialog needs them.
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tovix");
     QCoreApplication::setApplicationName("Tovix");
     QCoreApplication::setApplicationVersion(TOVIX_VERSION);
+    // The settings and caches hold customer numbers and balances: for the user alone, also
+    // what an older build left open.
+    PrivateFiles::restrictAppFolders();
+    PrivateFiles::restrictFile(StorageService::preferencesFile());
     loadFonts();
     QFont font("Poppins");
     QGuiApplication::setFont(font);

@@ -2,6 +2,7 @@
 
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
+#include "utils/private_files.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,15 +37,16 @@ QString ShareSheet::writeSharedFile(const QString &fileName, const QByteArray &b
         *error = QStringLiteral("invalid file name");
         return {};
     }
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder)) {
         *error = QStringLiteral("cannot create the folder ") + folder;
         return {};
     }
-    // Only this user may look into the folder.
-    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Only this user may look into the folder or read the receipt.
+    PrivateFiles::restrictFolder(folder);
     const QString path = folder + QLatin1Char('/') + fileName;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         *error = file.errorString();
         return {};
     }

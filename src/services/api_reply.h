@@ -20,6 +20,7 @@ public:
         HttpStatus,  // a status other than 200 (httpStatus() holds it)
         Maintenance, // a 403 the client diverted the app to the maintenance page on
         Format,      // a status-200 body that is not a JSON object
+        NotSent,     // held back: the signed-in agent's token could not be read
     };
 
     ApiReply() : ApiReply(Json::object()) {}
@@ -42,11 +43,14 @@ public:
     Json takeMap() && { return std::move(m_map); }
 
     bool success() const { return m_success; }
-    // The text form of `message`; nothing when it is absent or null.
+    // The text form of `message`; nothing when it is absent, null, an object or a list.
+    // Raw JSON is never a text for the agent: a caller shows its own default instead.
     std::optional<QString> message() const
     {
         const Json *text = value("message");
-        return text ? std::optional<QString>(Records::textForm(*text)) : std::nullopt;
+        if (!text || text->is_structured())
+            return std::nullopt;
+        return Records::textForm(*text);
     }
     // `data` when present and not null.
     const Json *data() const { return value("data"); }

@@ -111,6 +111,15 @@ std::optional<QString> textForm(const Json &value)
     return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
+// A request whose token could not be read is not sent: unsigned, it would only be refused.
+std::optional<ApiReply> heldBack(const TokenRead &read, const char *method, const QString &endpoint)
+{
+    if (!read.failed())
+        return std::nullopt;
+    qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "not sent: the token could not be read";
+    return failure(read.failure, Failure::NotSent);
+}
+
 // Only the endpoint name goes to the log: the query holds the credentials and the token.
 QString loggable(const QString &url)
 {
@@ -159,14 +168,14 @@ ApiService::ApiService(QObject *parent) : QObject(parent), m_nam(new QNetworkAcc
 
 ApiService::~ApiService() = default;
 
-QCoro::Task<std::optional<QString>> ApiService::readToken(bool withAuth)
+QCoro::Task<TokenRead> ApiService::readToken(bool withAuth)
 {
     if (!withAuth || !m_tokenSource)
-        co_return std::nullopt;
-    std::optional<QString> token = co_await m_tokenSource->readToken();
-    if (token && token->isEmpty())
-        token.reset();
-    co_return token;
+        co_return TokenRead{};
+    TokenRead read = co_await m_tokenSource->readToken();
+    if (read.token && read.token->isEmpty())
+        read.token.reset();
+    co_return read;
 }
 
 std::optional<QUrl> ApiService::buildUrlWithFallbacks(const QString &url,
@@ -431,7 +440,10 @@ QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
 {
     const QString endpoint = loggable(url);
     try {
-        const std::optional<QString> token = co_await readToken(withAuth);
+        const TokenRead read = co_await readToken(withAuth);
+        if (std::optional<ApiReply> held = heldBack(read, "GET", endpoint))
+            co_return std::move(*held);
+        const std::optional<QString> &token = read.token;
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target) {
             qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "refused: invalid address";
@@ -457,7 +469,10 @@ QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAut
 {
     const QString endpoint = loggable(url);
     try {
-        const std::optional<QString> token = co_await readToken(withAuth);
+        const TokenRead read = co_await readToken(withAuth);
+        if (std::optional<ApiReply> held = heldBack(read, "POST", endpoint))
+            co_return std::move(*held);
+        const std::optional<QString> &token = read.token;
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target) {
             qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "refused: invalid address";
@@ -487,7 +502,10 @@ QCoro::Task<ApiReply> ApiService::multipartPostReply(QString url, std::vector<st
     const QString endpoint = loggable(url);
     const QString unreadableFile = uploadPrefix + QStringLiteral("The file could not be read");
     try {
-        const std::optional<QString> token = co_await readToken(true);
+        const TokenRead read = co_await readToken(true);
+        if (std::optional<ApiReply> held = heldBack(read, "upload", endpoint))
+            co_return std::move(*held);
+        const std::optional<QString> &token = read.token;
         const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
         if (!target)
             co_return failure(uploadPrefix + invalidAddress, Failure::Network);

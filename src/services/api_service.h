@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "services/api_reply.h"
+#include "services/token_source.h"
 #include "utils/json.h"
 
 class Navigator;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
-class TokenSource;
 
 // The single client of the back office. Every operation returns a reply map (a JSON
 // object with success, message and data) and never throws: transport and format
@@ -81,7 +81,7 @@ private:
         ApiReply::Failure kind = ApiReply::Failure::Network;
     };
 
-    QCoro::Task<std::optional<QString>> readToken(bool withAuth);
+    QCoro::Task<TokenRead> readToken(bool withAuth);
     // Nothing when the address cannot be parsed or is not http(s).
     std::optional<QUrl> buildUrlWithFallbacks(const QString &url, const std::optional<QString> &token) const;
     HeaderList getHeaders(const std::optional<QString> &token) const;

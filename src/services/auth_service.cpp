@@ -35,7 +35,9 @@ QString AuthService::signInFault(const Json &reply, UserCheck check)
     if (!data->is_object())
         return QStringLiteral("the reply's data is not an object");
     const auto token = data->find("token");
-    if (token == data->end() || token->is_null())
+    // An empty token signs nobody in: every later call would be refused.
+    if (token == data->end() || token->is_null()
+        || (token->is_string() && token->get_ref<const std::string &>().empty()))
         return QStringLiteral("the reply carries no token");
     if (!token->is_string())
         return QStringLiteral("the reply's token is not text");

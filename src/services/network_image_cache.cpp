@@ -1,5 +1,7 @@
 #include "services/network_image_cache.h"
 
+#include "utils/private_files.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QImageReader>
@@ -57,11 +59,14 @@ NetworkImageCache::NetworkImageCache(const QString &directory, QObject *parent)
     if (m_directory.isEmpty())
         m_directory = QStandardPaths::writableLocation(QStandardPaths::CacheLocation)
                       + QStringLiteral("/images");
-    QDir().mkpath(m_directory);
+    // Agents' and customers' pictures: for the user alone.
+    PrivateFiles::makeFolder(m_directory);
     m_nam = new QNetworkAccessManager(this);
     m_nam->setCookieJar(new NoCookies(m_nam));
     m_disk = new QNetworkDiskCache(m_nam);
     m_disk->setCacheDirectory(m_directory);
+    // The disk cache lays out its folders at once, with the umask's mode.
+    PrivateFiles::restrictTree(m_directory);
     m_disk->setMaximumCacheSize(diskLimitBytes);
     m_nam->setCache(m_disk);
     m_memory.setMaxCost(memoryLimitKiB);

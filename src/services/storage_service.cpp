@@ -2,6 +2,7 @@
 
 #include "models/parse_rules.h"
 #include "services/keychain_secure_store.h"
+#include "utils/private_files.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -159,9 +160,14 @@ public:
 private:
     QString commit()
     {
+        // The file holds customer numbers: its folder and the file are the user's alone.
+        const QString file = m_settings.fileName();
+        PrivateFiles::makeFolder(QFileInfo(file).absolutePath());
         m_settings.sync();
         switch (m_settings.status()) {
-        case QSettings::NoError: return {};
+        case QSettings::NoError:
+            PrivateFiles::restrictFile(file);
+            return {};
         case QSettings::AccessError:
             return QStringLiteral("could not write the preferences file (access denied)");
         default: return QStringLiteral("could not write the preferences file (bad format)");
@@ -187,8 +193,6 @@ std::optional<Json> decodeCache(const QByteArray &text)
 
 // ---- the cache files: one per cache name, owner-only, each replaced whole
 
-constexpr QFileDevice::Permissions kOwnerFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kOwnerFolder = kOwnerFile | QFileDevice::ExeOwner;
 const QString kCacheSuffix = QStringLiteral(".json");
 
 // A name becomes a file name: letters, digits, "_" and "-" only, so no name reaches outside
@@ -214,16 +218,13 @@ QString cacheFilePath(const QString &name)
 QString writeCacheFile(const QString &name, const QByteArray &text)
 {
     const QString folder = StorageService::cacheFolder();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(folder))
-            return QStringLiteral("could not create the cache folder");
-        QFile::setPermissions(folder, kOwnerFolder);
-    }
+    if (!PrivateFiles::makeFolder(folder))
+        return QStringLiteral("could not create the cache folder");
     // Written beside the old file and renamed over it: a crash leaves the old entry whole.
     QSaveFile file(cacheFilePath(name));
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("could not write the \"%1\" cache file").arg(name);
-    file.setPermissions(kOwnerFile);
+    file.setPermissions(PrivateFiles::fileMode);
     if (file.write(text) != text.size() || !file.commit())
         return QStringLiteral("could not write the \"%1\" cache file").arg(name);
     return {};
@@ -471,9 +472,14 @@ QCoro::Task<StorageStatus> StorageService::writeBoth(QString key, QVariant prefs
 
 // ---- sign-in
 
+QCoro::Task<SecureResult> StorageService::readTokenEntry()
+{
+    co_return co_await secureStore()->read(kAuthToken);
+}
+
 QCoro::Task<std::optional<QString>> StorageService::getToken()
 {
-    const SecureResult secure = co_await secureStore()->read(kAuthToken);
+    const SecureResult secure = co_await readTokenEntry();
     if (!secure.ok())
         co_return std::nullopt;
     co_return secure.value;

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/secure_store.h"
 #include "utils/json.h"
 
 #include <QByteArray>
@@ -12,8 +13,6 @@
 #include <memory>
 #include <optional>
 #include <ranges>
-
-class SecureStore;
 
 // The outcome of a write whose failure the caller must see.
 struct StorageStatus {
@@ -63,6 +62,9 @@ public:
     static QStringList knownSecureKeys();
 
     static QCoro::Task<std::optional<QString>> getToken();
+    // The token as the secure store answers: found, absent, or failed (getToken reads a
+    // failure as no token).
+    static QCoro::Task<SecureResult> readTokenEntry();
     // Also sets the last activity time to now.
     static QCoro::Task<StorageStatus> saveToken(QString token);
     static QCoro::Task<bool> isLoggedIn();

@@ -1,8 +1,32 @@
 #include "services/storage_token_source.h"
 
 #include "services/storage_service.h"
+#include "utils/toast_helper.h"
 
-QCoro::Task<std::optional<QString>> StorageTokenSource::readToken()
+#include <QDebug>
+
+QString StorageTokenSource::lostText()
 {
-    return StorageService::getToken();
+    return QStringLiteral("Secure storage stopped answering, so your sign-in could not be read and "
+                          "nothing was sent. Please restart the app.");
+}
+
+QCoro::Task<TokenRead> StorageTokenSource::readToken()
+{
+    const SecureResult entry = co_await StorageService::readTokenEntry();
+    if (!entry.failed()) {
+        m_lossTold = false;
+        TokenRead read;
+        if (entry.ok())
+            read.token = entry.value;
+        co_return read;
+    }
+    if (!m_signedIn || !m_signedIn())
+        co_return TokenRead{};
+    if (!m_lossTold) {
+        m_lossTold = true;
+        qInfo().noquote() << "Secure storage read error for auth_token:" << entry.error;
+        ToastHelper::showError(lostText());
+    }
+    co_return TokenRead{std::nullopt, lostText()};
 }

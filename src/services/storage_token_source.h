@@ -1,9 +1,26 @@
 #pragma once
 #include "services/token_source.h"
 
+#include <functional>
+
 // Gives the back-office client the token stored now: read from the secure store at every
-// call, never kept in memory.
+// call, never kept in memory. While a sign-in is in force, a store that does not answer
+// fails the read (the agent is told once per loss, by an error toast); before sign-in it
+// reads as no token, so those requests still go out.
 class StorageTokenSource : public TokenSource {
 public:
-    QCoro::Task<std::optional<QString>> readToken() override;
+    using SignedIn = std::function<bool()>;
+
+    explicit StorageTokenSource(SignedIn signedIn = {}) : m_signedIn(std::move(signedIn)) {}
+    void setSignedIn(SignedIn signedIn) { m_signedIn = std::move(signedIn); }
+
+    QCoro::Task<TokenRead> readToken() override;
+
+    // What the agent is told, and what a request held back answers.
+    static QString lostText();
+
+private:
+    SignedIn m_signedIn;
+    // The agent has been told of the loss in progress; a read that works again re-arms it.
+    bool m_lossTold = false;
 };

@@ -22,6 +22,11 @@ public:
 
     // Display times of the two lengths, as a phone's system toast shows them.
     static int durationMs(Length length) { return length == Length::Long ? 3500 : 2000; }
+
+    // The most characters a toast shows; a longer text (a server page, a 200 KB message)
+    // is cut and ends with "…", so it never covers the window.
+    static constexpr qsizetype maxLength = 300;
+    static QString fitted(const QString &text);
 };
 
 class ToastHub : public QObject {

@@ -4,6 +4,9 @@
 
 #include "e2e_harness.h"
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace E2e;
 
 class SignInFaultsTest : public QObject {
@@ -21,8 +24,17 @@ private slots:
     void linkDropsAndComesBack();
     void keyringUnusable_data();
     void keyringUnusable();
+    void keyringLostWhileSignedIn();
+    void noSessionBus();
+    void filesArePrivate();
 
 private:
+    // A session bus of its own for the app, with a bus configuration that activates nothing.
+    QString bareBusConfig();
+    // A keyring folder of the app's own, for a keyring daemon started inside that bus.
+    QString keyringFolder();
+    // A password sign-in the missing keyring refuses: empty when it went so.
+    QString signInWithoutKeyring();
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -211,32 +223,167 @@ void SignInFaultsTest::keyringUnusable_data()
 void SignInFaultsTest::keyringUnusable()
 {
     QFETCH(QString, keyring);
-    const QString busConfig = m_run.dir.path() + "/bare-session.conf";
-    QVERIFY(writeFile(busConfig,
-                      "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                      " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                      "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n"
-                      "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                      "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n"));
+    const QString busConfig = bareBusConfig();
+    QVERIFY(!busConfig.isEmpty());
     m_app = m_run.newApp();
-    const QString keyringDir = m_app->folder() + "/keyring";
-    QVERIFY(QDir().mkpath(keyringDir + "/data"));
-    QFile::setPermissions(keyringDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    m_app->env.insert("KR", keyringDir);
+    QVERIFY(!keyringFolder().isEmpty());
     QVERIFY(m_app->start("dbus-run-session", {"--config-file=" + busConfig, "--", "sh", "-c",
                                               keyring + "exec \"$@\"", "keyring"}));
-    QVERIFY(m_run.openPasswordForm(*m_app));
-    QVERIFY(m_run.typeCredentials(*m_app));
-    QVERIFY(m_app->tap("loginButton"));
-    QVERIFY2(waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }, 20000),
-             qPrintable(m_app->toasts().join(" | ")));
-    QCOMPARE(m_app->route(), QString("/login"));
+    const QString refused = signInWithoutKeyring();
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
     E2E_TRY_VERIFY(m_app->enabled("loginButton"));
     QCOMPARE(m_app->textOf("usernameField"), m_run.credentials.username);
     m_run.checkNoCredentialsShown(*m_app);
     for (const QByteArray &secret : {m_run.credentials.password.toUtf8(), m_run.credentials.serverKey.toUtf8()})
         QVERIFY(m_app->filesContaining(secret).isEmpty());
     qInfo().noquote() << "told:" << m_app->toasts().join(" | ");
+}
+
+QString SignInFaultsTest::bareBusConfig()
+{
+    const QString busConfig = m_run.dir.path() + "/bare-session.conf";
+    const bool written =
+        writeFile(busConfig,
+                  "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                  "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n"
+                  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+                  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    return written ? busConfig : QString();
+}
+
+QString SignInFaultsTest::keyringFolder()
+{
+    const QString keyringDir = m_app->folder() + "/keyring";
+    if (!QDir().mkpath(keyringDir + "/data"))
+        return {};
+    QFile::setPermissions(keyringDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_app->env.insert("KR", keyringDir);
+    return keyringDir;
+}
+
+// The processes whose environment holds `entry` ("NAME=value").
+static QList<pid_t> processesWith(const QByteArray &entry)
+{
+    QList<pid_t> out;
+    for (const QString &name : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        bool number = false;
+        const pid_t id = pid_t(name.toLongLong(&number));
+        if (number && readFile("/proc/" + name + "/environ").split('\0').contains(entry))
+            out << id;
+    }
+    return out;
+}
+
+QString SignInFaultsTest::signInWithoutKeyring()
+{
+    if (!m_run.openPasswordForm(*m_app) || !m_run.typeCredentials(*m_app) || !m_app->tap("loginButton"))
+        return "the sign-in form did not take the credentials";
+    if (!waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }, 20000))
+        return "not told: " + m_app->toasts().join(" | ");
+    if (m_app->route() != "/login")
+        return "left the sign-in page for " + m_app->route();
+    return {};
+}
+
+// The keyring daemon ends while the agent is signed in: the agent is told once, in clear
+// words; nothing goes out without the token; the pages keep what they show.
+void SignInFaultsTest::keyringLostWhileSignedIn()
+{
+    const QString busConfig = bareBusConfig();
+    QVERIFY(!busConfig.isEmpty());
+    m_app = m_run.newApp();
+    const QString keyringDir = keyringFolder();
+    QVERIFY(!keyringDir.isEmpty());
+    // An unlocked keyring inside the app's own bus.
+    const QString keyring = "printf 'e2e-keyring' | XDG_RUNTIME_DIR=\"$KR\" XDG_DATA_HOME=\"$KR/data\""
+                            " gnome-keyring-daemon --unlock --components=secrets >/dev/null; ";
+    QVERIFY(m_app->start("dbus-run-session", {"--config-file=" + busConfig, "--", "sh", "-c",
+                                              keyring + "exec \"$@\"", "keyring"}));
+    QVERIFY(m_run.signIn(*m_app));
+    QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("history").isEmpty(); }));
+    E2E_TRY_VERIFY(m_app->shown("recentRow0"));
+    const QList<pid_t> daemons = processesWith("XDG_DATA_HOME=" + keyringDir.toUtf8() + "/data");
+    QCOMPARE(daemons.size(), 1);
+    QCOMPARE(::kill(daemons.first(), SIGTERM), 0);
+    const qsizetype before = m_run.office->requestLog().split('\n').size();
+
+    const QString told = "Secure storage stopped answering";
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
+    // The home page's history refresh comes every 4 s: two more rounds find the keyring gone.
+    QTest::qWait(9000);
+    QCOMPARE(m_app->toasts().filter(told).size(), 1);
+    for (const QByteArray &line : m_run.office->requestLog().split('\n').mid(before - 1)) {
+        // Pictures never carry credentials; every back-office call still needs its token.
+        if (line.contains("/api/index.php"))
+            QVERIFY2(line.contains("token=***"), line.constData());
+    }
+    QCOMPARE(m_app->route(), QString("/home"));
+    QVERIFY(m_app->shown("recentRow0"));
+    m_run.checkNoCredentialsShown(*m_app);
+}
+
+// Without a session bus the keychain is missing, as without a secret service, and the app
+// starts no bus daemon of its own, which would outlive it.
+void SignInFaultsTest::noSessionBus()
+{
+    m_app = m_run.newApp();
+    const QString runtime = m_app->folder() + "/runtime";
+    QVERIFY(QDir().mkpath(runtime));
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_app->env.remove("DBUS_SESSION_BUS_ADDRESS");
+    m_app->env.insert("XDG_RUNTIME_DIR", runtime);
+    const QString home = m_app->env.value("HOME");
+    QVERIFY(m_app->start());
+    const QString refused = signInWithoutKeyring();
+    QVERIFY2(refused.isEmpty(), qPrintable(refused));
+    Run::endApp(m_app);
+
+    // Whatever still runs with the app's home was started by it.
+    QTest::qWait(500);
+    QStringList strays;
+    for (const pid_t id : processesWith("HOME=" + home.toUtf8())) {
+        strays << QString::fromUtf8(readFile(QString("/proc/%1/cmdline").arg(id))).replace(QChar(0), ' ');
+        ::kill(id, SIGTERM);
+    }
+    QVERIFY2(strays.isEmpty(), qPrintable(strays.join(" | ")));
+}
+
+// The settings and the picture cache hold customer numbers and pictures: after a start over
+// an older build's open files, and a signed-in session, every folder is 0700 and every file
+// 0600.
+void SignInFaultsTest::filesArePrivate()
+{
+    m_app = m_run.newApp();
+    const QString settings = m_app->folder() + "/config/Tovix";
+    const QString pictures = m_app->folder() + "/cache/Tovix/Tovix/images";
+    for (const QString &folder : {settings + "/Tovix", pictures + "/data8/3"}) {
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions(0x7755)));
+    }
+    QVERIFY(writeFile(settings + "/Tovix/preferences.conf", "[General]\nprinter_port=9100\n"));
+    QVERIFY(writeFile(pictures + "/data8/3/old.d", "an old picture"));
+    for (const QString &file : {settings + "/Tovix/preferences.conf", pictures + "/data8/3/old.d"})
+        QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions(0x6644)));
+
+    QVERIFY(m_app->start());
+    QVERIFY(m_run.signIn(*m_app));
+    E2E_TRY_VERIFY(m_app->shown("recentRow0"));
+    QStringList open;
+    for (const QString &root : {settings, pictures}) {
+        QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        QStringList paths{root};
+        while (it.hasNext())
+            paths << it.next();
+        for (const QString &path : paths) {
+            const QFileInfo info(path);
+            const auto mode = info.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser);
+            const auto wanted = info.isDir() ? QFileDevice::Permissions(0x7000) : QFileDevice::Permissions(0x6000);
+            if (mode != wanted)
+                open << path.mid(m_app->folder().size());
+        }
+    }
+    QVERIFY2(open.isEmpty(), qPrintable(open.join(" | ")));
 }
 
 QTEST_GUILESS_MAIN(SignInFaultsTest)

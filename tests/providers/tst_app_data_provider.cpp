@@ -3,6 +3,8 @@
 #include "app_data_fixture.h"
 
 #include "services/storage_service.h"
+#include "services/storage_token_source.h"
+#include "utils/toast_hub.h"
 #include "support/fake_auth.h"
 #include "support/memory_secure_store.h"
 #include "utils/detached_task.h"
@@ -478,6 +480,46 @@ private slots:
         QCOMPARE(provider->targetInfo()->targetAmount, 900.0);
         // Eight fetches notified (history at its end too), no final notification.
         QCOMPARE(spy.count(), 9);
+    }
+
+    // The keyring stops answering while the agent is signed in: nothing goes out without the
+    // token, the agent is told once, and what the pages show stays. Signed out, the requests
+    // go out again, without a token.
+    void keyringLostWhileSignedInSendsNothing()
+    {
+        AppDataFixture f;
+        scriptFullSync(f, Json::array({recharge(7, "0771234567", "DLG")}));
+        f.storage.setSecured("auth_token", "agent-token-1");
+        FakeAuth auth;
+        StorageTokenSource stored([&auth] { return auth.signedIn; });
+        f.api.setTokenSource(&stored);
+        auto provider = f.make();
+        QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
+        QCOMPARE(f.last("history")->queryValue("token"), std::optional<QString>("agent-token-1"));
+
+        QStringList told;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&told](const Toast &t) { told << t.message; });
+        f.server.clearRequests();
+        f.storage.memory()->failReads = {"auth_token"};
+        QVERIFY(QCoro::waitFor(provider->syncAll(false)).ok());
+        const ApiReply refused(QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500)));
+        QCOMPARE(f.log(), QStringList());
+        QVERIFY(!refused.success());
+        QCOMPARE(refused.message(), std::optional<QString>(StorageTokenSource::lostText()));
+        QCOMPARE(told, QStringList{StorageTokenSource::lostText()});
+        QCOMPARE(provider->rechargeHistory().size(), 1);
+        QCOMPARE(provider->banners().size(), 1);
+        QCOMPARE(provider->providers().size(), 1);
+        QVERIFY(provider->targetInfo());
+        QVERIFY(!provider->isLoading());
+
+        auth.set(false);
+        QCoro::waitFor(provider->fetchBanners());
+        disconnect(c);
+        QCOMPARE(f.log(), QStringList{"banners"});
+        QCOMPARE(f.last("banners")->queryValue("token"), std::nullopt);
+        QCOMPARE(told.size(), 1);
     }
 
     void tabIndexAndPullToRefresh()

@@ -30,7 +30,7 @@ public:
     bool hold = false;
     bool waiting = false;
 
-    QCoro::Task<std::optional<QString>> readToken() override
+    QCoro::Task<TokenRead> readToken() override
     {
         const std::optional<QString> token = co_await StorageService::getToken();
         if (hold) {
@@ -38,7 +38,7 @@ public:
             co_await qCoro(this, &GatedTokenSource::released);
             waiting = false;
         }
-        co_return token;
+        co_return TokenRead{token, {}};
     }
 
     void release()
@@ -389,9 +389,14 @@ private slots:
         QTest::newRow("login: no user") << SignIn::Password
                                         << Json{{"success", true}, {"data", {{"token", "t-1"}}}} << true << "";
         QTest::newRow("login: no data") << SignIn::Password << Json{{"success", true}} << false << loginError;
+        const QString noToken = "the reply carries no token";
         QTest::newRow("login: no token") << SignIn::Password
                                          << Json{{"success", true}, {"data", {{"user", user}}}} << false
-                                         << loginError;
+                                         << loginError + noToken;
+        // Empty text is no token: every later call would be refused.
+        QTest::newRow("login: empty token") << SignIn::Password
+                                            << Json{{"success", true}, {"data", {{"token", ""}, {"user", user}}}}
+                                            << false << loginError + noToken;
         QTest::newRow("login: token a number") << SignIn::Password
                                                << Json{{"success", true}, {"data", {{"token", 12345}}}}
                                                << false << loginError;
@@ -422,7 +427,10 @@ private slots:
                                    << Json{{"success", true}, {"data", {{"token", "t-1"}, {"user", user}}}} << true
                                    << "";
         QTest::newRow("otp: no token") << SignIn::Otp << Json{{"success", true}, {"data", {{"user", user}}}}
-                                       << false << otpError;
+                                       << false << otpError + noToken;
+        QTest::newRow("otp: empty token") << SignIn::Otp
+                                          << Json{{"success", true}, {"data", {{"token", ""}, {"user", user}}}}
+                                          << false << otpError + noToken;
         QTest::newRow("otp: name a number") << SignIn::Otp << withUser("name", 7) << false << otpError;
         // Only the name and the phone are checked before the sign-in; the profile record
         // itself still refuses a shop that is not text.

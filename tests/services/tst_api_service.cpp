@@ -44,6 +44,7 @@ QString kindOf(const ApiReply &reply)
     case ApiReply::Failure::HttpStatus: return "status";
     case ApiReply::Failure::Maintenance: return "maintenance";
     case ApiReply::Failure::Format: return "format";
+    case ApiReply::Failure::NotSent: return "not sent";
     }
     return "?";
 }
@@ -343,6 +344,10 @@ private slots:
         QTest::newRow("success as text") << QByteArray(R"({"success":"true","data":{}})") << false << QString() << true;
         QTest::newRow("success as one") << QByteArray(R"({"success":1})") << false << QString() << false;
         QTest::newRow("message as a number") << QByteArray(R"({"success":false,"message":403})") << false << "403" << false;
+        // Raw JSON is no text for the agent: callers fall back to their own failure text.
+        QTest::newRow("message as an object") << QByteArray(R"({"success":false,"message":{"text":"no"}})") << false << QString() << false;
+        QTest::newRow("message as a list") << QByteArray(R"({"success":false,"message":["a","b"]})") << false << QString() << false;
+        QTest::newRow("message as a flag") << QByteArray(R"({"success":false,"message":false})") << false << "false" << false;
         QTest::newRow("null message and data") << QByteArray(R"({"success":true,"message":null,"data":null})") << true << QString() << false;
         QTest::newRow("not an object") << QByteArray("[true]") << false << QString() << false;
     }
@@ -526,7 +531,8 @@ private slots:
             // The length alone says it: refused before the body comes.
             r.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 900000000\r\n\r\n{";
         } else if (body == "endless") {
-            r.body = "[{\"id\":1},";
+            // Pieces large enough to pass the limit well before the deadline.
+            r.body = QByteArray("{\"id\":1},").repeated(2000);
             r.endless = true;
         } else if (body == "error page") {
             r = ServerReply::text(QByteArray(limit * 2, 'x'), "text/html", 500);

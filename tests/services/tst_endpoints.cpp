@@ -25,7 +25,7 @@ QString script;
 
 class FakeTokenSource : public TokenSource {
 public:
-    QCoro::Task<std::optional<QString>> readToken() override { co_return storedToken; }
+    QCoro::Task<TokenRead> readToken() override { co_return TokenRead{storedToken, {}}; }
 };
 
 QByteArray contentTypeOf(const QString &path)

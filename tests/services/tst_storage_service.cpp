@@ -1,6 +1,9 @@
 #include "services/keychain_secure_store.h"
 #include "services/storage_service.h"
+#include "services/session_bus.h"
 #include "services/storage_token_source.h"
+#include "utils/private_files.h"
+#include "utils/toast_hub.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
 
@@ -13,6 +16,8 @@
 #include <QLocalServer>
 #include <QProcess>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 #include <cmath>
 #include <functional>
@@ -134,6 +139,47 @@ const QList<StoredKey> &storedKeys()
     };
     return keys;
 }
+
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+// A file as the umask leaves it.
+bool writeOpen(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write("x") == 1
+        && file.setPermissions(QFileDevice::Permissions(0x6644));
+}
+
+// Sets an environment variable (empty: unsets it) for one test.
+class EnvGuard {
+public:
+    EnvGuard(const char *name, const QString &value)
+        : m_name(name), m_had(qEnvironmentVariableIsSet(name)), m_old(qgetenv(name))
+    {
+        if (value.isEmpty())
+            qunsetenv(name);
+        else
+            qputenv(name, value.toUtf8());
+    }
+    ~EnvGuard()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
 
 const StoredKey &stored(const QString &key)
 {
@@ -476,13 +522,49 @@ private slots:
     {
         StorageSandbox box;
         StorageTokenSource source;
-        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
         QVERIFY(QCoro::waitFor(StorageService::saveToken("first")).ok());
-        QCOMPARE(QCoro::waitFor(source.readToken()), QString("first"));
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("first"));
         box.setSecured("auth_token", "second");
-        QCOMPARE(QCoro::waitFor(source.readToken()), QString("second"));
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("second"));
         QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
-        QCOMPARE(QCoro::waitFor(source.readToken()), std::nullopt);
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
+    }
+
+    // The keyring stops answering: before sign-in requests still go out without a token;
+    // signed in, every read fails with one text and the agent is told once per loss.
+    void tokenSourceWhenTheStoreStopsAnswering()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        bool signedIn = false;
+        StorageTokenSource source([&signedIn] { return signedIn; });
+        QStringList told;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&told](const Toast &t) { told << t.message; });
+        box.setSecured("auth_token", "tok-1");
+        box.memory()->failReads = {"auth_token"};
+
+        TokenRead read = QCoro::waitFor(source.readToken());
+        QVERIFY(!read.failed());
+        QCOMPARE(read.token, std::nullopt);
+        QVERIFY(told.isEmpty());
+
+        signedIn = true;
+        for (int i = 0; i < 3; ++i) {
+            read = QCoro::waitFor(source.readToken());
+            QCOMPARE(read.failure, StorageTokenSource::lostText());
+            QCOMPARE(read.token, std::nullopt);
+        }
+        QCOMPARE(told, QStringList{StorageTokenSource::lostText()});
+
+        // Back again, then lost again: a second loss is told again.
+        box.memory()->failReads.clear();
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("tok-1"));
+        box.memory()->failReads = {"*"};
+        QVERIFY(QCoro::waitFor(source.readToken()).failed());
+        QVERIFY(QCoro::waitFor(source.readToken()).failed());
+        disconnect(c);
+        QCOMPARE(told.size(), 2);
     }
 
     // ---- failures of the stores (in-memory secure store, preferences that cannot be written)
@@ -1060,6 +1142,96 @@ private slots:
         // The token lives in the secure store only: logging out must still remove it.
         QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
         QCOMPARE(box.memory()->values, (QMap<QString, QString>{{"biometric_enabled", "true"}}));
+    }
+
+    // ---- file modes and the session bus
+
+    // New folders and the preferences file are the user's alone; a folder that was there
+    // (here the sandbox's own) keeps its mode.
+    void preferencesArePrivate()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(QFile::setPermissions(box.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
+                                                        | QFile::ReadGroup | QFile::ExeGroup));
+        const QString file = box.folder() + "/config/Tovix/preferences.conf";
+        StorageService::setPreferencesFile(file);
+        QVERIFY(QCoro::waitFor(StorageService::setPrinterIp("192.168.1.50")).ok());
+        QCOMPARE(modeOf(box.folder() + "/config"), 0700);
+        QCOMPARE(modeOf(box.folder() + "/config/Tovix"), 0700);
+        QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(box.folder()), 0750);
+        // A rewrite keeps it so.
+        QVERIFY(QCoro::waitFor(StorageService::setPrinterPort(9101)).ok());
+        QCOMPARE(modeOf(file), 0600);
+        StorageService::setPreferencesFile(box.preferencesFile());
+    }
+
+    // What an older build left open (the umask's 0755 folders and 0644 files) is closed at
+    // start; links are neither followed nor changed.
+    void startClosesOldOpenFiles()
+    {
+        QTemporaryDir home;
+        EnvGuard config("XDG_CONFIG_HOME", home.filePath("config"));
+        EnvGuard cache("XDG_CACHE_HOME", home.filePath("cache"));
+        EnvGuard data("XDG_DATA_HOME", home.filePath("data"));
+        const QStringList folders = PrivateFiles::appFolders();
+        QCOMPARE(folders.size(), 3); // settings, the cache files, the picture cache
+        const QString outside = home.filePath("outside.txt");
+        QVERIFY(writeOpen(outside));
+        QStringList files;
+        for (const QString &folder : folders) {
+            for (const QString &sub : {QString(), QString("/images/data8/a"), QString("/shared")}) {
+                QVERIFY(QDir().mkpath(folder + sub));
+                QVERIFY(QFile::setPermissions(folder + sub, QFileDevice::Permissions(0x7755)));
+                files << folder + sub + "/entry.d";
+                QVERIFY(writeOpen(files.last()));
+            }
+            QVERIFY(QFile::link(outside, folder + "/link"));
+        }
+
+        PrivateFiles::restrictAppFolders();
+        for (const QString &folder : folders) {
+            QCOMPARE(modeOf(folder), 0700);
+            QCOMPARE(modeOf(folder + "/images"), 0700);
+            QCOMPARE(modeOf(folder + "/images/data8/a"), 0700);
+        }
+        for (const QString &file : std::as_const(files))
+            QCOMPARE(modeOf(file), 0600);
+        QCOMPARE(modeOf(outside), 0644);
+    }
+
+    void sessionBusCheck_data()
+    {
+        QTest::addColumn<QString>("address");   // before the check; empty: unset
+        QTest::addColumn<QString>("busFile");   // in XDG_RUNTIME_DIR: "socket", "file" or none
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("after");     // "<socket>" for the runtime folder's bus
+        QTest::newRow("named") << "unix:path=/run/user/1000/bus" << "" << true << "unix:path=/run/user/1000/bus";
+        QTest::newRow("user bus socket") << "" << "socket" << true << "<socket>";
+        QTest::newRow("none: nothing may start one") << "" << "" << false << SessionBus::noBus;
+        QTest::newRow("a plain file is no bus") << "" << "file" << false << SessionBus::noBus;
+    }
+
+    void sessionBusCheck()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, busFile);
+        QFETCH(bool, found);
+        QFETCH(QString, after);
+        // A runtime folder with a blank in its name, which the address escapes.
+        QTemporaryDir runtime(QDir::tempPath() + "/run time-XXXXXX");
+        EnvGuard named("DBUS_SESSION_BUS_ADDRESS", address);
+        EnvGuard folder("XDG_RUNTIME_DIR", runtime.path());
+        QLocalServer bus;
+        const QString busPath = runtime.path() + "/bus";
+        if (busFile == "socket")
+            QVERIFY(bus.listen(busPath));
+        else if (busFile == "file")
+            QVERIFY(writeOpen(busPath));
+        if (after == "<socket>")
+            after = "unix:path=" + QString(busPath).replace(" ", "%20");
+        QCOMPARE(SessionBus::preventAutolaunch(), found);
+        QCOMPARE(qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS"), after);
     }
 
     // ---- two processes

@@ -5,12 +5,13 @@
 
 #include "services/token_source.h"
 
-// The token a test has set, or none.
+// The token a test has set, or none; or, with a failure set, a token that cannot be read.
 class ScriptedTokens : public TokenSource {
 public:
     std::optional<QString> token;
+    QString failure;
     ScriptedTokens() = default;
     explicit ScriptedTokens(QString stored) : token(std::move(stored)) {}
     // A copy: QCoro moves from a non-const lvalue given to co_return.
-    QCoro::Task<std::optional<QString>> readToken() override { co_return std::optional<QString>(token); }
+    QCoro::Task<TokenRead> readToken() override { co_return TokenRead{token, failure}; }
 };

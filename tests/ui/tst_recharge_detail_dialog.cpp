@@ -272,6 +272,8 @@ private slots:
         QVERIFY(!ShareSheet::shareFolder().startsWith(QDir::tempPath() + "/"));
         QCOMPARE(QFileInfo(ShareSheet::shareFolder()).permissions() & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
+        // The receipt names a customer's number: the file is the user's alone too.
+        QCOMPARE(QFileInfo(expected).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
         tap(app, shown(app, "closeButton"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);

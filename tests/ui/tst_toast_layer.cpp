@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "component_window.h"
+#include "screenshots.h"
 #include "utils/toast_helper.h"
 #include "utils/toast_hub.h"
 
@@ -72,6 +73,26 @@ private slots:
         QCOMPARE(top->childItems().size(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(top->childItems().size(), 0, 4000);
         QVERIFY(clock.elapsed() >= Toast::durationMs(Toast::Length::Long));
+    }
+
+    // A 200 KB server message: cut to a few lines ending in "…", the window stays visible.
+    void hugeMessageStaysSmall()
+    {
+        ToastHelper::showInfo("Short notice");
+        ToastHelper::showError(QString("Server said: ") + QString(200 * 1024, 'x'));
+        QCOMPARE(bottom->childItems().size(), 2);
+        QQuickItem *toast = bottom->childItems().last();
+        const QString shown = toast->property("message").toString();
+        QCOMPARE(shown.size(), Toast::maxLength);
+        QVERIFY(shown.startsWith("Server said: xxx") && shown.endsWith(QChar(0x2026)));
+        QTRY_COMPARE(toast->opacity(), 1.0);
+        QVERIFY2(toast->height() < window->height() / 3, qPrintable(QString::number(toast->height())));
+        QVERIFY(toast->width() <= window->width());
+        if (Screenshots::wanted())
+            Screenshots::save(window, "toast-long-message-light");
+        for (QQuickItem *item : bottom->childItems())
+            QMetaObject::invokeMethod(item, "dismiss");
+        QTRY_COMPARE(bottom->childItems().size(), 0);
     }
 
     void tapsGoThrough()

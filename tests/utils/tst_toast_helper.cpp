@@ -41,6 +41,41 @@ private slots:
         QCOMPARE(t.position, Toast::Position::Bottom);
         QCOMPARE(t.length, Toast::Length::Short);
     }
+
+    // A server's message can be a whole page: the toast keeps its start and ends with "…".
+    void longMessagesAreCut_data()
+    {
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // two UTF-16 units
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("fits") << QString(300, 'a') << QString(300, 'a');
+        QTest::newRow("one over") << QString(301, 'a') << QString(299, 'a') + QChar(0x2026);
+        QTest::newRow("200 KB") << QString(200 * 1024, 'x') << QString(299, 'x') + QChar(0x2026);
+        // The cut would fall inside the pair: the whole pair goes.
+        QTest::newRow("pair at the cut") << QString(298, 'a') + emoji + "tail"
+                                         << QString(298, 'a') + QChar(0x2026);
+        QTest::newRow("pair before the cut") << QString(297, 'a') + emoji + "tail"
+                                             << QString(297, 'a') + emoji + QChar(0x2026);
+    }
+
+    void longMessagesAreCut()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, shown);
+        QList<Toast> seen;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&seen](const Toast &t) { seen.append(t); });
+        ToastHelper::showError(message);
+        Toast top;
+        top.message = message;
+        top.position = Toast::Position::Top;
+        ToastHub::instance()->show(top);
+        disconnect(c);
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen[0].message, shown);
+        QCOMPARE(seen[1].message, shown);
+        QVERIFY(shown.size() <= Toast::maxLength);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestToastHelper)

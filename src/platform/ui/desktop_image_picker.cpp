@@ -1,5 +1,7 @@
 #include "platform/ui/desktop_image_picker.h"
 
+#include "utils/private_files.h"
+
 #include <QCoro/QCoroSignal>
 #include <QDateTime>
 #include <QDir>
@@ -52,16 +54,17 @@ QString DesktopImagePicker::pickedFolder()
 ImageResult DesktopImagePicker::saveAsJpeg(const QImage &image, int jpegQuality)
 {
     const QString folder = pickedFolder();
-    if (!QDir().mkpath(folder))
+    if (!PrivateFiles::makeFolder(folder))
         return ImageResult::failed(QStringLiteral("The picture could not be saved"));
-    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    PrivateFiles::restrictFolder(folder);
     // A new name each time: a page may still show the last one.
     static int serial = 0;
     const QString path = folder + QStringLiteral("/picked_")
         + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_')
         + QString::number(++serial) + QStringLiteral(".jpg");
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "JPEG", jpegQuality) || !file.commit())
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode)
+        || !image.save(&file, "JPEG", jpegQuality) || !file.commit())
         return ImageResult::failed(QStringLiteral("The picture could not be saved"));
     return ImageResult::picked(path);
 }

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "models/parse_rules.h"
+#include "services/api_reply.h"
 #include "utils/toast_helper.h"
 
 namespace FundsCommon {
@@ -18,13 +18,7 @@ bool succeeded(const Json &reply)
 
 QString messageOr(const Json &reply, const QString &fallback)
 {
-    if (!reply.is_object())
-        return fallback;
-    const auto message = reply.find("message");
-    if (message == reply.end() || message->is_null())
-        return fallback;
-    const QString text = message->is_string() ? QString::fromStdString(message->get<std::string>())
-                                              : Records::textForm(*message);
+    const QString text = ApiReply(reply).message().value_or(QString());
     return text.trimmed().isEmpty() ? fallback : text;
 }
 

@@ -1,5 +1,7 @@
 #include "screens/recharge/top_toast_presenter.h"
 
+#include "utils/toast_hub.h"
+
 TopToastPresenter::TopToastPresenter(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
@@ -23,7 +25,7 @@ void TopToastPresenter::setTimes(int displayMs, int fadeMs)
 
 void TopToastPresenter::show(const QString &message)
 {
-    m_queue << message;
+    m_queue << Toast::fitted(message);
     if (!m_showing && !m_timer.isActive())
         next();
 }
