@@ -1,6 +1,6 @@
 // What the app costs while the agent only waits: the built tovix, signed in against the local
-// back office under Xvfb, left alone on the dashboard with notices and then on a page where
-// nothing moves, side by side with a bare Material window whose one text strip moves as the
+// back office under Xvfb, left alone on the dashboard with notices, on a page where only the
+// notice strip moves and on one where nothing moves, side by side with a bare Material window whose one text strip moves as the
 // notice strip does (this program run as --reference-host). CPU time comes from
 // /proc/<pid>/stat, frames from QQuickWindow::frameSwapped (the automation hook's "frames", and
 // the host's own count). TOVIX_IDLE_SECONDS sets each window (default 60). Run it inside a
@@ -130,7 +130,7 @@ void BM_IdleCost(benchmark::State &state)
         std::unique_ptr<App> app;
         const QString started = run.start();
         if (!started.isEmpty()) {
-            state.SkipWithError(started.toStdString());
+            state.SkipWithError(started.toStdString().c_str());
             return;
         }
         app = run.newApp();
@@ -150,14 +150,25 @@ void BM_IdleCost(benchmark::State &state)
         std::printf("home with notices: %.2f CPU s/min, %.2f frames/s\n", home.cpuPerMinute, home.framesPerSecond);
         std::fflush(stdout);
 
-        // The profile page: nothing on it moves by itself.
+        // The profile page: only its notice strip moves, as in the reference.
         if (!app->tap("bottomBarItem4")) {
             state.SkipWithError("the profile page did not open");
             return;
         }
         QTest::qWait(3000);
+        const Sample strip = measure(app->pid(), appFrames, seconds);
+        std::printf("profile page: %.2f CPU s/min, %.2f frames/s\n", strip.cpuPerMinute, strip.framesPerSecond);
+        std::fflush(stdout);
+
+        // The complaint list, through the drawer: nothing on it moves by itself.
+        if (!app->tap("bottomBarItem0") || !app->tap("balanceHeaderMenu") || !app->tap("drawerEntry:Complaints")
+            || !waitUntil([&] { return app->shown("complaintRow0") || app->shown("complaintEmpty"); })) {
+            state.SkipWithError("the complaint list did not open");
+            return;
+        }
+        QTest::qWait(3000);
         const Sample still = measure(app->pid(), appFrames, seconds);
-        std::printf("profile page: %.2f CPU s/min, %.2f frames/s\n", still.cpuPerMinute, still.framesPerSecond);
+        std::printf("complaint list: %.2f CPU s/min, %.2f frames/s\n", still.cpuPerMinute, still.framesPerSecond);
         std::fflush(stdout);
         app->stop();
 
@@ -191,18 +202,23 @@ void BM_IdleCost(benchmark::State &state)
         const std::vector<Row> rows = {
             {"CPU s per minute, home with notices", home.cpuPerMinute, reference.cpuPerMinute, NAN, 1.5},
             {"frames per second, home with notices", home.framesPerSecond, reference.framesPerSecond, NAN, NAN},
-            {"CPU s per minute, profile page", still.cpuPerMinute, reference.cpuPerMinute, NAN, NAN},
-            {"frames per second, profile page (nothing moves)", still.framesPerSecond, NAN, 1.0, NAN},
+            {"CPU s per minute, profile page (only the notice strip moves)", strip.cpuPerMinute,
+             reference.cpuPerMinute, NAN, NAN},
+            {"frames per second, profile page", strip.framesPerSecond, reference.framesPerSecond, NAN, NAN},
+            {"CPU s per minute, complaint list (nothing moves)", still.cpuPerMinute, reference.cpuPerMinute, NAN, NAN},
+            {"frames per second, complaint list (nothing moves)", still.framesPerSecond, NAN, 1.0, NAN},
         };
         printRows(rows);
         state.counters["home_cpu_s_per_min"] = home.cpuPerMinute;
         state.counters["home_fps"] = home.framesPerSecond;
+        state.counters["strip_cpu_s_per_min"] = strip.cpuPerMinute;
+        state.counters["strip_fps"] = strip.framesPerSecond;
         state.counters["still_cpu_s_per_min"] = still.cpuPerMinute;
         state.counters["still_fps"] = still.framesPerSecond;
         state.counters["reference_cpu_s_per_min"] = reference.cpuPerMinute;
         state.counters["reference_fps"] = reference.framesPerSecond;
         state.counters["home_cpu_ratio"] = home.cpuPerMinute / reference.cpuPerMinute;
-        state.SetIterationTime(3.0 * seconds);
+        state.SetIterationTime(4.0 * seconds);
     }
 }
 BENCHMARK(BM_IdleCost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
