@@ -179,6 +179,8 @@ bool AutomationServer::listen(const QString &path)
 void AutomationServer::attach(QQuickWindow *window)
 {
     m_window = window;
+    // Frames drawn since start, for the idle-cost benchmark.
+    connect(window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; });
 }
 
 void AutomationServer::onConnection()
@@ -256,6 +258,8 @@ Json AutomationServer::run(const Json &request)
         return discovery(request);
     if (!m_window)
         return failure("no window yet");
+    if (command == "frames")
+        return {{"frames", m_frames}};
     if (command == "route")
         return openRoute(request);
     if (command == "find") {

@@ -94,4 +94,5 @@ private:
     FixedInterfaceLister m_interfaces;
     QPointer<QQuickWindow> m_window;
     QStringList m_toasts;
+    qint64 m_frames = 0;
 };

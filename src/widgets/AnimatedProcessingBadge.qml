@@ -2,7 +2,7 @@ import QtQuick
 import Tovix
 
 // The pill of a job still running: spinner and label, fading between half and full
-// opacity, 1 s each way, for as long as it is shown. Each badge runs its own animation.
+// opacity, 1 s each way, for as long as it can be seen. Each badge runs its own animation.
 Item {
     id: badge
     objectName: "processingBadge"
@@ -50,7 +50,7 @@ Item {
 
     SequentialAnimation on opacity {
         loops: Animation.Infinite
-        running: badge.visible
+        running: badge.Seen.shown
         NumberAnimation { from: 0.5; to: 1.0; duration: 1000; easing.type: Easing.InOutQuad }
         NumberAnimation { from: 1.0; to: 0.5; duration: 1000; easing.type: Easing.InOutQuad }
     }

@@ -16,7 +16,7 @@ AppButton {
     BusyIndicator {
         anchors.centerIn: parent
         visible: control.busy
-        running: control.busy
+        running: control.busy && control.Seen.shown
         implicitWidth: 24
         implicitHeight: 24
         padding: 0

@@ -1,10 +1,9 @@
 import QtQuick
 import QtQuick.Window
-import Qt5Compat.GraphicalEffects
 import Tovix
 
-// The endless strip of text notices. It jumps 2 points every 50 ms and draws only the items
-// in view; the agent cannot scroll it by hand.
+// The endless strip of text notices. It jumps 2 points every 50 ms while it can be seen and
+// draws only the items in view; the agent cannot scroll it by hand.
 Item {
     id: ticker
 
@@ -18,32 +17,52 @@ Item {
     implicitHeight: visible ? 44 + verticalMargin * 2 + 8 : 0
     height: implicitHeight
 
+    // The megaphone as one cached picture per colour: every item entering the strip reuses the
+    // same texture, where a drawn icon would make a layer of its own for each one.
+    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
+    AppIcon {
+        id: megaphone
+        name: "campaign"
+        visible: false
+    }
+    function megaphoneOf(colour) {
+        const fill = "rgb(" + Math.round(colour.r * 255) + "," + Math.round(colour.g * 255) + ","
+                   + Math.round(colour.b * 255) + ")"
+        return "data:image/svg+xml;utf8," + encodeURIComponent(
+                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"" + fill
+                    + "\" fill-opacity=\"" + colour.a + "\" d=\"" + megaphone.glyph.d + "\"/></svg>")
+    }
+
     EmergencyTickerState {
         id: tickerState
         banners: ticker.banners
+        // Steps only while the agent can see the strip: every step redraws the window.
+        seen: ticker.Seen.shown
     }
 
-    // The timer starts after the first frame drawn with notices in it.
+    // The timer may start after the first frame drawn with notices in it.
     Connections {
         target: ticker.Window.window
-        enabled: !tickerState.scrolling && tickerState.count > 0
+        enabled: !tickerState.firstFrameDrawn && tickerState.count > 0
         function onFrameSwapped() { tickerState.frameDrawn() }
     }
 
+    // The faint shadow: plain rounded rectangles, drawn once and never touched by a step.
     Rectangle {
-        id: shadowSource
-        anchors.fill: strip
-        radius: 25
-        color: "black"
-        visible: false
+        x: strip.x - 2
+        y: strip.y + 3
+        width: strip.width + 4
+        height: strip.height + 4
+        radius: 27
+        color: "#04000000"
     }
-    DropShadow {
-        anchors.fill: strip
-        source: shadowSource
-        verticalOffset: 4
-        radius: 8
-        samples: 17
-        color: "#08000000"
+    Rectangle {
+        x: strip.x
+        y: strip.y + 4
+        width: strip.width
+        height: strip.height
+        radius: 25
+        color: "#05000000"
     }
 
     Rectangle {
@@ -55,21 +74,16 @@ Item {
         height: 44
         radius: 25
         color: tickerState.stripColor
-        // The content is clipped to the rounded strip; without shaders (the software
-        // renderer) to the straight part between the rounded ends.
-        readonly property bool shaders: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.enabled: shaders
-        layer.effect: OpacityMask {
-            maskSource: Rectangle { width: strip.width; height: strip.height; radius: 25 }
-        }
 
         ListView {
             id: row
             objectName: "tickerRow"
+            // Clipped to the straight part between the rounded ends: a plain scissor, where a
+            // mask in the rounded shape would redraw the strip through a layer at every step.
             anchors.fill: parent
-            anchors.leftMargin: strip.shaders ? 0 : strip.height / 2
-            anchors.rightMargin: strip.shaders ? 0 : strip.height / 2
-            clip: !strip.shaders
+            anchors.leftMargin: strip.height / 2
+            anchors.rightMargin: strip.height / 2
+            clip: true
             orientation: ListView.Horizontal
             interactive: false
             cacheBuffer: 0
@@ -94,11 +108,12 @@ Item {
                 required property int index
                 height: row.height
                 Item { width: 24; height: 1 }
-                AppIcon {
+                Image {
                     anchors.verticalCenter: parent.verticalCenter
-                    name: "campaign"
-                    size: 18
-                    color: tickerState.inkColorAt(index)
+                    width: 18
+                    height: 18
+                    sourceSize: Qt.size(18 * ticker.pixelRatio, 18 * ticker.pixelRatio)
+                    source: ticker.megaphoneOf(tickerState.inkColorAt(index))
                 }
                 Item { width: 12; height: 1 }
                 ServerText {

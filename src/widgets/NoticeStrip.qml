@@ -2,25 +2,10 @@ import QtQuick
 import Tovix
 
 // The notice strip that list pages put under their header: nothing, and no space, when
-// there are no notices.
-Item {
-    id: strip
-
-    property var banners: AppDataProvider.banners
-
-    implicitHeight: loader.item ? loader.item.implicitHeight : 0
-    height: implicitHeight
-    visible: loader.active
-
-    Loader {
-        id: loader
-        width: strip.width
-        active: strip.banners !== undefined && strip.banners !== null && strip.banners.length > 0
-        sourceComponent: EmergencyTicker {
-            width: strip.width
-            banners: strip.banners
-            horizontalMargin: 16
-            verticalMargin: 8
-        }
-    }
+// there are no notices. The strip stays built while the notices come and go, so it keeps its
+// place in the row of notices.
+EmergencyTicker {
+    banners: AppDataProvider.banners !== undefined && AppDataProvider.banners !== null ? AppDataProvider.banners : []
+    horizontalMargin: 16
+    verticalMargin: 8
 }

@@ -37,6 +37,7 @@ Item {
         }
     }
 
+    // Cached: the blur is worked out once, not on every frame the window draws.
     DropShadow {
         anchors.fill: bar
         source: bar
@@ -44,6 +45,7 @@ Item {
         radius: 10
         samples: 21
         color: Theme.headerShadow
+        cached: true
     }
 
     DiagonalGradient {

@@ -1,13 +1,15 @@
 import QtQuick
 import Tovix
 
-// The loading placeholder of a picture: a block with a lighter band sweeping across it.
+// The loading placeholder of a picture: a block with a lighter band sweeping across it, while
+// it can be seen.
 Rectangle {
     id: shimmer
 
     property color baseColor: Theme.shimmerBase
     property color highlightColor: Theme.shimmerHighlight
-    property bool running: visible
+    // Whether it may sweep; it sweeps only while it can be seen as well.
+    property bool running: true
 
     color: baseColor
     clip: true
@@ -27,7 +29,7 @@ Rectangle {
             to: shimmer.width
             duration: 1200
             loops: Animation.Infinite
-            running: shimmer.running && shimmer.width > 0
+            running: shimmer.running && shimmer.width > 0 && shimmer.Seen.shown
         }
     }
 }

@@ -1,14 +1,17 @@
 import QtQuick
 import QtQuick.Shapes
+import Tovix
 
-// A small turning arc, drawn without shaders so it shows on every renderer.
+// A small turning arc, drawn without shaders so it shows on every renderer. It turns only
+// while it can be seen.
 Item {
     id: spinner
 
     property real size: 24
     property color color: Theme.accent
     property real lineWidth: Math.max(2, size / 10)
-    property bool running: visible
+    // Whether it may turn; it turns only while it can be seen as well.
+    property bool running: true
 
     implicitWidth: size
     implicitHeight: size
@@ -37,7 +40,7 @@ Item {
             to: 360
             duration: 900
             loops: Animation.Infinite
-            running: spinner.running
+            running: spinner.running && spinner.Seen.shown
         }
     }
 }

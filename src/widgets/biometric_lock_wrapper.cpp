@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 #include "services/storage_service.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -25,6 +26,25 @@ BiometricLockWrapper::SettingSource &settingSource()
 const QString unlockReason = QStringLiteral("Please authenticate to unlock Tovix");
 } // namespace
 
+LockFlagWatch *LockFlagWatch::instance()
+{
+    // Owned by the application object, so it goes before Qt does.
+    static QPointer<LockFlagWatch> watch;
+    if (!watch)
+        watch = new LockFlagWatch(QCoreApplication::instance());
+    return watch;
+}
+
+namespace {
+void setLocked(bool locked)
+{
+    if (lockedFlag == locked)
+        return;
+    lockedFlag = locked;
+    emit LockFlagWatch::instance()->lockedChanged();
+}
+} // namespace
+
 bool BiometricLockWrapper::isLocked() { return lockedFlag; }
 bool BiometricLockWrapper::isUnlocked() { return unlockedFlag; }
 
@@ -35,14 +55,14 @@ void BiometricLockWrapper::setBiometricSettingSource(SettingSource source)
 
 void BiometricLockWrapper::resetFlags()
 {
-    lockedFlag = false;
     unlockedFlag = false;
+    setLocked(false);
 }
 
 void BiometricLockWrapper::setFlags(bool locked, bool unlocked)
 {
-    lockedFlag = locked;
     unlockedFlag = unlocked;
+    setLocked(locked);
 }
 
 QCoro::Task<bool> BiometricLockWrapper::readBiometricSetting()

@@ -10,6 +10,19 @@
 
 class SignInView;
 
+// Tells when the lock screen goes up or away, whichever wrapper (or test) moved the flag.
+class LockFlagWatch : public QObject {
+    Q_OBJECT
+public:
+    static LockFlagWatch *instance();
+
+signals:
+    void lockedChanged();
+
+private:
+    using QObject::QObject;
+};
+
 // The two process-wide flags of the lock. Page back handlers stay quiet while isLocked().
 class BiometricLockWrapper {
 public:

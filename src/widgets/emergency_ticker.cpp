@@ -16,6 +16,16 @@ void EmergencyTickerState::setBanners(const QVariantList &banners)
         return;
     m_banners = banners;
     emit bannersChanged();
+    updateTimer();
+}
+
+void EmergencyTickerState::setSeen(bool seen)
+{
+    if (m_seen == seen)
+        return;
+    m_seen = seen;
+    emit seenChanged();
+    updateTimer();
 }
 
 QColor EmergencyTickerState::parseHex(const QString &text)
@@ -90,9 +100,23 @@ QColor EmergencyTickerState::dotColorAt(int item) const
 
 void EmergencyTickerState::frameDrawn()
 {
-    if (m_timer.isActive() || m_banners.isEmpty())
+    if (m_firstFrameDrawn || m_banners.isEmpty())
         return;
-    m_timer.start();
+    m_firstFrameDrawn = true;
+    if (!m_seen)
+        emit scrollingChanged(); // the timer waits, but the first frame is done
+    updateTimer();
+}
+
+void EmergencyTickerState::updateTimer()
+{
+    const bool run = m_firstFrameDrawn && m_seen && !m_banners.isEmpty();
+    if (run == m_timer.isActive())
+        return;
+    if (run)
+        m_timer.start();
+    else
+        m_timer.stop();
     emit scrollingChanged();
 }
 

@@ -6,7 +6,9 @@
 #include <QtQml/qqmlregistration.h>
 
 // The state of EmergencyTicker.qml: the colours of the strip, read from the first banner,
-// and the scroll offset that grows by 2 points every 50 ms without end.
+// and the scroll offset that grows by 2 points every 50 ms without end, but only while the
+// strip can be seen and has notices: a strip nobody sees would keep the whole window drawing.
+// The offset is kept through every stop, so the strip goes on from where it was.
 class EmergencyTickerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +21,9 @@ class EmergencyTickerState : public QObject {
     Q_PROPERTY(double borderWidth READ borderWidth NOTIFY bannersChanged)
     Q_PROPERTY(double scrollOffset READ scrollOffset NOTIFY scrollOffsetChanged)
     Q_PROPERTY(bool scrolling READ isScrolling NOTIFY scrollingChanged)
+    // The strip can be seen (QML binds it to Seen.shown); true for a state made in C++.
+    Q_PROPERTY(bool seen READ isSeen WRITE setSeen NOTIFY seenChanged)
+    Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY scrollingChanged)
 public:
     explicit EmergencyTickerState(QObject *parent = nullptr);
 
@@ -40,9 +45,12 @@ public:
 
     double scrollOffset() const { return m_scrollOffset; }
     bool isScrolling() const { return m_timer.isActive(); }
+    bool isSeen() const { return m_seen; }
+    void setSeen(bool seen);
+    bool firstFrameDrawn() const { return m_firstFrameDrawn; }
 
     // The strip's first frame is drawn (and, for a strip that had no banners then, the first
-    // frame that has some): the timer starts, once.
+    // frame that has some): from then on the timer runs whenever the strip is seen with notices.
     Q_INVOKABLE void frameDrawn();
     // The strip's scroll position exists; ticks move it only while it does.
     Q_INVOKABLE void setAttached(bool attached) { m_attached = attached; }
@@ -51,14 +59,18 @@ signals:
     void bannersChanged();
     void scrollOffsetChanged();
     void scrollingChanged();
+    void seenChanged();
 
 private:
     static QColor parseHex(const QString &text);
     QVariant field(int item, const char *name) const;
     void tick();
+    void updateTimer();
 
     QVariantList m_banners;
     QTimer m_timer;
     double m_scrollOffset = 0;
     bool m_attached = false;
+    bool m_seen = true;
+    bool m_firstFrameDrawn = false;
 };

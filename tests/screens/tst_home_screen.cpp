@@ -427,29 +427,34 @@ private slots:
     {
         QTest::addColumn<int>("banners");
         QTest::addColumn<bool>("targetLoaded");
+        QTest::addColumn<bool>("seen");
         QTest::addColumn<QList<int>>("walk");
-        QTest::newRow("all pages") << 2 << true << QList<int>{1, 2, 0, 1};
-        QTest::newRow("target loading: last banner skipped") << 2 << false << QList<int>{1, 0, 1, 0};
-        QTest::newRow("one page: still") << 1 << false << QList<int>{0, 0};
+        QTest::newRow("all pages") << 2 << true << true << QList<int>{1, 2, 0, 1};
+        QTest::newRow("target loading: last banner skipped") << 2 << false << true << QList<int>{1, 0, 1, 0};
+        QTest::newRow("one page: still") << 1 << false << true << QList<int>{0, 0};
+        // A card nobody can see neither slides nor moves its dots.
+        QTest::newRow("not seen: still") << 2 << true << false << QList<int>{0, 0, 0};
     }
 
     void advance()
     {
         QFETCH(int, banners);
         QFETCH(bool, targetLoaded);
+        QFETCH(bool, seen);
         QFETCH(QList<int>, walk);
         load("image_banners", imageBanners(banners));
         if (targetLoaded)
             load("get_target", target(true));
         ManualTicks *ticks = nullptr;
         auto card = makeCard(ticks);
+        card->setSeen(seen);
         QSignalSpy animated(card.get(), &TargetCardState::animateToPage);
-        QList<int> seen;
+        QList<int> shown;
         for (qsizetype i = 0; i < walk.size(); ++i) {
             ticks->fire();
-            seen << card->currentBannerIndex();
+            shown << card->currentBannerIndex();
         }
-        QCOMPARE(seen, walk);
+        QCOMPARE(shown, walk);
         QCOMPARE(animated.size(), walk.last() == 0 && walk.first() == 0 ? 0 : walk.size());
     }
 

@@ -2,6 +2,7 @@
 // Lookups by object name through the visual tree: items a Repeater or Loader made are not
 // QObject children of the window, so findChild misses them.
 #include <QQuickItem>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -47,4 +48,21 @@ inline QStringList textsUnder(QQuickItem *root)
     for (QQuickItem *child : children)
         texts << textsUnder(child);
     return texts;
+}
+
+// Qt Quick animations running under an item (its own, its children's, a property's value
+// source): what keeps a window drawing.
+inline int runningAnimationsUnder(QQuickItem *root)
+{
+    QSet<QObject *> found;
+    QList<QQuickItem *> items{root};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeLast();
+        items += item->childItems();
+        const auto children = item->findChildren<QObject *>();
+        for (QObject *o : children)
+            if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool())
+                found.insert(o);
+    }
+    return int(found.size());
 }

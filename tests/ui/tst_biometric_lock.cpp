@@ -6,6 +6,7 @@
 #include "app/sign_in_view.h"
 #include "app/tovix_app.h"
 #include "support/fake_platform.h"
+#include "component_window.h"
 #include "widgets/biometric_lock_wrapper.h"
 
 namespace {
@@ -141,6 +142,30 @@ private slots:
         QTRY_VERIFY(unlocked());
         QVERIFY(!locked());
         QCOMPARE(auth().prompts, 2);
+    }
+
+    // While the lock screen covers the window, nothing beneath it counts as seen, so nothing
+    // there moves; unlocked, it moves again.
+    void lockHidesWhatIsBeneath()
+    {
+        ComponentWindow view;
+        QCOMPARE(view.open("import QtQuick\nimport Tovix\nWindow { width: 200; height: 100; visible: true\n"
+                           " Spinner { objectName: \"spinner\"; property bool seen: Seen.shown } }"),
+                 QString());
+        const auto close = qScopeGuard([&] { view.close(); });
+        QObject *spinner = view.window->findChild<QObject *>("spinner");
+        QVERIFY(spinner->property("seen").toBool());
+
+        session->signedIn = true;
+        biometricSetting = true;
+        auth().holdPrompts = true;
+        auto wrapper = startWrapper();
+        QVERIFY(locked());
+        QTRY_COMPARE(auth().openPrompts, 1);
+        QVERIFY(!spinner->property("seen").toBool()); // still, while the prompt is open
+        auth().release();
+        QTRY_VERIFY(unlocked());
+        QVERIFY(spinner->property("seen").toBool());
     }
 
     void inactiveOrHiddenDoNothing()

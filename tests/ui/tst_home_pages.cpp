@@ -13,6 +13,8 @@
 #include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
+#include "widgets/emergency_ticker.h"
+#include "screens/home/target_card.h"
 
 namespace {
 QByteArray picture(QColor colour, const QString &caption, QSize size)
@@ -225,6 +227,53 @@ private slots:
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/home"});
         QTest::keyClick(app->window(), Qt::Key_Escape);
         QTRY_VERIFY(!findIn(app->window()->contentItem(), "providersGrid"));
+    }
+
+    // What moves on the dashboard (the notice strip, the pulsing badge, the carousel) stops
+    // while another shell page or a route above the shell hides it, and goes on when it shows.
+    void movingPartsStopWhileHidden()
+    {
+        scriptDashboard(true);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QQuickItem *ticker = nullptr;
+        QTRY_VERIFY((ticker = visibleIn(home, "homeTicker")) != nullptr);
+        auto *strip = ticker->property("state").value<EmergencyTickerState *>();
+        auto *card = findIn(home, "targetCard")->property("cardState").value<TargetCardState *>();
+        QTRY_VERIFY(findIn(home, "processingBadge"));
+        QTRY_VERIFY(strip->isScrolling());
+        QVERIFY(card->isSeen());
+        QVERIFY(runningAnimationsUnder(home) > 0);
+
+        const auto expectStill = [&] {
+            QTRY_VERIFY(!strip->isScrolling());
+            QVERIFY(!card->isSeen());
+            QCOMPARE(runningAnimationsUnder(home), 0);
+        };
+        const auto expectMoving = [&] {
+            QTRY_VERIFY(strip->isScrolling());
+            QVERIFY(card->isSeen());
+            QVERIFY(runningAnimationsUnder(home) > 0);
+        };
+
+        appData->setTabIndex(ShellPage::Profile);
+        expectStill();
+        const double offset = strip->scrollOffset();
+        appData->setTabIndex(ShellPage::Home);
+        expectMoving();
+        QVERIFY(strip->scrollOffset() >= offset);
+
+        QVERIFY(nav()->pushNamed("/notifications"));
+        expectStill();
+        QVERIFY(nav()->pop());
+        expectMoving();
+
+        // Scrolled past the folding area, the strip and the carousel are out of sight too.
+        findIn(home, "homeScroll")->setProperty("contentY", 200);
+        QTRY_VERIFY(!strip->isScrolling());
+        QVERIFY(!card->isSeen());
+        findIn(home, "homeScroll")->setProperty("contentY", 0);
+        QTRY_VERIFY(strip->isScrolling());
     }
 
     // A refresh that brings the same rows keeps every row's item (and the running badge); a

@@ -3,7 +3,9 @@
 #include <QQuickView>
 
 #include "app_window.h"
+#include "support/fake_platform.h"
 #include "models/banner_model.h"
+#include "platform/platform.h"
 #include "widgets/emergency_ticker.h"
 #include "theme/status_table.h"
 
@@ -15,11 +17,21 @@ QVariantMap banner(const QString &message, const QString &strip = "#dc3545",
     return {{"message", message}, {"stripColor", strip}, {"edgeColor", edge},
             {"borderSize", borderSize}, {"inkColor", ink}};
 }
+
+const char *const tickerWithOneNotice =
+    "EmergencyTicker { objectName: \"ticker\"; width: 400; banners: [{message: \"Server maintenance tonight\","
+    " inkColor: \"#ffffff\", stripColor: \"#dc3545\", edgeColor: \"#000000\", borderSize: 0}] }";
 } // namespace
 
 // The status table and the badge, the ticker's colours, order and scrolling, the notice strip.
 class TestSharedComponents : public QObject {
     Q_OBJECT
+
+public:
+    enum class Unseen { ParentHidden, NoNotices, AppPaused, WindowMinimised, WindowHidden };
+    Q_ENUM(Unseen)
+
+private:
 
     std::unique_ptr<QQuickView> show(const QByteArray &qml)
     {
@@ -239,6 +251,85 @@ private slots:
         ticker->setProperty("banners", QVariantList{banner("late")});
         QVERIFY(ticker->isVisible());
         QTRY_VERIFY(state->isScrolling());
+    }
+
+    // Nobody can see the strip: it stops stepping, and seen again it goes on from the offset
+    // it had, whatever hid it.
+    void tickerMovesOnlyWhileSeen_data()
+    {
+        QTest::addColumn<Unseen>("way");
+        QTest::newRow("an item above hidden (another page, a route on top)") << Unseen::ParentHidden;
+        QTest::newRow("notices gone and back") << Unseen::NoNotices;
+        QTest::newRow("the application in the background") << Unseen::AppPaused;
+        QTest::newRow("the window minimised") << Unseen::WindowMinimised;
+        QTest::newRow("the window hidden") << Unseen::WindowHidden;
+    }
+
+    void tickerMovesOnlyWhileSeen()
+    {
+        QFETCH(Unseen, way);
+        FakeLifecycle lifecycle;
+        Platform::setLifecycle(&lifecycle);
+        const auto restore = qScopeGuard([] { Platform::setLifecycle(nullptr); });
+        auto view = show(QByteArray("Item { width: 400; height: 200\n Item { objectName: \"holder\"; width: 400; height: 100\n ")
+                         + tickerWithOneNotice + " } }");
+        QVERIFY(view);
+        auto *ticker = findIn(view->rootObject(), "ticker");
+        auto *state = ticker->property("state").value<EmergencyTickerState *>();
+        QTRY_VERIFY(state->isScrolling());
+        QTRY_VERIFY(state->scrollOffset() >= 4);
+
+        const QVariant banners = ticker->property("banners");
+        const auto hide = [&](bool hidden) {
+            switch (way) {
+            case Unseen::ParentHidden: findIn(view->rootObject(), "holder")->setVisible(!hidden); break;
+            case Unseen::NoNotices: ticker->setProperty("banners", hidden ? QVariant(QVariantList{}) : banners); break;
+            case Unseen::AppPaused: hidden ? lifecycle.goToBackground() : lifecycle.comeBack(); break;
+            case Unseen::WindowMinimised: hidden ? view->showMinimized() : view->showNormal(); break;
+            case Unseen::WindowHidden: hidden ? view->hide() : view->show(); break;
+            }
+        };
+        hide(true);
+        QTRY_VERIFY(!state->isScrolling());
+        const double offset = state->scrollOffset();
+        QTest::qWait(3 * EmergencyTickerState::tickMs);
+        QCOMPARE(state->scrollOffset(), offset);
+
+        hide(false);
+        QTRY_VERIFY(state->isScrolling());
+        QCOMPARE(state->scrollOffset(), offset); // the same strip, from where it stopped
+        QTRY_VERIFY(state->scrollOffset() > offset);
+    }
+
+    // What moves by itself (the pulsing badge, the shimmer, the spinner, a busy button) stops
+    // with the item above it: no animation runs and the window draws no frame.
+    void movingPiecesStopWhenHidden()
+    {
+        auto view = show("Item { width: 400; height: 200\n"
+                         " Column { objectName: \"holder\"; width: 400\n"
+                         "  AnimatedProcessingBadge { label: \"processing\" }\n"
+                         "  Shimmer { width: 200; height: 30 }\n"
+                         "  Spinner { size: 24 }\n"
+                         "  BusyButton { width: 200; label: \"SEND\"; busy: true } } }");
+        QVERIFY(view);
+        auto *holder = findIn(view->rootObject(), "holder");
+        // The badge's pulse and its spinner, the shimmer's band, the spinner.
+        QTRY_COMPARE(runningAnimationsUnder(holder), 4);
+
+        QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
+        QTRY_VERIFY(frames.size() > 2); // moving, the window keeps drawing
+
+        holder->setVisible(false);
+        // The busy indicator's own fade-out (a quarter second) is the last thing to run.
+        QTRY_COMPARE(runningAnimationsUnder(holder), 0);
+        AppWindow::waitForFrame(view.get()); // the frame that takes them away
+        frames.clear();
+        QTest::qWait(300);
+        QCOMPARE(frames.size(), 0);
+
+        holder->setVisible(true);
+        QTRY_COMPARE(runningAnimationsUnder(holder), 4);
+        QTRY_VERIFY(frames.size() > 2);
     }
 
     void noticeStrip()

@@ -57,6 +57,8 @@ Rectangle {
                 width: parent.width
                 height: topColumn.height * page.fold
                 opacity: page.fold
+                // Folded away it is hidden, so the ticker and the carousel under it stop.
+                visible: page.fold > 0
                 clip: true
                 enabled: page.fold >= 0.1
 

@@ -16,6 +16,8 @@ Item {
 
     TargetCardState {
         id: cardModel
+        // The carousel moves on only while the agent can see it.
+        seen: card.Seen.shown
         onAnimateToPage: (page) => pages.animateTo(page)
         onJumpToPage: (page) => pages.jumpTo(page)
     }
@@ -236,7 +238,7 @@ Item {
                                         to: 360
                                         duration: 1000
                                         loops: Animation.Infinite
-                                        running: cardModel.isRefreshing
+                                        running: cardModel.isRefreshing && refreshIcon.Seen.shown
                                         onRunningChanged: if (!running) refreshIcon.rotation = 0
                                     }
                                 }

@@ -97,8 +97,18 @@ void TargetCardState::setCurrentBannerIndex(int index)
     emit changed();
 }
 
+void TargetCardState::setSeen(bool seen)
+{
+    if (m_seen == seen)
+        return;
+    m_seen = seen;
+    emit seenChanged();
+}
+
 void TargetCardState::advance()
 {
+    if (!m_seen)
+        return;
     const int n = advancePageCount();
     if (n <= 1)
         return;

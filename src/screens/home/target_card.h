@@ -30,6 +30,8 @@ class TargetCardState : public ScreenState {
     Q_PROPERTY(QString endsLine READ endsLine NOTIFY changed)
     Q_PROPERTY(bool isRefreshing READ isRefreshing NOTIFY changed)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
+    // The card can be seen (QML binds it to Seen.shown); true for a state made in C++.
+    Q_PROPERTY(bool seen READ isSeen WRITE setSeen NOTIFY seenChanged)
 public:
     static constexpr int advanceMs = 5000;
 
@@ -63,10 +65,13 @@ public:
     QString endsLine() const;
     bool isRefreshing() const { return m_isRefreshing; }
     bool darkMode() const;
+    bool isSeen() const { return m_seen; }
+    void setSeen(bool seen);
 
     // The carousel reports the page more than half shown.
     Q_INVOKABLE void setCurrentBannerIndex(int index);
-    // One tick of the 5 s timer.
+    // One tick of the 5 s timer; it does nothing while the card cannot be seen, so a hidden
+    // carousel neither slides nor redraws its dots.
     void advance();
     Q_INVOKABLE void handleRefresh();
     QCoro::Task<void> runRefresh();
@@ -79,6 +84,7 @@ signals:
     // The view moves to the page: animated (800 ms) on the advance, at once after a shrink.
     void animateToPage(int page);
     void jumpToPage(int page);
+    void seenChanged();
 
 protected:
     void contextReady() override;
@@ -92,4 +98,5 @@ private:
     TickSource *m_ticks = nullptr;
     int m_index = 0;
     bool m_isRefreshing = false;
+    bool m_seen = true;
 };

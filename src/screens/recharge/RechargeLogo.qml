@@ -45,7 +45,7 @@ Item {
         visible: logo.link.length > 0 && picture.status === Image.Loading
         color: "#FFE0E0E0"
         SequentialAnimation on opacity {
-            running: shimmer.visible
+            running: shimmer.Seen.shown
             loops: Animation.Infinite
             NumberAnimation { from: 1; to: 0.4; duration: 700 }
             NumberAnimation { from: 0.4; to: 1; duration: 700 }
