@@ -36,13 +36,7 @@ Item {
                 id: loader
                 anchors.fill: parent
                 onLoaded: view.stack.attachItem(slot.pageId, item)
-                // The placeholder of a screen not built yet takes only the screen's name.
-                Component.onCompleted: {
-                    if (String(slot.source).endsWith("/PlaceholderPage.qml"))
-                        setSource(slot.source, { screenName: slot.properties.screenName || "" })
-                    else
-                        setSource(slot.source, slot.properties)
-                }
+                Component.onCompleted: setSource(slot.source, slot.properties)
             }
 
             ParallelAnimation {

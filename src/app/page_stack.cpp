@@ -12,13 +12,6 @@ int PageStack::push(const QString &component, const QVariantMap &properties, boo
     // A full address (a test page) is taken as it is.
     if (component.contains(QLatin1Char(':')))
         return pushPage(component, QUrl(component), properties, animated);
-    // A screen not built yet stands in as the placeholder page (the view gives it only the
-    // name; the arguments stay on the record).
-    if (!RouteTable::hasScreen(component)) {
-        QVariantMap withName = properties;
-        withName.insert(QStringLiteral("screenName"), component);
-        return pushPage(component, RouteTable::placeholderSource(), withName, animated);
-    }
     return pushPage(component, RouteTable::screenSource(component), properties, animated);
 }
 

@@ -12,13 +12,6 @@ void reportUnknown(const QString &route)
 {
     qWarning().noquote() << "No route named" << route;
 }
-
-QVariantMap withRouteName(QVariantMap properties, const RouteSpec &entry)
-{
-    if (!RouteTable::hasScreen(entry.screen))
-        properties.insert(QStringLiteral("screenName"), entry.screen);
-    return properties;
-}
 } // namespace
 
 RootNavigator::RootNavigator(QObject *parent) : PageStack(parent) {}
@@ -42,7 +35,7 @@ int RootNavigator::pushRoute(const QString &route, const QVariantMap &arguments)
         reportUnknown(route);
         return -1;
     }
-    return pushPage(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+    return pushPage(entry->name, RouteTable::screenSource(entry->screen), arguments,
                     entry->animated);
 }
 
@@ -66,7 +59,7 @@ bool RootNavigator::pushReplacementNamed(const QString &route, const QVariantMap
         reportUnknown(route);
         return false;
     }
-    replaceTop(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+    replaceTop(entry->name, RouteTable::screenSource(entry->screen), arguments,
                entry->animated);
     return true;
 }
@@ -79,7 +72,7 @@ bool RootNavigator::pushNamedAndRemoveAll(const QString &route, const QVariantMa
         return false;
     }
     DialogHost::instance().dismissAll();
-    clearAndPush(entry->name, RouteTable::screenSource(entry->screen), withRouteName(arguments, *entry),
+    clearAndPush(entry->name, RouteTable::screenSource(entry->screen), arguments,
                  entry->animated);
     return true;
 }

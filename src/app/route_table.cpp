@@ -1,11 +1,5 @@
 #include "app/route_table.h"
 
-#include <QFile>
-
-namespace {
-const QString modulePath = QStringLiteral(":/qt/qml/Tovix/");
-}
-
 const QList<RouteSpec> &RouteTable::namedRoutes()
 {
     static const QList<RouteSpec> routes{
@@ -46,19 +40,7 @@ std::optional<RouteSpec> RouteTable::resolve(const QString &name)
     return std::nullopt;
 }
 
-bool RouteTable::hasScreen(const QString &screen)
-{
-    return !screen.isEmpty() && QFile::exists(modulePath + screen + QStringLiteral(".qml"));
-}
-
-QUrl RouteTable::placeholderSource()
-{
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tovix/PlaceholderPage.qml"));
-}
-
 QUrl RouteTable::screenSource(const QString &screen)
 {
-    if (!hasScreen(screen))
-        return placeholderSource();
     return QUrl(QStringLiteral("qrc:/qt/qml/Tovix/") + screen + QStringLiteral(".qml"));
 }

@@ -19,8 +19,6 @@ public:
     // The named route, else the generated one, else nothing (no page for that name).
     static std::optional<RouteSpec> resolve(const QString &name);
 
-    // The screen's file in the module; a placeholder page while that screen is not built yet.
+    // The screen's file in the module.
     static QUrl screenSource(const QString &screen);
-    static QUrl placeholderSource();
-    static bool hasScreen(const QString &screen);
 };

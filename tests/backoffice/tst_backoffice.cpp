@@ -104,6 +104,44 @@ private slots:
         QCOMPARE(QCoro::waitFor(api.get(probe, false)).value("success", false), true);
     }
 
+    // Fault lines that hold one endpoint in maintenance, or make its reply late by the time
+    // they name; a delay that is no number makes the line no fault.
+    void faultLines_data()
+    {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("minimumMs");
+        QTest::newRow("maintenance for banners") << "banners maintenance" << 403 << 0;
+        QTest::newRow("maintenance elsewhere") << "login maintenance" << 200 << 0;
+        QTest::newRow("slow by default") << "banners slow" << 200 << 2900;
+        QTest::newRow("slow for a time") << "banners slow 600" << 200 << 550;
+        QTest::newRow("a delay that is no number") << "banners slow soon" << 200 << 0;
+    }
+
+    void faultLines()
+    {
+        QFETCH(QString, line);
+        QFETCH(int, status);
+        QFETCH(int, minimumMs);
+        QTemporaryDir dir;
+        BackOfficeOptions o = options();
+        o.faultFilePath = dir.filePath("faults");
+        QFile file(o.faultFilePath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(line.toUtf8() + "\n");
+        file.close();
+        BackOffice bo(o);
+        QVERIFY(bo.listen());
+        AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
+        ApiService api;
+        QElapsedTimer clock;
+        clock.start();
+        const ApiReply reply = QCoro::waitFor(api.getReply(bo.baseUrl() + "/api/index.php?endpoint=banners", false));
+        QCOMPARE(reply.failure() == ApiReply::Failure::Maintenance || reply.httpStatus() == 403, status == 403);
+        QCOMPARE(reply.success(), status == 200);
+        QVERIFY2(clock.elapsed() >= minimumMs, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void offersNoUpdateByDefault()
     {
         BackOffice bo(options());

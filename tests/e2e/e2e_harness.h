@@ -377,6 +377,36 @@ public:
         }, timeoutMs) && click(name);
     }
 
+    // Taps an item of a scrolling page once it is shown, wherever it lies: the hook scrolls it
+    // into view first, as a finger would.
+    bool press(const QString &name, int timeoutMs = 15000)
+    {
+        return waitUntil([&] { return shown(name) && enabled(name); }, timeoutMs) && click(name);
+    }
+
+    // Opens a drop-down list and takes one of its entries.
+    bool choose(const QString &list, int index)
+    {
+        const QString entry = list + "Choice" + QString::number(index);
+        return press(list) && waitUntil([&] { return shown(entry); }) && tap(entry)
+            && waitUntil([&] { return !shown(entry); });
+    }
+
+    // A drawer entry, opened from the menu icon of the page shown (the dashboard has its own
+    // header); done once the drawer has gone, so the next tap reaches the page.
+    bool openFromDrawer(const QString &entry, const QString &page)
+    {
+        const QString menu = shown("balanceHeaderMenu") ? "balanceHeaderMenu" : "headerMenuButton";
+        const QString item = "drawerEntry:" + entry;
+        return tap(menu) && tap(item) && waitUntil([&] { return shown(page) && !shown(item); });
+    }
+
+    // Queues the picture the next pick answers with.
+    bool queuePicture(const QString &path)
+    {
+        return call({{"cmd", "pictures"}, {"answers", Json::array({{{"path", path.toStdString()}}})}}).value("ok", false);
+    }
+
     // What the app keeps in its keychain under this run's service name (read from the driver).
     std::optional<QString> keychainValue(const QString &key)
     {

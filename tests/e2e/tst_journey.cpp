@@ -1,7 +1,11 @@
-// The agent's main road on the real executable, step by step, each step checked on what the
-// window shows and on the back office's request log; then what the run left behind.
+// The agent's whole road on the real executable, one step after the other in one app: sign-in,
+// the dashboard, a recharge to its final status, its detail and receipt, a complaint on it,
+// the funds, the history, the money pages, the assistant, the profile and sign-out. Each step is checked on what the window shows and on the back office's
+// request log; then what the run left behind. With TOVIX_SCREENSHOT_DIR set, each step leaves
+// its picture (journey-NN-<step>.png).
 #include <QtTest>
 
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -23,6 +27,14 @@ private slots:
     void homeRowReachesItsFinalStatus();
     void opensTheDetailAndPrints();
     void printerThatStallsLeavesTheAppResponsive();
+    void complaintOnThatRecharge();
+    void fundRequestWithItsReceipt();
+    void pendingRequestIsDeleted();
+    void autoFundCodeIsCreatedThenCopied();
+    void historyByDateAndSearch();
+    void earningsSchemeAndStatement();
+    void assistantAnswersAtOnceAndThroughAJob();
+    void profileUsernameAndUpdateCheck();
     void secretsStayInTheKeychain();
     void signsOut();
     void consoleAndLogsHoldNoSecrets();
@@ -30,6 +42,15 @@ private slots:
 private:
     // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step.
     void picture(const QString &name);
+    QString preferencesPath() const { return m_run.dir.path() + "/app/preferences.conf"; }
+    // Lines of the back office's request log for the endpoint that hold the text.
+    int requests(const QByteArray &endpoint, const QByteArray &holding) const
+    {
+        int n = 0;
+        for (const QByteArray &line : m_run.office->requestsTo(endpoint))
+            n += line.contains(holding);
+        return n;
+    }
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -64,7 +85,7 @@ void JourneyTest::initTestCase()
     });
     m_app = std::make_unique<App>(m_run.dir.path() + "/app", *m_run.office, m_run.credentials, m_run.display->name());
     // The printer settings the settings page would write.
-    const QString preferences = m_run.dir.path() + "/app/preferences.conf";
+    const QString preferences = preferencesPath();
     QVERIFY(writeFile(preferences, QStringLiteral("[General]\nprinter_connection_type=direct_network\n"
                                                   "printer_paper_size=80mm\nprinter_ip_address=127.0.0.1\n"
                                                   "printer_port=%1\n").arg(m_printer.serverPort()).toUtf8()));
@@ -82,9 +103,7 @@ void JourneyTest::cleanupTestCase()
 
 void JourneyTest::picture(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+    QVERIFY(Run::picture(*m_app, "journey-" + name));
 }
 
 void JourneyTest::startsOnTheLoginPage()
@@ -106,7 +125,7 @@ void JourneyTest::signsInByPassword()
     QVERIFY(m_app->type("usernameField", m_run.credentials.username));
     QVERIFY(m_app->type("passwordField", m_run.credentials.password));
     QCOMPARE(m_app->textOf("usernameField"), m_run.credentials.username);
-    picture("login");
+    picture("01-sign-in");
     QVERIFY(m_app->tap("loginButton"));
 
     QVERIFY2(waitUntil([&] { return m_app->route() == "/home"; }), qPrintable(m_app->toasts().join(" | ")));
@@ -133,7 +152,7 @@ void JourneyTest::shellShowsItsPages()
     QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("get_profile").isEmpty(); }));
     QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("history").isEmpty(); }));
     QVERIFY(m_app->shown("shellPage0"));
-    picture("home");
+    picture("02-dashboard");
 
     // The bottom bar changes the page; back returns to the home page.
     QVERIFY(m_app->tap("bottomBarItem3"));
@@ -159,7 +178,7 @@ void JourneyTest::opensACategoryThenAnOperator()
     QVERIFY(waitUntil([&] { return m_app->shown("providerTile:Mobitel"); }));
     QVERIFY(m_app->shown("bottomBar"));
     QVERIFY(!m_run.office->requestsTo("providers").isEmpty());
-    picture("providers");
+    picture("03-providers");
     QVERIFY(m_app->tap("providerTile:Mobitel"));
     QVERIFY(waitUntil([&] { return m_app->shown("rechargeNumberField"); }));
     QVERIFY(m_app->showsText("MOBITEL"));
@@ -173,7 +192,7 @@ void JourneyTest::typesANumberAndAnAmount()
     QVERIFY(m_app->type("rechargeAmountField", "150"));
     QCOMPARE(m_app->textOf("rechargeNumberField"), QString("0712345678"));
     QCOMPARE(m_app->textOf("rechargeAmountField"), QString("150"));
-    picture("form");
+    picture("03-recharge-form");
 }
 
 void JourneyTest::proceedsThenPays()
@@ -183,7 +202,7 @@ void JourneyTest::proceedsThenPays()
     QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
     QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
     QVERIFY(m_run.office->requestsTo("recharge").isEmpty());
-    picture("confirm");
+    picture("03-recharge-confirm");
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeSuccessDialog"; }));
     QVERIFY(m_app->showsText("SUBMISSION SUCCESSFUL"));
@@ -208,7 +227,7 @@ void JourneyTest::homeRowReachesItsFinalStatus()
     // Tracked by polling the job until it was final.
     QVERIFY(!m_run.office->requestsTo("ai_handler").isEmpty());
     QCOMPARE(m_run.office->requestsTo("recharge").size(), 1);
-    picture("home-after");
+    picture("03-recharge-final");
     m_run.checkNoCredentialsShown(*m_app);
 }
 
@@ -217,7 +236,7 @@ void JourneyTest::opensTheDetailAndPrints()
     QVERIFY(m_app->tap("recentRow0"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeDetailDialog"; }));
     QVERIFY(m_app->showsText("0712345678", "internalView"));
-    picture("detail");
+    picture("04-detail");
     QVERIFY(m_app->tap("customerButton"));
     QVERIFY(waitUntil([&] { return m_app->shown("customerView"); }));
     QVERIFY2(m_app->textOf("statusText").toUpper().contains("SUCCESS"), qPrintable(m_app->textOf("statusText")));
@@ -262,6 +281,239 @@ void JourneyTest::printerThatStallsLeavesTheAppResponsive()
             job->abort();
 }
 
+// COMPLAINT in the recharge's detail opens its chat; a message goes out and support answers.
+void JourneyTest::complaintOnThatRecharge()
+{
+    QVERIFY(m_app->tap("recentRow0"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
+    QVERIFY(m_app->showsText("0712345678", "internalView"));
+    const qsizetype created = m_run.office->requestsTo("create_complaint").size();
+    QVERIFY(m_app->tap("complaintButton"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("create_complaint").size() == created + 1; }));
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
+    E2E_TRY_VERIFY(m_app->shown("shellPage12"));
+    E2E_TRY_COMPARE(m_app->textOf("chatTitle"), QString("0712345678"));
+    QVERIFY(m_app->textOf("chatRechargeLine").startsWith("Recharge of Rs. 150"));
+    E2E_TRY_VERIFY(m_app->showsText("Hello! We received your complaint", "chatMessages"));
+
+    const qsizetype sent = m_run.office->requestsTo("send_complaint_message").size();
+    QVERIFY(m_app->type("chatMessageField", "The customer has not received the top-up"));
+    QVERIFY(m_app->tap("chatSendButton"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("send_complaint_message").size() == sent + 1; }));
+    E2E_TRY_VERIFY(m_app->showsText("The customer has not received the top-up", "chatMessages"));
+    QCOMPARE(m_app->textOf("chatMessageField"), QString());
+    // Support answers by the chat's next poll.
+    E2E_TRY_VERIFY(m_app->showsText("Thank you. We are checking this with the operator and will update you shortly.",
+                                    "chatMessages"));
+    picture("05-complaint-chat");
+
+    // A complaint with a message stays when the chat is left.
+    const qsizetype deleted = m_run.office->requestsTo("delete_complaint").size();
+    QVERIFY(m_app->tap("chatBack"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage11"));
+    E2E_TRY_VERIFY(m_app->showsText("0712345678", "shellPage11"));
+    QTest::qWait(500);
+    QCOMPARE(m_run.office->requestsTo("delete_complaint").size(), deleted);
+    QVERIFY(m_app->tap("complaintListBack"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
+    m_run.checkNoCredentialsShown(*m_app);
+}
+
+// The home page's ADD FUNDS pill: a bank transfer with its receipt picture, confirmed, then
+// at the head of the recent requests, pending, with its thumbnail.
+void JourneyTest::fundRequestWithItsReceipt()
+{
+    QVERIFY(m_app->tap("addFundsPill"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage9"));
+    E2E_TRY_VERIFY(m_app->shown("fundCard:316"));
+    QVERIFY(!m_app->shown("fundCard:310")); // the seventh request
+    QVERIFY(m_app->showsText("REF: #314", "shellPage9"));
+
+    QVERIFY(m_app->type("depositAmountField", "2500"));
+    QVERIFY(m_app->tap("methodDropdown"));
+    QVERIFY(m_app->tap("methodOption:Bank Transfer"));
+    E2E_TRY_VERIFY(m_app->shown("receiptBox"));
+    E2E_TRY_VERIFY(m_app->showsText("Bank of Ceylon", "bankDropdown"));
+
+    const QString slip = m_run.dir.filePath("deposit-slip.jpg");
+    QImage image(320, 420, QImage::Format_RGB32);
+    image.fill(QColor("#fffdf7"));
+    QVERIFY(image.save(slip, "JPEG", 70));
+    QVERIFY(m_app->queuePicture(slip));
+    QVERIFY(m_app->tap("receiptBox"));
+    E2E_TRY_VERIFY(m_app->shown("receiptPreview"));
+
+    const qsizetype before = requests("fund_request", "-> 200");
+    QVERIFY(m_app->tap("submitRequestButton"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("FundRequestConfirmDialog"));
+    QCOMPARE(m_app->textOf("confirmDepositAmount"), QString("2,500.00"));
+    QCOMPARE(m_app->textOf("confirmBank"), QString("Bank of Ceylon"));
+    QCOMPARE(requests("fund_request", "-> 200"), before);
+    picture("06-fund-confirm");
+    QVERIFY(m_app->tap("confirmDepositButton"));
+    E2E_TRY_VERIFY(m_app->toasted("Fund request submitted successfully!"));
+    QCOMPARE(requests("fund_request", "-> 200"), before + 1);
+    E2E_TRY_COMPARE(m_app->textOf("depositAmountField"), QString());
+
+    E2E_TRY_VERIFY(m_app->shown("fundCard:317"));
+    E2E_TRY_VERIFY(m_app->shown("fundThumbnail:317"));
+    QVERIFY(m_app->showsText("Rs. 2,500.00", "fundCard:317"));
+    QVERIFY(m_app->showsText("PENDING", "fundCard:317"));
+    picture("06-fund-requests");
+    QVERIFY(m_app->tap("fundThumbnail:317"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("FundReceiptDialog"));
+    QVERIFY(m_app->tap("receiptCloseButton"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
+}
+
+void JourneyTest::pendingRequestIsDeleted()
+{
+    QVERIFY(m_app->press("fundDelete:317"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("FundDeleteDialog"));
+    QVERIFY(m_app->showsText("Are you sure you want to delete this pending request?"));
+    QVERIFY(m_app->tap("deleteYesButton"));
+    E2E_TRY_VERIFY(m_app->toasted("Deleted successfully"));
+    E2E_TRY_VERIFY(!m_app->shown("fundCard:317"));
+    QCOMPARE(requests("fund_request", "action=delete"), 1);
+    QVERIFY(m_run.office->requestsTo("fund_request").last().endsWith("-> 200"));
+    m_run.checkNoCredentialsShown(*m_app);
+}
+
+void JourneyTest::autoFundCodeIsCreatedThenCopied()
+{
+    QVERIFY(m_app->tap("bottomBarItem1"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage1"));
+    // The heartbeat asks for a code while none is known: the office may have made it already.
+    E2E_TRY_VERIFY(m_app->shown("createCodeButton") || m_app->shown("autoFundCode"));
+    if (m_app->shown("createCodeButton")) {
+        QVERIFY(m_app->showsText("NO CODE GENERATED"));
+        QVERIFY(m_app->tap("createCodeButton"));
+    }
+    E2E_TRY_VERIFY(m_app->shown("autoFundCode"));
+    QVERIFY(!m_run.office->requestsTo("generate_autofund").isEmpty());
+    const QString code = m_app->textOf("autoFundCode");
+    QVERIFY2(code.startsWith("TVX"), qPrintable(code));
+    QVERIFY(m_app->tap("copyCodeButton"));
+    E2E_TRY_VERIFY(m_app->toasted("Code copied to clipboard!"));
+    QCOMPARE(m_app->clipboard(), code);
+    picture("07-auto-fund-code");
+}
+
+// From the first of this month, searched for the journey's number.
+void JourneyTest::historyByDateAndSearch()
+{
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage3"));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
+    QVERIFY(m_app->tap("historyFromDateBox"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
+    // The picker starts on today: the first of this month is in view.
+    QVERIFY(m_app->tap("datePickerDay1"));
+    QVERIFY(m_app->tap("datePickerOk"));
+    E2E_TRY_COMPARE(m_app->dialog(), QString());
+    const QDate today = QDate::currentDate();
+    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
+                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
+    E2E_TRY_COMPARE(m_app->textOf("historyFromDateText"), first);
+
+    // The filter works as the agent types; SEARCH asks the office for both lists.
+    QVERIFY(m_app->type("historySearchField", "0712345678"));
+    E2E_TRY_VERIFY(!m_app->showsText("PENDING", "historyRechargeList"));
+    const qsizetype before = m_run.office->requestsTo("history").size();
+    QVERIFY(m_app->tap("historySearchButton"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= before + 2; }));
+    E2E_TRY_VERIFY(m_app->showsText("0712345678", "historyRechargeRow0"));
+    QVERIFY(m_app->showsText("SUCCESS", "historyRechargeRow0"));
+    picture("08-history");
+    // Cleared again for the pages after.
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(m_app->key("Backspace"));
+    E2E_TRY_COMPARE(m_app->textOf("historySearchField"), QString());
+}
+
+// Earnings for a range of days, the commission scheme and the statement, from the drawer.
+void JourneyTest::earningsSchemeAndStatement()
+{
+    QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
+    E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
+    for (const char *box : {"earningsFrom", "earningsTo"}) {
+        QVERIFY(m_app->tap(box));
+        E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
+        QVERIFY(m_app->tap("datePickerDay1"));
+        QVERIFY(m_app->tap("datePickerOk"));
+        E2E_TRY_COMPARE(m_app->dialog(), QString());
+    }
+    const QDate today = QDate::currentDate();
+    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
+                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
+    E2E_TRY_COMPARE(m_app->textOf("earningsFromText"), first);
+    E2E_TRY_COMPARE(m_app->textOf("earningsToText"), first);
+    const qsizetype before = m_run.office->requestsTo("earnings").size();
+    QVERIFY(m_app->tap("earningsSearchButton"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("earnings").size() > before; }));
+    E2E_TRY_VERIFY(m_app->shown("earningsRow0") || m_app->shown("earningsRowsEmpty"));
+    E2E_TRY_VERIFY(m_app->textOf("earningsTotal").startsWith("Rs. "));
+    picture("09-earnings");
+
+    QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
+    E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
+    QVERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
+    QVERIFY(!m_run.office->requestsTo("commissions").isEmpty());
+    picture("09-commission-scheme");
+
+    QVERIFY(m_app->openFromDrawer("Transaction History", "shellPage7"));
+    E2E_TRY_VERIFY(m_app->shown("statementCard0"));
+    // The journey's recharge heads the statement.
+    E2E_TRY_VERIFY(m_app->showsText("RECHARGE", "statementCard0"));
+    QVERIFY(m_app->showsText("Ref: JOB-", "statementCard0"));
+    QVERIFY(!m_run.office->requestsTo("transactions").isEmpty());
+    picture("09-statement");
+}
+
+// A question answered in the reply, then one the assistant answers through a queued job.
+void JourneyTest::assistantAnswersAtOnceAndThroughAJob()
+{
+    QVERIFY(m_app->openFromDrawer("AI Assistant", "shellPage8"));
+    E2E_TRY_VERIFY(m_app->showsText("How do I top up my balance?", "chatList"));
+    QVERIFY(m_app->type("chatInput", "What is my balance?"));
+    QVERIFY(m_app->key("Return"));
+    E2E_TRY_VERIFY(m_app->showsText("Your current balance is Rs. <b>", "chatList"));
+    QCOMPARE(m_app->textOf("chatInput"), QString());
+    QCOMPARE(requests("ai_handler", "POST "), 1);
+
+    const int polls = requests("ai_handler", "GET ");
+    QVERIFY(m_app->type("chatInput", "What is the status of my last recharge?"));
+    QVERIFY(m_app->tap("chatSendButton"));
+    E2E_TRY_VERIFY(m_app->showsText("Your last recharge of Rs. 150.00 to 0712345678", "chatList"));
+    QVERIFY(m_app->showsText("<b>SUCCESS</b>", "chatList"));
+    QCOMPARE(requests("ai_handler", "POST "), 2);
+    // Answered through the job's polls.
+    QVERIFY(requests("ai_handler", "GET ") > polls);
+    E2E_TRY_VERIFY(!m_app->shown("typingLine"));
+    picture("10-assistant");
+}
+
+void JourneyTest::profileUsernameAndUpdateCheck()
+{
+    QVERIFY(m_app->tap("bottomBarItem4"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage4"));
+    E2E_TRY_VERIFY(m_app->showsText("Perera Communication", "profileScroll"));
+    QVERIFY(m_app->press("usernameRow"));
+    E2E_TRY_VERIFY(m_app->shown("usernameDialog"));
+    QCOMPARE(m_app->textOf("newUsernameField"), QString("demo"));
+    QVERIFY(m_app->type("newUsernameField", ".lk"));
+    QVERIFY(m_app->tap("usernameSaveButton"));
+    E2E_TRY_VERIFY(!m_app->shown("usernameDialog"));
+    E2E_TRY_VERIFY(m_app->showsText("demo.lk", "usernameRow"));
+    QCOMPARE(requests("update_profile", "-> 200"), 1);
+
+    const qsizetype checks = m_run.office->requestsTo("check_update").size();
+    QVERIFY(m_app->press("checkForUpdateRow"));
+    E2E_TRY_VERIFY(m_app->toasted("You are already using the latest version"));
+    QCOMPARE(m_run.office->requestsTo("check_update").size(), checks + 1);
+    picture("11-profile");
+}
+
 void JourneyTest::secretsStayInTheKeychain()
 {
     QVERIFY(!m_token.isEmpty());
@@ -283,6 +535,8 @@ void JourneyTest::signsOut()
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
     QCOMPARE(m_app->state()["routes"].size(), 1u);
     E2E_TRY_VERIFY(!m_app->keychainValue("auth_token"));
+    E2E_TRY_VERIFY(m_app->shown("otpForm"));
+    picture("12-signed-out");
     m_run.checkNoCredentialsShown(*m_app);
 }
 

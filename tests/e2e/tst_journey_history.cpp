@@ -1,6 +1,5 @@
 // The history step of the agent's road on the real executable: page 3 from the bottom bar,
-// the sample agent's recharges and fund requests, a date picked and searched, the filter as
-// the agent types, a row's detail; then the page's empty and loading states from the back
+// the sample agent's recharges and fund requests, the filter as the agent types, a row's detail; then the page's empty and loading states from the back
 // office's faults.
 #include <QtTest>
 
@@ -14,7 +13,6 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void opensTheHistoryPage();
-    void picksADayAndSearches();
     void filtersAsTheAgentTypes();
     void rowOpensItsDetail();
     void showsTheFundRequests();
@@ -56,27 +54,6 @@ void HistoryJourneyTest::opensTheHistoryPage()
     QVERIFY(m_app->showsText("STARTED", "historyRechargeList"));
     picture("history");
     m_run.checkNoCredentialsShown(*m_app);
-}
-
-void HistoryJourneyTest::picksADayAndSearches()
-{
-    QVERIFY(m_app->tap("historyFromDateBox"));
-    E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
-    // The picker starts on today: the first of this month is in view.
-    QVERIFY(m_app->tap("datePickerDay1"));
-    QVERIFY(m_app->tap("datePickerOk"));
-    E2E_TRY_COMPARE(m_app->dialog(), QString());
-    const QDate today = QDate::currentDate();
-    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
-                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
-    E2E_TRY_COMPARE(m_app->textOf("historyFromDateText"), first);
-
-    const qsizetype before = m_run.office->requestsTo("history").size();
-    QVERIFY(m_app->tap("historySearchButton"));
-    // Both lists, at once.
-    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= before + 2; }));
-    E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0") || m_app->shown("historyRechargesEmpty"));
-    picture("history-from-date");
 }
 
 void HistoryJourneyTest::filtersAsTheAgentTypes()

@@ -131,8 +131,10 @@ void RechargeFaultsTest::backOfficeStopsDuringSubmission()
     QVERIFY(m_app->shown("rechargeNumberField"));
 }
 
-// Maintenance begins while the agent fills the form: PAY NOW diverts to the maintenance page,
-// nothing is recharged, and the re-check brings the signed-in agent back to the shell.
+// The recharge call meets maintenance while the agent confirms: PAY NOW diverts to the
+// maintenance page, nothing is recharged, and the re-check brings the signed-in agent back to
+// the shell. Only that call is refused, so no refresh of the pages beneath (the home page's
+// update check, its 4 s tick, the heartbeat) can divert before the tap.
 void RechargeFaultsTest::maintenanceBeforePayNow()
 {
     m_app = m_run.newApp();
@@ -142,18 +144,19 @@ void RechargeFaultsTest::maintenanceBeforePayNow()
     QVERIFY(m_app->type("rechargeAmountField", amount));
     QVERIFY(m_app->tap("proceedButton"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
-    m_run.office->setMaintenance(true);
+    m_run.office->setFaults({"recharge maintenance"});
     const QByteArray logBefore = m_run.office->requestLog();
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/maintenance"; }));
     QCOMPARE(m_app->state()["routes"].size(), 1u);
     // The recharge reached the office only as the maintenance refusal.
     const QByteArray logAfter = m_run.office->requestLog().mid(logBefore.size());
+    QVERIFY(logAfter.contains("endpoint=recharge"));
     for (const QByteArray &line : logAfter.split('\n'))
         if (line.contains("endpoint=recharge"))
             QVERIFY2(line.endsWith("-> 403"), line.constData());
 
-    m_run.office->setMaintenance(false);
+    m_run.office->clearFaults();
     QVERIFY(m_app->tap("recheckButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/home"; }));
 }

@@ -160,21 +160,23 @@ void SignInFaultsTest::maintenanceDuringSignIn()
     QVERIFY(m_app->start());
     QVERIFY(m_run.openPasswordForm(*m_app));
     QVERIFY(m_run.typeCredentials(*m_app));
-    // The page's own update check goes first (on a slow machine its reply would divert
-    // before the tap).
-    QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("check_update").isEmpty(); }));
-    QTest::qWait(300);
-    m_run.office->setMaintenance(true);
+    // The sign-in call alone meets maintenance: the page's update check and the heartbeat,
+    // whenever they go, cannot divert before the tap.
+    m_run.office->setFaults({"login maintenance"});
     QVERIFY(m_app->tap("loginButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/maintenance"; }));
     E2E_TRY_VERIFY(m_app->shown("recheckButton"));
     QVERIFY(!m_app->keychainValue("auth_token"));
 
-    // Still under maintenance: the page stays.
+    // The whole service still under maintenance: the re-check says so and the page stays.
+    m_run.office->clearFaults();
+    m_run.office->setMaintenance(true);
     QVERIFY(m_app->tap("recheckButton"));
-    QTest::qWait(1000);
+    QVERIFY2(waitUntil([&] { return m_app->toasted("Maintenance is still in progress"); }),
+             qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/maintenance"));
 
+    // Back: the next re-check (once the first has ended) leads to the sign-in page.
     m_run.office->setMaintenance(false);
     QVERIFY(m_app->tap("recheckButton"));
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));

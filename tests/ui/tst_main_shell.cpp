@@ -349,6 +349,15 @@ private slots:
             QVERIFY2(slot, qPrintable(QString::number(i)));
             QTRY_VERIFY(!slot->childItems().isEmpty() && !slot->childItems().first()->childItems().isEmpty());
             QCOMPARE(slot->isVisible(), i == 0);
+            // Each page is its own screen (page 0 through the nested navigator).
+            QQuickItem *root = slot->childItems().first()->childItems().first();
+            if (i == ShellPage::Home) {
+                auto *home = qobject_cast<QQuickItem *>(shell->homeNavigator()->topItem());
+                QVERIFY(home);
+                root = home;
+            }
+            QCOMPARE(QString::fromLatin1(root->metaObject()->className()).section("_QMLTYPE", 0, 0),
+                     MainShellState::pageScreens().at(i));
         }
 
         appData->setTabIndex(7);

@@ -68,15 +68,12 @@ class TestNavigation : public QObject {
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
 
-    // The screen the top page shows: its own QML type, or the one a placeholder stands for.
+    // The screen the top page shows: its own QML type.
     QString topScreen()
     {
         QObject *item = nav()->topItem();
         if (!item)
             return {};
-        const QString placeholderFor = item->property("screenName").toString();
-        if (!placeholderFor.isEmpty())
-            return placeholderFor;
         return QString::fromLatin1(item->metaObject()->className()).section(QStringLiteral("_QMLTYPE"), 0, 0);
     }
 
@@ -266,7 +263,7 @@ private slots:
         QCOMPARE(scale.factor(), shown);
     }
 
-    // In the real window: the first route, the placeholder pages and the transitions.
+    // In the real window: the first route, the pages and the transitions.
     void pagesInTheWindow()
     {
         AppWindow app;
@@ -307,6 +304,22 @@ private slots:
         auto *maintenance = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QTRY_COMPARE(maintenance->opacity(), 1.0);
         QVERIFY(maintenance->isVisible());
+    }
+
+    // Every route of the table opens its own screen in the window: none is missing from the
+    // module, none stands in for another.
+    void everyRouteOpensItsScreen()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        const QList<RouteSpec> routes = RouteTable::namedRoutes() + RouteTable::generatedRoutes();
+        for (const RouteSpec &route : routes) {
+            nav()->pushNamedAndRemoveAll(route.name);
+            QCOMPARE(nav()->routeNames(), QStringList{route.name});
+            // Loaded with the push: the splash would move on after its pause.
+            QVERIFY2(nav()->topItem(), qPrintable(route.name));
+            QCOMPARE(topScreen(), route.screen);
+        }
     }
 
     // Entrances that the frame clock does not move still end in full view.

@@ -23,7 +23,11 @@ BackOffice::BackOffice(BackOfficeOptions options, QObject *parent)
 {
     m_server.setHandler([this](const ServerRequest &request) {
         const auto fault = officeFaultFor(m_options.faultFilePath, request);
-        ServerReply reply = fault ? applyOfficeFault(*fault, [&] { return handle(request); }) : handle(request);
+        ServerReply reply;
+        if (fault && fault->kind == OfficeFault::Maintenance)
+            reply = maintenanceReply();
+        else
+            reply = fault ? applyOfficeFault(*fault, [&] { return handle(request); }) : handle(request);
         log(request, reply);
         return reply;
     });

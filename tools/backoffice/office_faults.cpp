@@ -4,7 +4,7 @@
 
 #include "utils/json.h"
 
-std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request)
+std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request)
 {
     if (faultFile.isEmpty() || request.path() != "/api/index.php")
         return std::nullopt;
@@ -15,29 +15,33 @@ std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const Server
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() != 2 || (words[0] != "*" && QString::fromUtf8(words[0]) != endpoint))
+        if (words.size() < 2 || (words[0] != "*" && QString::fromUtf8(words[0]) != endpoint))
             continue;
-        if (words[1] == "html")
-            return OfficeFault::Html;
-        if (words[1] == "truncated")
-            return OfficeFault::Truncated;
-        if (words[1] == "endless")
-            return OfficeFault::Endless;
-        if (words[1] == "hang")
-            return OfficeFault::Hang;
-        if (words[1] == "slow")
-            return OfficeFault::Slow;
-        if (words[1] == "empty")
-            return OfficeFault::Empty;
-        if (words[1] == "fail")
-            return OfficeFault::Fail;
+        if (words[1] == "slow") {
+            bool ok = false;
+            const int delayMs = words.size() == 3 ? words[2].toInt(&ok) : 0;
+            if (words.size() == 2 || (ok && delayMs >= 0))
+                return OfficeFaultLine{OfficeFault::Slow, ok ? delayMs : 3000};
+            continue;
+        }
+        if (words.size() != 2)
+            continue;
+        static const QList<std::pair<QByteArray, OfficeFault>> kinds{
+            {"html", OfficeFault::Html},   {"truncated", OfficeFault::Truncated},
+            {"endless", OfficeFault::Endless}, {"hang", OfficeFault::Hang},
+            {"empty", OfficeFault::Empty}, {"fail", OfficeFault::Fail},
+            {"maintenance", OfficeFault::Maintenance},
+        };
+        for (const auto &[word, kind] : kinds)
+            if (words[1] == word)
+                return OfficeFaultLine{kind};
     }
     return std::nullopt;
 }
 
-ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply()> &handle)
+ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<ServerReply()> &handle)
 {
-    switch (fault) {
+    switch (fault.kind) {
     case OfficeFault::Html:
         return ServerReply::text("<!DOCTYPE html><html><head><title>502 Bad Gateway</title></head>"
                                  "<body><h1>Bad Gateway</h1></body></html>",
@@ -59,7 +63,7 @@ ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply(
     }
     case OfficeFault::Slow: {
         ServerReply reply = handle();
-        reply.delayMs = 3000;
+        reply.delayMs = fault.delayMs;
         return reply;
     }
     case OfficeFault::Empty: {
@@ -83,6 +87,8 @@ ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply(
     }
     case OfficeFault::Fail:
         return ServerReply::text("{\"success\": false, \"message\": \"Sample failure\"}", "application/json");
+    case OfficeFault::Maintenance:
+        break;
     }
     return handle();
 }

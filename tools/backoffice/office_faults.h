@@ -5,10 +5,12 @@
 //   truncated  the handler's reply cut in the middle of its JSON
 //   endless    the head, then body bytes that never end (the handler does not run)
 //   hang       the handler runs (its changes stand), then no reply is ever sent
-//   slow       the handler's reply, 3 s late (a page's loading state)
+//   slow       the handler's reply, 3 s late, or as many milliseconds as a third word says
+//              ("history slow 8000"): a page's loading state
 //   empty      the handler's reply with its lists emptied (a list as [], an object's lists as
 //              [], anything else as null): a page's empty state
 //   fail       a 200 reply with success false and the message "Sample failure"
+//   maintenance  the 403 maintenance reply for this endpoint alone, while the others answer
 // A missing or empty file, or an unknown kind, means no fault.
 #include <QString>
 #include <functional>
@@ -16,7 +18,13 @@
 
 #include "support/test_server.h"
 
-enum class OfficeFault { Html, Truncated, Endless, Hang, Slow, Empty, Fail };
+enum class OfficeFault { Html, Truncated, Endless, Hang, Slow, Empty, Fail, Maintenance };
 
-std::optional<OfficeFault> officeFaultFor(const QString &faultFile, const ServerRequest &request);
-ServerReply applyOfficeFault(OfficeFault fault, const std::function<ServerReply()> &handle);
+struct OfficeFaultLine {
+    OfficeFault kind;
+    int delayMs = 3000; // slow only
+};
+
+std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request);
+// The maintenance kind is the caller's: it knows the maintenance reply.
+ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<ServerReply()> &handle);

@@ -54,7 +54,7 @@ Rectangle {
                         if (slot.index === ShellPage.Home)
                             sourceComponent = homeStack
                         else
-                            setSource(shellModel.pageSource(slot.index), shellModel.pageProperties(slot.index))
+                            source = shellModel.pageSource(slot.index)
                     }
                 }
             }

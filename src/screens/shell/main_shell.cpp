@@ -24,21 +24,6 @@ std::chrono::milliseconds &refreshInterval()
     static std::chrono::milliseconds interval{30000};
     return interval;
 }
-
-QVariantMap placeholderProperties(const QString &screen)
-{
-    if (RouteTable::hasScreen(screen))
-        return {};
-    return {{QStringLiteral("screenName"), screen}};
-}
-
-// A page still to be built stands in with a header, so the drawer stays at hand.
-QUrl pageUrl(const QString &screen)
-{
-    if (RouteTable::hasScreen(screen))
-        return RouteTable::screenSource(screen);
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tovix/ShellPlaceholderPage.qml"));
-}
 } // namespace
 
 // ---- page 0's navigator ----------------------------------------------------------------------
@@ -50,8 +35,7 @@ HomeNavigator::HomeNavigator(QObject *parent) : PageStack(parent)
 
 void HomeNavigator::pushNamed(const QString &route)
 {
-    const QString screen = homeScreen();
-    pushPage(route, pageUrl(screen), placeholderProperties(screen), false);
+    pushPage(route, RouteTable::screenSource(homeScreen()), {}, false);
 }
 
 // ---- the shell ---------------------------------------------------------------------------------
@@ -100,14 +84,7 @@ QUrl MainShellState::pageSource(int page) const
 {
     if (page <= ShellPage::Home || page >= pageCount)
         return {};
-    return pageUrl(pageScreens().at(page));
-}
-
-QVariantMap MainShellState::pageProperties(int page) const
-{
-    if (page <= ShellPage::Home || page >= pageCount)
-        return {};
-    return placeholderProperties(pageScreens().at(page));
+    return RouteTable::screenSource(pageScreens().at(page));
 }
 
 int MainShellState::highlightFor(int tabIndex)

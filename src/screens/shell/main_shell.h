@@ -52,7 +52,6 @@ public:
     // The screen of each page by number; page 0 is the nested navigator.
     static const QStringList &pageScreens();
     Q_INVOKABLE QUrl pageSource(int page) const;
-    Q_INVOKABLE QVariantMap pageProperties(int page) const;
 
     // The bottom-bar item lit for a page: the page itself up to 4, otherwise "Home".
     static int highlightFor(int tabIndex);
