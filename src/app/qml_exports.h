@@ -12,6 +12,7 @@
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "utils/dialog_host.h"
+#include "utils/log.h"
 
 namespace qmlexport {
 template <typename T>
@@ -29,7 +30,7 @@ T *fromContext(QQmlEngine *engine, T *(ScreenContext::*part)() const, const char
     ScreenContext *context = ScreenContext::ofEngine(engine);
     T *holder = context ? (context->*part)() : nullptr;
     if (!holder)
-        qWarning("%s read without a screen context that has it", name);
+        qCWarning(lcApp, "%s read without a screen context that has it", name);
     return cppOwned(holder);
 }
 } // namespace qmlexport

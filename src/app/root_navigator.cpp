@@ -6,11 +6,12 @@
 
 #include <QDebug>
 #include <QQmlEngine>
+#include "utils/log.h"
 
 namespace {
 void reportUnknown(const QString &route)
 {
-    qWarning().noquote() << "No route named" << route;
+    qCWarning(lcApp).noquote() << "No route named" << route;
 }
 } // namespace
 
@@ -21,7 +22,7 @@ RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
     ScreenContext *context = ScreenContext::ofEngine(engine);
     RootNavigator *navigator = context ? context->rootNavigator() : nullptr;
     if (!navigator) {
-        qWarning() << "RootNavigator read without a screen context";
+        qCWarning(lcApp) << "RootNavigator read without a screen context";
         return nullptr;
     }
     QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);

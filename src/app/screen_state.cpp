@@ -6,6 +6,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include "utils/log.h"
 
 ScreenState::ScreenState(QObject *parent) : QObject(parent) {}
 
@@ -23,7 +24,7 @@ void ScreenState::classBegin()
 {
     setContext(ScreenContext::of(this));
     if (!m_context)
-        qWarning().noquote() << metaObject()->className() << "made without a screen context";
+        qCWarning(lcApp).noquote() << metaObject()->className() << "made without a screen context";
 }
 
 void ScreenState::start()

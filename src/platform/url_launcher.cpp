@@ -4,6 +4,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include "utils/log.h"
 
 bool UrlLauncher::isNetworkUrl(const QUrl &url)
 {
@@ -18,7 +19,7 @@ QCoro::Task<bool> UrlLauncher::openExternal(QString address, UrlOrigin origin)
     if (!url.isValid() || url.scheme().isEmpty())
         co_return false;
     if (origin == UrlOrigin::Server && !isNetworkUrl(url)) {
-        qWarning().noquote() << "Refused to open a server address with the scheme" << url.scheme();
+        qCWarning(lcPlatform).noquote() << "Refused to open a server address with the scheme" << url.scheme();
         co_return false;
     }
     UrlLauncher &launcher = Platform::urlLauncher();

@@ -14,6 +14,7 @@
 #include "services/api_reply.h"
 #include "services/storage_service.h"
 #include "utils/detached_task.h"
+#include "utils/log.h"
 
 namespace AppDataFetch {
 
@@ -85,7 +86,7 @@ struct Slot {
 
 inline void debugLine(const QString &line)
 {
-    qDebug().noquote() << line;
+    qCDebug(lcProviders).noquote() << line;
 }
 
 inline QString notAList(const char *record)

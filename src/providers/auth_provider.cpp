@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <exception>
+#include "utils/log.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
             if (!self)
                 co_return false;
             if (!active) {
-                qDebug().noquote() << "DEBUG: sign-in check could not store the activity time:" << active.error;
+                qCDebug(lcProviders).noquote() << "DEBUG: sign-in check could not store the activity time:" << active.error;
                 failed = true;
             } else {
                 const ApiReply reply = co_await m_authService.getProfile();
@@ -209,7 +210,7 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
             }
         }
     } catch (const std::exception &e) {
-        qDebug().noquote() << "DEBUG: sign-in check failed:" << describe(e);
+        qCDebug(lcProviders).noquote() << "DEBUG: sign-in check failed:" << describe(e);
         failed = true;
     }
     if (!self)
@@ -359,13 +360,13 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         const bool changedFields = !m_user || shownFieldsDiffer(*m_user, *user);
         m_user = std::move(user);
         if (!(co_await storeProfile(session)))
-            qDebug() << "DEBUG: the refreshed profile could not be stored";
+            qCDebug(lcProviders) << "DEBUG: the refreshed profile could not be stored";
         if (!self)
             co_return;
         if (changedFields)
             emit changed();
     } catch (const std::exception &e) {
-        qDebug().noquote() << "DEBUG: profile refresh failed:" << describe(e);
+        qCDebug(lcProviders).noquote() << "DEBUG: profile refresh failed:" << describe(e);
     }
 }
 
@@ -443,7 +444,7 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
     } catch (const std::exception &e) {
         if (!self)
             co_return false;
-        qDebug().noquote() << "DEBUG: profile change failed:" << describe(e);
+        qCDebug(lcProviders).noquote() << "DEBUG: profile change failed:" << describe(e);
         accepted = false;
     }
     m_isLoading = false;
@@ -466,14 +467,14 @@ QCoro::Task<void> AuthProvider::logout()
         try {
             co_await step();
         } catch (const std::exception &e) {
-            qDebug().noquote() << "DEBUG: the work before sign-out failed:" << describe(e);
+            qCDebug(lcProviders).noquote() << "DEBUG: the work before sign-out failed:" << describe(e);
         }
         if (!self)
             co_return;
     }
     const StorageStatus cleared = co_await m_authService.logout();
     if (!cleared)
-        qDebug().noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;
+        qCDebug(lcProviders).noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;
     if (!self)
         co_return;
     m_user.reset();

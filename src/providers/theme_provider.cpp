@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include "services/storage_service.h"
+#include "utils/log.h"
 
 ThemeProvider::ThemeProvider(QObject *parent) : QObject(parent)
 {
@@ -30,6 +31,6 @@ QCoro::Task<void> ThemeProvider::toggleTheme()
     if (!self)
         co_return;
     if (!status)
-        qDebug() << "DEBUG: theme not saved:" << status.error;
+        qCDebug(lcProviders) << "DEBUG: theme not saved:" << status.error;
     emit changed();
 }

@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QNetworkInformation>
+#include "utils/log.h"
 
 namespace {
 QNetworkInformation *loadBackend()
@@ -12,7 +13,7 @@ QNetworkInformation *loadBackend()
     if (QNetworkInformation::loadDefaultBackend()
         || QNetworkInformation::loadBackendByFeatures(QNetworkInformation::Feature::Reachability))
         return QNetworkInformation::instance();
-    qDebug() << "DEBUG: no network information backend; counting the link as online";
+    qCDebug(lcServices) << "DEBUG: no network information backend; counting the link as online";
     return nullptr;
 }
 

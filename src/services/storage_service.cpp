@@ -15,6 +15,7 @@
 #include <QStandardPaths>
 
 #include <limits>
+#include "utils/log.h"
 
 namespace {
 const QString kAuthToken = QStringLiteral("auth_token");
@@ -179,7 +180,7 @@ private:
 
 void logSecure(const char *what, const QString &key, const QString &error)
 {
-    qInfo().noquote() << QStringLiteral("Secure storage %1 error for %2: %3")
+    qCInfo(lcServices).noquote() << QStringLiteral("Secure storage %1 error for %2: %3")
                              .arg(QLatin1String(what), key, error);
 }
 

@@ -4,6 +4,7 @@
 #include "utils/toast_helper.h"
 
 #include <QDebug>
+#include "utils/log.h"
 
 QString StorageTokenSource::lostText()
 {
@@ -25,7 +26,7 @@ QCoro::Task<TokenRead> StorageTokenSource::readToken()
         co_return TokenRead{};
     if (!m_lossTold) {
         m_lossTold = true;
-        qInfo().noquote() << "Secure storage read error for auth_token:" << entry.error;
+        qCInfo(lcServices).noquote() << "Secure storage read error for auth_token:" << entry.error;
         ToastHelper::showError(lostText());
     }
     co_return TokenRead{std::nullopt, lostText()};

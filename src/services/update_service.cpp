@@ -12,6 +12,7 @@
 #include <QVariantMap>
 
 #include <exception>
+#include "utils/log.h"
 
 std::optional<UpdateInfo> UpdateInfo::fromJson(const Json &data)
 {
@@ -58,7 +59,7 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool 
         const qint64 current = currentBuildNumber();
         const ApiReply reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
         if (fromPage && !context) {
-            qDebug().noquote() << "DEBUG: Update check ended after its page closed";
+            qCDebug(lcServices).noquote() << "DEBUG: Update check ended after its page closed";
             co_return;
         }
 
@@ -68,7 +69,7 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool 
 
         const std::optional<UpdateInfo> info = UpdateInfo::fromJson(*data);
         if (!info) {
-            qDebug().noquote() << "DEBUG: Update check failed: unreadable update data";
+            qCDebug(lcServices).noquote() << "DEBUG: Update check failed: unreadable update data";
             co_return;
         }
 
@@ -89,7 +90,7 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool 
             ToastHub::instance()->show(toast);
         }
     } catch (const std::exception &e) {
-        qDebug().noquote() << "DEBUG: Update check failed:" << e.what();
+        qCDebug(lcServices).noquote() << "DEBUG: Update check failed:" << e.what();
     }
 }
 

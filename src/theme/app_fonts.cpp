@@ -5,6 +5,7 @@
 #include <QFontDatabase>
 
 #include "theme/app_theme.h"
+#include "utils/log.h"
 
 QString AppFonts::defaultDir()
 {
@@ -26,7 +27,7 @@ QStringList AppFonts::load(const QString &dir)
         if (families.contains(name))
             continue;
         missing.append(name);
-        qWarning("Font %s not found in %s; using the system font", family,
+        qCWarning(lcTheme, "Font %s not found in %s; using the system font", family,
                  qPrintable(QDir::toNativeSeparators(dir)));
     }
     return missing;

@@ -5,6 +5,7 @@
 #include <QRawFont>
 
 #include <optional>
+#include "utils/log.h"
 
 namespace {
 struct Loaded {
@@ -34,7 +35,7 @@ const QString &ensure(IconFont::Set set)
             }
         }
         if (l.family->isEmpty())
-            qWarning().noquote() << "DEBUG: icon font not found at" << l.path << "- its brand marks fall back to symbols";
+            qCWarning(lcTheme).noquote() << "DEBUG: icon font not found at" << l.path << "- its brand marks fall back to symbols";
     }
     return *l.family;
 }

@@ -7,6 +7,7 @@
 
 #include <exception>
 #include <utility>
+#include "utils/log.h"
 
 namespace Tasks {
 
@@ -17,9 +18,9 @@ QCoro::Task<> runDetached(QCoro::Task<T> task, QString what)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qWarning().noquote() << "DEBUG: Error in" << what << ":" << e.what();
+        qCWarning(lcUtils).noquote() << "DEBUG: Error in" << what << ":" << e.what();
     } catch (...) {
-        qWarning().noquote() << "DEBUG: Error in" << what;
+        qCWarning(lcUtils).noquote() << "DEBUG: Error in" << what;
     }
 }
 } // namespace detail

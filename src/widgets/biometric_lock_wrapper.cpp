@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include "utils/log.h"
 
 namespace {
 bool lockedFlag = false;
@@ -163,7 +164,7 @@ QCoro::Task<void> BiometricLockWrapperState::authenticateBiometrics()
         const LocalAuthResult result = co_await auth.authenticate(unlockReason);
         if (self) {
             if (result.failed())
-                qWarning().noquote() << "Global Biometric lock authentication error: " + result.errorText();
+                qCWarning(lcWidgets).noquote() << "Global Biometric lock authentication error: " + result.errorText();
             else if (result.authenticated)
                 setFlags(false, true);
         }

@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMetaProperty>
 #include <QRegularExpression>
+#include "utils/log.h"
 
 EmergencyTickerState::EmergencyTickerState(QObject *parent) : QObject(parent)
 {
@@ -39,7 +40,7 @@ QColor EmergencyTickerState::parseHex(const QString &text)
     // toUInt takes a sign and surrounding blanks; a colour is hexadecimal digits only.
     static const QRegularExpression hexOnly(QStringLiteral("^[0-9A-Fa-f]+$"));
     if (!ok || !hexOnly.match(digits).hasMatch()) {
-        qWarning().noquote() << QStringLiteral("Error parsing color %1: not a hexadecimal number").arg(text);
+        qCWarning(lcWidgets).noquote() << QStringLiteral("Error parsing color %1: not a hexadecimal number").arg(text);
         return Qt::black;
     }
     return digits.size() == 6 ? QColor::fromRgba(0xFF000000u | value) : QColor::fromRgba(value);

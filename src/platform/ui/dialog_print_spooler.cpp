@@ -11,6 +11,7 @@
 #include <QSaveFile>
 
 #include <memory>
+#include "utils/log.h"
 
 namespace {
 
@@ -65,5 +66,5 @@ QCoro::Task<void> DialogPrintSpooler::print(QString documentName, std::function<
     else
         done = paintPdf(*printer, pdf);
     if (!done)
-        qWarning().noquote() << "Printing the receipt" << documentName << "failed";
+        qCWarning(lcPlatform).noquote() << "Printing the receipt" << documentName << "failed";
 }

@@ -15,6 +15,7 @@
 
 #include <QDebug>
 #include <QTimer>
+#include "utils/log.h"
 
 namespace {
 std::chrono::milliseconds &refreshInterval()
@@ -220,7 +221,7 @@ QCoro::Task<void> HomeScreenState::runRefresh()
     emit changed();
     const DataOutcome outcome = co_await appData()->syncAll(false);
     if (!outcome.ok())
-        qDebug().noquote() << "DEBUG: Pull-to-refresh failed:" << outcome.error;
+        qCDebug(lcScreens).noquote() << "DEBUG: Pull-to-refresh failed:" << outcome.error;
     if (!self)
         co_return;
     m_refreshing = false;

@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <exception>
+#include "utils/log.h"
 
 TargetCardState::TargetCardState(QObject *parent) : ScreenState(parent), m_ticks(new TimerTickSource(this))
 {
@@ -194,9 +195,9 @@ QCoro::Task<void> TargetCardState::runRefresh()
     try {
         const DataOutcome outcome = co_await appData()->syncAll(true);
         if (!outcome.ok())
-            qDebug().noquote() << "Error refreshing target data:" << outcome.error;
+            qCDebug(lcScreens).noquote() << "Error refreshing target data:" << outcome.error;
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Error refreshing target data:" << e.what();
+        qCDebug(lcScreens).noquote() << "Error refreshing target data:" << e.what();
     }
     if (!self)
         co_return;
@@ -229,7 +230,7 @@ QCoro::Task<void> TargetCardState::runBannerTap(int bannerIndex)
             const QString link = *banner.clickLink;
             co_await UrlLauncher::openExternal(link, UrlOrigin::Server);
         } catch (const std::exception &e) {
-            qDebug().noquote() << "Error launching URL:" << e.what();
+            qCDebug(lcScreens).noquote() << "Error launching URL:" << e.what();
         }
         co_return;
     }

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include <exception>
+#include "utils/log.h"
 
 namespace {
 MaintenanceScreenState::LoginCheck &loginCheck()
@@ -119,7 +120,7 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
             navigator->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/login"));
         }
     } catch (const std::exception &e) {
-        qDebug().noquote() << "DEBUG: Maintenance re-check failed:" << e.what();
+        qCDebug(lcScreens).noquote() << "DEBUG: Maintenance re-check failed:" << e.what();
         if (self)
             showOutcome(Outcome::NoAnswer);
     }
@@ -166,7 +167,7 @@ QCoro::Task<void> MaintenanceScreenState::openSupportChat()
         }
         opened = co_await launcher.launch(address);
     } catch (const std::exception &e) {
-        qDebug().noquote() << "DEBUG: WhatsApp support failed:" << e.what();
+        qCDebug(lcScreens).noquote() << "DEBUG: WhatsApp support failed:" << e.what();
     }
     if (!opened)
         toast(QStringLiteral("Error opening WhatsApp. Support number: +") + number, defaultToastColour,

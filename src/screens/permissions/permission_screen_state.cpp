@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QPointer>
+#include "utils/log.h"
 
 namespace {
 QString permissionName(AppPermission permission)
@@ -54,7 +55,7 @@ QCoro::Task<void> PermissionScreenState::checkAllPermissions()
             co_return;
         if (!granted) {
             // The cards keep the last state that could be read.
-            qWarning().noquote() << m_consolePrefix
+            qCWarning(lcScreens).noquote() << m_consolePrefix
                     + QStringLiteral("the %1 permission status could not be read").arg(permissionName(asked[i]));
             m_isLoading = false;
             emit changed();

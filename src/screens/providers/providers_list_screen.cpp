@@ -11,6 +11,7 @@
 
 #include <QDebug>
 #include <exception>
+#include "utils/log.h"
 
 namespace {
 const GridLookDefaults providerDefaults{0.8, 72, 800};
@@ -42,7 +43,7 @@ ProvidersListScreenState::~ProvidersListScreenState()
     try {
         utility()->coolDown();
     } catch (const std::exception &e) {
-        qDebug().noquote() << "Error cooling down utility provider:" << e.what();
+        qCDebug(lcScreens).noquote() << "Error cooling down utility provider:" << e.what();
     }
 }
 

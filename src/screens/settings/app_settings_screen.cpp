@@ -17,6 +17,7 @@
 #include "utils/toast_helper.h"
 
 #include <QDebug>
+#include "utils/log.h"
 
 // ---- the password check ----------------------------------------------------------------------
 
@@ -190,7 +191,7 @@ void AppSettingsScreenState::toggleOtpDetection(bool value)
 
 void AppSettingsScreenState::otpFailed(const QString &error)
 {
-    qWarning().noquote() << "Error toggling OTP detection: " + error;
+    qCWarning(lcScreens).noquote() << "Error toggling OTP detection: " + error;
     ToastHelper::showError(QStringLiteral("Could not change notification settings: ") + error);
 }
 
@@ -257,7 +258,7 @@ QCoro::Task<void> AppSettingsScreenState::showPermissionDialog()
         co_return;
     const QString error = co_await SettingsChannel::instance().invoke(SettingsChannel::openNotificationSettings);
     if (!error.isEmpty())
-        qWarning().noquote() << "Error launching settings: " + error;
+        qCWarning(lcScreens).noquote() << "Error launching settings: " + error;
 }
 
 // ---- display and gestures ----------------------------------------------------------------------

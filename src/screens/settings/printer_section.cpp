@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 
 #include <limits>
+#include "utils/log.h"
 
 namespace {
 BluetoothLink *installedLink = nullptr;
@@ -341,7 +342,7 @@ QCoro::Task<void> PrinterSectionState::scanBluetoothPrinters()
         if (!current())
             co_return;
         if (paired.failed()) {
-            qWarning().noquote() << "Bluetooth scan error: " + paired.error;
+            qCWarning(lcScreens).noquote() << "Bluetooth scan error: " + paired.error;
             ToastHelper::showError(QStringLiteral("Error scanning Bluetooth: ") + paired.error);
         } else {
             for (const PairedDevice &device : paired.devices)
@@ -369,7 +370,7 @@ QCoro::Task<void> PrinterSectionState::scanNetworkPrinters()
         co_return;
     const std::optional<QString> prefix = PrinterDiscovery::networkPrefix(interfaces);
     if (interfaces.failed()) {
-        qWarning().noquote() << "Network scan error: " + interfaces.error;
+        qCWarning(lcScreens).noquote() << "Network scan error: " + interfaces.error;
         ToastHelper::showError(QStringLiteral("Error scanning network: ") + interfaces.error);
     } else if (!prefix) {
         ToastHelper::showError(QStringLiteral("Could not identify local network. Connect to Wi-Fi."));

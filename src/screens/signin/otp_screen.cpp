@@ -18,6 +18,7 @@
 #include <QRegularExpression>
 
 #include <chrono>
+#include "utils/log.h"
 
 OtpBiometricOffer::OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
                                      QObject *parent)
@@ -350,7 +351,7 @@ void OtpScreenState::listenToNotifications()
 {
     NotificationSubscription subscription = Platform::notificationListener().subscribe();
     if (!subscription.stream) {
-        qWarning().noquote() << QStringLiteral("Error subscribing to notificationsStream: ") + subscription.error;
+        qCWarning(lcScreens).noquote() << QStringLiteral("Error subscribing to notificationsStream: ") + subscription.error;
         return;
     }
     // One subscription at a time: the new one replaces the last.

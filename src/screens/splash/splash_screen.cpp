@@ -14,6 +14,7 @@
 #include <QPointer>
 
 #include <chrono>
+#include "utils/log.h"
 
 SplashScreenState::SplashScreenState(QObject *parent) : ScreenState(parent) {}
 
@@ -33,10 +34,10 @@ QCoro::Task<void> SplashScreenState::loadPackageInfo()
 {
     const std::optional<PackageInfo> info = co_await Platform::packageInfo().read();
     if (info)
-        qDebug().noquote() << QStringLiteral("DEBUG: App Version: %1 (%2) (Ignored UI override)")
+        qCDebug(lcScreens).noquote() << QStringLiteral("DEBUG: App Version: %1 (%2) (Ignored UI override)")
                                   .arg(info->version, info->buildNumber);
     else
-        qDebug().noquote() << "DEBUG: Error loading package info: the platform gave none";
+        qCDebug(lcScreens).noquote() << "DEBUG: Error loading package info: the platform gave none";
 }
 
 QCoro::Task<void> SplashScreenState::initializeApp()
@@ -99,7 +100,7 @@ QCoro::Task<void> SplashScreenState::checkAuth()
     if (!isShown(self))
         co_return;
     if (!cache) {
-        qDebug().noquote() << QStringLiteral("DEBUG: Error pre-caching on splash screen: ") + cache.error;
+        qCDebug(lcScreens).noquote() << QStringLiteral("DEBUG: Error pre-caching on splash screen: ") + cache.error;
     } else {
         const QPointer<QObject> screen(this);
         co_await data->precacheAllIconsFuture(screen);

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <memory>
+#include "utils/log.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -174,7 +175,7 @@ QCoro::Task<void> ReceiptPrintService::printReceipt(RechargeModel recharge, QStr
         if (result.kind == PrintRoadResult::Kind::Sent)
             co_return;
         if (result.kind == PrintRoadResult::Kind::Failed)
-            qWarning().noquote() << "Direct printing error, falling back to spooler: " + result.error;
+            qCWarning(lcServices).noquote() << "Direct printing error, falling back to spooler: " + result.error;
     }
     co_await openSpooler(recharge, agentName, paperSize);
 }
