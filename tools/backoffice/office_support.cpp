@@ -336,8 +336,10 @@ OfficeState &assistantState(BackOffice &bo, const Call &call)
     OfficeState &state = officeState(bo, call);
     if (!bo.state<AssistantSamples>().seeded.contains(*call.agent)) {
         bo.state<AssistantSamples>().seeded.insert(*call.agent);
-        const QDateTime asked = state.chat.empty() ? QDateTime::currentDateTime().addDays(-2)
-                                                   : state.chat.back().created.addSecs(300);
+        // Right after the greeting, never later than now: the chat stays in time order.
+        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime asked = state.chat.empty() ? now.addDays(-2)
+                                                   : std::min(state.chat.back().created.addSecs(1), now.addSecs(-4));
         state.chat.push_back({QStringLiteral("user"), QStringLiteral("How do I top up my balance?"), asked});
         state.chat.push_back({QStringLiteral("bot"),
                               QStringLiteral("Send a *fund request* from Add Funds, or pay by bank transfer with "
