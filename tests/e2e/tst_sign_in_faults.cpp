@@ -50,7 +50,8 @@ void SignInFaultsTest::badReplyToSignIn_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("html") << "html" << "Format Error";
     QTest::newRow("truncated json") << "truncated" << "Format Error";
-    QTest::newRow("reply that never ends") << "endless" << "Request timed out";
+    // The body passes the client's size limit long before the deadline.
+    QTest::newRow("reply that never ends") << "endless" << "Reply too large";
     QTest::newRow("no reply at all") << "hang" << "Request timed out";
 }
 
