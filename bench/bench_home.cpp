@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "app/page_stack.h"
+#include "bench_main.h"
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
 #include "app/tovix_app.h"
@@ -107,7 +108,7 @@ struct Fixture {
         // Nothing answers here: the pages show what the cache holds.
         AppConfig::set({"http://127.0.0.1:9", "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
         const char *statuses[] = {"success", "processing", "pending", "failed", "refunded"};
-        for (int i = 0; i < 5000; ++i)
+        for (int i = 0; i < 20000; ++i)
             history.append(RechargeModel{.id = 100000 - i, .phoneNo = QStringLiteral("07712%1").arg(i, 5, 10, QChar('0')),
                                          .amount = 100.0 + i, .status = statuses[i % 5],
                                          .createdTime = QStringLiteral("2025-01-15T10:00:00"),
@@ -124,7 +125,7 @@ struct Fixture {
         QList<ServiceCategory> categories;
         for (const char *name : {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"})
             categories.append(ServiceCategory{.name = name});
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history));
+        cacheHistory(5000);
         QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers));
         QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories));
 
@@ -136,6 +137,12 @@ struct Fixture {
         QQmlComponent frame(&engine);
         frame.setData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"white\" }", QUrl());
         window.reset(qobject_cast<QQuickWindow *>(frame.create()));
+    }
+
+    // The first `rows` recharges become the cached history.
+    void cacheHistory(int rows)
+    {
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history.mid(0, rows)));
     }
 
     // A fresh holder (its cache load is part of the start) and a fresh shell.
@@ -164,32 +171,64 @@ struct Fixture {
 
 Fixture *fixture = nullptr;
 
+// From building the shell to the first frame with the home page's rows; milliseconds, or a
+// negative value when no rows were drawn.
+double shellToFirstRows()
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto [data, shell] = fixture->startShell();
+    bool rows = false;
+    bool framed = false;
+    QMetaObject::Connection watch = QObject::connect(fixture->window.get(), &QQuickWindow::afterRendering,
+                                                     [&] { framed = rows; });
+    waitFor([&] {
+        rows = rows || findItem(shell.get(), QStringLiteral("recentRow4")) != nullptr;
+        if (rows && !framed)
+            fixture->window->update();
+        return framed;
+    });
+    const double ms = double(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(watch);
+    shell.reset();
+    data.reset();
+    QCoreApplication::processEvents();
+    return framed ? ms : -1;
+}
+
 void BM_ShellToFirstRows(benchmark::State &state)
 {
+    fixture->cacheHistory(5000);
     for (auto _ : state) {
-        QElapsedTimer clock;
-        clock.start();
-        auto [data, shell] = fixture->startShell();
-        bool rows = false;
-        bool framed = false;
-        QMetaObject::Connection watch = QObject::connect(fixture->window.get(), &QQuickWindow::afterRendering,
-                                                         [&] { framed = rows; });
-        waitFor([&] {
-            rows = rows || findItem(shell.get(), QStringLiteral("recentRow4")) != nullptr;
-            if (rows && !framed)
-                fixture->window->update();
-            return framed;
-        });
-        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        QObject::disconnect(watch);
-        if (!framed)
+        const double ms = shellToFirstRows();
+        if (ms < 0) {
             state.SkipWithError("no rows drawn");
-        shell.reset();
-        data.reset();
-        QCoreApplication::processEvents();
+            return;
+        }
+        state.SetIterationTime(ms / 1000);
     }
 }
 BENCHMARK(BM_ShellToFirstRows)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same start over 20,000 cached recharges against 1,000, interleaved (the cache is
+// written before each start, outside the time).
+void BM_ShellToFirstRowsByHistory(benchmark::State &state)
+{
+    interleavedRatio(
+        state, "rows1000_ms",
+        [] {
+            fixture->cacheHistory(1000);
+            return shellToFirstRows();
+        },
+        "rows20000_ms",
+        [] {
+            fixture->cacheHistory(20000);
+            return shellToFirstRows();
+        },
+        "no rows drawn");
+    fixture->cacheHistory(5000);
+}
+BENCHMARK(BM_ShellToFirstRowsByHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Every frame while the providers grid scrolls down through 300 tiles and back (argument 1):
 // the mean, 95th percentile and worst time to draw one, against the 16.7 ms of 60 frames a

@@ -10,14 +10,26 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QCoro/QCoroTask>
 
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 
 #include "bench_main.h"
+#include "models/recharge_model.h"
+#include "services/secure_store.h"
+#include "services/storage_service.h"
 
 namespace {
+
+// The parent writes the cache without a keychain.
+class NoSecureStore final : public SecureStore {
+public:
+    QCoro::Task<SecureResult> read(QString) override { co_return SecureResult::absent(); }
+    QCoro::Task<SecureResult> write(QString, QString) override { co_return SecureResult::done(); }
+    QCoro::Task<SecureResult> remove(QString) override { co_return SecureResult::done(); }
+};
 
 // The floor: a window with one rectangle, left as soon as its first frame is drawn.
 int runFloor(int argc, char **argv)
@@ -79,25 +91,47 @@ void BM_ColdStartToFirstFrame(benchmark::State &state)
 {
     QTemporaryDir dir;
     const QProcessEnvironment env = childEnvironment(dir);
-    double floorTotal = 0;
-    double appTotal = 0;
-    for (auto _ : state) {
-        const double floor = timedRun(selfPath, {QStringLiteral("--floor")}, env);
-        const double app = timedRun(QStringLiteral(TOVIX_APP_PATH), {}, env);
-        if (floor < 0 || app < 0) {
-            state.SkipWithError("a child did not draw its first frame");
-            return;
-        }
-        floorTotal += floor;
-        appTotal += app;
-        state.SetIterationTime(app / 1000);
-    }
-    const double runs = double(state.iterations());
-    state.counters["app_ms"] = appTotal / runs;
-    state.counters["floor_ms"] = floorTotal / runs;
-    state.counters["ratio"] = appTotal / floorTotal;
+    interleavedRatio(
+        state, "floor_ms", [&] { return timedRun(selfPath, {QStringLiteral("--floor")}, env); },
+        "app_ms", [&] { return timedRun(QStringLiteral(TOVIX_APP_PATH), {}, env); },
+        "a child did not draw its first frame");
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same cold start with 20,000 recharges in the cache against an empty cache, interleaved:
+// nothing before the first frame may read the cache (the theme is read first).
+void BM_FirstFrameWithCachedHistory(benchmark::State &state)
+{
+    QTemporaryDir emptyDir;
+    QTemporaryDir fullDir;
+    const QProcessEnvironment empty = childEnvironment(emptyDir);
+    const QProcessEnvironment full = childEnvironment(fullDir);
+    {
+        // Written by the app's own store, in whatever layout it keeps; the keychain copy is
+        // left out (the child reads its files first).
+        StorageService::setPreferencesFile(fullDir.filePath(QStringLiteral("preferences.conf")));
+        StorageService::setSecureStore(std::make_shared<NoSecureStore>());
+        QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("dark")));
+        QList<RechargeModel> history;
+        for (int i = 0; i < int(state.range(0)); ++i)
+            history.append(RechargeModel{.id = 100000 + i, .phoneNo = QStringLiteral("07712%1").arg(10000 + i),
+                                         .amount = 500.0, .status = QStringLiteral("success"),
+                                         .createdTime = QStringLiteral("2025-01-15T14:05:00"),
+                                         .openingBalance = 10000.0, .closingBalance = 9514.5});
+        const bool cached = QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)).ok();
+        StorageService::setPreferencesFile({});
+        StorageService::setSecureStore(nullptr);
+        if (!cached) {
+            state.SkipWithError("the cache could not be written");
+            return;
+        }
+    }
+    interleavedRatio(
+        state, "empty_ms", [&] { return timedRun(QStringLiteral(TOVIX_APP_PATH), {}, empty); },
+        "cached_ms", [&] { return timedRun(QStringLiteral(TOVIX_APP_PATH), {}, full); },
+        "a child did not draw its first frame");
+}
+BENCHMARK(BM_FirstFrameWithCachedHistory)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 } // namespace
 
@@ -107,9 +141,8 @@ int main(int argc, char **argv)
         if (std::strcmp(argv[i], "--floor") == 0)
             return runFloor(argc, argv);
     }
-    {
-        QCoreApplication app(argc, argv);
-        selfPath = QCoreApplication::applicationFilePath();
-    }
+    // Alive through the runs: the cache is written through the app's store.
+    QCoreApplication app(argc, argv);
+    selfPath = QCoreApplication::applicationFilePath();
     return runBenchmarks(argc, argv);
 }

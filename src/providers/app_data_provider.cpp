@@ -114,8 +114,14 @@ QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task
 {
     QPointer<AppDataProvider> self(this);
     const StorageStatus stored = co_await std::move(write);
-    if (self && !stored)
+    if (!self)
+        co_return stored;
+    if (stored) {
+        m_cacheVersions.insert(name, StorageService::cacheVersion(name));
+    } else {
         m_cacheHolds.remove(name);
+        m_cacheVersions.remove(name);
+    }
     co_return stored;
 }
 
@@ -172,6 +178,7 @@ void AppDataProvider::onSignInChanged()
     m_isAiTyping = false;
     // The sign-out empties the cache: whatever comes next is written again.
     m_cacheHolds.clear();
+    m_cacheVersions.clear();
     emit changed();
 }
 
@@ -191,27 +198,18 @@ QCoro::Task<> AppDataProvider::beforeSignOut()
 
 QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
 {
-    // The cache is read once per holder: at start the constructor's load, the splash's and
-    // the shell's first refresh share that one read. A later read could only bring back
-    // what this holder wrote itself, or older copies over newer fields.
+    // A call while a load runs waits for that one.
     if (m_cacheLoad) {
         Completion<DataOutcome> done;
         m_cacheLoad->append(done);
         co_return co_await done;
     }
-    if (m_cacheRead) {
-        if (m_cacheRead->ok())
-            emit changed();
-        co_return DataOutcome(*m_cacheRead); // a copy: co_return moves from an lvalue
-    }
     QPointer<AppDataProvider> self(this);
     const auto waiters = std::make_shared<QList<Completion<DataOutcome>>>();
     m_cacheLoad = waiters;
     const DataOutcome outcome = co_await readCache();
-    if (self) {
+    if (self)
         m_cacheLoad.reset();
-        m_cacheRead = outcome;
-    }
     for (Completion<DataOutcome> &waiter : *waiters)
         waiter.complete(outcome);
     co_return outcome;
@@ -226,6 +224,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         using Record = typename List::value_type;
         if (!cached) {
             m_cacheHolds.insert(name, std::any(std::optional<List>()));
+            m_cacheVersions.insert(name, StorageService::cacheVersion(name));
             return {};
         }
         auto records = parseList<Record>(*cached);
@@ -233,10 +232,20 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
             return {QStringLiteral("the cached ") + name + QStringLiteral(" cannot be read")};
         field = std::move(*records);
         m_cacheHolds.insert(name, std::any(std::optional<List>(field)));
+        m_cacheVersions.insert(name, StorageService::cacheVersion(name));
         return {};
     };
-    auto list = [this, self, readList](const char *name, auto &field) -> QCoro::Task<DataOutcome> {
+    // An entry this holder read or wrote last, unchanged since, is not read again: the field
+    // holds it already (or a newer local change). At start the constructor's load, the
+    // splash's and the shell's first refresh thus read the history once.
+    auto unchanged = [this](const QString &name) {
+        const auto known = m_cacheVersions.constFind(name);
+        return known != m_cacheVersions.constEnd() && *known == StorageService::cacheVersion(name);
+    };
+    auto list = [this, self, readList, unchanged](const char *name, auto &field) -> QCoro::Task<DataOutcome> {
         const QString entry = QLatin1String(name);
+        if (unchanged(entry))
+            co_return DataOutcome{};
         const std::optional<Json> cached = co_await StorageService::getCachedData(entry);
         if (!self)
             co_return DataOutcome{};
@@ -265,27 +274,33 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
     if (!self || !out)
         co_return out;
 
-    std::optional<Json> cached = co_await StorageService::getCachedMapData(QStringLiteral("uiSettings"));
-    if (!self) co_return {};
-    if (cached)
-        m_uiSettings = UiSettingsModel::fromJson(*cached);
-    m_cacheHolds.insert(QStringLiteral("uiSettings"),
-                        std::any(cached ? std::optional<UiSettingsModel>(m_uiSettings) : std::nullopt));
+    const QString uiSettings = QStringLiteral("uiSettings");
+    if (!unchanged(uiSettings)) {
+        const std::optional<Json> cached = co_await StorageService::getCachedMapData(uiSettings);
+        if (!self) co_return {};
+        if (cached)
+            m_uiSettings = UiSettingsModel::fromJson(*cached);
+        m_cacheHolds.insert(uiSettings, std::any(cached ? std::optional<UiSettingsModel>(m_uiSettings) : std::nullopt));
+        m_cacheVersions.insert(uiSettings, StorageService::cacheVersion(uiSettings));
+    }
 
     out = co_await list("complaints", m_complaints);
     if (!self || !out)
         co_return out;
 
-    cached = co_await StorageService::getCachedMapData(QStringLiteral("targetInfo"));
-    if (!self) co_return {};
-    if (cached) {
-        auto target = TargetModel::fromJson(*cached);
-        if (!target)
-            co_return DataOutcome{QStringLiteral("the cached targetInfo cannot be read")};
-        m_targetInfo = std::move(*target);
+    const QString targetInfo = QStringLiteral("targetInfo");
+    if (!unchanged(targetInfo)) {
+        const std::optional<Json> cached = co_await StorageService::getCachedMapData(targetInfo);
+        if (!self) co_return {};
+        if (cached) {
+            auto target = TargetModel::fromJson(*cached);
+            if (!target)
+                co_return DataOutcome{QStringLiteral("the cached targetInfo cannot be read")};
+            m_targetInfo = std::move(*target);
+        }
+        m_cacheHolds.insert(targetInfo, std::any(cached ? std::optional<TargetModel>(m_targetInfo) : std::nullopt));
+        m_cacheVersions.insert(targetInfo, StorageService::cacheVersion(targetInfo));
     }
-    m_cacheHolds.insert(QStringLiteral("targetInfo"),
-                        std::any(cached ? std::optional<TargetModel>(m_targetInfo) : std::nullopt));
 
     const bool pullToRefresh = co_await StorageService::isPullToRefreshEnabled();
     if (!self) co_return {};

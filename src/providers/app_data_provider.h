@@ -162,8 +162,8 @@ public:
     // open now is deleted on the server (waited for at most `signOutWait`). Never fails.
     QCoro::Task<> beforeSignOut();
 
-    // Cache, heartbeat and the refresh of everything. The cache is read once per holder:
-    // calls during that read wait for it, later ones give its outcome again (and notify).
+    // Cache, heartbeat and the refresh of everything. A call during a load waits for it; an
+    // entry unchanged since this holder read or wrote it is not read again.
     QCoro::Task<DataOutcome> loadFromCache();
     void startHeartbeat();
     QCoro::Task<DataOutcome> syncAll(bool silent = false);
@@ -328,8 +328,9 @@ private:
     QHash<QString, std::any> m_cacheHolds;
     // The waiters of the cache load under way; null while none runs.
     std::shared_ptr<QList<Completion<DataOutcome>>> m_cacheLoad;
-    // How the one read of the cache ended, once it has.
-    std::optional<DataOutcome> m_cacheRead;
+    // Per cache name, StorageService::cacheVersion of the entry as this holder last read or
+    // wrote it.
+    QHash<QString, QString> m_cacheVersions;
     // Counts sign-in changes; a reply to a request sent before one belongs to another agent.
     quint64 m_session = 0;
     QPointer<QObject> m_auth;

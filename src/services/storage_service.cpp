@@ -755,6 +755,21 @@ QCoro::Task<std::optional<QByteArray>> StorageService::readCacheText(QString nam
     co_return text;
 }
 
+QString StorageService::cacheVersion(const QString &name)
+{
+    moveCacheOutOfPreferences();
+    if (!isCacheName(name))
+        return {};
+    // Every write replaces the file: its change time moves even when size and time collide.
+    const QFileInfo file(cacheFilePath(name));
+    if (!file.exists())
+        return {};
+    return QStringLiteral("%1:%2:%3")
+        .arg(file.size())
+        .arg(file.lastModified().toMSecsSinceEpoch())
+        .arg(file.metadataChangeTime().toMSecsSinceEpoch());
+}
+
 QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name)
 {
     const auto text = co_await readCacheText(std::move(name));

@@ -131,6 +131,9 @@ public:
     }
     // An object is cached; nothing (or JSON null) removes the entry from both stores.
     static QCoro::Task<StorageStatus> cacheMapData(QString name, std::optional<Json> object);
+    // A text that changes whenever the entry's file is written or removed (empty: no file),
+    // so a reader can tell the entry it read last from a newer one without reading it.
+    static QString cacheVersion(const QString &name);
     // The cached list (a JSON array), or nothing when absent or not a list.
     static QCoro::Task<std::optional<Json>> getCachedData(QString name);
     // The cached object, or nothing when absent or not an object.

@@ -109,9 +109,15 @@ ServerReply imageBanners(BackOffice &bo, const Call &)
     return BackOffice::ok(std::move(list));
 }
 
-ServerReply notifications(BackOffice &, const Call &)
+// The inbox's times count back from the office's start, so every call lists the same
+// messages (a real inbox does not move its messages with the clock).
+struct InboxClock {
+    QDateTime start = QDateTime::currentDateTime();
+};
+
+ServerReply notifications(BackOffice &bo, const Call &)
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = bo.state<InboxClock>().start;
     auto note = [&](int id, const char *message, const char *type, int hoursAgo) {
         const QString at = OfficeState::stamp(now.addSecs(-hoursAgo * 3600));
         return Json{{"id", id}, {"message", message}, {"status", "sent"}, {"type", type},
