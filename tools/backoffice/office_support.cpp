@@ -336,16 +336,15 @@ OfficeState &assistantState(BackOffice &bo, const Call &call)
     OfficeState &state = officeState(bo, call);
     if (!bo.state<AssistantSamples>().seeded.contains(*call.agent)) {
         bo.state<AssistantSamples>().seeded.insert(*call.agent);
-        // Right after the greeting, never later than now: the chat stays in time order.
+        // At the greeting's time, never in the future: the chat stays in time order.
         const QDateTime now = QDateTime::currentDateTime();
-        const QDateTime asked = state.chat.empty() ? now.addDays(-2)
-                                                   : std::min(state.chat.back().created.addSecs(1), now.addSecs(-4));
+        const QDateTime asked = state.chat.empty() ? now.addDays(-2) : state.chat.back().created;
         state.chat.push_back({QStringLiteral("user"), QStringLiteral("How do I top up my balance?"), asked});
         state.chat.push_back({QStringLiteral("bot"),
                               QStringLiteral("Send a *fund request* from Add Funds, or pay by bank transfer with "
                                              "your *auto-fund code* as the reference.\nTransfers are credited "
                                              "within *30 minutes* during banking hours."),
-                              asked.addSecs(4)});
+                              std::min(asked.addSecs(4), now)});
     }
     return state;
 }
