@@ -35,6 +35,19 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
+
+// The page states drawn under an item: each page's state is an object child of its page item.
+QList<ScreenState *> statesUnder(QQuickItem *item)
+{
+    QList<ScreenState *> states;
+    for (QObject *child : item->children()) {
+        if (auto *state = qobject_cast<ScreenState *>(child))
+            states.append(state);
+    }
+    for (QQuickItem *child : item->childItems())
+        states += statesUnder(child);
+    return states;
+}
 } // namespace
 
 // The main shell's state against a scripted loopback back office, and the shell in the window.
@@ -371,7 +384,7 @@ private slots:
         for (int i = 0; i < MainShellState::pageCount; ++i)
             QTRY_COMPARE_WITH_TIMEOUT(statusOf(page, i), int(Ready), 15000);
         for (int i = 0; i < MainShellState::pageCount; ++i) {
-            const QList<ScreenState *> states = loaderOf(page, i)->findChildren<ScreenState *>();
+            const QList<ScreenState *> states = statesUnder(loaderOf(page, i));
             QVERIFY2(!states.isEmpty(), qPrintable(QString::number(i)));
             for (ScreenState *state : states) {
                 QVERIFY2(state->isStarted(), state->metaObject()->className());
