@@ -38,6 +38,8 @@
 #include "utils/dialog_host.h"
 #include "utils/keyed_list_model.h"
 
+#include "sample_recharges.h"
+
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
 namespace {
@@ -107,12 +109,7 @@ struct Fixture {
         StorageService::setSecureStore(std::make_shared<MemoryStore>());
         // Nothing answers here: the pages show what the cache holds.
         AppConfig::set({"http://127.0.0.1:9", "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
-        const char *statuses[] = {"success", "processing", "pending", "failed", "refunded"};
-        for (int i = 0; i < 20000; ++i)
-            history.append(RechargeModel{.id = 100000 - i, .phoneNo = QStringLiteral("07712%1").arg(i, 5, 10, QChar('0')),
-                                         .amount = 100.0 + i, .status = statuses[i % 5],
-                                         .createdTime = QStringLiteral("2025-01-15T10:00:00"),
-                                         .openingBalance = 25000.0, .closingBalance = 24900.0});
+        history = sampleRecharges(20000);
         QList<ServiceProvider> providers;
         for (int i = 0; i < 300; ++i) {
             ServiceProvider p;

@@ -1,6 +1,9 @@
 // Cold start to the first frame of the window: the app's own binary against a minimal
 // Qt Quick window (this program run as a child), each a fresh process, interleaved so that a
 // change of machine load touches both. The ratio is the app's cost over Qt's own floor.
+// The second measure starts signed in, with a warm cache, and runs to the first frame of the
+// main shell, against a bare Material window; --compare=PATH times another build of the app
+// in the same iterations (an older commit, say).
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -8,6 +11,7 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QCoro/QCoroTask>
@@ -18,6 +22,10 @@
 
 #include "bench_main.h"
 #include "models/recharge_model.h"
+#include "models/service_category.h"
+#include "models/service_provider.h"
+#include "models/user_model.h"
+#include "sample_recharges.h"
 #include "services/secure_store.h"
 #include "services/storage_service.h"
 
@@ -31,14 +39,19 @@ public:
     QCoro::Task<SecureResult> remove(QString) override { co_return SecureResult::done(); }
 };
 
-// The floor: a window with one rectangle, left as soon as its first frame is drawn.
-int runFloor(int argc, char **argv)
+// The floor: a window with one rectangle (with --floor=material a Material application
+// window), left as soon as its first frame is drawn.
+int runFloor(int argc, char **argv, bool material)
 {
     QGuiApplication app(argc, argv);
+    if (material)
+        QQuickStyle::setStyle(QStringLiteral("Material"));
     QQmlEngine engine;
     QQmlComponent component(&engine);
-    component.setData("import QtQuick\nWindow { width: 400; height: 820; visible: true;"
-                      " Rectangle { anchors.fill: parent; color: \"#F5F5F5\" } }",
+    component.setData(material ? "import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 400;"
+                                 " height: 820; visible: true; Label { text: \"Tovix\" } }"
+                               : "import QtQuick\nWindow { width: 400; height: 820; visible: true;"
+                                 " Rectangle { anchors.fill: parent; color: \"#F5F5F5\" } }",
                       QUrl(QStringLiteral("qrc:/floor.qml")));
     std::unique_ptr<QObject> root(component.create());
     auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -50,6 +63,7 @@ int runFloor(int argc, char **argv)
 }
 
 QString selfPath;
+QString comparePath; // another build of the app, timed beside this one
 
 // Starts a process and waits until it has drawn its first frame and left; milliseconds.
 double timedRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
@@ -84,7 +98,52 @@ QProcessEnvironment childEnvironment(const QTemporaryDir &dir)
     env.insert(QStringLiteral("TOVIX_KEYCHAIN_SERVICE"), QStringLiteral("tovix-bench-startup"));
     env.insert(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
     env.insert(QStringLiteral("TOVIX_FONT_DIR"), QStringLiteral(TOVIX_APP_DIR "/fonts"));
+    // Pictures, had any been fetched, stay in the throw-away folder.
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
     return env;
+}
+
+// A signed-in agent as the app left it: a stored token and profile, remembered, active a
+// moment ago, and a warm cache (5,000 recharges, 300 operators in 4 categories). The stores
+// are the ones the children use (the same preferences file and keychain service), so the
+// secure store must be reachable: scripts/with-keyring provides one.
+QString storeSignedInAgent(const QProcessEnvironment &env)
+{
+    qputenv("TOVIX_PREFERENCES_FILE", env.value(QStringLiteral("TOVIX_PREFERENCES_FILE")).toUtf8());
+    qputenv("TOVIX_KEYCHAIN_SERVICE", env.value(QStringLiteral("TOVIX_KEYCHAIN_SERVICE")).toUtf8());
+    UserModel user;
+    user.name = QStringLiteral("Bench Agent");
+    user.phone = QStringLiteral("0771234567");
+    user.shop = QStringLiteral("Bench Mart");
+    user.currentBalance = 25000.0;
+    user.username = QStringLiteral("bench");
+    const QList<RechargeModel> history = sampleRecharges(5000);
+    QList<ServiceProvider> providers;
+    const char *categoryNames[] = {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"};
+    for (int i = 0; i < 300; ++i) {
+        ServiceProvider p;
+        p.code = QStringLiteral("P%1").arg(i);
+        p.name = QStringLiteral("Operator %1").arg(i);
+        p.category = QString::fromLatin1(categoryNames[i % 4]);
+        providers.append(p);
+    }
+    QList<ServiceCategory> categories;
+    for (const char *name : categoryNames)
+        categories.append(ServiceCategory{.name = name});
+    const StorageStatus steps[] = {
+        QCoro::waitFor(StorageService::saveToken(QStringLiteral("bench-token"))),
+        QCoro::waitFor(StorageService::setRememberMe(true)),
+        QCoro::waitFor(StorageService::updateLastActive()),
+        QCoro::waitFor(StorageService::saveCachedProfile(QString::fromStdString(user.toJson().dump()))),
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)),
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers)),
+        QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories)),
+    };
+    for (const StorageStatus &step : steps) {
+        if (!step.ok())
+            return step.error;
+    }
+    return {};
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State &state)
@@ -133,15 +192,65 @@ void BM_FirstFrameWithCachedHistory(benchmark::State &state)
 }
 BENCHMARK(BM_FirstFrameWithCachedHistory)->Arg(20000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
+// Signed in, to the first frame of the main shell (its pages over the cache; the back office
+// refuses at once), against a Material window.
+void BM_ColdStartToHome(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    QProcessEnvironment env = childEnvironment(dir);
+    env.insert(QStringLiteral("TOVIX_KEYCHAIN_SERVICE"), QStringLiteral("tovix-bench-home-start"));
+    env.insert(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("home"));
+    const QString stored = storeSignedInAgent(env);
+    if (!stored.isEmpty()) {
+        state.SkipWithError(qPrintable("the signed-in agent could not be stored: " + stored));
+        return;
+    }
+    double floorTotal = 0;
+    double appTotal = 0;
+    double compareTotal = 0;
+    for (auto _ : state) {
+        const double floor = timedRun(selfPath, {QStringLiteral("--floor=material")}, env);
+        const double app = timedRun(QStringLiteral(TOVIX_APP_PATH), {}, env);
+        const double other = comparePath.isEmpty() ? 0 : timedRun(comparePath, {}, env);
+        if (floor < 0 || app < 0 || other < 0) {
+            state.SkipWithError("a child did not draw the frame it waits for");
+            break;
+        }
+        floorTotal += floor;
+        appTotal += app;
+        compareTotal += other;
+        state.SetIterationTime(app / 1000);
+    }
+    QCoro::waitFor(StorageService::clearAll());
+    const double runs = double(state.iterations());
+    state.counters["app_ms"] = appTotal / runs;
+    state.counters["floor_ms"] = floorTotal / runs;
+    state.counters["ratio"] = appTotal / floorTotal;
+    if (!comparePath.isEmpty()) {
+        state.counters["compare_ms"] = compareTotal / runs;
+        state.counters["compare_ratio"] = compareTotal / floorTotal;
+    }
+}
+BENCHMARK(BM_ColdStartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--floor") == 0)
-            return runFloor(argc, argv);
+        if (std::strcmp(argv[i], "--floor") == 0 || std::strcmp(argv[i], "--floor=material") == 0)
+            return runFloor(argc, argv, argv[i][7] == '=');
     }
-    // Alive through the runs: the cache is written through the app's store.
+    // Ours, taken out before Google Benchmark reads the rest.
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--compare=", 10) == 0)
+            comparePath = QString::fromLocal8Bit(argv[i] + 10);
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    // The stores' coroutines need the loop for as long as the benchmarks run.
     QCoreApplication app(argc, argv);
     selfPath = QCoreApplication::applicationFilePath();
     return runBenchmarks(argc, argv);

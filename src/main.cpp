@@ -5,10 +5,13 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
+#include <atomic>
 #include <cstdio>
+#include <memory>
 
 #include "config/app_config.h"
 
+#include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "services/connectivity_service.h"
 #include "services/session_bus.h"
@@ -25,6 +28,27 @@ static void loadFonts()
 {
     // From TOVIX_FONT_DIR or <appdir>/fonts; a missing family warns once and falls back.
     AppFonts::load(AppFonts::defaultDir());
+}
+
+// Quits after the first frame drawn once `route` is the top route (any frame when empty).
+// The route is read on the UI thread just before each frame's scene is taken over, so the
+// frame that ends the run is one that holds the route's page.
+static void exitAfterFirstFrame(QQuickWindow *window, const QString &route)
+{
+    auto due = std::make_shared<std::atomic_bool>(route.isEmpty());
+    if (!route.isEmpty())
+        QObject::connect(window, &QQuickWindow::afterAnimating, window, [due, route] {
+            const RootNavigator *navigator = TovixApp::navigatorKey();
+            if (navigator->currentRoute() == route && navigator->topItem())
+                due->store(true);
+        });
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [due] {
+            if (due->load())
+                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 int main(int argc, char *argv[])
@@ -71,9 +95,10 @@ int main(int argc, char *argv[])
     if (automation)
         automation->attach(root.window());
 #endif
-    // bench_startup times a cold start to the first frame drawn.
+    // bench_startup times a cold start to the first frame drawn: with the value "home", the
+    // first frame that holds the main shell.
     if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME"))
-        QObject::connect(root.window(), &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
-                         Qt::QueuedConnection);
+        exitAfterFirstFrame(root.window(), qEnvironmentVariable("TOVIX_EXIT_AFTER_FIRST_FRAME") == "home"
+                                               ? QStringLiteral("/home") : QString());
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QCoro/QCoroTask>
 
+#include "app/screen_state.h"
 #include "app/sign_in_view.h"
 #include "app_window.h"
 #include "screenshots.h"
@@ -33,6 +34,19 @@ QStringList sorted(QStringList list)
 {
     list.sort();
     return list;
+}
+
+// The page states drawn under an item: each page's state is an object child of its page item.
+QList<ScreenState *> statesUnder(QQuickItem *item)
+{
+    QList<ScreenState *> states;
+    for (QObject *child : item->children()) {
+        if (auto *state = qobject_cast<ScreenState *>(child))
+            states.append(state);
+    }
+    for (QQuickItem *child : item->childItems())
+        states += statesUnder(child);
+    return states;
 }
 } // namespace
 
@@ -327,6 +341,72 @@ private slots:
         platform->urlLauncher.canOpen = false;
         QCoro::waitFor(shell->runApiDocs());
         QCOMPARE(platform->urlLauncher.launched.size(), 1);
+    }
+
+    // The page on show is built with the shell; the other twelve right after its first frame,
+    // hidden, so their states start (timers, first loads) with the shell and not when shown.
+    // A page switched to before it is ready is complete at once.
+    void pagesBuiltWithTheShell()
+    {
+        AppWindow app(context.get());
+        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QVERIFY(app.load());
+        const auto loaderOf = [](QQuickItem *shellPage, int page) {
+            QQuickItem *slot = findIn(shellPage, QStringLiteral("shellPage%1").arg(page));
+            return slot && !slot->childItems().isEmpty() ? slot->childItems().first() : nullptr;
+        };
+        const auto statusOf = [&](QQuickItem *shellPage, int page) {
+            QQuickItem *loader = loaderOf(shellPage, page);
+            return loader ? loader->property("status").toInt() : -1;
+        };
+        enum { Null, Ready, Loading };
+
+        nav()->pushNamedAndRemoveAll("/home");
+        auto *page = qobject_cast<QQuickItem *>(nav()->topItem());
+        QVERIFY(page);
+        auto *shell = page->property("shellState").value<MainShellState *>();
+        QVERIFY(shell && !shell->pagesDue());
+        QCOMPARE(statusOf(page, ShellPage::Home), int(Ready));
+        for (int i = ShellPage::Home + 1; i < MainShellState::pageCount; ++i)
+            QCOMPARE(statusOf(page, i), int(Null));
+
+        // The moment the others start, the agent goes to the complaint chat.
+        int chatStatus = -1;
+        int listStatus = -1;
+        const QMetaObject::Connection early = connect(shell, &MainShellState::pagesDueChanged, this, [&] {
+            appData->setTabIndex(ShellPage::ComplaintChat);
+            chatStatus = statusOf(page, ShellPage::ComplaintChat);
+            listStatus = statusOf(page, ShellPage::ComplaintList);
+        });
+        QTRY_VERIFY(shell->pagesDue());
+        disconnect(early);
+        QCOMPARE(chatStatus, int(Ready));
+        QCOMPARE(listStatus, int(Loading));
+
+        // Every page is built and started while hidden: its state's start and its first loads.
+        for (int i = 0; i < MainShellState::pageCount; ++i)
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(page, i), int(Ready), 15000);
+        for (int i = 0; i < MainShellState::pageCount; ++i) {
+            const QList<ScreenState *> states = statesUnder(loaderOf(page, i));
+            QVERIFY2(!states.isEmpty(), qPrintable(QString::number(i)));
+            for (ScreenState *state : states) {
+                QVERIFY2(state->isStarted(), state->metaObject()->className());
+                QTRY_VERIFY2(state->firstFrameDone(), state->metaObject()->className());
+            }
+        }
+        for (const char *firstLoad : {"bank_list", "commissions", "earnings", "transactions"})
+            QTRY_VERIFY2(fx->log().contains(firstLoad), firstLoad);
+        QCOMPARE(appData->tabIndex(), int(ShellPage::ComplaintChat));
+
+        // A new shell builds the page it opens on at once, whichever it is.
+        appData->setTabIndex(ShellPage::Statement);
+        nav()->pushNamedAndRemoveAll("/home");
+        page = qobject_cast<QQuickItem *>(nav()->topItem());
+        QVERIFY(page && page->property("shellState").value<MainShellState *>() != shell);
+        QCOMPARE(statusOf(page, ShellPage::Statement), int(Ready));
+        QCOMPARE(statusOf(page, ShellPage::Home), int(Null));
+        QTRY_COMPARE(statusOf(page, ShellPage::Home), int(Ready));
+        appData->setTabIndex(ShellPage::Home);
     }
 
     // In the window: thirteen pages built at once, the bar, the drawer and the back key.

@@ -27,7 +27,10 @@ Rectangle {
         id: shellModel
     }
 
-    // The indexed stack: all pages built at once, only the current one drawn.
+    // The indexed stack: all pages built with the shell, only the current one drawn. The page
+    // on show is built at once; the others right after the shell's first frame, a little
+    // between frames, so that frame does not wait for them. A page shown before it is ready
+    // is completed at once.
     Item {
         id: pages
         objectName: "shellPages"
@@ -42,19 +45,34 @@ Rectangle {
             delegate: Item {
                 id: slot
                 required property int index
+                readonly property bool current: index === shellModel.tabIndex
                 objectName: "shellPage" + index
                 width: pages.width
                 height: pages.height
-                visible: index === shellModel.tabIndex
+                visible: current
 
                 Loader {
                     id: pageLoader
                     anchors.fill: parent
-                    Component.onCompleted: {
+                    asynchronous: !slot.current
+
+                    function build() {
+                        if (status !== Loader.Null)
+                            return
                         if (slot.index === ShellPage.Home)
                             sourceComponent = homeStack
                         else
                             source = shellModel.pageSource(slot.index)
+                    }
+                }
+
+                onCurrentChanged: if (current) pageLoader.build()
+                Component.onCompleted: if (current || shellModel.pagesDue) pageLoader.build()
+
+                Connections {
+                    target: shellModel
+                    function onPagesDueChanged() {
+                        pageLoader.build()
                     }
                 }
             }

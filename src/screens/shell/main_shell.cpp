@@ -16,6 +16,9 @@
 #include "widgets/exit_confirm_dialog.h"
 
 #include <QDebug>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 namespace {
@@ -183,9 +186,22 @@ void MainShellState::started()
 
 void MainShellState::afterFirstFrame()
 {
+    buildPages();
     // The pages show before the first refresh starts.
     refreshData(true);
     setupConnectivity();
+}
+
+void MainShellState::buildPages()
+{
+    // The pages are incubated between frames by the window's controller. An engine given
+    // none (a bare QQmlEngine) would never finish them, so it gets the window's.
+    QQuickItem *item = pageItem();
+    QQmlEngine *engine = qmlEngine(this);
+    if (item && item->window() && engine && !engine->incubationController())
+        engine->setIncubationController(item->window()->incubationController());
+    m_pagesDue = true;
+    emit pagesDueChanged();
 }
 
 QCoro::Task<void> MainShellState::refreshData(bool firstRun)

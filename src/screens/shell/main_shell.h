@@ -41,6 +41,8 @@ class MainShellState : public ScreenState {
     Q_PROPERTY(bool apiAccess READ apiAccess NOTIFY userChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY themeChanged)
     Q_PROPERTY(bool isExitDialogOpen READ isExitDialogOpen NOTIFY changed)
+    // False until the shell's first frame: then the pages not on show are built.
+    Q_PROPERTY(bool pagesDue READ pagesDue NOTIFY pagesDueChanged)
 public:
     static constexpr int pageCount = ShellPage::count;
 
@@ -66,6 +68,7 @@ public:
     bool apiAccess() const;
     bool darkMode() const;
     bool isExitDialogOpen() const { return m_isExitDialogOpen; }
+    bool pagesDue() const { return m_pagesDue; }
 
     // Bottom bar and drawer entries.
     Q_INVOKABLE void setTabIndex(int index);
@@ -88,18 +91,21 @@ signals:
     void changed();
     void userChanged();
     void themeChanged();
+    void pagesDueChanged();
 
 protected:
     void contextReady() override;
-    // The 30-second timer starts; the first refresh and the connectivity setup wait for the
-    // first frame.
+    // The 30-second timer starts; the first refresh, the connectivity setup and the pages not
+    // on show wait for the first frame.
     void started() override;
     void afterFirstFrame() override;
 
 private:
     void setupConnectivity();
+    void buildPages();
 
     HomeNavigator *m_homeNavigator = nullptr;
     QTimer *m_refreshTimer = nullptr;
     bool m_isExitDialogOpen = false;
+    bool m_pagesDue = false;
 };
