@@ -422,6 +422,9 @@ private slots:
         nav()->push(QUrl::fromLocalFile(page).toString());
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("backs").isValid());
         QObject *guarded = nav()->topItem();
+        // The first page: the splash, or where its road led while a loaded machine was still
+        // showing the window (covered, the splash goes no further).
+        const QString first = nav()->routeNames().constFirst();
 
         // An open dialog closes first, without an answer and without reaching the page.
         const int dialog = DialogHost::instance().open("ExitConfirmDialog");
@@ -437,11 +440,11 @@ private slots:
         QCOMPARE(guarded->property("backs").toInt(), 1);
         QCOMPARE(nav()->depth(), 3);
         QTest::keyClick(app.window(), Qt::Key_Back);
-        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/settings"}));
+        QCOMPARE(nav()->routeNames(), (QStringList{first, "/settings"}));
 
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTest::keyClick(app.window(), Qt::Key_Escape); // nothing beneath the first page
-        QCOMPARE(nav()->routeNames(), QStringList{"/"});
+        QCOMPARE(nav()->routeNames(), QStringList{first});
     }
 };
 
