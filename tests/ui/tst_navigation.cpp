@@ -418,13 +418,14 @@ private slots:
 
         AppWindow app;
         QVERIFY(app.load());
+        // A first page that stays: the splash would move on once it shows again, and on a
+        // loaded machine its road may still be waiting on a step then.
+        nav()->pushNamedAndRemoveAll("/maintenance");
         nav()->pushNamed("/settings");
         nav()->push(QUrl::fromLocalFile(page).toString());
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("backs").isValid());
         QObject *guarded = nav()->topItem();
-        // The first page: the splash, or where its road led while a loaded machine was still
-        // showing the window (covered, the splash goes no further).
-        const QString first = nav()->routeNames().constFirst();
+        const QString first = QStringLiteral("/maintenance");
 
         // An open dialog closes first, without an answer and without reaching the page.
         const int dialog = DialogHost::instance().open("ExitConfirmDialog");
