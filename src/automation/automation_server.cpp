@@ -78,6 +78,44 @@ void collectTexts(QQuickItem *item, QStringList &out)
         collectTexts(child, out);
 }
 
+// The item behind a grabber: the grabber itself, or the item a pointer handler sits in.
+QQuickItem *itemOf(QObject *grabber)
+{
+    if (!grabber)
+        return nullptr;
+    if (auto *item = qobject_cast<QQuickItem *>(grabber))
+        return item;
+    return qobject_cast<QQuickItem *>(grabber->parent());
+}
+
+bool holds(const QQuickItem *ancestor, const QQuickItem *item)
+{
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (i == ancestor)
+            return true;
+    return false;
+}
+
+// A press taken for the item: by the item, by what it holds, by what holds it (a button
+// around its label), or by a sibling laid over it (the mouse area filling a card).
+bool takesFor(const QQuickItem *taker, const QQuickItem *item)
+{
+    if (holds(item, taker) || holds(taker, item))
+        return true;
+    const QQuickItem *parent = item->parentItem();
+    return parent && holds(parent, taker);
+}
+
+// An item as the driver reads it: its objectName, or its nearest named holder's.
+QString nameOf(const QQuickItem *item)
+{
+    QString path = QString::fromLatin1(item->metaObject()->className());
+    for (const QQuickItem *i = item; i; i = i->parentItem())
+        if (!i->objectName().isEmpty())
+            return i == item ? i->objectName() : path + " in " + i->objectName();
+    return path;
+}
+
 std::optional<Qt::Key> keyNamed(const QString &name)
 {
     static const QHash<QString, Qt::Key> keys{
@@ -200,6 +238,11 @@ void AutomationServer::onReadable(QLocalSocket *socket)
         Json reply = request.is_object() ? run(request) : failure("not a JSON object");
         if (!reply.contains("ok"))
             reply["ok"] = true;
+        // The driver's number for the command, so an answer it gave up on is never taken
+        // for the next one's.
+        if (request.is_object())
+            if (const auto id = request.find("id"); id != request.end())
+                reply["id"] = *id;
         socket->write(QByteArray::fromStdString(reply.dump()) + '\n');
         socket->flush();
     }
@@ -378,10 +421,28 @@ Json AutomationServer::click(const Json &request)
     QMouseEvent press(QEvent::MouseButtonPress, centre, centre, global, Qt::LeftButton, Qt::LeftButton,
                       Qt::NoModifier, mouse);
     QCoreApplication::sendEvent(m_window, &press);
+    // Who took the press: an item, or the item of a pointer handler.
+    const QEventPoint &point = press.point(0);
+    QQuickItem *taker = itemOf(press.exclusiveGrabber(point));
+    if (!taker)
+        for (QObject *passive : press.passiveGrabbers(point))
+            if ((taker = itemOf(passive)))
+                break;
+    const bool onTarget = taker && takesFor(taker, item);
+    if (taker && !onTarget && !request.value("through", false)) {
+        // Something is drawn over the item (a dialog's barrier, an overlay): a finger would
+        // not tap it, so the press is withdrawn before it can act and the driver is told.
+        press.setExclusiveGrabber(point, nullptr);
+        press.clearPassiveGrabbers(point);
+        return failure(QStringLiteral("the tap on %1 at %2,%3 would reach %4 drawn over it")
+                           .arg(name).arg(centre.x()).arg(centre.y()).arg(nameOf(taker)));
+    }
     QMouseEvent release(QEvent::MouseButtonRelease, centre, centre, global, Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier, mouse);
     QCoreApplication::sendEvent(m_window, &release);
-    return {{"x", centre.x()}, {"y", centre.y()}};
+    if (!taker)
+        return failure(QStringLiteral("the tap on %1 at %2,%3 reached nothing").arg(name).arg(centre.x()).arg(centre.y()));
+    return {{"x", centre.x()}, {"y", centre.y()}, {"takenBy", nameOf(taker).toStdString()}, {"onTarget", onTarget}};
 }
 
 // Types into the item named (tapped first, to focus it) or the focused one.

@@ -302,20 +302,33 @@ public:
 
     // One command, one answer; a dead app answers {"ok": false} at once, a busy one (a loaded
     // machine drawing on the CPU) gets some seconds.
+    // Each command carries a number the answer echoes: the late answer to a command given up
+    // on is dropped, never read as the next command's.
     Json call(const Json &request, int timeoutMs = 15000)
     {
         if (!m_socket || m_socket->state() != QLocalSocket::ConnectedState)
             return {{"ok", false}, {"error", "not connected"}};
-        m_socket->write(QByteArray::fromStdString(request.dump()) + '\n');
+        Json numbered = request;
+        const qint64 id = ++m_calls;
+        numbered["id"] = id;
+        m_socket->write(QByteArray::fromStdString(numbered.dump()) + '\n');
         m_socket->flush();
         QElapsedTimer clock;
         clock.start();
-        while (!m_socket->canReadLine()) {
-            if (clock.elapsed() > timeoutMs || !m_socket->waitForReadyRead(timeoutMs))
-                return {{"ok", false}, {"error", "no answer"}};
+        for (;;) {
+            while (!m_socket->canReadLine()) {
+                const qint64 left = timeoutMs - clock.elapsed();
+                if (left <= 0 || !m_socket->waitForReadyRead(int(left)))
+                    return {{"ok", false}, {"error", "no answer"}};
+            }
+            Json reply = Json::parse(m_socket->readLine().toStdString(), nullptr, false);
+            if (!reply.is_object())
+                return {{"ok", false}, {"error", "bad answer"}};
+            if (reply.value("id", qint64(0)) == id) {
+                reply.erase("id");
+                return reply;
+            }
         }
-        const Json reply = Json::parse(m_socket->readLine().toStdString(), nullptr, false);
-        return reply.is_object() ? reply : Json{{"ok", false}, {"error", "bad answer"}};
     }
 
     Json state() { return call({{"cmd", "state"}}); }
@@ -325,12 +338,15 @@ public:
     bool shown(const QString &name) { return find(name).value("visible", false); }
     bool enabled(const QString &name) { return find(name).value("enabled", false); }
     QString textOf(const QString &name) { return text(find(name), "text"); }
-    bool click(const QString &name)
+    // One tap at the item's centre; false, with the hook's reason in the log, when the hook
+    // refused it (nothing there, or something drawn over the item).
+    bool click(const QString &name) { return clickReply(name).value("ok", false); }
+    Json clickReply(const QString &name)
     {
         const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
         if (!reply.value("ok", false))
             qWarning().noquote() << "click on" << name << "refused:" << QString::fromStdString(reply.dump());
-        return reply.value("ok", false);
+        return reply;
     }
     // Types into the field once it is shown and takes input (a page may still be entering).
     bool type(const QString &name, const QString &text, int timeoutMs = 15000)
@@ -368,21 +384,14 @@ public:
         return false;
     }
 
-    // Waits for a shown item and taps it.
-    bool tap(const QString &name, int timeoutMs = 15000)
-    {
-        return waitUntil([&] {
-            const Json item = find(name);
-            return item.value("visible", false) && item.value("enabled", false) && item.value("onScreen", false);
-        }, timeoutMs) && click(name);
-    }
+    // Waits for a shown item and taps it. A tap the hook refused did nothing (the hook
+    // withdraws a press something drawn over the item took), so it is tried again until
+    // the item can be reached: a drawer still closing, a dialog still going.
+    bool tap(const QString &name, int timeoutMs = 15000) { return tapWhen(name, true, timeoutMs); }
 
     // Taps an item of a scrolling page once it is shown, wherever it lies: the hook scrolls it
     // into view first, as a finger would.
-    bool press(const QString &name, int timeoutMs = 15000)
-    {
-        return waitUntil([&] { return shown(name) && enabled(name); }, timeoutMs) && click(name);
-    }
+    bool press(const QString &name, int timeoutMs = 15000) { return tapWhen(name, false, timeoutMs); }
 
     // Opens a drop-down list and takes one of its entries.
     bool choose(const QString &list, int index)
@@ -438,6 +447,23 @@ public:
     }
 
 private:
+    bool tapWhen(const QString &name, bool onScreen, int timeoutMs)
+    {
+        QString refusal;
+        const bool tapped = waitUntil([&] {
+            const Json item = find(name);
+            if (!item.value("visible", false) || !item.value("enabled", false)
+                || (onScreen && !item.value("onScreen", false)))
+                return false;
+            const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
+            refusal = text(reply, "error");
+            return reply.value("ok", false);
+        }, timeoutMs);
+        if (!tapped)
+            qWarning().noquote() << "tap on" << name << "not done:" << (refusal.isEmpty() ? "not shown" : refusal);
+        return tapped;
+    }
+
     static QString text(const Json &reply, const char *key)
     {
         const auto it = reply.find(key);
@@ -457,6 +483,7 @@ private:
     QString m_folder;
     std::unique_ptr<QProcess> m_process;
     std::unique_ptr<QLocalSocket> m_socket;
+    qint64 m_calls = 0;
 };
 
 // What a suite shares: its folder, one Xvfb, one back office, and the apps it starts in turn.

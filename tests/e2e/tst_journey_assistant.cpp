@@ -31,7 +31,7 @@ private:
     // Taps an item of a scrolling page: the hook scrolls it into view first.
     bool tapRow(const QString &name)
     {
-        return waitUntil([&] { return m_app->shown(name) && m_app->enabled(name); }) && m_app->click(name);
+        return m_app->press(name);
     }
     // Lines of the back office's request log for the endpoint that hold the text.
     int requests(const QByteArray &endpoint, const QByteArray &holding) const

@@ -158,7 +158,7 @@ void ComplaintsJourneyTest::raisedFromARechargeAndDroppedUnwritten()
 
     // The row below the fold: the click scrolls it into view first.
     E2E_TRY_VERIFY(m_app->shown("recentRow1"));
-    QVERIFY(m_app->click("recentRow1"));
+    QVERIFY(m_app->press("recentRow1"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
     const qsizetype created = m_run.office->requestsTo("create_complaint").size();
     QVERIFY(m_app->tap("complaintButton"));

@@ -112,7 +112,8 @@ void EarningsJourneyTest::emptyAndLoadingStates()
 {
     Run::endApp(m_app);
     m_run.office->setFaults({"commissions empty", "earnings empty", "transactions empty"});
-    m_app = m_run.newApp();
+    // Requests wait out the slow replies below instead of giving up after 3 s.
+    m_app = m_run.newApp(10000);
     QVERIFY2(m_app->start(), m_app->output().constData());
     QVERIFY(m_run.signIn(*m_app));
 
@@ -126,8 +127,12 @@ void EarningsJourneyTest::emptyAndLoadingStates()
     E2E_TRY_VERIFY(m_app->shown("statementRowsEmpty"));
     QVERIFY(m_app->showsText("No transactions found", "statementRows"));
 
-    // Slow replies while nothing is shown: the spinners until they come.
-    m_run.office->setFaults({"earnings slow"});
+    // Slow replies while nothing is shown: the spinners until they come. The loading flag is
+    // shared and the first foreground request to end clears it, so the start-up loads of the
+    // other pages must be over first: the statement's own refresh tick comes after them.
+    const qsizetype asked = m_run.office->requestsTo("transactions").size();
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("transactions").size() > asked; }));
+    m_run.office->setFaults({"earnings slow 8000"});
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     QVERIFY(m_app->tap("earningsPill2"));
     E2E_TRY_VERIFY(m_app->shown("earningsRowsSpinner"));

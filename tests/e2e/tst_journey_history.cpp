@@ -99,7 +99,8 @@ void HistoryJourneyTest::emptyAndLoadingStates()
 {
     Run::endApp(m_app);
     m_run.office->setFaults({"history empty"});
-    m_app = m_run.newApp();
+    // Requests wait out the slow replies below instead of giving up after 3 s.
+    m_app = m_run.newApp(10000);
     QVERIFY2(m_app->start(), m_app->output().constData());
     QVERIFY(m_run.signIn(*m_app));
     QVERIFY(m_app->tap("bottomBarItem3"));
@@ -109,8 +110,12 @@ void HistoryJourneyTest::emptyAndLoadingStates()
     E2E_TRY_VERIFY(m_app->shown("historyFundsEmpty"));
     QVERIFY(m_app->showsText("No fund requests found", "historyFunds"));
 
-    // Slow replies while nothing is shown: the spinner until they come.
-    m_run.office->setFaults({"history slow"});
+    // Slow replies while nothing is shown: the spinner until they come. The loading flag is
+    // shared and the first foreground request to end clears it, so the start-up loads of the
+    // other pages must be over first: the page's own refresh tick comes after them.
+    const qsizetype asked = m_run.office->requestsTo("history").size();
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= asked + 2; }));
+    m_run.office->setFaults({"history slow 8000"});
     QVERIFY(m_app->tap("historySearchButton"));
     E2E_TRY_VERIFY(m_app->shown("historyFundsSpinner"));
     m_run.office->clearFaults();

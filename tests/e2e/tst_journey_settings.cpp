@@ -65,7 +65,7 @@ void SettingsJourneyTest::picture(const QString &name)
 // as a finger would.
 bool SettingsJourneyTest::press(const QString &name)
 {
-    return waitUntil([&] { return m_app->shown(name) && m_app->enabled(name); }) && m_app->click(name);
+    return m_app->press(name);
 }
 
 // Opens a drop-down list and takes one of its entries, as a finger would.

@@ -197,8 +197,11 @@ void SignInFaultsTest::linkDropsAndComesBack()
     QVERIFY(m_app->setOnline(false));
     E2E_TRY_VERIFY(m_app->shown("connectionOverlay"));
     QVERIFY(m_app->toasted("No Internet Connection"));
-    // The overlay takes the taps: the bottom bar does not change the page.
-    QVERIFY(m_app->tap("bottomBarItem3"));
+    // The overlay takes the taps: the hook finds it over the bottom bar, and the page stays.
+    const Json covered = m_app->clickReply("bottomBarItem3");
+    QVERIFY(!covered.value("ok", true));
+    QVERIFY2(QString::fromStdString(covered.value("error", std::string())).contains("connectionOverlay"),
+             covered.dump().c_str());
     QTest::qWait(300);
     QVERIFY(m_app->shown("shellPage0"));
 

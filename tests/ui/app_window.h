@@ -84,9 +84,15 @@ struct AppWindow {
         return frames.wait(1000);
     }
 
-    // The centre of an item in window coordinates.
+    // The centre of an item in window coordinates, laid out as the next frame will draw it:
+    // on a loaded machine a positioner may not have placed a fresh item yet.
     static QPoint centreOf(QQuickItem *item)
     {
+        QList<QQuickItem *> chain;
+        for (QQuickItem *i = item; i; i = i->parentItem())
+            chain.prepend(i);
+        for (QQuickItem *i : chain)
+            i->ensurePolished();
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
 

@@ -418,10 +418,14 @@ private slots:
 
         AppWindow app;
         QVERIFY(app.load());
+        // A first page that stays: the splash would move on once it shows again, and on a
+        // loaded machine its road may still be waiting on a step then.
+        nav()->pushNamedAndRemoveAll("/maintenance");
         nav()->pushNamed("/settings");
         nav()->push(QUrl::fromLocalFile(page).toString());
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("backs").isValid());
         QObject *guarded = nav()->topItem();
+        const QString first = QStringLiteral("/maintenance");
 
         // An open dialog closes first, without an answer and without reaching the page.
         const int dialog = DialogHost::instance().open("ExitConfirmDialog");
@@ -437,11 +441,11 @@ private slots:
         QCOMPARE(guarded->property("backs").toInt(), 1);
         QCOMPARE(nav()->depth(), 3);
         QTest::keyClick(app.window(), Qt::Key_Back);
-        QCOMPARE(nav()->routeNames(), (QStringList{"/", "/settings"}));
+        QCOMPARE(nav()->routeNames(), (QStringList{first, "/settings"}));
 
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTest::keyClick(app.window(), Qt::Key_Escape); // nothing beneath the first page
-        QCOMPARE(nav()->routeNames(), QStringList{"/"});
+        QCOMPARE(nav()->routeNames(), QStringList{first});
     }
 };
 

@@ -42,10 +42,10 @@ class TestUpdateDialog : public QObject {
 
     QCoro::Task<void> check(bool manual = false) { co_await service->checkForUpdate(nullptr, manual); }
 
-    void offer(const Json &data)
-    {
-        server.enqueue(ServerReply::json({{"success", true}, {"data", data}}));
-    }
+    // Offers go to the update checks alone: the splash of the window may ask the same server
+    // meanwhile, and on a loaded machine its request could take an offer queued for any.
+    QList<Json> offers;
+    void offer(const Json &data) { offers.append(data); }
 
 private slots:
     void initTestCase()
@@ -53,6 +53,11 @@ private slots:
         useAppStyle();
         Screenshots::wanted(); // the fonts, before any window
         QVERIFY(server.listen());
+        server.setHandler([this](const ServerRequest &request) {
+            if (request.queryValue("endpoint") != QStringLiteral("check_update") || offers.isEmpty())
+                return ServerReply::json({{"success", false}, {"message", "Not here"}});
+            return ServerReply::json({{"success", true}, {"data", offers.takeFirst()}});
+        });
     }
 
     void init()
@@ -60,6 +65,7 @@ private slots:
         AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
         api = std::make_unique<ApiService>();
         service = std::make_unique<UpdateService>(api.get());
+        offers.clear();
         resetNavigation();
     }
 
