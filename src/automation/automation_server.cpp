@@ -402,8 +402,9 @@ static void scrollIntoView(QQuickItem *item)
     }
 }
 
-// A tap at the item's centre, as the window would get it: whatever is drawn on top there
-// (an overlay, a dialog's barrier) takes it, as it would from a finger.
+// A tap at the item's centre, as the window would get it. The answer names what took the
+// press; a press that nothing took, or that something drawn over the item took (an overlay,
+// a dialog's barrier), is refused, so no tap is lost without the driver knowing.
 Json AutomationServer::click(const Json &request)
 {
     const QString name = textOf(request, "name");
@@ -429,7 +430,7 @@ Json AutomationServer::click(const Json &request)
             if ((taker = itemOf(passive)))
                 break;
     const bool onTarget = taker && takesFor(taker, item);
-    if (taker && !onTarget && !request.value("through", false)) {
+    if (taker && !onTarget) {
         // Something is drawn over the item (a dialog's barrier, an overlay): a finger would
         // not tap it, so the press is withdrawn before it can act and the driver is told.
         press.setExclusiveGrabber(point, nullptr);

@@ -450,6 +450,7 @@ private:
     bool tapWhen(const QString &name, bool onScreen, int timeoutMs)
     {
         QString refusal;
+        bool unanswered = false;
         const bool tapped = waitUntil([&] {
             const Json item = find(name);
             if (!item.value("visible", false) || !item.value("enabled", false)
@@ -457,8 +458,10 @@ private:
                 return false;
             const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
             refusal = text(reply, "error");
-            return reply.value("ok", false);
-        }, timeoutMs);
+            // A tap the app never answered may still have landed: never a second one then.
+            unanswered = refusal == "no answer" || refusal == "not connected";
+            return reply.value("ok", false) || unanswered;
+        }, timeoutMs) && !unanswered;
         if (!tapped)
             qWarning().noquote() << "tap on" << name << "not done:" << (refusal.isEmpty() ? "not shown" : refusal);
         return tapped;

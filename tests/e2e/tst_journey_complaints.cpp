@@ -173,8 +173,8 @@ void ComplaintsJourneyTest::raisedFromARechargeAndDroppedUnwritten()
     QVERIFY(m_app->tap("chatBack"));
     E2E_TRY_VERIFY(m_app->shown("shellPage11"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("delete_complaint").size() == deleted + 1; }));
-    QTest::qWait(300);
-    QCOMPARE(rowWith(number), -1);
+    // The office has the request; the row goes once its answer is read.
+    E2E_TRY_COMPARE(rowWith(number), -1);
 }
 
 QTEST_MAIN(ComplaintsJourneyTest)

@@ -200,7 +200,7 @@ void SignInFaultsTest::linkDropsAndComesBack()
     // The overlay takes the taps: the hook finds it over the bottom bar, and the page stays.
     const Json covered = m_app->clickReply("bottomBarItem3");
     QVERIFY(!covered.value("ok", true));
-    QVERIFY2(QString::fromStdString(covered.value("error", std::string())).contains("connectionOverlay"),
+    QVERIFY2(QString::fromStdString(covered.value("error", std::string())).contains("offlineBlocker"),
              covered.dump().c_str());
     QTest::qWait(300);
     QVERIFY(m_app->shown("shellPage0"));
