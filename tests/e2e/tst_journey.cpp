@@ -42,6 +42,8 @@ private slots:
 private:
     // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step.
     void picture(const QString &name);
+    // Opens the date box's picker and picks the first of this month.
+    bool pickFirstOfMonth(const QString &box);
     QString preferencesPath() const { return m_run.dir.path() + "/app/preferences.conf"; }
     // Lines of the back office's request log for the endpoint that hold the text.
     int requests(const QByteArray &endpoint, const QByteArray &holding) const
@@ -399,22 +401,32 @@ void JourneyTest::autoFundCodeIsCreatedThenCopied()
     picture("07-auto-fund-code");
 }
 
+namespace {
+// The first of this month as the date boxes show it.
+QString firstOfMonthText()
+{
+    const QDate today = QDate::currentDate();
+    return QLocale(QLocale::English, QLocale::UnitedStates)
+        .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
+}
+} // namespace
+
+// The picker starts on today: the first of this month is in view.
+bool JourneyTest::pickFirstOfMonth(const QString &box)
+{
+    return m_app->tap(box) && waitUntil([&] { return m_app->dialog() == "DatePickerDialog"; })
+        && m_app->tap("datePickerDay1") && m_app->tap("datePickerOk")
+        && waitUntil([&] { return m_app->dialog().isEmpty(); });
+}
+
 // From the first of this month, searched for the journey's number.
 void JourneyTest::historyByDateAndSearch()
 {
     QVERIFY(m_app->tap("bottomBarItem3"));
     E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
-    QVERIFY(m_app->tap("historyFromDateBox"));
-    E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
-    // The picker starts on today: the first of this month is in view.
-    QVERIFY(m_app->tap("datePickerDay1"));
-    QVERIFY(m_app->tap("datePickerOk"));
-    E2E_TRY_COMPARE(m_app->dialog(), QString());
-    const QDate today = QDate::currentDate();
-    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
-                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
-    E2E_TRY_COMPARE(m_app->textOf("historyFromDateText"), first);
+    QVERIFY(pickFirstOfMonth("historyFromDateBox"));
+    E2E_TRY_COMPARE(m_app->textOf("historyFromDateText"), firstOfMonthText());
 
     // The filter works as the agent types; SEARCH asks the office for both lists.
     QVERIFY(m_app->type("historySearchField", "0712345678"));
@@ -436,16 +448,9 @@ void JourneyTest::earningsSchemeAndStatement()
 {
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
-    for (const char *box : {"earningsFrom", "earningsTo"}) {
-        QVERIFY(m_app->tap(box));
-        E2E_TRY_COMPARE(m_app->dialog(), QString("DatePickerDialog"));
-        QVERIFY(m_app->tap("datePickerDay1"));
-        QVERIFY(m_app->tap("datePickerOk"));
-        E2E_TRY_COMPARE(m_app->dialog(), QString());
-    }
-    const QDate today = QDate::currentDate();
-    const QString first = QLocale(QLocale::English, QLocale::UnitedStates)
-                              .toString(QDate(today.year(), today.month(), 1), "dd MMM yyyy");
+    for (const char *box : {"earningsFrom", "earningsTo"})
+        QVERIFY(pickFirstOfMonth(box));
+    const QString first = firstOfMonthText();
     E2E_TRY_COMPARE(m_app->textOf("earningsFromText"), first);
     E2E_TRY_COMPARE(m_app->textOf("earningsToText"), first);
     const qsizetype before = m_run.office->requestsTo("earnings").size();
