@@ -57,6 +57,12 @@ int main(int argc, char *argv[])
     // keychain): without a session bus the libraries would start one that outlives the app.
     if (!SessionBus::preventAutolaunch())
         std::fprintf(stderr, "tovix: no session bus, so no keychain: the sign-in cannot be kept\n");
+    // Scenes are drawn on the UI thread. Qt 6.4's threaded loop can drop a text node's last font
+    // engine on the render thread, and FreeType's per-thread face table then leaves the UI
+    // thread a freed face: the next text laid out in that font crashes the app. A still
+    // screen draws nothing either way.
+    if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP"))
+        qputenv("QSG_RENDER_LOOP", "basic");
     // Widgets too: the system print dialog needs them.
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Tovix");

@@ -462,8 +462,17 @@ private:
             unanswered = refusal == "no answer" || refusal == "not connected";
             return reply.value("ok", false) || unanswered;
         }, timeoutMs) && !unanswered;
-        if (!tapped)
+        if (!tapped) {
             qWarning().noquote() << "tap on" << name << "not done:" << (refusal.isEmpty() ? "not shown" : refusal);
+            // What the item and the window were like, for a failure seen only on a busy machine.
+            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
+                qWarning().noquote() << "  item:" << QString::fromStdString(find(name).dump())
+                                     << "\n  state:" << QString::fromStdString(state().dump());
+            else
+                qWarning().noquote() << "  the app's link is gone; running:" << isRunning()
+                                     << "exit:" << (m_process ? m_process->exitStatus() : 0) << exitCode()
+                                     << "\n  console:\n" << output().right(3000);
+        }
         return tapped;
     }
 

@@ -220,8 +220,10 @@ void JourneyTest::proceedsThenPays()
 
 void JourneyTest::homeRowReachesItsFinalStatus()
 {
-    QVERIFY(waitUntil([&] { return m_app->shown("recentRow0"); }));
-    QVERIFY2(m_app->showsText("0712345678", "recentRow0"), qPrintable(m_app->texts("recentRow0").join(" | ")));
+    // A history reply asked for before the payment may still come and hold the list without it
+    // for a moment; the next refresh brings it back on top.
+    QVERIFY2(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }),
+             qPrintable(m_app->texts("recentRow0").join(" | ")));
     QVERIFY2(m_app->showsText("PROCESSING", "recentRow0") || m_app->showsText("SUCCESS", "recentRow0"),
              qPrintable(m_app->texts("recentRow0").join(" | ")));
     QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 30000),

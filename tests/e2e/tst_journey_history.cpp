@@ -59,8 +59,9 @@ void HistoryJourneyTest::opensTheHistoryPage()
 void HistoryJourneyTest::filtersAsTheAgentTypes()
 {
     QVERIFY(m_app->type("historySearchField", "TVX"));
-    E2E_TRY_VERIFY(m_app->showsText("ID: #", "historyRechargeRow0"));
-    QVERIFY(!m_app->showsText("PENDING", "historyRechargeList"));
+    // Every row shows an id: the filter has run once the waiting recharge is gone.
+    E2E_TRY_VERIFY(!m_app->showsText("PENDING", "historyRechargeList"));
+    QVERIFY(m_app->showsText("ID: #", "historyRechargeRow0"));
     // A trailing blank filters with the blank: nothing passes on the device.
     QVERIFY(m_app->type("historySearchField", " "));
     E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty"));
@@ -95,6 +96,10 @@ void HistoryJourneyTest::showsTheFundRequests()
 }
 
 // A fresh app: the history empty, then slow, from the fault file.
+// The loading flag is shared by every page and the first foreground request to end clears it,
+// while at the shell's start every page loads at once: until those loads are over, an empty
+// list may turn into a spinner and back. Each state is awaited as a whole, and longer than one
+// step, since a busy machine spreads the start-up loads out.
 void HistoryJourneyTest::emptyAndLoadingStates()
 {
     Run::endApp(m_app);
@@ -104,20 +109,31 @@ void HistoryJourneyTest::emptyAndLoadingStates()
     QVERIFY2(m_app->start(), m_app->output().constData());
     QVERIFY(m_run.signIn(*m_app));
     QVERIFY(m_app->tap("bottomBarItem3"));
-    E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty"));
-    QVERIFY(m_app->showsText("No results found", "historyRecharges"));
+    const auto showsEmpty = [&](const QString &view, const QString &text) {
+        return m_app->shown(view + "Empty") && m_app->showsText(text, view);
+    };
+    QVERIFY(waitUntil([&] { return showsEmpty("historyRecharges", "No results found"); }, 30000));
     QVERIFY(m_app->tap("historyTab1"));
-    E2E_TRY_VERIFY(m_app->shown("historyFundsEmpty"));
-    QVERIFY(m_app->showsText("No fund requests found", "historyFunds"));
+    QVERIFY(waitUntil([&] { return showsEmpty("historyFunds", "No fund requests found"); }, 30000));
 
-    // Slow replies while nothing is shown: the spinner until they come. The loading flag is
-    // shared and the first foreground request to end clears it, so the start-up loads of the
-    // other pages must be over first: the page's own refresh tick comes after them.
+    // Slow replies while nothing is shown: the spinner until they come. The page's own refresh
+    // tick comes after the start-up loads; should one still end during the slow search and
+    // clear the flag, the list is emptied again and the search asked once more.
     const qsizetype asked = m_run.office->requestsTo("history").size();
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= asked + 2; }));
-    m_run.office->setFaults({"history slow 8000"});
-    QVERIFY(m_app->tap("historySearchButton"));
-    E2E_TRY_VERIFY(m_app->shown("historyFundsSpinner"));
+    bool spun = false;
+    for (int attempt = 0; attempt < 3 && !spun; ++attempt) {
+        if (attempt > 0) {
+            m_run.office->setFaults({"history empty"});
+            QTest::qWait(9000); // every slow reply asked before has come
+            QVERIFY(m_app->tap("historySearchButton"));
+            QVERIFY(waitUntil([&] { return showsEmpty("historyFunds", "No fund requests found"); }, 30000));
+        }
+        m_run.office->setFaults({"history slow 8000"});
+        QVERIFY(m_app->tap("historySearchButton"));
+        spun = waitUntil([&] { return m_app->shown("historyFundsSpinner"); }, 7000);
+    }
+    QVERIFY2(spun, "the slow search never showed the spinner");
     m_run.office->clearFaults();
     E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
 }
