@@ -1,6 +1,7 @@
 // The agent's whole road on the real executable, one step after the other in one app: sign-in,
 // the dashboard, a recharge to its final status, its detail and receipt, a complaint on it,
-// the funds, the history, the money pages, the assistant, the profile and sign-out. Each step is checked on what the window shows and on the back office's
+// the funds, the history, the money pages, the assistant, the profile, the app settings (the
+// printer found on loopback), the API page and sign-out. Each step is checked on what the window shows and on the back office's
 // request log; then what the run left behind. With TOVIX_SCREENSHOT_DIR set, each step leaves
 // its picture (journey-NN-<step>.png).
 #include <QtTest>
@@ -10,6 +11,7 @@
 #include <QTcpSocket>
 
 #include "e2e_harness.h"
+#include "support/fake_discovery.h"
 
 using namespace E2e;
 
@@ -35,16 +37,28 @@ private slots:
     void earningsSchemeAndStatement();
     void assistantAnswersAtOnceAndThroughAJob();
     void profileUsernameAndUpdateCheck();
+    void settingsFromTheProfile();
+    void settingsAnswersForBiometricsAndAutofill();
+    void findsANetworkPrinterOnLoopback();
+    void refusesAPortOutOfRange();
+    void bluetoothWithoutBlueZReadsAsOff();
+    void themeAndPullToRefresh();
+    void apiPageShowsAndCopiesTheKey();
     void secretsStayInTheKeychain();
     void signsOut();
     void consoleAndLogsHoldNoSecrets();
 
 private:
-    // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step.
-    void picture(const QString &name);
+    // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step; once the
+    // step's toasts have gone, when it has some.
+    void picture(const QString &name, bool afterToasts = false);
     // Opens the date box's picker and picks the first of this month.
     bool pickFirstOfMonth(const QString &box);
     QString preferencesPath() const { return m_run.dir.path() + "/app/preferences.conf"; }
+    QString preference(const QString &key) const
+    {
+        return QSettings(preferencesPath(), QSettings::IniFormat).value(key).toString();
+    }
     // Lines of the back office's request log for the endpoint that hold the text.
     int requests(const QByteArray &endpoint, const QByteArray &holding) const
     {
@@ -62,6 +76,8 @@ private:
     QList<QPointer<QTcpSocket>> m_printerJobs;
     QList<QByteArray> m_printed;
     bool m_printerStalls = false;
+    // Two more printers the settings page finds, on loopback addresses of their own.
+    LoopbackListeners m_foundPrinters;
     QString m_token;
     QString m_apiKey;
 };
@@ -92,6 +108,9 @@ void JourneyTest::initTestCase()
                                                   "printer_paper_size=80mm\nprinter_ip_address=127.0.0.1\n"
                                                   "printer_port=%1\n").arg(m_printer.serverPort()).toUtf8()));
     m_app->env.insert("TOVIX_PREFERENCES_FILE", preferences);
+    // No system bus for the app: BlueZ is out of reach whatever the machine has.
+    m_app->env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_app->folder() + "/no-system-bus");
+    QVERIFY(m_foundPrinters.listen({"127.0.0.61", "127.0.0.142"}));
     QVERIFY2(m_app->start(), m_app->output().constData());
 }
 
@@ -103,8 +122,10 @@ void JourneyTest::cleanupTestCase()
         qWarning().noquote() << "app console:\n" << m_app->output().right(4000);
 }
 
-void JourneyTest::picture(const QString &name)
+void JourneyTest::picture(const QString &name, bool afterToasts)
 {
+    if (afterToasts && qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR"))
+        QTest::qWait(4000);
     QVERIFY(Run::picture(*m_app, "journey-" + name));
 }
 
@@ -154,6 +175,7 @@ void JourneyTest::shellShowsItsPages()
     QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("get_profile").isEmpty(); }));
     QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("history").isEmpty(); }));
     QVERIFY(m_app->shown("shellPage0"));
+    E2E_TRY_VERIFY(m_app->shown("categoryTile:Prepaid Mobile"));
     picture("02-dashboard");
 
     // The bottom bar changes the page; back returns to the home page.
@@ -521,6 +543,136 @@ void JourneyTest::profileUsernameAndUpdateCheck()
     picture("11-profile");
 }
 
+void JourneyTest::settingsFromTheProfile()
+{
+    QVERIFY(m_app->press("appSettingsRow"));
+    E2E_TRY_VERIFY(m_app->shown("appSettingsScreen"));
+    QCOMPARE(m_app->route(), QString("/settings"));
+    QVERIFY(m_app->showsText("APP SETTINGS"));
+    QVERIFY(m_app->showsText("SECURITY & BIOMETRICS"));
+    QVERIFY(m_app->showsText("PRINTER CONFIGURATION"));
+    E2E_TRY_VERIFY(m_app->find("settingsFooter").value("text", std::string()) == "Tovix Secure App Settings v4.0");
+    picture("12-settings");
+}
+
+void JourneyTest::settingsAnswersForBiometricsAndAutofill()
+{
+    // OTP autofill is on by default, and the desktop cannot tell about notification access.
+    E2E_TRY_VERIFY(m_app->shown("notificationWarningRow"));
+    QVERIFY(m_app->find("otpSwitch").value("checked", false));
+    QVERIFY(m_app->press("otpSwitch"));
+    E2E_TRY_VERIFY(m_app->toasted("Auto OTP Autofill disabled."));
+    E2E_TRY_VERIFY(!m_app->find("otpSwitch").value("checked", true));
+    QVERIFY(m_app->press("otpSwitch"));
+    E2E_TRY_VERIFY(m_app->toasted("Could not change notification settings: notification access is not available"));
+    QVERIFY(!m_app->find("otpSwitch").value("checked", true));
+    QCOMPARE(preference("otp_detection_enabled"), QString("false"));
+
+    QVERIFY(m_app->press("biometricSwitch"));
+    E2E_TRY_VERIFY(m_app->toasted("Local authentication/biometrics not supported on this device."));
+    QVERIFY(!m_app->find("biometricSwitch").value("checked", true));
+    QCOMPARE(m_app->dialog(), QString());
+}
+
+void JourneyTest::findsANetworkPrinterOnLoopback()
+{
+    // The network printer the receipt went to; through the system's printing, then back.
+    E2E_TRY_VERIFY(m_app->shown("printerBlock"));
+    QVERIFY(m_app->choose("connectionMethodList", 0));
+    E2E_TRY_VERIFY(!m_app->shown("printerBlock"));
+    QCOMPARE(preference("printer_connection_type"), QString("spooler"));
+    QVERIFY(m_app->choose("connectionMethodList", 1));
+    E2E_TRY_VERIFY(m_app->toasted("Connection method updated"));
+    E2E_TRY_VERIFY(m_app->shown("printerBlock"));
+    QVERIFY(m_app->showsText("Wi-Fi / Network Printer"));
+    QCOMPARE(preference("printer_connection_type"), QString("direct_network"));
+
+    // The sweep sees one interface on loopback and probes the listeners' port.
+    const Json set = m_app->call({{"cmd", "discovery"}, {"addresses", {"127.0.0.23"}}, {"port", m_foundPrinters.port()}});
+    QVERIFY2(set.value("ok", false), set.dump().c_str());
+    QVERIFY(!m_app->call({{"cmd", "discovery"}, {"addresses", {"192.168.1.23"}}}).value("ok", true));
+    QVERIFY(m_app->press("printerScanButton"));
+    E2E_TRY_VERIFY(m_app->toasted("Found 2 network printer(s)!"));
+    E2E_TRY_VERIFY(m_app->shown("foundPrinter1"));
+    QTRY_COMPARE(m_foundPrinters.accepted(), 2);
+    picture("12-settings-found", true);
+
+    QVERIFY(m_app->press("foundPrinter0"));
+    E2E_TRY_VERIFY(m_app->toasted("Selected: Network Printer (127.0.0."));
+    E2E_TRY_VERIFY(m_app->shown("foundPrinterCheck"));
+    const QString address = m_app->textOf("printerAddressField");
+    QVERIFY(address == "127.0.0.61" || address == "127.0.0.142");
+    QCOMPARE(m_app->textOf("printerPortField"), QString::number(m_foundPrinters.port()));
+    QCOMPARE(preference("printer_ip_address"), address);
+    QCOMPARE(preference("printer_port"), QString::number(m_foundPrinters.port()));
+}
+
+void JourneyTest::refusesAPortOutOfRange()
+{
+    QVERIFY(m_app->press("printerPortField"));
+    for (int i = 0; i < 6; ++i)
+        QVERIFY(m_app->key("Backspace"));
+    QVERIFY(m_app->type("printerPortField", "70000"));
+    E2E_TRY_VERIFY(m_app->toasted("Invalid printer port: 70000"));
+    QCOMPARE(m_app->textOf("printerPortField"), QString("70000"));
+    // The last port that fits stays stored; nothing wrapped to 4464.
+    QCOMPARE(preference("printer_port"), QString("7000"));
+}
+
+void JourneyTest::bluetoothWithoutBlueZReadsAsOff()
+{
+    QVERIFY(m_app->choose("connectionMethodList", 2));
+    E2E_TRY_VERIFY(m_app->showsText("Bluetooth Printer"));
+    QVERIFY(!m_app->shown("foundPrinters"));
+    QVERIFY(!m_app->shown("printerPortField"));
+    QVERIFY(m_app->showsText("Printer MAC Address"));
+    QVERIFY(m_app->press("printerScanButton"));
+    E2E_TRY_VERIFY(m_app->toasted("Bluetooth is disabled. Please turn on Bluetooth."));
+    E2E_TRY_VERIFY(m_app->shown("printerScanButton"));
+    picture("12-settings-bluetooth", true);
+}
+
+void JourneyTest::themeAndPullToRefresh()
+{
+    QVERIFY(!m_app->find("darkThemeSwitch").value("checked", true));
+    QVERIFY(m_app->press("darkThemeSwitch"));
+    E2E_TRY_VERIFY(m_app->find("darkThemeSwitch").value("checked", false));
+    QCOMPARE(preference("app_theme_mode"), QString("dark"));
+    picture("12-settings-dark", true);
+    QVERIFY(m_app->press("darkThemeSwitch"));
+    E2E_TRY_VERIFY(!m_app->find("darkThemeSwitch").value("checked", true));
+
+    QVERIFY(m_app->press("pullToRefreshSwitch"));
+    E2E_TRY_VERIFY(m_app->toasted("Pull-to-refresh forcefully enabled!"));
+    E2E_TRY_VERIFY(m_app->find("pullToRefreshSwitch").value("checked", false));
+    QCOMPARE(preference("pull_to_refresh_enabled"), QString("true"));
+}
+
+void JourneyTest::apiPageShowsAndCopiesTheKey()
+{
+    QVERIFY(m_app->tap("headerBackButton"));
+    E2E_TRY_COMPARE(m_app->route(), QString("/home"));
+    QVERIFY(m_app->openFromDrawer("API Settings", "apiSettingsScreen"));
+    QCOMPARE(m_app->textOf("apiStatusText"), QString("ENABLED"));
+    QCOMPARE(m_app->textOf("apiKeyText"), QString(32, QChar(0x2022)));
+    QCOMPARE(m_app->textOf("apiIpText"), QString("127.0.0.1"));
+    picture("13-api", true);
+
+    QVERIFY(!m_apiKey.isEmpty());
+    QVERIFY(m_app->tap("apiKeyCopy"));
+    E2E_TRY_VERIFY(m_app->toasted("API Key copied to clipboard"));
+    QCOMPARE(m_app->clipboard(), m_apiKey);
+    QCOMPARE(m_app->textOf("apiKeyText"), QString(32, QChar(0x2022)));
+    QVERIFY(m_app->tap("apiKeyEye"));
+    E2E_TRY_COMPARE(m_app->textOf("apiKeyText"), m_apiKey);
+    QVERIFY(m_app->tap("apiKeyEye"));
+    E2E_TRY_COMPARE(m_app->textOf("apiKeyText"), QString(32, QChar(0x2022)));
+
+    QVERIFY(m_app->tap("apiDocsButton"));
+    E2E_TRY_VERIFY(m_app->launched().contains(m_run.office->baseUrl() + "/api-docs"));
+    m_run.checkNoCredentialsShown(*m_app);
+}
+
 void JourneyTest::secretsStayInTheKeychain()
 {
     QVERIFY(!m_token.isEmpty());
@@ -543,7 +695,7 @@ void JourneyTest::signsOut()
     QCOMPARE(m_app->state()["routes"].size(), 1u);
     E2E_TRY_VERIFY(!m_app->keychainValue("auth_token"));
     E2E_TRY_VERIFY(m_app->shown("otpForm"));
-    picture("12-signed-out");
+    picture("14-signed-out");
     m_run.checkNoCredentialsShown(*m_app);
 }
 

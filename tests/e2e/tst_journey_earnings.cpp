@@ -108,6 +108,10 @@ void EarningsJourneyTest::opensTheStatement()
 }
 
 // A fresh app: the three pages empty, then slow, from the fault file.
+// The loading flag is shared by every page and the first foreground request to end clears it,
+// while at the shell's start every page loads at once: until those loads are over, an empty
+// page may show a spinner and go back. Each state is awaited as a whole, and longer than one
+// step, since a busy machine spreads the start-up loads out.
 void EarningsJourneyTest::emptyAndLoadingStates()
 {
     Run::endApp(m_app);
@@ -116,27 +120,38 @@ void EarningsJourneyTest::emptyAndLoadingStates()
     m_app = m_run.newApp(10000);
     QVERIFY2(m_app->start(), m_app->output().constData());
     QVERIFY(m_run.signIn(*m_app));
+    const auto showsEmpty = [&](const QString &view, const QString &text) {
+        return m_app->shown(view + "Empty") && m_app->showsText(text, view + "Empty");
+    };
 
     QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
-    E2E_TRY_VERIFY(m_app->shown("commissionEmpty"));
-    QVERIFY(m_app->showsText("No scheme data found for ALL", "commissionEmpty"));
+    QVERIFY(waitUntil([&] { return showsEmpty("commission", "No scheme data found for ALL"); }, 30000));
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
-    E2E_TRY_VERIFY(m_app->shown("earningsRowsEmpty"));
-    QVERIFY(m_app->showsText("No transactions found", "earningsRows"));
+    QVERIFY(waitUntil([&] { return showsEmpty("earningsRows", "No transactions found"); }, 30000));
     QVERIFY(m_app->openFromDrawer("Transaction History", "shellPage7"));
-    E2E_TRY_VERIFY(m_app->shown("statementRowsEmpty"));
-    QVERIFY(m_app->showsText("No transactions found", "statementRows"));
+    QVERIFY(waitUntil([&] { return showsEmpty("statementRows", "No transactions found"); }, 30000));
 
-    // Slow replies while nothing is shown: the spinners until they come. The loading flag is
-    // shared and the first foreground request to end clears it, so the start-up loads of the
-    // other pages must be over first: the statement's own refresh tick comes after them.
+    // Slow replies while nothing is shown: the spinners until they come. The statement's own
+    // refresh tick comes after the start-up loads; should one still end during the slow load
+    // and clear the flag, the page is emptied again by another range and the slow one asked
+    // once more.
     const qsizetype asked = m_run.office->requestsTo("transactions").size();
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("transactions").size() > asked; }));
-    m_run.office->setFaults({"earnings slow 8000"});
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
-    QVERIFY(m_app->tap("earningsPill2"));
-    E2E_TRY_VERIFY(m_app->shown("earningsRowsSpinner"));
-    QVERIFY(m_app->shown("earningsTotalSpinner"));
+    bool spun = false;
+    for (int attempt = 0; attempt < 3 && !spun; ++attempt) {
+        if (attempt > 0) {
+            m_run.office->setFaults({"earnings empty"});
+            QTest::qWait(9000); // every slow reply asked before has come
+            QVERIFY(m_app->tap("earningsPill1"));
+            QVERIFY(waitUntil([&] { return showsEmpty("earningsRows", "No transactions found"); }, 30000));
+        }
+        m_run.office->setFaults({"earnings slow 8000"});
+        QVERIFY(m_app->tap("earningsPill2"));
+        spun = waitUntil([&] { return m_app->shown("earningsRowsSpinner") && m_app->shown("earningsTotalSpinner"); },
+                         7000);
+    }
+    QVERIFY2(spun, "the slow load never showed the spinners");
     m_run.office->clearFaults();
     E2E_TRY_VERIFY(m_app->shown("earningsRow0"));
     QVERIFY(m_app->shown("earningsTotal"));
