@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -85,6 +86,23 @@ template <class F> bool waitUntil(F condition, int timeoutMs = 15000)
         QTest::qWait(50);
     }
     return true;
+}
+
+// Sees a slow foreground load's spinner once. The loading flag is shared by every page and the
+// first foreground request to end clears it: should another page's load end during the slow
+// one, `reset` empties the page again and the slow load is asked once more, up to three times.
+inline bool seesSpinnerOfSlowLoad(const std::function<bool()> &askSlow, const std::function<bool()> &spinning,
+                                  const std::function<bool()> &reset)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0 && !reset())
+            return false;
+        if (!askSlow())
+            return false;
+        if (waitUntil(spinning, 7000))
+            return true;
+    }
+    return false;
 }
 
 // An X server of its own on a free display, so the app draws in a real window.

@@ -132,25 +132,22 @@ void EarningsJourneyTest::emptyAndLoadingStates()
     QVERIFY(waitUntil([&] { return showsEmpty("statementRows", "No transactions found"); }, 30000));
 
     // Slow replies while nothing is shown: the spinners until they come. The statement's own
-    // refresh tick comes after the start-up loads; should one still end during the slow load
-    // and clear the flag, the page is emptied again by another range and the slow one asked
-    // once more.
+    // refresh tick comes after the start-up loads; another range empties the page again.
     const qsizetype asked = m_run.office->requestsTo("transactions").size();
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("transactions").size() > asked; }));
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
-    bool spun = false;
-    for (int attempt = 0; attempt < 3 && !spun; ++attempt) {
-        if (attempt > 0) {
+    const bool spun = seesSpinnerOfSlowLoad(
+        [&] {
+            m_run.office->setFaults({"earnings slow 8000"});
+            return m_app->tap("earningsPill2");
+        },
+        [&] { return m_app->shown("earningsRowsSpinner") && m_app->shown("earningsTotalSpinner"); },
+        [&] {
             m_run.office->setFaults({"earnings empty"});
             QTest::qWait(9000); // every slow reply asked before has come
-            QVERIFY(m_app->tap("earningsPill1"));
-            QVERIFY(waitUntil([&] { return showsEmpty("earningsRows", "No transactions found"); }, 30000));
-        }
-        m_run.office->setFaults({"earnings slow 8000"});
-        QVERIFY(m_app->tap("earningsPill2"));
-        spun = waitUntil([&] { return m_app->shown("earningsRowsSpinner") && m_app->shown("earningsTotalSpinner"); },
-                         7000);
-    }
+            return m_app->tap("earningsPill1")
+                && waitUntil([&] { return showsEmpty("earningsRows", "No transactions found"); }, 30000);
+        });
     QVERIFY2(spun, "the slow load never showed the spinners");
     m_run.office->clearFaults();
     E2E_TRY_VERIFY(m_app->shown("earningsRow0"));

@@ -117,22 +117,21 @@ void HistoryJourneyTest::emptyAndLoadingStates()
     QVERIFY(waitUntil([&] { return showsEmpty("historyFunds", "No fund requests found"); }, 30000));
 
     // Slow replies while nothing is shown: the spinner until they come. The page's own refresh
-    // tick comes after the start-up loads; should one still end during the slow search and
-    // clear the flag, the list is emptied again and the search asked once more.
+    // tick comes after the start-up loads.
     const qsizetype asked = m_run.office->requestsTo("history").size();
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() >= asked + 2; }));
-    bool spun = false;
-    for (int attempt = 0; attempt < 3 && !spun; ++attempt) {
-        if (attempt > 0) {
+    const bool spun = seesSpinnerOfSlowLoad(
+        [&] {
+            m_run.office->setFaults({"history slow 8000"});
+            return m_app->tap("historySearchButton");
+        },
+        [&] { return m_app->shown("historyFundsSpinner"); },
+        [&] {
             m_run.office->setFaults({"history empty"});
             QTest::qWait(9000); // every slow reply asked before has come
-            QVERIFY(m_app->tap("historySearchButton"));
-            QVERIFY(waitUntil([&] { return showsEmpty("historyFunds", "No fund requests found"); }, 30000));
-        }
-        m_run.office->setFaults({"history slow 8000"});
-        QVERIFY(m_app->tap("historySearchButton"));
-        spun = waitUntil([&] { return m_app->shown("historyFundsSpinner"); }, 7000);
-    }
+            return m_app->tap("historySearchButton")
+                && waitUntil([&] { return showsEmpty("historyFunds", "No fund requests found"); }, 30000);
+        });
     QVERIFY2(spun, "the slow search never showed the spinner");
     m_run.office->clearFaults();
     E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
