@@ -55,24 +55,6 @@ bool isShown(const QQuickItem *item)
     return opacity > 0.01 && item->width() > 0 && item->height() > 0;
 }
 
-QString nameOf(const QQuickItem *item);
-
-// Why an item is not shown: the outermost holder that is hidden or faded, or the item's size.
-QString hiddenBy(const QQuickItem *item)
-{
-    QString reason;
-    for (const QQuickItem *i = item; i; i = i->parentItem()) {
-        const QQuickItem *parent = i->parentItem();
-        if (!i->isVisible() && (!parent || parent->isVisible()))
-            reason = "hidden: " + nameOf(i);
-        else if (i->opacity() <= 0.01)
-            reason = "faded: " + nameOf(i) + " at " + QString::number(i->opacity());
-    }
-    if (reason.isEmpty() && (item->width() <= 0 || item->height() <= 0))
-        reason = "no size";
-    return reason;
-}
-
 void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
 {
     if (item->objectName() == name)
@@ -132,6 +114,22 @@ QString nameOf(const QQuickItem *item)
         if (!i->objectName().isEmpty())
             return i == item ? i->objectName() : path + " in " + i->objectName();
     return path;
+}
+
+// Why an item is not shown: the outermost holder that is hidden or faded, or the item's size.
+QString hiddenBy(const QQuickItem *item)
+{
+    QString reason;
+    for (const QQuickItem *i = item; i; i = i->parentItem()) {
+        const QQuickItem *parent = i->parentItem();
+        if (!i->isVisible() && (!parent || parent->isVisible()))
+            reason = "hidden: " + nameOf(i);
+        else if (i->opacity() <= 0.01)
+            reason = "faded: " + nameOf(i) + " at " + QString::number(i->opacity());
+    }
+    if (reason.isEmpty() && (item->width() <= 0 || item->height() <= 0))
+        reason = "no size";
+    return reason;
 }
 
 std::optional<Qt::Key> keyNamed(const QString &name)
@@ -386,10 +384,11 @@ Json AutomationServer::describe(QQuickItem *item) const
     qreal opacity = 1;
     for (const QQuickItem *i = item; i; i = i->parentItem())
         opacity *= i->opacity();
-    Json out{{"found", true}, {"visible", isShown(item)}, {"enabled", item->isEnabled()}, {"onScreen", onScreen},
+    const bool shown = isShown(item);
+    Json out{{"found", true}, {"visible", shown}, {"enabled", item->isEnabled()}, {"onScreen", onScreen},
              {"opacity", opacity}, {"drawn", item->isVisible()},
              {"x", box.x()}, {"y", box.y()}, {"width", box.width()}, {"height", box.height()}};
-    if (!isShown(item))
+    if (!shown)
         out["hiddenBy"] = hiddenBy(item).toStdString();
     const QVariant text = item->property("text");
     if (text.isValid())
