@@ -1,9 +1,12 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QCoro/QCoroTask>
 
 #include "bench_main.h"
 #include "config/app_config.h"
 #include "services/api_service_internals.h"
+#include "support/test_server.h"
 
 namespace {
 // A recharge history reply of about 1 MB, shaped like the server's.
@@ -74,6 +77,39 @@ void BM_BuildRequest(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BuildRequest)->Unit(benchmark::kMicrosecond);
+
+// One recharge POST over loopback and its reply: through Qt's transport on its kept-alive
+// connection (how every POST went before), against a connection of its own sent at most
+// once (how a change goes now). Interleaved, so both see the same load.
+void BM_PostRoundTrip(benchmark::State &state)
+{
+    TestServer server;
+    if (!server.listen()) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    server.setHandler([](const ServerRequest &) {
+        return ServerReply::json({{"success", true}, {"message", "Recharge request accepted"},
+                                  {"data", {{"jobId", 4242}, {"status", "processing"}}}});
+    });
+    AppConfig::set({server.baseUrl(), "482913570", "zMvDSqMGJMT8gL7IU0iIdhJIKz484WFR+j+LGoA7YtSZUdNm2aWj/44oGk8zPCQ=",
+                    "tvxk_a64be0ea0c13ab8f6facc6f1047eb7d422a09b0d"});
+    ApiService api;
+    const QString url = server.baseUrl() + "/api/index.php?endpoint=recharge";
+    const Json body = {{"number", "0771234567"}, {"amount", 500.0}, {"provider_code", "DIA"}, {"source", "windows"}};
+    auto roundTrip = [&](Http::Delivery delivery) {
+        QElapsedTimer timer;
+        timer.start();
+        const ApiReply reply = QCoro::waitFor(api.postReply(url, body, false, delivery));
+        server.clearRequests();
+        return reply.success() ? double(timer.nsecsElapsed()) / 1e6 : -1.0;
+    };
+    roundTrip(Http::Delivery::MayRepeat); // the kept-alive connection, opened once
+    interleavedRatio(
+        state, "qt_ms", [&] { return roundTrip(Http::Delivery::MayRepeat); }, "once_ms",
+        [&] { return roundTrip(Http::Delivery::AtMostOnce); }, "a round trip failed");
+}
+BENCHMARK(BM_PostRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 } // namespace
 
 int main(int argc, char **argv)

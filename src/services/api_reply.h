@@ -62,10 +62,16 @@ public:
     int httpStatus() const { return m_httpStatus; }
     // No answer from the server at all: the request never completed.
     bool gotNoAnswer() const { return m_failure == Failure::Network || m_failure == Failure::TimeOut; }
+    // No whole answer, yet the request may have reached the server: it was written, or
+    // being written, when the connection closed, broke or timed out. Whether the server
+    // carried it out is unknown.
+    bool mayHaveArrived() const { return m_mayHaveArrived; }
+    void setMayHaveArrived(bool arrived) { m_mayHaveArrived = arrived; }
 
 private:
     Json m_map;
     bool m_success = false;
     Failure m_failure = Failure::None;
     int m_httpStatus = 0;
+    bool m_mayHaveArrived = false;
 };

@@ -2,7 +2,7 @@
 
 #include <QFile>
 #include <QHash>
-#include <QHttpMultiPart>
+#include <QLocale>
 #include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
@@ -10,12 +10,14 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QCoro/QCoroNetworkReply>
 #include <memory>
 
 #include "config/app_config.h"
 #include "services/navigator.h"
+#include "services/once_client.h"
 #include "services/token_source.h"
 
 Q_LOGGING_CATEGORY(lcApi, "tovix.api")
@@ -41,6 +43,14 @@ Json failureMap(const QString &message)
 ApiReply failure(const QString &message, Failure kind, int status = 0)
 {
     return ApiReply(failureMap(message), kind, status);
+}
+
+// An exchange that brought no response, under the operation's prefix.
+ApiReply failure(const QString &prefix, const Http::Exchange &exchange)
+{
+    ApiReply reply = failure(prefix + exchange.failure, exchange.kind);
+    reply.setMayHaveArrived(exchange.mayHaveArrived);
+    return reply;
 }
 
 // The client keeps nothing between requests, cookies included.
@@ -151,6 +161,50 @@ QByteArray quotedParameter(const QString &text)
     out.replace('"', "%22").replace('\r', "%0D").replace('\n', "%0A");
     return '"' + out + '"';
 }
+
+// A form-data body laid out as Qt's multipart writer lays it out, boundary form included.
+struct FormBody {
+    QByteArray contentType;
+    QByteArray bytes;
+};
+
+FormBody formBody(const std::vector<std::pair<QString, QString>> &fields, const QByteArray &fileField,
+                  const QByteArray &fileName, const QByteArray &fileType, const QByteArray &content)
+{
+    QByteArray random(24, Qt::Uninitialized);
+    QRandomGenerator::global()->fillRange(reinterpret_cast<quint32 *>(random.data()), random.size() / 4);
+    const QByteArray boundary = "boundary_.oOo._" + random.toBase64();
+    FormBody form;
+    form.contentType = "multipart/form-data; boundary=\"" + boundary + '"';
+    auto part = [&](const Http::HeaderList &headers, const QByteArray &body) {
+        form.bytes += "--" + boundary + "\r\n";
+        for (const auto &[name, value] : headers)
+            form.bytes += name + ": " + value + "\r\n";
+        form.bytes += "\r\n" + body + "\r\n";
+    };
+    for (const auto &field : fields)
+        part({{"Content-Disposition", "form-data; name=" + quotedParameter(field.first)}}, field.second.toUtf8());
+    part({{"Content-Type", fileType},
+          {"Content-Disposition", "form-data; name=" + quotedParameter(QString::fromUtf8(fileField))
+                                      + "; filename=" + quotedParameter(QString::fromUtf8(fileName))}},
+         content);
+    form.bytes += "--" + boundary + "--\r\n";
+    return form;
+}
+
+// The headers Qt adds to every request of its own, so both transports send the same.
+Http::HeaderList qtDefaultHeaders()
+{
+    const QString locale = QLocale::system().name().replace(u'_', u'-');
+    QString language;
+    if (locale == QLatin1String("C"))
+        language = QStringLiteral("en,*");
+    else if (locale.startsWith(QLatin1String("en-")))
+        language = locale + QStringLiteral(",*");
+    else
+        language = locale + QStringLiteral(",en,*");
+    return {{"Accept-Language", language.toLatin1()}};
+}
 } // namespace
 
 ApiService &ApiService::instance()
@@ -160,7 +214,8 @@ ApiService &ApiService::instance()
     return *shared;
 }
 
-ApiService::ApiService(QObject *parent) : QObject(parent), m_nam(new QNetworkAccessManager(this))
+ApiService::ApiService(QObject *parent)
+    : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_once(new OnceClient(this))
 {
     m_nam->setCookieJar(new NoCookies(m_nam));
     m_nam->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
@@ -392,6 +447,15 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
                 *tooLarge = true;
                 reply->abort();
             });
+    // Qt reports no progress for a head alone, so an announced length is read from the head.
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, limit = m_bodyLimit] {
+        bool known = false;
+        const qlonglong announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (*tooLarge || !known || announced <= limit)
+            return;
+        *tooLarge = true;
+        reply->abort();
+    });
     if (!reply->isFinished())
         co_await reply;
 
@@ -418,14 +482,33 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     co_return result;
 }
 
+QCoro::Task<ApiService::Exchange> ApiService::sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
+                                                       std::optional<std::chrono::milliseconds> deadline,
+                                                       Http::Delivery delivery)
+{
+    if (delivery == Http::Delivery::MayRepeat) {
+        QNetworkReply *reply = m_nam->post(makeRequest(target, headers), payload);
+        co_return co_await exchange(reply, deadline);
+    }
+    headers.append(qtDefaultHeaders());
+    // A named request, not a braced temporary in the co_await: GCC 12 destroys such a
+    // temporary twice.
+    Http::OnceRequest request{.url = target.toEncoded(),
+                              .headers = std::move(headers),
+                              .body = std::move(payload),
+                              .deadline = deadline,
+                              .bodyLimit = m_bodyLimit};
+    co_return co_await m_once->post(std::move(request));
+}
+
 QCoro::Task<Json> ApiService::get(QString url, bool withAuth)
 {
     co_return (co_await getReply(std::move(url), withAuth)).takeMap();
 }
 
-QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth)
+QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth, Http::Delivery delivery)
 {
-    co_return (co_await postReply(std::move(url), std::move(body), withAuth)).takeMap();
+    co_return (co_await postReply(std::move(url), std::move(body), withAuth, delivery)).takeMap();
 }
 
 QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
@@ -453,7 +536,7 @@ QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
         const Exchange result = co_await exchange(reply, m_deadline);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix + result.failure, result.kind);
+            co_return failure(networkPrefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "->" << result.response->status;
         std::optional<ApiReply> processed = processResponse(*result.response);
@@ -465,7 +548,7 @@ QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
     }
 }
 
-QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth)
+QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth, Http::Delivery delivery)
 {
     const QString endpoint = loggable(url);
     try {
@@ -480,11 +563,10 @@ QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAut
         }
         const QByteArray payload =
             QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
-        QNetworkReply *reply = m_nam->post(makeRequest(*target, getHeaders(token)), payload);
-        const Exchange result = co_await exchange(reply, m_deadline);
+        const Exchange result = co_await sendPost(*target, getHeaders(token), payload, m_deadline, delivery);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix + result.failure, result.kind);
+            co_return failure(networkPrefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "->" << result.response->status;
         std::optional<ApiReply> processed = processResponse(*result.response);
@@ -525,27 +607,15 @@ QCoro::Task<ApiReply> ApiService::multipartPostReply(QString url, std::vector<st
 
         HeaderList headers = getHeaders(token);
         headers.removeIf([](const auto &h) { return h.first == "Content-Type"; });
-
-        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const auto &field : fields) {
-            QHttpPart part;
-            part.setRawHeader("Content-Disposition", "form-data; name=" + quotedParameter(field.first));
-            part.setBody(field.second.toUtf8());
-            multiPart->append(part);
-        }
-        QHttpPart filePart;
-        filePart.setRawHeader("Content-Type", contentTypeFor(filePath).toUtf8());
-        filePart.setRawHeader("Content-Disposition", "form-data; name=" + quotedParameter(fieldName)
-                                  + "; filename=" + quotedParameter(filePath.split('/').last()));
-        filePart.setBody(content);
-        multiPart->append(filePart);
-
-        QNetworkReply *reply = m_nam->post(makeRequest(*target, headers), multiPart);
-        multiPart->setParent(reply);
-        const Exchange result = co_await exchange(reply, std::nullopt);
+        FormBody form = formBody(fields, fieldName.toUtf8(), filePath.split('/').last().toUtf8(),
+                                 contentTypeFor(filePath).toUtf8(), content);
+        headers.append({"Content-Type", form.contentType});
+        headers.append({QByteArray("MIME-Version"), QByteArray("1.0")});
+        const Exchange result =
+            co_await sendPost(*target, std::move(headers), std::move(form.bytes), std::nullopt, Http::Delivery::AtMostOnce);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed:" << result.failure;
-            co_return failure(uploadPrefix + result.failure, result.kind);
+            co_return failure(uploadPrefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "->" << result.response->status;
         std::optional<ApiReply> processed = processResponse(*result.response);

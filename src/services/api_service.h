@@ -12,10 +12,12 @@
 #include <vector>
 
 #include "services/api_reply.h"
+#include "services/http_exchange.h"
 #include "services/token_source.h"
 #include "utils/json.h"
 
 class Navigator;
+class OnceClient;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
@@ -24,6 +26,10 @@ class QNetworkRequest;
 // object with success, message and data) and never throws: transport and format
 // failures come back as {success: false, message: ...}. The *Reply forms give the same
 // map as an ApiReply, which also says how the exchange went.
+//
+// A POST that changes something on the server (the default) goes through OnceClient and
+// reaches the server at most once; reads sent as POST say MayRepeat and share Qt's
+// long-lived connections, as GETs do. Uploads are always sent once.
 class ApiService : public QObject {
     Q_OBJECT
 public:
@@ -35,14 +41,16 @@ public:
     ~ApiService() override;
 
     QCoro::Task<ApiReply> getReply(QString url, bool withAuth = true);
-    QCoro::Task<ApiReply> postReply(QString url, Json body, bool withAuth = true);
+    QCoro::Task<ApiReply> postReply(QString url, Json body, bool withAuth = true,
+                                    Http::Delivery delivery = Http::Delivery::AtMostOnce);
     // Always carries the token. No time limit.
     QCoro::Task<ApiReply> multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                              QString filePath, QString fieldName = QStringLiteral("image"));
 
     // The reply maps alone.
     QCoro::Task<Json> get(QString url, bool withAuth = true);
-    QCoro::Task<Json> post(QString url, Json body, bool withAuth = true);
+    QCoro::Task<Json> post(QString url, Json body, bool withAuth = true,
+                           Http::Delivery delivery = Http::Delivery::AtMostOnce);
     QCoro::Task<Json> multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
                                     QString filePath, QString fieldName = QStringLiteral("image"));
 
@@ -67,19 +75,9 @@ public:
 
 private:
     friend struct ApiServiceInternals;
-    using HeaderList = QList<QPair<QByteArray, QByteArray>>;
-
-    struct Response {
-        int status = 0;
-        QByteArray contentType;
-        QByteArray body;
-    };
-    // A response, or the kind of failure that kept one from arriving whole.
-    struct Exchange {
-        std::optional<Response> response;
-        QString failure;
-        ApiReply::Failure kind = ApiReply::Failure::Network;
-    };
+    using HeaderList = Http::HeaderList;
+    using Response = Http::Response;
+    using Exchange = Http::Exchange;
 
     QCoro::Task<TokenRead> readToken(bool withAuth);
     // Nothing when the address cannot be parsed or is not http(s).
@@ -97,7 +95,12 @@ private:
     // bytes are not valid in that charset.
     static std::optional<QByteArray> decodeBody(const QByteArray &body, const QByteArray &contentType);
 
+    // A POST of the given payload, through the transport its delivery asks for.
+    QCoro::Task<Exchange> sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
+                                   std::optional<std::chrono::milliseconds> deadline, Http::Delivery delivery);
+
     QNetworkAccessManager *m_nam = nullptr;
+    OnceClient *m_once = nullptr;
     TokenSource *m_tokenSource = nullptr;
     Navigator *m_navigator = nullptr;
     std::chrono::milliseconds m_deadline = defaultDeadline;

@@ -37,6 +37,15 @@ ApiRequest post(const QString &endpoint, Json body, const Query &extra = {},
     return r;
 }
 
+// A read that travels as POST: sending it twice changes nothing, so it shares Qt's
+// long-lived connections (and their resend) with the GETs.
+ApiRequest postRead(const QString &endpoint, Json body)
+{
+    ApiRequest r = post(endpoint, std::move(body));
+    r.delivery = Http::Delivery::MayRepeat;
+    return r;
+}
+
 ApiRequest multipart(const QString &endpoint, Query fields, const QString &filePath,
                      const QString &fileField)
 {
@@ -76,7 +85,8 @@ QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request)
     case ApiRequest::Method::Get:
         co_return co_await api.getReply(request.url, request.withAuth);
     case ApiRequest::Method::PostJson:
-        co_return co_await api.postReply(request.url, std::move(request.body), request.withAuth);
+        co_return co_await api.postReply(request.url, std::move(request.body), request.withAuth,
+                                         request.delivery);
     case ApiRequest::Method::Multipart:
         co_return co_await api.multipartPostReply(request.url, std::move(request.fields),
                                                   request.filePath, request.fileField);
@@ -181,7 +191,7 @@ ApiRequest getPackages(const QString &providerCode)
 {
     Json body = Json::object();
     body["provider_code"] = text(providerCode);
-    return post("get_packages", std::move(body));
+    return postRead("get_packages", std::move(body));
 }
 
 ApiRequest recharge(const QString &number, double amount, const QString &providerCode)
@@ -203,7 +213,7 @@ ApiRequest rechargeHistory(const std::optional<QString> &fromDate,
                            const std::optional<QString> &toDate,
                            const std::optional<QString> &search)
 {
-    return post("history", historyBody("recharge", fromDate, toDate, search));
+    return postRead("history", historyBody("recharge", fromDate, toDate, search));
 }
 
 ApiRequest globalHistorySearch(const QString &search, const QString &providerCode)
@@ -213,14 +223,14 @@ ApiRequest globalHistorySearch(const QString &search, const QString &providerCod
     body["search"] = text(search);
     body["global"] = 1;
     body["provider"] = text(providerCode);
-    return post("history", std::move(body));
+    return postRead("history", std::move(body));
 }
 
 ApiRequest fundHistory(const std::optional<QString> &fromDate,
                        const std::optional<QString> &toDate,
                        const std::optional<QString> &search)
 {
-    return post("history", historyBody("fund", fromDate, toDate, search));
+    return postRead("history", historyBody("fund", fromDate, toDate, search));
 }
 
 ApiRequest fundRequest(double amount, const QString &method,
@@ -261,7 +271,7 @@ ApiRequest earnings(const std::optional<QString> &period,
     body["period"] = textOrNull(period);
     body["from_date"] = textOrNull(fromDate);
     body["to_date"] = textOrNull(toDate);
-    return post("earnings", std::move(body));
+    return postRead("earnings", std::move(body));
 }
 
 ApiRequest commissions() { return get("commissions"); }

@@ -3,6 +3,7 @@
 // here and send it with Endpoints::send, so addresses, token rules and body keys live in one
 // place.
 #include "services/api_reply.h"
+#include "services/http_exchange.h"
 #include "utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -24,6 +25,9 @@ struct ApiRequest {
     Method method = Method::Get;
     // Whether the stored token goes with it; uploads always carry it.
     bool withAuth = true;
+    // PostJson: a change on the server is sent at most once; reads say MayRepeat.
+    // GETs are reads and uploads are always sent once.
+    Http::Delivery delivery = Http::Delivery::AtMostOnce;
     // PostJson: the body object, keys in wire order. Null for the other methods.
     Json body;
     // Multipart: the text fields in wire order, and the one file part.

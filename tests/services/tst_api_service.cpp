@@ -7,6 +7,7 @@
 
 #include "config/app_config.h"
 #include "services/api_service.h"
+#include "services/endpoints.h"
 #include "services/navigator.h"
 #include "support/client_check.h"
 #include "support/scripted_tokens.h"
@@ -102,6 +103,32 @@ private slots:
         ApiService::whatsappSupportNumber = QStringLiteral("before");
         server.clearRequests();
         server.setHandler({});
+        server.setCloseReusedConnections(false);
+    }
+
+    // Every request that changes something on the server, as the app builds it.
+    ApiRequest change(const QString &name)
+    {
+        using namespace Endpoints;
+        const QString picture = files.filePath("picture.png");
+        QFile f(picture);
+        f.open(QIODevice::WriteOnly);
+        f.write("png-bytes");
+        f.close();
+        if (name == "recharge") return recharge("0771234567", 500.0, "DLG");
+        if (name == "fund request") return fundRequest(4321.0, "bank", QStringLiteral("BOC"));
+        if (name == "fund request with receipt") return fundRequestWithReceipt(4321.0, "bank", std::nullopt, picture);
+        if (name == "fund request delete") return deleteFundRequest(7);
+        if (name == "create complaint") return createComplaint(42);
+        if (name == "complaint message") return sendComplaintMessage(3, "hello");
+        if (name == "complaint file") return sendComplaintMessageWithFile(3, "see", picture);
+        if (name == "delete complaint") return deleteComplaint(3);
+        if (name == "assistant") return sendChatMessage("status of my last recharge?");
+        if (name == "update profile") return updateUsername("nimal");
+        if (name == "profile picture") return uploadProfileImage(picture);
+        if (name == "login") return login("demo", "pass word");
+        if (name == "request otp") return requestOtp("0771234567");
+        return verifyOtp("0771234567", "4821");
     }
 
     void buildsTheQuery_data()
@@ -568,6 +595,120 @@ private slots:
         }
     }
 
+    // A change reaches the server at most once, whatever the connection does; a reply that
+    // never came whole leaves its outcome unknown, unless the request was never written.
+    void sendsAChangeAtMostOnce_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("fault");
+        const QStringList calls = {"recharge", "fund request", "fund request with receipt", "fund request delete",
+                                   "create complaint", "complaint message", "complaint file", "delete complaint",
+                                   "assistant", "update profile", "profile picture", "login", "request otp",
+                                   "verify otp"};
+        for (const QString &call : calls) {
+            for (const char *fault : {"acted, then hung up", "idle connection closed", "reset mid-reply",
+                                      "time-out", "refused"}) {
+                const bool upload = call.contains("receipt") || call.contains("file") || call.contains("picture");
+                if (upload && QByteArray(fault) == "time-out")
+                    continue; // uploads have no time limit
+                QTest::addRow("%s, %s", qPrintable(call), fault) << call << QString(fault);
+            }
+        }
+    }
+
+    void sendsAChangeAtMostOnce()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, fault);
+        api->setDeadline(std::chrono::milliseconds(300));
+        TestServer closed;
+        const ServerReply done = ServerReply::json({{"success", true}, {"data", {{"jobId", 88}}}});
+        if (fault == "acted, then hung up") {
+            server.enqueue(ServerReply::hangUp());
+        } else if (fault == "idle connection closed") {
+            // A read first leaves a kept-alive connection that the server drops at the next request.
+            server.setCloseReusedConnections(true);
+            server.enqueue(ServerReply::json({{"success", true}}));
+            QVERIFY(QCoro::waitFor(api->getReply(url("endpoint=banners"))).success());
+            server.enqueue(done);
+        } else if (fault == "reset mid-reply") {
+            server.enqueue(done.cutByReset());
+        } else if (fault == "time-out") {
+            server.enqueue(ServerReply(done).withDelay(3000));
+        } else {
+            QVERIFY(closed.listen());
+            AppConfig::set({closed.baseUrl(), appId, serverKey, restApiKey});
+        }
+        const ApiRequest request = change(call);
+        const QByteArray endpoint = QUrl(request.url).query().section('&', 0, 0).toUtf8();
+        closed.close(); // nothing listens there any more
+        AppConfig::set({server.baseUrl(), appId, serverKey, restApiKey});
+
+        const ApiReply reply = QCoro::waitFor(Endpoints::send(*api, request));
+
+        qsizetype arrived = 0;
+        for (const ServerRequest &r : server.requests())
+            arrived += r.method == "POST" && r.rawQuery().startsWith(endpoint);
+        const QString prefix = request.method == ApiRequest::Method::Multipart ? "Upload error: " : "Network error: ";
+        if (fault == "refused") {
+            QCOMPARE(arrived, 0);
+            QCOMPARE(dump(reply.map()), dump(failureMap(prefix + "Connection refused")));
+            QVERIFY(!reply.mayHaveArrived());
+            return;
+        }
+        QCOMPARE(arrived, 1);
+        if (fault == "idle connection closed") {
+            // A fresh connection of its own: the closed one never carried it.
+            QVERIFY(reply.success());
+            return;
+        }
+        const bool late = fault == "time-out";
+        QCOMPARE(dump(reply.map()),
+                 dump(failureMap(prefix + (late ? "Request timed out" : "Connection closed by the server"))));
+        QCOMPARE(kindOf(reply), QString(late ? "timeout" : "network"));
+        QVERIFY(reply.mayHaveArrived());
+    }
+
+    // The fault above is real: Qt's own transport sends a request twice when the server acts
+    // and hangs up, which is why changes never go through it.
+    void qtSendsARequestTwiceWhenTheServerHangsUp()
+    {
+        server.enqueue(ServerReply::hangUp());
+        server.enqueue(ServerReply::json({{"success", true}}));
+        const ApiReply reply =
+            QCoro::waitFor(api->postReply(url("endpoint=history"), Json::object(), true, Http::Delivery::MayRepeat));
+        QVERIFY(reply.success());
+        QCOMPARE(server.requests().size(), 2);
+        QCOMPARE(server.requests()[0].body, server.requests()[1].body);
+    }
+
+    // An upload's body is laid out exactly as Qt's multipart writer laid it out.
+    void laysOutAFormAsBefore()
+    {
+        const QString path = files.filePath("Receipt.PNG");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\x89PNG\r\n--x", 10));
+        f.close();
+        server.enqueue(ServerReply::json({{"success", true}}));
+        QVERIFY(QCoro::waitFor(api->multipartPostReply(url("endpoint=fund_request"),
+                                                       {{"amount", "500.0"}, {"bank \"name\"", "B\r\nX"}}, path))
+                    .success());
+        const ServerRequest &got = server.requests().value(0);
+        const QByteArray type = got.header("Content-Type");
+        const QRegularExpression form(R"re(^multipart/form-data; boundary="(boundary_\.oOo\._[A-Za-z0-9+/]{32})"$)re");
+        const QRegularExpressionMatch match = form.match(QString::fromLatin1(type));
+        QVERIFY2(match.hasMatch(), type.constData());
+        const QByteArray b = match.captured(1).toLatin1();
+        QCOMPARE(got.header("MIME-Version"), QByteArray("1.0"));
+        QCOMPARE(got.body, "--" + b + "\r\nContent-Disposition: form-data; name=\"amount\"\r\n\r\n500.0\r\n"
+                           "--" + b + "\r\nContent-Disposition: form-data; name=\"bank %22name%22\"\r\n\r\nB\r\nX\r\n"
+                           "--" + b + "\r\nContent-Type: image/png\r\n"
+                                      "Content-Disposition: form-data; name=\"image\"; filename=\"Receipt.PNG\"\r\n\r\n"
+                           + QByteArray("\x89PNG\r\n--x", 10) + "\r\n--" + b + "--\r\n");
+        QVERIFY(!got.hasHeader("Expect"));
+    }
+
     // Runs last: it changes the process-wide default TLS configuration.
     void refusesAnUntrustedCertificate()
     {
@@ -580,6 +721,10 @@ private slots:
         const QString address = tls.baseUrl() + "/api/index.php?endpoint=get_profile";
 
         QCOMPARE(dump(QCoro::waitFor(api->get(address))), dump(failureMap("Network error: TLS handshake failed")));
+        // A change goes through the other transport, which trusts no more.
+        const ApiReply refused = QCoro::waitFor(api->postReply(address, Json::object()));
+        QCOMPARE(dump(refused.map()), dump(failureMap("Network error: TLS handshake failed")));
+        QVERIFY(!refused.mayHaveArrived());
         QVERIFY(tls.requests().isEmpty());
 
         // The same server is reached once its certificate is trusted: the refusal was about trust.
@@ -588,7 +733,8 @@ private slots:
         QSslConfiguration::setDefaultConfiguration(config);
         ApiService trusting;
         QCOMPARE(dump(QCoro::waitFor(trusting.get(address, false))), QString(R"({"success":true})"));
-        QCOMPARE(tls.requests().size(), 1);
+        QCOMPARE(dump(QCoro::waitFor(trusting.post(address, Json::object(), false))), QString(R"({"success":true})"));
+        QCOMPARE(tls.requests().size(), 2);
     }
 };
 

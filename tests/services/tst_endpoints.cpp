@@ -46,6 +46,32 @@ QString methodName(ApiRequest::Method m)
 // JSON text written with single quotes, to keep the table readable.
 QString j(const char *text) { return QString::fromUtf8(text).replace(QLatin1Char('\''), QLatin1Char('"')); }
 
+// The headers as a set, names in lower case; "Connection" names only how the transport
+// keeps the connection.
+QList<QByteArray> headerSet(const HeaderList &headers)
+{
+    QList<QByteArray> out;
+    for (const auto &[name, value] : headers) {
+        if (name.compare("Connection", Qt::CaseInsensitive) != 0)
+            out << name.toLower() + ": " + value;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The client's own headers in the order sent.
+HeaderList clientHeaders(const HeaderList &headers)
+{
+    static const QList<QByteArray> names = {"content-type", "accept", "x-app-id", "x-server-key",
+                                            "x-rest-api-key", "authorization"};
+    HeaderList out;
+    for (const auto &h : headers) {
+        if (names.contains(h.first.toLower()))
+            out.append(h);
+    }
+    return out;
+}
+
 QStringList fieldList(const ApiRequest &r)
 {
     QStringList out;
@@ -227,6 +253,11 @@ private slots:
         QCOMPARE(request.url, url);
         QCOMPARE(methodName(request.method), method);
         QCOMPARE(request.withAuth, withAuth);
+        // Only reads may be sent twice by the transport; every other POST changes something.
+        static const QStringList readsByPost = {"get_packages", "history", "earnings"};
+        const QString endpoint = url.section(QStringLiteral("endpoint="), 1).section(QLatin1Char('&'), 0, 0);
+        if (method == QLatin1String("POST"))
+            QCOMPARE(request.delivery == Http::Delivery::MayRepeat, readsByPost.contains(endpoint));
         if (method == QLatin1String("POST")) {
             QVERIFY(request.body.is_object());
             QCOMPARE(QString::fromStdString(request.body.dump()), body);
@@ -298,6 +329,32 @@ private slots:
             QCOMPARE(filePart->contentType, contentTypeOf(request.filePath));
             QCOMPARE(filePart->data, fileBytes);
         }
+    }
+
+    void changesLeaveAsReadsDo_data() { catalogue_data(); }
+
+    // A change travels on a connection of its own, through another transport, yet its bytes
+    // are the ones Qt's transport sends for the same request.
+    void changesLeaveAsReadsDo()
+    {
+        QFETCH(ApiRequest, request);
+        if (request.method != ApiRequest::Method::PostJson || request.delivery != Http::Delivery::AtMostOnce)
+            return;
+        ApiRequest asRead = request;
+        asRead.delivery = Http::Delivery::MayRepeat;
+        server.clearRequests();
+        server.enqueue(ServerReply::json({{"success", true}}));
+        server.enqueue(ServerReply::json({{"success", true}}));
+        QVERIFY(QCoro::waitFor(Endpoints::send(api, asRead)).success());
+        QVERIFY(QCoro::waitFor(Endpoints::send(api, request)).success());
+        QCOMPARE(server.requests().size(), 2);
+        const ServerRequest &viaQt = server.requests()[0];
+        const ServerRequest &once = server.requests()[1];
+        QCOMPARE(once.method, viaQt.method);
+        QCOMPARE(once.target, viaQt.target);
+        QCOMPARE(once.body, viaQt.body);
+        QCOMPARE(clientHeaders(once.headers), clientHeaders(viaQt.headers));
+        QCOMPARE(headerSet(once.headers), headerSet(viaQt.headers));
     }
 
     void amountText_data()

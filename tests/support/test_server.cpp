@@ -11,6 +11,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sys/socket.h>
+
 namespace {
 constexpr qsizetype maxHeadBytes = 64 * 1024;
 constexpr qsizetype endlessChunk = 1024;
@@ -294,6 +296,26 @@ ServerReply &ServerReply::withDelay(int ms)
     return *this;
 }
 
+ServerReply ServerReply::hangUp()
+{
+    ServerReply reply;
+    reply.raw = QByteArray();
+    reply.closeAfter = true;
+    return reply;
+}
+
+ServerReply ServerReply::cutByReset() const
+{
+    ServerReply cut = *this;
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonFor(status) + "\r\n";
+    for (const auto &h : headers)
+        head += h.first + ": " + h.second + "\r\n";
+    head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+    cut.raw = head + body.left(body.size() / 2);
+    cut.resetAfter = true;
+    return cut;
+}
+
 // ---- TestServer ----
 
 struct TestServer::Connection : QObject {
@@ -301,6 +323,7 @@ struct TestServer::Connection : QObject {
     QByteArray buffer;
     bool busy = false;
     bool dead = false;
+    int answered = 0;
 };
 
 TestServer::TestServer(QObject *parent) : QObject(parent) {}
@@ -483,6 +506,10 @@ void TestServer::respond(Connection *c, const ServerRequest &request)
     if (m_observer)
         m_observer(request);
     emit requestReceived();
+    if (m_closeReused && c->answered > 0) {
+        c->socket->disconnectFromHost();
+        return;
+    }
 
     ServerReply reply;
     if (!m_queue.empty()) {
@@ -508,6 +535,7 @@ void TestServer::send(Connection *c, const ServerReply &reply)
     if (c->dead)
         return;
     QTcpSocket *socket = c->socket;
+    ++c->answered;
     if (reply.raw) {
         socket->write(*reply.raw);
     } else {
@@ -538,6 +566,15 @@ void TestServer::send(Connection *c, const ServerReply &reply)
             return; // the connection stays busy until the client goes away
         }
         socket->write(reply.body);
+    }
+    if (reply.resetAfter) {
+        // Linger off with a zero timeout: closing sends a reset, not an orderly end.
+        socket->flush();
+        socket->waitForBytesWritten(1000);
+        const linger off{1, 0};
+        ::setsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        socket->abort();
+        return;
     }
     if (reply.closeAfter) {
         socket->disconnectFromHost();

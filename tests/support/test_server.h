@@ -66,12 +66,18 @@ struct ServerReply {
     int delayMs = 0;         // wait before sending anything
     bool endless = false;    // send the head, then body bytes forever (the body repeats)
     bool closeAfter = false; // close the connection once sent
+    bool resetAfter = false; // reset the connection once sent (a crash, a dropped route)
     std::optional<QByteArray> raw; // sent verbatim instead of a built response
 
     static ServerReply json(const Json &value, int status = 200);
     static ServerReply text(const QByteArray &body, const QByteArray &contentType, int status = 200);
     ServerReply &withHeader(const QByteArray &name, const QByteArray &value);
     ServerReply &withDelay(int ms);
+    // Nothing sent back, the connection closed: a server that did the work and crashed, or a
+    // proxy that lost the reply.
+    static ServerReply hangUp();
+    // The head and half of this reply's body, then a reset.
+    ServerReply cutByReset() const;
 };
 
 class TestServer : public QObject {
@@ -96,6 +102,10 @@ public:
     void setHandler(Handler handler);
     // Called with every request as it arrives (after it is logged).
     void setObserver(std::function<void(const ServerRequest &)> observer);
+    // A kept-alive connection that already answered closes, unanswered, as soon as its next
+    // request arrives: the race of a server closing an idle connection while the client
+    // writes on it. The request is still logged: it reached the server.
+    void setCloseReusedConnections(bool close) { m_closeReused = close; }
 
     const QList<ServerRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -124,4 +134,5 @@ private:
     std::function<void(const ServerRequest &)> m_observer;
     QList<ServerRequest> m_requests;
     QList<Connection *> m_connections;
+    bool m_closeReused = false;
 };
