@@ -164,10 +164,11 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
         return false;
     m_window->installEventFilter(new BackKeyDispatcher(context, m_window));
     // The back-office client reads the stored token and diverts through the root navigator.
-    // While the agent is signed in, a token the keyring cannot give holds the request back.
+    // While the agent is signed in, a token the keyring cannot give holds the request back;
+    // not while a sign-out removes it.
     static StorageTokenSource tokenSource([] {
         const AuthProvider *auth = holders().auth.data();
-        return auth && auth->isAuthenticated();
+        return auth && auth->isAuthenticated() && !auth->isSigningOut();
     });
     ApiService::instance().setTokenSource(&tokenSource);
     ApiService::instance().setNavigator(context->rootNavigator());

@@ -72,9 +72,17 @@ QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString meth
         request = Endpoints::fundRequestWithReceipt(amount, method, bankName, *receiptPath);
     else
         request = Endpoints::fundRequest(amount, method, bankName);
+    const quint64 session = m_session;
     ApiReply reply = co_await send(std::move(request));
-    if (self)
-        setLoading(false);
+    if (!self)
+        co_return std::move(reply).takeMap();
+    setLoading(false);
+    if (!reply.success() && reply.mayHaveArrived()) {
+        reply = unknownOutcome(reply);
+        // At once: a request the server took shows as its pending row.
+        if (session == m_session)
+            Tasks::detach(fetchFundHistory(), "fetchFundHistory");
+    }
     co_return std::move(reply).takeMap();
 }
 

@@ -59,6 +59,14 @@ struct DataOutcome {
     explicit operator bool() const { return ok(); }
 };
 
+// What a message send came to.
+struct SendOutcome {
+    QString failure;    // not empty: the message did not reach the server, or it refused it
+    DataOutcome reload; // the assistant's history as reloaded after the send, when it was
+
+    bool sent() const { return failure.isEmpty(); }
+};
+
 // The optional arguments of the history fetches.
 struct HistoryQuery {
     std::optional<QString> fromDate; // "yyyy-MM-dd"
@@ -218,12 +226,12 @@ public:
     QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId);
     void setActiveComplaint(const ComplaintModel &complaint);
     // Shows the message at once; false when it was refused or not sent.
-    QCoro::Task<bool> sendComplaintMessage(qint64 complaintId, QString text,
+    QCoro::Task<SendOutcome> sendComplaintMessage(qint64 complaintId, QString text,
                                            std::optional<QString> filePath = std::nullopt);
 
     // The assistant chat.
     QCoro::Task<DataOutcome> fetchChatHistory();
-    QCoro::Task<DataOutcome> sendChatMessage(QString text);
+    QCoro::Task<SendOutcome> sendChatMessage(QString text);
     QCoro::Task<bool> clearChatHistory();
 
 signals:

@@ -73,6 +73,11 @@ QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString provid
         } else {
             reply = ApiReply(Json{{"success", false}, {"message", "Recharge failed"}});
         }
+    } else if (reply.mayHaveArrived()) {
+        reply = unknownOutcome(reply);
+        // At once: a recharge the server took shows as its processing row.
+        if (session == m_session)
+            Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory");
     }
     emit changed();
     co_return std::move(reply).takeMap();

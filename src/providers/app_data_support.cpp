@@ -106,12 +106,12 @@ void AppDataProvider::setActiveComplaint(const ComplaintModel &complaint)
     emit changed();
 }
 
-QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
-                                                        std::optional<QString> filePath)
+QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
+                                                               std::optional<QString> filePath)
 {
     const bool withFile = filePath && !filePath->isEmpty();
     if (text.trimmed().isEmpty() && !withFile)
-        co_return false;
+        co_return SendOutcome{.failure = QStringLiteral("Nothing to send")};
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
     const QString shown = text.isEmpty() && withFile ? QStringLiteral("File attachment") : text;
@@ -153,7 +153,7 @@ QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QStr
         request = Endpoints::sendComplaintMessage(complaintId, text);
     const ApiReply reply = co_await send(std::move(request));
     if (!self)
-        co_return false;
+        co_return SendOutcome{.failure = QStringLiteral("The app was closing")};
     std::optional<ComplaintMessageModel> confirmed;
     if (const Json *data = reply.data(); reply.success() && data) {
         confirmed = ComplaintMessageModel::fromJson(*data);
@@ -175,7 +175,8 @@ QCoro::Task<bool> AppDataProvider::sendComplaintMessage(qint64 complaintId, QStr
         }
     }
     emit changed();
-    co_return confirmed.has_value();
+    // A reply that says success but cannot be read still means the server has the message.
+    co_return SendOutcome{.failure = reply.success() ? QString() : sendFailure(reply)};
 }
 
 QCoro::Task<> AppDataProvider::cleanupActiveComplaintIfEmpty()
@@ -213,7 +214,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
     return fetch(std::move(rule), std::move(slot));
 }
 
-QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
+QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
 {
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
@@ -224,7 +225,7 @@ QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
     debugLine(QStringLiteral("DEBUG: Sending AI message to handler: ") + text);
     const ApiReply reply = co_await send(Endpoints::sendChatMessage(text));
     if (!self)
-        co_return {};
+        co_return SendOutcome{.failure = QStringLiteral("The app was closing")};
     debugLine(QStringLiteral("DEBUG: AI Response received: ") + jsonDump(reply.map()));
 
     bool fetchHistory = true;
@@ -254,9 +255,9 @@ QCoro::Task<DataOutcome> AppDataProvider::sendChatMessage(QString text)
             }
         }
     }
-    DataOutcome outcome;
+    SendOutcome outcome{.failure = reply.success() ? QString() : sendFailure(reply)};
     if (fetchHistory) {
-        outcome = co_await fetchChatHistory();
+        outcome.reload = co_await fetchChatHistory();
         if (!self)
             co_return outcome;
     }

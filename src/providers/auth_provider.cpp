@@ -472,11 +472,13 @@ QCoro::Task<void> AuthProvider::logout()
         if (!self)
             co_return;
     }
+    ++m_signingOut;
     const StorageStatus cleared = co_await m_authService.logout();
     if (!cleared)
         qCDebug(lcProviders).noquote() << "DEBUG: logout could not clear every stored value:" << cleared.error;
     if (!self)
         co_return;
+    --m_signingOut;
     m_user.reset();
     m_isAuthenticated = false;
     m_errorMessage.reset();

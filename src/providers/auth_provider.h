@@ -43,6 +43,8 @@ public:
 
     const std::optional<UserModel> &user() const { return m_user; }
     bool isAuthenticated() const { return m_isAuthenticated; }
+    // A sign-out is clearing the stores: the token goes before the flag above does.
+    bool isSigningOut() const { return m_signingOut > 0; }
     bool isLoading() const { return m_isLoading; }
     const std::optional<QString> &errorMessage() const { return m_errorMessage; }
     const std::optional<QString> &otpMessage() const { return m_otpMessage; }
@@ -109,6 +111,7 @@ private:
     bool m_isAuthenticated = false;
     // Moves on at the start of every logout, so replies already on their way know.
     quint64 m_session = 0;
+    int m_signingOut = 0; // logouts running
     QPointer<QObject> m_beforeSignOutOwner;
     SignOutStep m_beforeSignOut;
 };

@@ -15,18 +15,20 @@ QString StorageTokenSource::lostText()
 QCoro::Task<TokenRead> StorageTokenSource::readToken()
 {
     const SecureResult entry = co_await StorageService::readTokenEntry();
-    if (!entry.failed()) {
+    const bool signedIn = m_signedIn && m_signedIn();
+    if (entry.ok() || !signedIn) {
         m_lossTold = false;
         TokenRead read;
         if (entry.ok())
             read.token = entry.value;
         co_return read;
     }
-    if (!m_signedIn || !m_signedIn())
-        co_return TokenRead{};
+    // Signed in, the token cannot have gone: a store that fails, or one that answers "not
+    // found" (a keyring daemon the bus restarted with another collection), has lost it.
     if (!m_lossTold) {
         m_lossTold = true;
-        qCInfo(lcServices).noquote() << "Secure storage read error for auth_token:" << entry.error;
+        qCInfo(lcServices).noquote() << "Secure storage read error for auth_token:"
+                                     << (entry.failed() ? entry.error : QStringLiteral("the token is missing"));
         ToastHelper::showError(lostText());
     }
     co_return TokenRead{std::nullopt, lostText()};

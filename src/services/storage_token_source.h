@@ -4,9 +4,9 @@
 #include <functional>
 
 // Gives the back-office client the token stored now: read from the secure store at every
-// call, never kept in memory. While a sign-in is in force, a store that does not answer
-// fails the read (the agent is told once per loss, by an error toast); before sign-in it
-// reads as no token, so those requests still go out.
+// call, never kept in memory. While a sign-in is in force, a store that does not answer, or
+// answers that the token is not there, fails the read (the agent is told once per loss, by
+// an error toast); before sign-in either reads as no token, so those requests still go out.
 class StorageTokenSource : public TokenSource {
 public:
     using SignedIn = std::function<bool()>;

@@ -307,7 +307,7 @@ private slots:
         QCoro::waitFor(provider->fetchComplaintMessages(complaint->id));
         QCOMPARE(provider->getComplaintMessages(complaint->id).first().role, QString("support"));
 
-        QVERIFY(QCoro::waitFor(provider->sendComplaintMessage(complaint->id, "The number got no credit")));
+        QVERIFY(QCoro::waitFor(provider->sendComplaintMessage(complaint->id, "The number got no credit")).sent());
         QCoro::waitFor(provider->fetchComplaintMessages(complaint->id));
         const auto thread = provider->getComplaintMessages(complaint->id);
         QCOMPARE(thread.size(), 3);
@@ -322,12 +322,12 @@ private slots:
 
     void assistantAnswersAtOnceOrThroughAQueuedJob()
     {
-        QVERIFY(QCoro::waitFor(provider->sendChatMessage("What is my balance?")).ok());
+        QVERIFY(QCoro::waitFor(provider->sendChatMessage("What is my balance?")).sent());
         QCOMPARE(provider->chatMessages().size(), 2);
         QVERIFY(provider->chatMessages().last().message.startsWith("Your current balance is Rs. "));
 
         // Asking about a recharge queues a job; its answer comes with the history after it ends.
-        QVERIFY(QCoro::waitFor(provider->sendChatMessage("Check the status of my last recharge")).ok());
+        QVERIFY(QCoro::waitFor(provider->sendChatMessage("Check the status of my last recharge")).sent());
         QVERIFY(!provider->isAiTyping());
         QTRY_VERIFY(provider->chatMessages().last().message.startsWith("Your last recharge of Rs. "));
         QCOMPARE(provider->chatMessages().last().role, QString("bot"));

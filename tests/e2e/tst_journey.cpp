@@ -697,6 +697,9 @@ void JourneyTest::signsOut()
     E2E_TRY_VERIFY(m_app->shown("otpForm"));
     picture("14-signed-out");
     m_run.checkNoCredentialsShown(*m_app);
+    // The token went with the sign-out, not with a keyring that failed.
+    QTest::qWait(500);
+    QVERIFY2(!m_app->toasted("Secure storage stopped answering"), qPrintable(m_app->toasts().join(" | ")));
 }
 
 void JourneyTest::consoleAndLogsHoldNoSecrets()

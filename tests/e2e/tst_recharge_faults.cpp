@@ -22,6 +22,8 @@ private slots:
     void cleanup();
     void badReplyToRecharge_data();
     void badReplyToRecharge();
+    void lostReplyToRecharge_data();
+    void lostReplyToRecharge();
     void backOfficeStopsDuringSubmission();
     void maintenanceBeforePayNow();
     void badRepliesWhileTracking_data();
@@ -105,6 +107,54 @@ void RechargeFaultsTest::badReplyToRecharge()
     checkFormKept(*m_app);
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
+}
+
+void RechargeFaultsTest::lostReplyToRecharge_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::newRow("carried out, then hung up") << "drop";
+    QTest::newRow("carried out, reset mid-reply") << "reset";
+}
+
+// The back office carries the recharge out and the reply is lost: one POST, however the
+// connection ended; the agent is told the outcome is unknown, not that it failed, and the
+// history is asked for at once, so the recharge the server took shows on home.
+void RechargeFaultsTest::lostReplyToRecharge()
+{
+    QFETCH(QString, fault);
+    m_app = m_run.newApp();
+    QVERIFY(signIn(*m_app));
+    QVERIFY(openForm(*m_app));
+    m_run.office->setFaults({"recharge " + fault});
+    const qsizetype before = m_run.office->requestsTo("recharge").size();
+    QVERIFY(sendRecharge(*m_app));
+    const QString told = "The server may have received this request: check the history before trying again.";
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 10000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY(m_app->toasted("Network error: Connection closed by the server"));
+    checkFormKept(*m_app);
+    // The history right after the recharge, not at the home page's next 4 s refresh.
+    const auto historyAfterRecharge = [&] {
+        const QList<QByteArray> lines = m_run.office->requestLog().split('\n');
+        qsizetype last = -1;
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            if (lines[i].contains("endpoint=recharge&"))
+                last = i;
+        for (qsizetype i = last + 1; last >= 0 && i < lines.size(); ++i)
+            if (lines[i].contains("endpoint=history&"))
+                return true;
+        return false;
+    };
+    QVERIFY(waitUntil(historyAfterRecharge, 1500));
+    m_run.office->clearFaults();
+    QTest::qWait(1000);
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
+
+    // Home lists the recharge the server took: back from the form, back from the operators.
+    QVERIFY(m_app->key("Escape"));
+    E2E_TRY_VERIFY(m_app->shown("providerTile:" + operatorName));
+    QVERIFY(m_app->key("Escape"));
+    QVERIFY2(waitUntil([&] { return m_app->showsText(number, "recentRow0"); }),
+             qPrintable(m_app->texts().join(" | ")));
 }
 
 // The back office dies while the recharge waits for its answer; when it is back, nothing is

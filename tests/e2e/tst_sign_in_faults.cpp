@@ -24,13 +24,15 @@ private slots:
     void linkDropsAndComesBack();
     void keyringUnusable_data();
     void keyringUnusable();
+    void keyringLostWhileSignedIn_data();
     void keyringLostWhileSignedIn();
     void noSessionBus();
     void filesArePrivate();
 
 private:
-    // A session bus of its own for the app, with a bus configuration that activates nothing.
-    QString bareBusConfig();
+    // A session bus of its own for the app, with a bus configuration that activates nothing,
+    // or the services of the given folder.
+    QString bareBusConfig(const QString &serviceFolder = {});
     // A keyring folder of the app's own, for a keyring daemon started inside that bus.
     QString keyringFolder();
     // A password sign-in the missing keyring refuses: empty when it went so.
@@ -244,14 +246,15 @@ void SignInFaultsTest::keyringUnusable()
     qInfo().noquote() << "told:" << m_app->toasts().join(" | ");
 }
 
-QString SignInFaultsTest::bareBusConfig()
+QString SignInFaultsTest::bareBusConfig(const QString &serviceFolder)
 {
-    const QString busConfig = m_run.dir.path() + "/bare-session.conf";
+    const QString busConfig = m_run.dir.path() + (serviceFolder.isEmpty() ? "/bare-session.conf" : "/activating-session.conf");
+    const QByteArray services = serviceFolder.isEmpty() ? QByteArray() : "<servicedir>" + serviceFolder.toUtf8() + "</servicedir>\n";
     const bool written =
         writeFile(busConfig,
                   "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                   " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                  "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n"
+                  "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen>\n" + services +
                   "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
                   "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     return written ? busConfig : QString();
@@ -291,15 +294,39 @@ QString SignInFaultsTest::signInWithoutKeyring()
     return {};
 }
 
+void SignInFaultsTest::keyringLostWhileSignedIn_data()
+{
+    QTest::addColumn<bool>("restarted");
+    QTest::newRow("the daemon ends") << false;
+    // The bus starts a new daemon at the next call, as a desktop session does: its keyring
+    // answers, but "not found" for the token.
+    QTest::newRow("the bus starts another") << true;
+}
+
 // The keyring daemon ends while the agent is signed in: the agent is told once, in clear
 // words; nothing goes out without the token; the pages keep what they show.
 void SignInFaultsTest::keyringLostWhileSignedIn()
 {
-    const QString busConfig = bareBusConfig();
-    QVERIFY(!busConfig.isEmpty());
+    QFETCH(bool, restarted);
     m_app = m_run.newApp();
     const QString keyringDir = keyringFolder();
     QVERIFY(!keyringDir.isEmpty());
+    QString services;
+    if (restarted) {
+        services = keyringDir + "/services";
+        const QString second = keyringDir + "/second";
+        QVERIFY(QDir().mkpath(services) && QDir().mkpath(second + "/data"));
+        QFile::setPermissions(second, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString script = keyringDir + "/start-keyring";
+        QVERIFY(writeFile(script, "#!/bin/sh\nprintf 'e2e-keyring' | XDG_RUNTIME_DIR='" + second.toUtf8()
+                                      + "' XDG_DATA_HOME='" + second.toUtf8()
+                                      + "/data' exec gnome-keyring-daemon --foreground --unlock --components=secrets\n"));
+        QVERIFY(QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QVERIFY(writeFile(services + "/org.freedesktop.secrets.service",
+                          "[D-BUS Service]\nName=org.freedesktop.secrets\nExec=" + script.toUtf8() + "\n"));
+    }
+    const QString busConfig = bareBusConfig(services);
+    QVERIFY(!busConfig.isEmpty());
     // An unlocked keyring inside the app's own bus.
     const QString keyring = "printf 'e2e-keyring' | XDG_RUNTIME_DIR=\"$KR\" XDG_DATA_HOME=\"$KR/data\""
                             " gnome-keyring-daemon --unlock --components=secrets >/dev/null; ";
@@ -315,7 +342,9 @@ void SignInFaultsTest::keyringLostWhileSignedIn()
 
     const QString told = "Secure storage stopped answering";
     QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
-    // The home page's history refresh comes every 4 s: two more rounds find the keyring gone.
+    if (restarted) // the second daemon is the one that answered
+        QCOMPARE(processesWith("XDG_DATA_HOME=" + keyringDir.toUtf8() + "/second/data").size(), 1);
+    // The home page's history refresh comes every 4 s: two more rounds find the token gone.
     QTest::qWait(9000);
     QCOMPARE(m_app->toasts().filter(told).size(), 1);
     for (const QByteArray &line : m_run.office->requestLog().split('\n').mid(before - 1)) {
@@ -326,6 +355,8 @@ void SignInFaultsTest::keyringLostWhileSignedIn()
     QCOMPARE(m_app->route(), QString("/home"));
     QVERIFY(m_app->shown("recentRow0"));
     m_run.checkNoCredentialsShown(*m_app);
+    for (const pid_t id : processesWith("XDG_DATA_HOME=" + keyringDir.toUtf8() + "/second/data"))
+        ::kill(id, SIGTERM);
 }
 
 // Without a session bus the keychain is missing, as without a secret service, and the app

@@ -654,6 +654,62 @@ private slots:
         QCOMPARE(provider->isLoading(), false);
     }
 
+    // Mend: a recharge or fund request written to a connection that then broke may have been
+    // carried out. The agent is told so, not that it failed, and the history comes at once.
+    void aChangeWithoutAnAnswerIsToldAsUnknown_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("message");
+        const QString closed = "Network error: Connection closed by the server";
+        const QString check = ". The server may have received this request: check the history before trying again.";
+        for (const char *call : {"recharge", "fund request"}) {
+            QTest::addRow("%s, hung up", call) << call << "hang up" << closed + check;
+            QTest::addRow("%s, reset", call) << call << "reset" << closed + check;
+            QTest::addRow("%s, timed out", call) << call << "time-out" << "Network error: Request timed out" + check;
+            QTest::addRow("%s, refused", call) << call << "refused" << "Network error: Connection refused";
+        }
+    }
+    void aChangeWithoutAnAnswerIsToldAsUnknown()
+    {
+        QFETCH(QString, call);
+        QFETCH(QString, fault);
+        QFETCH(QString, message);
+        AppDataFixture f;
+        const QString endpoint = call == "recharge" ? "recharge" : "fund_request";
+        f.script(endpoint, [fault](const ServerRequest &) {
+            const ServerReply done = ServerReply::json(okReply(Json{{"jobId", 77}}));
+            if (fault == "hang up")
+                return ServerReply::hangUp();
+            if (fault == "reset")
+                return done.cutByReset();
+            return ServerReply(done).withDelay(2000);
+        });
+        f.reply("history", okReply(Json::array()));
+        f.api.setDeadline(std::chrono::milliseconds(300));
+        auto provider = f.make();
+        TestServer nobody;
+        if (fault == "refused") {
+            QVERIFY(nobody.listen());
+            AppConfig::set({nobody.baseUrl(), "482913570", "k", "r"});
+            nobody.close();
+        }
+
+        const Json reply = call == "recharge"
+                               ? QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250))
+                               : QCoro::waitFor(provider->submitFundRequest(4321, "Cash", std::nullopt, std::nullopt));
+        QCOMPARE(reply, failReply(message.toUtf8().constData()));
+        const bool unknown = fault != "refused";
+        QCOMPARE(f.count(endpoint), unknown ? 1 : 0);
+        QTRY_COMPARE(f.count("history"), unknown ? 1 : 0);
+        QTest::qWait(50);
+        QCOMPARE(f.count("history"), unknown ? 1 : 0);
+        if (unknown) {
+            const Json asked = f.last("history")->json();
+            QCOMPARE(asked.value("type", std::string()), call == "recharge" ? "recharge" : "fund");
+        }
+    }
+
     void trackerPollsWithoutWaitingAndEndsWithOneSilentSync()
     {
         AppDataFixture f;

@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(local.attachmentKind, std::optional<QString>("image"));
         QCOMPARE(local.role, QString("user"));
         QCOMPARE(local.createdTime, QString("2025-01-15T10:20:30.123"));
-        QVERIFY(QCoro::waitFor(std::move(sending)));
+        QVERIFY(QCoro::waitFor(std::move(sending)).sent());
 
         const ServerRequest &sent = f.server.requests().first();
         const auto parts = parseMultipart(sent);
@@ -120,7 +120,7 @@ private slots:
         auto provider = f.make();
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
         const std::optional<QString> path = file.isNull() ? std::nullopt : std::optional<QString>(file);
-        QCOMPARE(QCoro::waitFor(provider->sendComplaintMessage(42, text, path)), false);
+        QCOMPARE(QCoro::waitFor(provider->sendComplaintMessage(42, text, path)).failure, QString("Nothing to send"));
         QCOMPARE(spy.count(), 0);
         QVERIFY(f.server.requests().isEmpty());
         QVERIFY(provider->getComplaintMessages(42).isEmpty());
@@ -144,8 +144,8 @@ private slots:
         QCoro::waitFor(provider->fetchComplaints());
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
 
-        const bool sent = QCoro::waitFor(provider->sendComplaintMessage(42, "Still no credit"));
-        QCOMPARE(sent, accepted);
+        const SendOutcome outcome = QCoro::waitFor(provider->sendComplaintMessage(42, "Still no credit"));
+        QCOMPARE(outcome.sent(), accepted);
         QCOMPARE(spy.count(), 2);
         QCOMPARE(ids(provider->complaints()), QStringList({"42", "50"}));
         const ComplaintModel &top = provider->complaints().first();
@@ -178,8 +178,8 @@ private slots:
         const auto thread = provider->getComplaintMessages(42);
         QCOMPARE(thread.size(), 2);
         QVERIFY(thread.at(0).id != thread.at(1).id);
-        QVERIFY(QCoro::waitFor(std::move(two)));
-        QVERIFY(!QCoro::waitFor(std::move(one)));
+        QVERIFY(QCoro::waitFor(std::move(two)).sent());
+        QVERIFY(!QCoro::waitFor(std::move(one)).sent());
         // The refused first message went, the confirmed second one stays.
         const auto after = provider->getComplaintMessages(42);
         QCOMPARE(after.size(), 1);
@@ -328,7 +328,11 @@ private slots:
         f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", false}});
         auto provider = f.make();
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
-        QVERIFY(QCoro::waitFor(provider->sendChatMessage("Check my last recharge")).ok());
+        const SendOutcome outcome = QCoro::waitFor(provider->sendChatMessage("Check my last recharge"));
+        // A refused or unreadable send is told as not sent; the history read after it is sound.
+        QCOMPARE(outcome.sent(), QTest::currentDataTag() != QByteArray("refused")
+                                     && QTest::currentDataTag() != QByteArray("not JSON"));
+        QVERIFY(outcome.reload.ok());
         QVERIFY(!provider->isAiTyping());
         QVERIFY(!provider->isLoading());
 
@@ -390,8 +394,9 @@ private slots:
         auto provider = f.make();
         QList<bool> typing;
         connect(provider.get(), &AppDataProvider::changed, provider.get(), [&] { typing.append(provider->isAiTyping()); });
-        const DataOutcome outcome = QCoro::waitFor(provider->sendChatMessage("Hi"));
-        QVERIFY(!outcome.ok());
+        const SendOutcome outcome = QCoro::waitFor(provider->sendChatMessage("Hi"));
+        QVERIFY(outcome.sent());
+        QVERIFY(!outcome.reload.ok());
         QVERIFY(!provider->isAiTyping());
         QVERIFY(!provider->isLoading());
         QCOMPARE(typing.first(), true);

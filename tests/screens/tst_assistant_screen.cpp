@@ -355,6 +355,19 @@ private slots:
         QVERIFY(scrolls.size() >= 3); // redraws and the one after the pause
     }
 
+    // Mend: a send that fails is told, and what was typed comes back.
+    void aFailedSendGivesTheTextBack()
+    {
+        auto chat = makeState<ChatScreenState>();
+        failNext("The assistant is resting");
+        chat->input()->setText(" What is my balance? ");
+        chat->handleSend();
+        QCOMPARE(chat->input()->text(), QString());
+        QTRY_COMPARE(toasts, QStringList{"Message not sent: The assistant is resting"});
+        QCOMPARE(chat->input()->text(), QString(" What is my balance? "));
+        QTRY_VERIFY(!chat->aiTyping());
+    }
+
     // A question the assistant queues: the history is fetched at once and again when the job
     // is final, which brings the late answer.
     void queuedAnswerArrivesLater()

@@ -15,6 +15,7 @@
 #include "shell_holders.h"
 #include "utils/dialog_host.h"
 #include "utils/tick_source.h"
+#include "utils/toast_hub.h"
 
 namespace {
 class ManualTicks final : public TickSource {
@@ -596,13 +597,25 @@ private slots:
         QVERIFY(scrolls.count() >= 1);
         QCOMPARE(chat->messages()->get(0).value("key").toLongLong(), 901);
 
-        // Refused: the message goes again, the text is not put back.
-        fx->reply("send_complaint_message", failReply());
-        chat->messageField()->setText("Again");
+        // Mend: refused, the message goes again, and what was typed comes back with a word on
+        // why; unless the agent has started another one meanwhile.
+        QStringList told;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&told](const Toast &t) { told << t.message; });
+        fx->reply("send_complaint_message", failReply("Complaint is closed"));
+        chat->messageField()->setText("Again ");
         QCoro::waitFor(chat->runSendMessage());
         QCOMPARE(chat->messages()->count(), 1);
-        QCOMPARE(chat->messageField()->text(), QString());
+        QCOMPARE(chat->messageField()->text(), QString("Again "));
         QVERIFY(!chat->isSending());
+        QCOMPARE(told, QStringList{"Message not sent: Complaint is closed"});
+        fx->reply("send_complaint_message", failReply("Complaint is closed"), 150);
+        auto sending = chat->runSendMessage();
+        chat->messageField()->setText("typing on");
+        QCoro::waitFor(std::move(sending));
+        QCOMPARE(chat->messageField()->text(), QString("typing on"));
+        QCOMPARE(told.size(), 2);
+        disconnect(c);
     }
 
     // The sheet, then the picker: the picture goes as an upload with an empty text; while it
@@ -653,6 +666,19 @@ private slots:
         QFile file(picture);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(parts->at(2).data, file.readAll());
+
+        // A picture the server never takes is told, not dropped in silence.
+        QStringList told;
+        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                         [&told](const Toast &t) { told << t.message; });
+        fx->script("send_complaint_message", [](const ServerRequest &) { return ServerReply::hangUp(); });
+        picker.answers << ImageResult::picked(picture);
+        chat->sendAttachment();
+        QVERIFY(sheetOpens());
+        host.answer(host.topDialogId(), QStringLiteral("gallery"));
+        QTRY_COMPARE(told, QStringList{"Picture not sent: Upload error: Connection closed by the server"});
+        QTRY_VERIFY(!chat->isUploading());
+        disconnect(c);
     }
 
     // A cancelled or failed pick, or a sheet closed without a choice, sends nothing and

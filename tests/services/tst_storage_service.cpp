@@ -563,8 +563,23 @@ private slots:
         box.memory()->failReads = {"*"};
         QVERIFY(QCoro::waitFor(source.readToken()).failed());
         QVERIFY(QCoro::waitFor(source.readToken()).failed());
-        disconnect(c);
         QCOMPARE(told.size(), 2);
+
+        // A store that answers again, but without the token (a keyring daemon started anew):
+        // signed in, that is a loss too; signed out, it is no token.
+        box.memory()->failReads.clear();
+        QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("tok-1"));
+        box.memory()->values.remove("auth_token");
+        read = QCoro::waitFor(source.readToken());
+        QCOMPARE(read.failure, StorageTokenSource::lostText());
+        QVERIFY(QCoro::waitFor(source.readToken()).failed());
+        QCOMPARE(told.size(), 3);
+        signedIn = false;
+        read = QCoro::waitFor(source.readToken());
+        QVERIFY(!read.failed());
+        QCOMPARE(read.token, std::nullopt);
+        disconnect(c);
+        QCOMPARE(told.size(), 3);
     }
 
     // ---- failures of the stores (in-memory secure store, preferences that cannot be written)

@@ -48,7 +48,7 @@ int main(int argc, char *argv[])
         {"data-dir", "Keep uploaded files in this folder (default: the office's data folder).", "path"},
         {"quiet", "Keep no request log."},
         {"maintenance-flag", "While this file exists, every call gets the 403 maintenance reply.", "path"},
-        {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang|slow [ms]|empty|fail|maintenance>\" "
+        {"fault-file", "Faults to inject, one \"<endpoint|*> <html|truncated|endless|hang|drop|reset|chaos [ms]|slow [ms]|empty|fail|maintenance>\" "
                        "a line, read at every call; the first line that matches the call holds.", "path"},
         {"history-rows", "Fill the agent's recharge history up to this many rows with older recharges.", "count"},
     });

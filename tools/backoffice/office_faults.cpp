@@ -1,6 +1,7 @@
 #include "office_faults.h"
 
 #include <QFile>
+#include <QRandomGenerator>
 
 #include "utils/json.h"
 
@@ -17,11 +18,13 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
         const QList<QByteArray> words = line.simplified().split(' ');
         if (words.size() < 2 || (words[0] != "*" && QString::fromUtf8(words[0]) != endpoint))
             continue;
-        if (words[1] == "slow") {
+        if (words[1] == "slow" || words[1] == "chaos") {
+            const bool slow = words[1] == "slow";
             bool ok = false;
             const int delayMs = words.size() == 3 ? words[2].toInt(&ok) : 0;
             if (words.size() == 2 || (ok && delayMs >= 0))
-                return OfficeFaultLine{OfficeFault::Slow, ok ? delayMs : 3000};
+                return OfficeFaultLine{slow ? OfficeFault::Slow : OfficeFault::Chaos,
+                                       ok ? delayMs : (slow ? 3000 : 35000)};
             continue;
         }
         if (words.size() != 2)
@@ -29,6 +32,7 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
         static const QList<std::pair<QByteArray, OfficeFault>> kinds{
             {"html", OfficeFault::Html},   {"truncated", OfficeFault::Truncated},
             {"endless", OfficeFault::Endless}, {"hang", OfficeFault::Hang},
+            {"drop", OfficeFault::Drop},   {"reset", OfficeFault::Reset},
             {"empty", OfficeFault::Empty}, {"fail", OfficeFault::Fail},
             {"maintenance", OfficeFault::Maintenance},
         };
@@ -60,6 +64,20 @@ ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<S
         ServerReply reply = handle();
         reply.delayMs = 24 * 60 * 60 * 1000;
         return reply;
+    }
+    case OfficeFault::Drop:
+        handle();
+        return ServerReply::hangUp();
+    case OfficeFault::Reset:
+        return handle().cutByReset();
+    case OfficeFault::Chaos: {
+        ServerReply reply = handle();
+        switch (QRandomGenerator::global()->bounded(9)) {
+        case 0: return ServerReply::hangUp();
+        case 1: return reply.cutByReset();
+        case 2: return reply.withDelay(fault.delayMs);
+        default: return reply;
+        }
     }
     case OfficeFault::Slow: {
         ServerReply reply = handle();

@@ -5,6 +5,12 @@
 //   truncated  the handler's reply cut in the middle of its JSON
 //   endless    the head, then body bytes that never end (the handler does not run)
 //   hang       the handler runs (its changes stand), then no reply is ever sent
+//   drop       the handler runs (its changes stand), then the connection closes unanswered:
+//              a server that crashed, or a proxy that lost the reply
+//   reset      the handler runs (its changes stand), the head and half the body go out, then
+//              the connection is reset
+//   chaos      the handler runs; a random third of the calls is then dropped, reset, or
+//              answered late: 35 s, or as many milliseconds as a third word says
 //   slow       the handler's reply, 3 s late, or as many milliseconds as a third word says
 //              ("history slow 8000"): a page's loading state
 //   empty      the handler's reply with its lists emptied (a list as [], an object's lists as
@@ -18,11 +24,11 @@
 
 #include "support/test_server.h"
 
-enum class OfficeFault { Html, Truncated, Endless, Hang, Slow, Empty, Fail, Maintenance };
+enum class OfficeFault { Html, Truncated, Endless, Hang, Drop, Reset, Chaos, Slow, Empty, Fail, Maintenance };
 
 struct OfficeFaultLine {
     OfficeFault kind;
-    int delayMs = 3000; // slow only
+    int delayMs = 3000; // slow; chaos: 35000 unless given
 };
 
 std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request);

@@ -4,6 +4,7 @@
 #include "providers/app_data_provider.h"
 #include "utils/detached_task.h"
 #include "utils/keyed_list_model.h"
+#include "utils/toast_helper.h"
 #include "utils/time_stamp.h"
 #include "widgets/confirm_question.h"
 #include "widgets/text_field_controller.h"
@@ -157,13 +158,25 @@ void ChatScreenState::scrollAfterFrame()
 
 void ChatScreenState::handleSend()
 {
-    const QString text = m_input->text().trimmed();
-    if (text.isEmpty())
+    const QString typed = m_input->text();
+    if (typed.trimmed().isEmpty())
         return;
     // Each send runs on its own: no guard against an answer still awaited.
-    Tasks::detach(appData()->sendChatMessage(text), "an assistant message");
+    Tasks::detach(runSend(typed), "an assistant message");
     m_input->clear();
     QTimer::singleShot(sendScrollDelay(), this, &ChatScreenState::scrollToEnd);
+}
+
+QCoro::Task<void> ChatScreenState::runSend(QString typed)
+{
+    QPointer<ChatScreenState> self(this);
+    const SendOutcome outcome = co_await appData()->sendChatMessage(typed.trimmed());
+    if (!self || outcome.sent())
+        co_return;
+    // What the agent typed comes back, unless a new message is being typed already.
+    if (m_input->text().isEmpty())
+        m_input->setText(typed);
+    ToastHelper::showError(QStringLiteral("Message not sent: ") + outcome.failure);
 }
 
 // ---- clearing -----------------------------------------------------------------------------

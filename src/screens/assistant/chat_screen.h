@@ -82,6 +82,8 @@ private:
     void redraw();
     void scrollAfterFrame();
     void showNotice(const QString &text);
+    // Sends what was typed; on a failure the text comes back and the agent is told.
+    QCoro::Task<void> runSend(QString typed);
 
     KeyedListModel *m_messages = nullptr;
     TextFieldController *m_input = nullptr;

@@ -11,6 +11,7 @@
 #include "utils/dialog_host.h"
 #include "utils/log.h"
 #include "utils/tick_source.h"
+#include "utils/toast_helper.h"
 
 #include <QPointer>
 
@@ -228,7 +229,8 @@ void ComplaintChatScreenState::sendMessage()
 
 QCoro::Task<void> ComplaintChatScreenState::runSendMessage()
 {
-    const QString text = m_messageField.text().trimmed();
+    const QString typed = m_messageField.text();
+    const QString text = typed.trimmed();
     if (text.isEmpty())
         co_return;
     QPointer<ComplaintChatScreenState> self(this);
@@ -242,13 +244,18 @@ QCoro::Task<void> ComplaintChatScreenState::runSendMessage()
         emit changed();
         co_return;
     }
-    const bool sent = co_await data->sendComplaintMessage(*id, text);
+    const SendOutcome outcome = co_await data->sendComplaintMessage(*id, text);
     if (!self)
         co_return;
     m_isSending = false;
+    // What the agent typed comes back, unless a new message is being typed already.
+    if (!outcome.sent() && m_messageField.text().isEmpty())
+        m_messageField.setText(typed);
     emit changed();
-    if (sent)
+    if (outcome.sent())
         emit scrollToEndRequested();
+    else
+        ToastHelper::showError(QStringLiteral("Message not sent: ") + outcome.failure);
 }
 
 void ComplaintChatScreenState::sendAttachment()
@@ -293,11 +300,13 @@ QCoro::Task<void> ComplaintChatScreenState::pickAndSendFile(ImageSource source)
     const std::optional<qint64> id = activeId();
     if (id && data) {
         const std::optional<QString> file = picked.path;
-        const bool sent = co_await data->sendComplaintMessage(*id, QString(), file);
+        const SendOutcome outcome = co_await data->sendComplaintMessage(*id, QString(), file);
         if (!self)
             co_return;
-        if (sent)
+        if (outcome.sent())
             emit scrollToEndRequested();
+        else
+            ToastHelper::showError(QStringLiteral("Picture not sent: ") + outcome.failure);
     }
     m_isUploading = false;
     emit changed();
