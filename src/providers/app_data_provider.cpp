@@ -381,14 +381,19 @@ void AppDataProvider::setTabIndex(int index)
     emit changed();
 }
 
-QCoro::Task<> AppDataProvider::setForcePullToRefresh(bool value)
+QCoro::Task<StorageStatus> AppDataProvider::setForcePullToRefresh(bool value)
 {
     QPointer<AppDataProvider> self(this);
+    const bool before = m_forcePullToRefresh;
     m_forcePullToRefresh = value;
-    co_await StorageService::setPullToRefreshEnabled(value);
+    const StorageStatus stored = co_await StorageService::setPullToRefreshEnabled(value);
     if (!self)
-        co_return;
+        co_return stored;
+    // Not stored: the setting stays what storage holds.
+    if (!stored && m_forcePullToRefresh == value)
+        m_forcePullToRefresh = before;
     emit changed();
+    co_return stored;
 }
 
 // ---- QML views of the fields ----------------------------------------------------------------

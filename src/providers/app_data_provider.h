@@ -180,7 +180,8 @@ public:
     QCoro::Task<> fetchAutofundCodeSilent();
 
     Q_INVOKABLE void setTabIndex(int index);
-    QCoro::Task<> setForcePullToRefresh(bool value);
+    // Stores the setting, then notifies; a value that could not be stored is not kept.
+    QCoro::Task<StorageStatus> setForcePullToRefresh(bool value);
 
     // Loads every icon of the catalogue and the picture banners into the image cache.
     // Nothing happens when `screen` is gone. The first form does not wait; the second
