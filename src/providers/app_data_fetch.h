@@ -224,8 +224,12 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
             const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cache(rule.cacheName));
             if (!self)
                 co_return outcome;
-            if (!stored && !rule.errorLine.isEmpty())
-                debugLine(rule.errorLine + stored.error);
+            if (!stored) {
+                if (!rule.errorLine.isEmpty())
+                    debugLine(rule.errorLine + stored.error);
+                // Listeners hear of these fields only once they are cached.
+                changedHere = false;
+            }
         }
     }
 

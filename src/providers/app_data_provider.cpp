@@ -184,6 +184,9 @@ void AppDataProvider::onSignInChanged()
 
 QCoro::Task<> AppDataProvider::beforeSignOut()
 {
+    // The sign-out has begun: a reply landing while the stores are cleared is dropped, so it
+    // is neither kept nor cached again after its file was deleted.
+    ++m_session;
     Completion<bool> done;
     Tasks::detach(completeWhenDone(cleanupActiveComplaintIfEmpty(), done), "cleanupActiveComplaintIfEmpty");
     if (done.isDone())
@@ -198,11 +201,15 @@ QCoro::Task<> AppDataProvider::beforeSignOut()
 
 QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
 {
-    // A call while a load runs waits for that one.
+    // A call while a load runs waits for that one, and notifies at its own end as well.
     if (m_cacheLoad) {
+        QPointer<AppDataProvider> self(this);
         Completion<DataOutcome> done;
         m_cacheLoad->append(done);
-        co_return co_await done;
+        const DataOutcome outcome = co_await done;
+        if (self && outcome)
+            emit changed();
+        co_return outcome;
     }
     QPointer<AppDataProvider> self(this);
     const auto waiters = std::make_shared<QList<Completion<DataOutcome>>>();
@@ -374,14 +381,19 @@ void AppDataProvider::setTabIndex(int index)
     emit changed();
 }
 
-QCoro::Task<> AppDataProvider::setForcePullToRefresh(bool value)
+QCoro::Task<StorageStatus> AppDataProvider::setForcePullToRefresh(bool value)
 {
     QPointer<AppDataProvider> self(this);
+    const bool before = m_forcePullToRefresh;
     m_forcePullToRefresh = value;
-    co_await StorageService::setPullToRefreshEnabled(value);
+    const StorageStatus stored = co_await StorageService::setPullToRefreshEnabled(value);
     if (!self)
-        co_return;
+        co_return stored;
+    // Not stored: the setting stays what storage holds.
+    if (!stored && m_forcePullToRefresh == value)
+        m_forcePullToRefresh = before;
     emit changed();
+    co_return stored;
 }
 
 // ---- QML views of the fields ----------------------------------------------------------------

@@ -166,8 +166,9 @@ public:
     // complaints, both chats, the deposit code), so the next agent never sees it; replies to
     // requests sent before keep nothing. The catalogue, notices and interface settings stay.
     void followSignIn(QObject *auth, std::function<bool()> isSignedIn = {});
-    // What a sign-out must do while the agent's token is still stored: the empty complaint
-    // open now is deleted on the server (waited for at most `signOutWait`). Never fails.
+    // What a sign-out must do while the agent's token is still stored: from now on replies to
+    // requests sent before keep nothing, and the empty complaint open now is deleted on the
+    // server (waited for at most `signOutWait`). Never fails.
     QCoro::Task<> beforeSignOut();
 
     // Cache, heartbeat and the refresh of everything. A call during a load waits for it; an
@@ -187,7 +188,8 @@ public:
     QCoro::Task<> fetchAutofundCodeSilent();
 
     Q_INVOKABLE void setTabIndex(int index);
-    QCoro::Task<> setForcePullToRefresh(bool value);
+    // Stores the setting, then notifies; a value that could not be stored is not kept.
+    QCoro::Task<StorageStatus> setForcePullToRefresh(bool value);
 
     // Loads every icon of the catalogue and the picture banners into the image cache.
     // Nothing happens when `screen` is gone. The first form does not wait; the second

@@ -61,9 +61,14 @@ bool shownFieldsDiffer(const UserModel &a, const UserModel &b)
         || a.username != b.username;
 }
 
-QString profileText(const UserModel &user)
+// Nothing for a profile holding a number JSON cannot write: written as null, it would read
+// back as 0 at the next start.
+std::optional<QString> profileText(const UserModel &user)
 {
-    return QString::fromStdString(user.toJson().dump(-1, ' ', false, Json::error_handler_t::replace));
+    const Json json = user.toJson();
+    if (!Records::hasJsonForm(json))
+        return std::nullopt;
+    return QString::fromStdString(json.dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
 } // namespace
@@ -104,14 +109,18 @@ QCoro::Task<bool> AuthProvider::storeProfile(quint64 session)
     if (!m_user || m_session != session)
         co_return true;
     QPointer<AuthProvider> self(this);
-    const QString json = profileText(*m_user);
+    const std::optional<QString> json = profileText(*m_user);
     const StorageStatus active = co_await StorageService::updateLastActive();
     if (!self || !active)
         co_return false;
     // Checked again right before the write: the cached profile holds the agent's API key.
     if (m_session != session)
         co_return true;
-    const StorageStatus saved = co_await StorageService::saveCachedProfile(json);
+    if (!json) {
+        qCDebug(lcProviders) << "DEBUG: the profile holds a number JSON cannot write; the cached one stays";
+        co_return false;
+    }
+    const StorageStatus saved = co_await StorageService::saveCachedProfile(*json);
     co_return saved.ok();
 }
 

@@ -24,13 +24,30 @@ QCoro::Task<void> ThemeProvider::loadTheme()
 
 QCoro::Task<void> ThemeProvider::toggleTheme()
 {
+    co_await flip(false);
+}
+
+QCoro::Task<StorageStatus> ThemeProvider::toggleThemeIfStored()
+{
+    return flip(true);
+}
+
+QCoro::Task<StorageStatus> ThemeProvider::flip(bool revertUnsaved)
+{
     QPointer<ThemeProvider> self(this);
+    const ThemeMode before = mode;
     mode = mode == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
+    const ThemeMode set = mode;
     const QString text = mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
     const StorageStatus status = co_await StorageService::saveThemeMode(text);
     if (!self)
-        co_return;
-    if (!status)
+        co_return status;
+    if (!status) {
         qCDebug(lcProviders) << "DEBUG: theme not saved:" << status.error;
+        // Unless another toggle came meanwhile.
+        if (revertUnsaved && mode == set)
+            mode = before;
+    }
     emit changed();
+    co_return status;
 }

@@ -644,12 +644,15 @@ QCoro::Task<int> StorageService::getPrinterPort()
 
 // ---- saved credentials
 
-QCoro::Task<void> StorageService::saveCredentials(QString username, QString password)
+QCoro::Task<StorageStatus> StorageService::saveCredentials(QString username, QString password)
 {
     const auto store = secureStore();
-    if ((co_await store->write(kSavedUsername, username)).failed())
-        co_return;
-    co_await store->write(kSavedPassword, password);
+    SecureResult written = co_await store->write(kSavedUsername, username);
+    if (!written.failed())
+        written = co_await store->write(kSavedPassword, password);
+    if (written.failed())
+        co_return StorageStatus{QStringLiteral("could not store the saved credentials: ") + written.error};
+    co_return StorageStatus{};
 }
 
 QCoro::Task<SavedCredentials> StorageService::getSavedCredentials()

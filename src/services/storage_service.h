@@ -103,8 +103,8 @@ public:
     static QCoro::Task<StorageStatus> setPrinterPort(int value);
     static QCoro::Task<int> getPrinterPort();
 
-    // Failures are dropped: a failed write skips what remains.
-    static QCoro::Task<void> saveCredentials(QString username, QString password);
+    // A failed write skips what remains and is told; the user name may then be stored alone.
+    static QCoro::Task<StorageStatus> saveCredentials(QString username, QString password);
     // Both values come back as nothing when either read fails.
     static QCoro::Task<SavedCredentials> getSavedCredentials();
     static QCoro::Task<void> clearSavedCredentials();

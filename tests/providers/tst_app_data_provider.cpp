@@ -2,11 +2,13 @@
 // it fills, when it notifies, the heartbeat, syncAll, recharges and their job trackers.
 #include "app_data_fixture.h"
 
+#include "providers/auth_provider.h"
 #include "services/storage_service.h"
 #include "services/storage_token_source.h"
 #include "utils/toast_hub.h"
 #include "support/fake_auth.h"
 #include "support/memory_secure_store.h"
+#include "utils/completion.h"
 #include "utils/detached_task.h"
 
 namespace {
@@ -22,6 +24,54 @@ QStringList sorted(QStringList list)
     list.sort();
     return list;
 }
+
+// The keychain answering late: while its operation is held, each read or delete waits for
+// `release`, so other work (a reply, another call) comes in between.
+class HeldStore final : public SecureStore {
+public:
+    explicit HeldStore(std::shared_ptr<SecureStore> inner) : m_inner(std::move(inner)) {}
+
+    bool holdReads = false;
+    bool holdDeletes = false;
+    int waiting = 0;
+
+    QCoro::Task<SecureResult> read(QString key) override
+    {
+        if (holdReads)
+            co_await held();
+        co_return co_await m_inner->read(std::move(key));
+    }
+    QCoro::Task<SecureResult> write(QString key, QString value) override
+    {
+        return m_inner->write(std::move(key), std::move(value));
+    }
+    QCoro::Task<SecureResult> remove(QString key) override
+    {
+        if (holdDeletes)
+            co_await held();
+        co_return co_await m_inner->remove(std::move(key));
+    }
+
+    void release()
+    {
+        holdReads = holdDeletes = false;
+        for (Completion<bool> &gate : std::exchange(m_gates, {}))
+            gate.complete(true);
+    }
+
+private:
+    QCoro::Task<> held()
+    {
+        Completion<bool> gate;
+        m_gates.append(gate);
+        ++waiting;
+        co_await gate;
+        --waiting;
+    }
+
+    std::shared_ptr<SecureStore> m_inner;
+    QList<Completion<bool>> m_gates;
+};
 
 } // namespace
 
@@ -84,6 +134,70 @@ private slots:
         QCOMPARE(provider.forcePullToRefresh(), false);
         QTest::qWait(50);
         QCOMPARE(spy.count(), 0);
+    }
+
+    // A load called while one runs (the constructor's, the splash's, the shell's) waits for
+    // it and still notifies once at its own end.
+    void cacheLoadThatJoinsNotifiesToo()
+    {
+        AppDataFixture f;
+        auto provider = f.make();
+        // The pull-to-refresh flag comes from the keychain when the preferences lack it.
+        const auto keychain = std::make_shared<HeldStore>(f.storage.secure());
+        StorageService::setSecureStore(keychain);
+        keychain->holdReads = true;
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        QCoro::Task<DataOutcome> first = provider->loadFromCache();
+        QCoro::Task<DataOutcome> joined = provider->loadFromCache();
+        QCOMPARE(keychain->waiting, 1);
+        keychain->release();
+        QVERIFY(QCoro::waitFor(std::move(first)).ok());
+        QVERIFY(QCoro::waitFor(std::move(joined)).ok());
+        QCOMPARE(spy.count(), 2);
+    }
+
+    // Operators, categories and interface settings notify only after their cache entry is
+    // written: a write that fails prints its line and notifies nothing; the next reply writes
+    // the entry again.
+    void failedAwaitedCacheWriteNotifiesNothing_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("providers") << "providers" << "providers"
+                                   << QByteArray(R"({"success":true,"data":[{"provider_id":"DLG"}]})")
+                                   << "DEBUG: Exception in fetchProviders: ";
+        QTest::newRow("categories") << "categories" << "categories"
+                                    << QByteArray(R"({"success":true,"data":[{"name":"Mobile"}]})")
+                                    << "DEBUG: Exception in fetchCategories: ";
+        QTest::newRow("ui settings") << "uiSettings" << "ui_settings" << QByteArray(R"({"success":true,"data":{}})")
+                                     << "DEBUG: Exception in fetchUiSettings: ";
+    }
+    void failedAwaitedCacheWriteNotifiesNothing()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QString, route);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, line);
+        AppDataFixture f;
+        f.script(route, [body](const ServerRequest &) { return ServerReply::text(body, "application/json"); });
+        auto provider = f.make();
+        auto fetch = [&] {
+            if (operation == "providers") QCoro::waitFor(provider->fetchProviders());
+            else if (operation == "categories") QCoro::waitFor(provider->fetchCategories());
+            else QCoro::waitFor(provider->fetchUiSettings());
+        };
+        QSignalSpy spy(provider.get(), &AppDataProvider::changed);
+        f.storage.breakPreferences(true); // the cache folder beside it cannot be made either
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^" + QRegularExpression::escape(line)));
+        fetch();
+        QCOMPARE(spy.count(), 0);
+
+        f.storage.breakPreferences(false);
+        fetch();
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(f.storage.cacheFile(operation));
     }
 
     // Every notification point of the catalogue, notice and target fetches.
@@ -878,11 +992,15 @@ private slots:
     }
 
     // Mend: signing out forgets everything of the agent and keeps what every agent shares,
-    // and a reply to a request sent for the previous agent brings nothing back.
+    // and a reply to a request sent for the previous agent brings nothing back, also one that
+    // lands while the sign-out clears the stores. The sign-in holder signs out as in the app:
+    // the data holder's step, the stores, then the signed-out state.
     void signOutForgetsTheAgentsOwnData()
     {
         AppDataFixture f;
         scriptFullSync(f);
+        f.reply("login", okReply(Json{{"token", "agent-token-1"}}));
+        f.reply("get_profile", failReply());
         f.script("history", [](const ServerRequest &r) {
             const Json body = r.json();
             if (body.value("type", "") == "fund")
@@ -900,7 +1018,10 @@ private slots:
         f.reply("complaint_messages", okReply(Json::array({{{"id", 1}, {"role", "user"}, {"message", "No credit"}}})));
         auto provider = f.make();
         provider->release();
-        FakeAuth auth;
+        AuthProvider auth(&f.api);
+        AppDataProvider *holder = provider.get();
+        auth.setBeforeSignOut(holder, [holder] { return holder->beforeSignOut(); });
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
         provider->followSignIn(&auth);
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
         QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
@@ -928,7 +1049,7 @@ private slots:
         QCOMPARE(provider->autofundCode(), std::optional<QString>("OLD-AGENT"));
 
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
-        auth.set(false);
+        QCoro::waitFor(auth.logout());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(agentsOwn(), QList<qsizetype>(agentsOwn().size(), 0));
         QVERIFY(!provider->targetInfo());
@@ -944,9 +1065,10 @@ private slots:
         QCOMPARE(provider->packages().size(), 1);
         QCOMPARE(provider->tabIndex(), 12);
 
-        // The next agent signs in; requests still under way when they sign out again (the old
-        // token's replies) set nothing and write nothing.
-        auth.set(true);
+        // The next agent signs in; the old token's replies to requests still under way when
+        // they sign out again land while the keychain deletes the stored values one by one:
+        // they set nothing and write nothing.
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
         f.reply("generate_autofund", okReply(Json{{"code", "OLD-AGENT"}}), 150);
         f.reply("get_target", okReply(Json{{"has_target", true}, {"target_amount", 900}}), 150);
         f.reply("history", okReply(Json::array({recharge(6, "0777777777", "DLG")})), 150);
@@ -955,21 +1077,27 @@ private slots:
         QCoro::Task<DataOutcome> lateHistory = provider->fetchRechargeHistory({.silent = true});
         QTRY_COMPARE(f.count("generate_autofund"), 2);
         QTRY_COMPARE(f.count("history"), 4);
-        auth.set(false);
-        QVERIFY(QCoro::waitFor(StorageService::clearAll())); // as the sign-in holder's logout does
+        const auto keychain = std::make_shared<HeldStore>(f.storage.secure());
+        StorageService::setSecureStore(keychain);
+        keychain->holdDeletes = true;
         spy.clear();
-        QCoro::waitFor(std::move(lateCode));
-        QCoro::waitFor(std::move(lateTarget));
+        QCoro::Task<> signingOut = auth.logout();
+        QCOMPARE(keychain->waiting, 1); // the cache files are gone, the keychain deletes wait
+        QTRY_VERIFY(lateCode.isReady() && lateTarget.isReady() && lateHistory.isReady());
+        QTest::qWait(30); // a detached cache write would have ended
+        keychain->release();
+        QVERIFY(signingOut.isReady());
+        QVERIFY(!auth.isAuthenticated());
         QVERIFY(QCoro::waitFor(std::move(lateHistory)).ok());
         QVERIFY(!provider->autofundCode());
         QVERIFY(!provider->targetInfo());
         QVERIFY(provider->rechargeHistory().isEmpty());
-        QTest::qWait(30);
         QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));
         QVERIFY(!QCoro::waitFor(StorageService::getCachedMapData("targetInfo")));
-        QCOMPARE(spy.count(), 2); // the target's and the history's own end, nothing for the code
+        // The target's and the history's own end and the sign-out's; nothing for the code.
+        QCOMPARE(spy.count(), 3);
 
-        auth.set(true);
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
         f.reply("generate_autofund", okReply(Json{{"code", "NEW-AGENT"}}));
         QCoro::waitFor(provider->fetchAutofundCodeSilent());
         QCOMPARE(provider->autofundCode(), std::optional<QString>("NEW-AGENT"));

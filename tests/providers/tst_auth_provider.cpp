@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -664,6 +665,30 @@ private slots:
         QCOMPARE(auth->user(), before);
         QCOMPARE(sandbox->securedValue("profile_cache"), cache);
         QVERIFY(auth->isAuthenticated());
+    }
+
+    // Numbers JSON cannot write ("NaN", "Infinity" from the server) would be cached as null and
+    // read back as 0: such a profile is not written, and the entry before it stays. The refresh
+    // keeps the new profile in memory; the start-up check counts the failed write as a storage
+    // failure and shows the cached profile.
+    void profileWithoutJsonFormKeepsTheCachedOne()
+    {
+        signIn();
+        const auto cache = sandbox->securedValue("profile_cache");
+        QVERIFY(cache);
+        bo->agent("demo")->profile["balance_amount"] = "NaN";
+        bo->agent("demo")->profile["total_purchased"] = "Infinity";
+
+        QCoro::waitFor(auth->refreshProfile());
+        QVERIFY(auth->user() && auth->user()->currentBalance && std::isnan(*auth->user()->currentBalance));
+        QCOMPARE(sandbox->securedValue("profile_cache"), cache);
+
+        QVERIFY(QCoro::waitFor(auth->checkLoginStatus()));
+        QCOMPARE(sandbox->securedValue("profile_cache"), cache);
+        const Json cached = Json::parse(cache->toStdString(), nullptr, false);
+        QCOMPARE(auth->user(), UserModel::fromProfileJson(cached));
+        QVERIFY(std::isfinite(*auth->user()->currentBalance));
+        QVERIFY(!auth->isLoading());
     }
 
     // A profile reply that arrives after logout must neither bring the profile back nor

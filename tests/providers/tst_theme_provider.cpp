@@ -91,8 +91,17 @@ private slots:
         QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>("light"));
     }
 
+    // A mode that could not be stored stays for this run (the drawer), or goes back when the
+    // caller asks (the settings page); either way listeners hear of it once.
+    void failedStoreStillNotifies_data()
+    {
+        QTest::addColumn<bool>("revert");
+        QTest::newRow("kept") << false;
+        QTest::newRow("put back") << true;
+    }
     void failedStoreStillNotifies()
     {
+        QFETCH(bool, revert);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         ThemeProvider p;
         QSignalSpy spy(&p, &ThemeProvider::changed);
@@ -100,8 +109,11 @@ private slots:
         spy.clear();
         box.breakPreferences(true);
         box.memory()->failWrites.insert("*");
-        QCoro::waitFor(p.toggleTheme());
-        QCOMPARE(p.themeMode(), Mode::Dark);
+        if (revert)
+            QVERIFY(!QCoro::waitFor(p.toggleThemeIfStored()).ok());
+        else
+            QCoro::waitFor(p.toggleTheme());
+        QCOMPARE(p.themeMode(), revert ? Mode::Light : Mode::Dark);
         QCOMPARE(spy.count(), 1);
     }
 };

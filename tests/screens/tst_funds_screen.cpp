@@ -427,23 +427,47 @@ private slots:
         QVERIFY(!page->submitBusy());
     }
 
-    // The back office's refusal reaches the agent as it was written; the form keeps its values.
-    void refusedRequestSaysWhy()
+    // A refusal reaches the agent as the back office wrote it, or as the page's own text when
+    // it says nothing; the form keeps its values and the request its place.
+    void refusalsSayWhy_data()
     {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("refusal"); // "office": its own rule, "fault": its failure, "bare": no message
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("submit under the minimum") << "submit" << "office" << "The minimum fund request is Rs. 100.00";
+        QTest::newRow("submit failing") << "submit" << "fault" << "Sample failure";
+        QTest::newRow("submit refused without a message") << "submit" << "bare" << "Submission failed";
+        QTest::newRow("delete failing") << "delete" << "fault" << "Sample failure";
+        QTest::newRow("delete refused without a message") << "delete" << "bare" << "Delete failed";
+    }
+    void refusalsSayWhy()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, refusal);
+        QFETCH(QString, toast);
         auto page = openDeposit();
         QVERIFY(page);
-        page->amountController()->setText("50"); // under the office's minimum
-        auto submitting = page->runSubmit();
-        QVERIFY(answerDialog("FundRequestConfirmDialog", true));
-        QCoro::waitFor(std::move(submitting));
-        QCOMPARE(office->toasts, QStringList{"The minimum fund request is Rs. 100.00"});
-        QCOMPARE(page->amountController()->text(), QString("50"));
-
-        office->setFaults("fund_request fail");
-        auto again = page->runSubmit();
-        QVERIFY(answerDialog("FundRequestConfirmDialog", true));
-        QCoro::waitFor(std::move(again));
-        QCOMPARE(office->toasts.last(), QString("Sample failure"));
+        const QString amount = refusal == "office" ? "50" : "750";
+        page->amountController()->setText(amount);
+        if (refusal == "fault")
+            office->setFaults("fund_request fail");
+        else if (refusal == "bare")
+            office->bo->server().enqueue(ServerReply::json(Json{{"success", false}}));
+        const qint64 pending = pendingId(*office->appData);
+        if (action == "submit") {
+            auto submitting = page->runSubmit();
+            QVERIFY(answerDialog("FundRequestConfirmDialog", true));
+            QCoro::waitFor(std::move(submitting));
+            QCOMPARE(office->requestsTo("fund_request").size(), 1);
+        } else {
+            auto deleting = page->runDelete(pending);
+            QVERIFY(answerDialog("FundDeleteDialog", true));
+            QCoro::waitFor(std::move(deleting));
+            QCOMPARE(office->requestsTo("fund_request", "delete").size(), 1);
+        }
+        QCOMPARE(office->toasts, QStringList{toast});
+        QCOMPARE(page->amountController()->text(), amount);
+        QCOMPARE(pendingId(*office->appData), pending);
         QVERIFY(!page->submitBusy());
     }
 

@@ -384,6 +384,54 @@ private slots:
         QVERIFY(!QCoro::waitFor(StorageService::getSavedCredentials()).password);
     }
 
+    // Switching off wipes the saved credentials even when the flag cannot be written; then
+    // the page says the flag was not saved, and the switch shows what storage still holds.
+    void biometricsOffWipesTheCredentialsWhateverTheFlag()
+    {
+        platform->localAuth.deviceSupported = true;
+        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
+        QCoro::waitFor(StorageService::saveCredentials(agentUser, agentPassword));
+        QVERIFY(sandbox->securedValue("saved_password"));
+        auto state = openSettings();
+        QVERIFY(state->isBiometricEnabled());
+        sandbox->breakPreferences(true);
+        QCoro::waitFor(state->runToggleBiometrics(false));
+        sandbox->breakPreferences(false);
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY2(toasts.last().startsWith("Could not save the setting: "), qPrintable(toasts.last()));
+        QVERIFY(state->isBiometricEnabled());
+        QVERIFY(!sandbox->securedValue("saved_username"));
+        QVERIFY(!sandbox->securedValue("saved_password"));
+    }
+
+    // Credentials the keychain does not take make no biometric sign-in: the page says why,
+    // the switch stays off, the flag is put back and no half of the pair is left.
+    void biometricsOnWithCredentialsNotSaved_data()
+    {
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("the user name") << "saved_username";
+        QTest::newRow("the password") << "saved_password";
+    }
+    void biometricsOnWithCredentialsNotSaved()
+    {
+        QFETCH(QString, refused);
+        platform->localAuth.deviceSupported = true;
+        signIn();
+        auto state = openSettings();
+        sandbox->memory()->failWrites.insert(refused);
+        toasts.clear();
+        state->toggleBiometrics(true);
+        QVERIFY(waitForDialog("ConfirmPasswordDialog"));
+        openCheck()->verify(agentPassword);
+        QTRY_VERIFY2(!toasts.isEmpty() && toasts.last().startsWith("Could not save the setting: "), qPrintable(toasts.join(" | ")));
+        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QVERIFY(!toasts.contains("Biometric authentication enabled successfully!"));
+        QVERIFY(!state->isBiometricEnabled());
+        QVERIFY(!QCoro::waitFor(StorageService::isBiometricEnabled()));
+        QVERIFY(!sandbox->securedValue("saved_username"));
+        QVERIFY(!sandbox->securedValue("saved_password"));
+    }
+
     // ---- OTP autofill ------------------------------------------------------------------------
 
     // With access: on at once. Without: the permission dialog, then the second query decides
@@ -462,7 +510,7 @@ private slots:
 
     // ---- display and gestures ----------------------------------------------------------------
 
-    // The dark switch flips the theme whatever it reports; pull-to-refresh toasts at once.
+    // The dark switch flips the theme whatever it reports; pull-to-refresh toasts once stored.
     void themeAndPullToRefresh()
     {
         auto state = openSettings();
@@ -476,12 +524,33 @@ private slots:
         QVERIFY(display.count() >= 2);
 
         state->setForcePullToRefresh(true);
-        QCOMPARE(toasts.last(), QString("Pull-to-refresh forcefully enabled!"));
-        QTRY_VERIFY(state->forcePullToRefresh());
-        QTRY_VERIFY(QCoro::waitFor(StorageService::isPullToRefreshEnabled()));
+        waitForToast("Pull-to-refresh forcefully enabled!");
+        QVERIFY(state->forcePullToRefresh());
+        QVERIFY(QCoro::waitFor(StorageService::isPullToRefreshEnabled()));
         state->setForcePullToRefresh(false);
-        QCOMPARE(toasts.last(), QString("Pull-to-refresh settings updated."));
-        QTRY_VERIFY(!state->forcePullToRefresh());
+        waitForToast("Pull-to-refresh settings updated.");
+        QVERIFY(!state->forcePullToRefresh());
+    }
+
+    // With the preferences file unwritable neither switch reports a change: the page says the
+    // setting was not saved and the switch goes back.
+    void themeAndPullToRefreshNotStored()
+    {
+        auto state = openSettings();
+        sandbox->breakPreferences(true);
+        auto mend = qScopeGuard([&] { sandbox->breakPreferences(false); });
+        toasts.clear();
+        state->toggleTheme();
+        QTRY_COMPARE(toasts.size(), 1);
+        QVERIFY2(toasts.last().startsWith("Could not save the setting: "), qPrintable(toasts.last()));
+        QVERIFY(!state->darkTheme());
+        QCOMPARE(theme->themeMode(), ThemeProvider::ThemeMode::Light);
+
+        state->setForcePullToRefresh(true);
+        QTRY_COMPARE(toasts.size(), 2);
+        QVERIFY2(toasts.last().startsWith("Could not save the setting: "), qPrintable(toasts.last()));
+        QVERIFY(!state->forcePullToRefresh());
+        QVERIFY(!appData->forcePullToRefresh());
     }
 
     void permissionsManagerOpensAbove()

@@ -53,12 +53,6 @@ struct StoredKey {
     std::function<QCoro::Task<QString>()> read;
 };
 
-QCoro::Task<StorageStatus> writeCredentials(QString username, QString password)
-{
-    co_await StorageService::saveCredentials(username, password);
-    co_return StorageStatus{};
-}
-
 const QList<StoredKey> &storedKeys()
 {
     static const QList<StoredKey> keys = {
@@ -69,12 +63,12 @@ const QList<StoredKey> &storedKeys()
          [](QString v) { return StorageService::saveCachedProfile(v); },
          []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getCachedProfile()); }},
         {"saved_username", Rule::SecureOnly, kNothing, "agent7", kNothing,
-         [](QString v) { return writeCredentials(v, "pw"); },
+         [](QString v) { return StorageService::saveCredentials(v, "pw"); },
          []() -> QCoro::Task<QString> {
              co_return show((co_await StorageService::getSavedCredentials()).username);
          }},
         {"saved_password", Rule::SecureOnly, kNothing, "s3cret pass", kNothing,
-         [](QString v) { return writeCredentials("agent", v); },
+         [](QString v) { return StorageService::saveCredentials("agent", v); },
          []() -> QCoro::Task<QString> {
              co_return show((co_await StorageService::getSavedCredentials()).password);
          }},
@@ -647,7 +641,7 @@ private slots:
         for (const StoredKey &s : storedKeys()) {
             if (!s.write)
                 continue;
-            const bool reported = s.key == "auth_token" || s.key == "profile_cache";
+            const bool reported = s.rule == Rule::SecureOnly;
             const QStringList console = s.key == "app_theme_mode"
                 ? QStringList{"Secure storage write error for app_theme_mode: write refused"}
                 : QStringList{};
@@ -709,7 +703,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         auto &mem = *box.memory();
         mem.failWrites << "saved_username";
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
+        QVERIFY(!QCoro::waitFor(StorageService::saveCredentials("agent7", "pw")).ok());
         QVERIFY(mem.values.isEmpty());
 
         mem.failWrites.clear();

@@ -226,7 +226,9 @@ private slots:
         QTRY_VERIFY(!shown("chatMessagesSpinner"));
         QTRY_VERIFY(find("chatRow0"));
 
-        fx->reply("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}}, 800);
+        // Late enough for the pictures of both themes to show the typing line.
+        fx->reply("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}},
+                  Screenshots::wanted() ? 3000 : 800);
         QQuickItem *input = find("chatInput");
         tap(input);
         for (const char c : QByteArray("  What is my balance? "))
@@ -235,6 +237,14 @@ private slots:
         QCOMPARE(input->property("text").toString(), QString());
         QTRY_VERIFY(shown("typingLine"));
         QVERIFY(textsUnder(find("typingLine")).contains("Tovix is typing..."));
+        // A small white box in both themes, its text dark on it.
+        for (bool dark : {true, false}) {
+            Theme::instance()->setDark(dark);
+            QCOMPARE(find("typingLine")->property("color").value<QColor>(), QColor(Qt::white));
+            QQuickItem *typing = find("typingText");
+            QVERIFY(typing);
+            QCOMPARE(typing->property("color").value<QColor>(), Theme::instance()->black87());
+        }
         QTRY_VERIFY(find("chatRow1"));
         shoot("chat-typing");
         QTRY_VERIFY(!shown("typingLine"));

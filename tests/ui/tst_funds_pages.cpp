@@ -16,6 +16,7 @@
 #include "screens/funds/deposit_screen.h"
 #include "screens/shell_holders.h"
 #include "screenshots.h"
+#include "support/png_bytes.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -123,6 +124,27 @@ class TestFundsPages : public QObject, public ShellHolders {
             Screenshots::save(win.window, QStringLiteral("%1-%2").arg(name, dark ? "dark" : "light"));
         }
         Theme::instance()->setDark(false);
+    }
+
+    // Whether the drawn window shows `around` at the item's top left corner and the red
+    // picture in its middle.
+    bool cornerShows(const QString &name, const QColor &around)
+    {
+        QQuickItem *item = shown(name);
+        if (!item)
+            return false;
+        win.window->update();
+        const QImage frame = win.window->grabWindow();
+        const QPoint corner = item->mapToScene(QPointF(1, 1)).toPoint();
+        const QPoint middle = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        const QColor atCorner = frame.pixelColor(corner);
+        const QColor atMiddle = frame.pixelColor(middle);
+        if (atCorner.rgb() != around.rgb() || atMiddle.rgb() != QColor(Qt::red).rgb()) {
+            qWarning().noquote() << name << "corner" << atCorner.name() << "middle" << atMiddle.name()
+                                 << "expected" << around.name();
+            return false;
+        }
+        return true;
     }
 
     DepositScreenState *deposit() const
@@ -255,6 +277,41 @@ private slots:
         shoot("funds-receipt");
         tap("receiptCloseButton");
         QTRY_COMPARE(DialogHost::instance().count(), 0);
+    }
+
+    // The picked receipt and a request's thumbnail keep the rounded corners of their boxes:
+    // a corner shows what is around the box, not the picture.
+    void picturesKeepTheirRoundedCorners()
+    {
+        QImage red(300, 400, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        const QString redFile = pictures.filePath("red.png");
+        QVERIFY(red.save(redFile, "PNG"));
+        const QByteArray bytes = pngBytes(red);
+        fx->script("pic/slip", [bytes](const ServerRequest &) { return ServerReply::text(bytes, "image/png"); });
+        QVERIFY(open("DepositScreen"));
+        QTRY_VERIFY(shown("fundCard:318"));
+        tap("methodDropdown");
+        tap("methodOption:Bank Transfer");
+        QTRY_VERIFY(shown("receiptBox") && !shown("methodOption:Cash"));
+        picker.answers << ImageResult::picked(redFile);
+        tap("receiptBox");
+        QTRY_VERIFY(shown("receiptPreview") && shown("receiptPreview")->property("status").toInt() == 1);
+        QVERIFY(cornerShows("receiptBox", Theme::instance()->pageBackground()));
+
+        scrollTo("depositScroller", "fundCard:318");
+        QTRY_VERIFY(findIn(shown("fundThumbnail:318"), "networkImage")->property("status").toInt() == 1);
+        QVERIFY(cornerShows("fundThumbnail:318", Theme::instance()->cardColor()));
+    }
+
+    // No accounts listed: the page says so.
+    void noBankAccounts()
+    {
+        fx->reply("bank_list", failReply("No accounts"));
+        QVERIFY(open("BankDetailsScreen"));
+        QTRY_VERIFY(shown("noBankAccounts"));
+        QVERIFY(textsUnder(shown("noBankAccounts")).contains("No bank accounts available"));
+        QVERIFY(!shown("bankCard0"));
     }
 
     // Cash with no cash account listed: no target, the hint, and no bank row in the dialog.

@@ -301,7 +301,8 @@ private slots:
         QTRY_COMPARE(platform->urlLauncher.launched.size(), 1);
     }
 
-    // An agent without a key and without a whitelist: no eye, no copy; all addresses allowed.
+    // An agent without a key and without a whitelist: the key box says so in the key's font,
+    // with no eye and no copy; all addresses allowed.
     void apiPageWithoutKey()
     {
         fx->reply("login", okReply(Json{{"token", "agent-token-3"}, {"user", agentProfile("", "", false)}}));
@@ -312,6 +313,7 @@ private slots:
         QTRY_VERIFY(shown("apiList"));
         QCOMPARE(shown("apiStatusText")->property("text").toString(), QString("DISABLED"));
         QCOMPARE(shown("apiKeyText")->property("text").toString(), QString("No API Key Generated"));
+        QCOMPARE(shown("apiKeyText")->property("font").value<QFont>().family(), Theme::instance()->monoFontFamily());
         QVERIFY(!shown("apiKeyEye"));
         QVERIFY(!shown("apiKeyCopy"));
         QCOMPARE(shown("apiIpText")->property("text").toString(), QString("ALL IP ADDRESSES ALLOWED (Any IP)"));

@@ -122,7 +122,8 @@ Rectangle {
             width: typingRow.implicitWidth + 24
             height: typingRow.implicitHeight + 14
             radius: 12
-            color: Theme.chatBotBubble
+            // White in both themes, unlike the dark theme's assistant bubbles.
+            color: "white"
             border.width: 1
             border.color: Theme.hairline
 
@@ -137,11 +138,12 @@ Rectangle {
                     running: typingLine.visible
                 }
                 AppText {
+                    objectName: "typingText"
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Tovix is typing..."
                     size: 12
                     font.italic: true
-                    color: Theme.chatBotText
+                    color: Theme.black87
                 }
             }
         }

@@ -8,6 +8,8 @@ Rectangle {
 
     property url image
     readonly property bool hasImage: image.toString().length > 0
+    // What the box stands on: the picture's corners take this colour outside the rounding.
+    property color backdrop: Theme.pageBackground
 
     signal pick()
     signal clear()
@@ -64,6 +66,22 @@ Rectangle {
             asynchronous: true
             sourceSize.width: 800
         }
+        // Rounded to the border's inner edge.
+        RoundedCorners {
+            anchors.fill: parent
+            ringColor: box.backdrop
+            cornerRadius: box.radius - box.border.width
+        }
+    }
+
+    // The border again, over the picture's corners.
+    Rectangle {
+        anchors.fill: parent
+        visible: box.hasImage
+        radius: box.radius
+        color: "transparent"
+        border.width: box.border.width
+        border.color: box.border.color
     }
 
     Rectangle {

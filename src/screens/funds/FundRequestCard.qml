@@ -53,6 +53,12 @@ Rectangle {
                     }
                 }
             }
+            // The clip is square: the ring in the card's colour rounds the picture.
+            RoundedCorners {
+                anchors.fill: parent
+                ringColor: card.color
+                cornerRadius: thumb.radius
+            }
             MouseArea {
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor

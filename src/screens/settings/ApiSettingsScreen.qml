@@ -130,7 +130,7 @@ Rectangle {
                     minimumPixelSize: 8
                     wrapMode: api.hasKey && !api.isApiKeyObscured ? Text.WrapAnywhere : Text.NoWrap
                     text: api.keyText
-                    font.family: api.hasKey ? Theme.monoFontFamily : Theme.fontFamily
+                    font.family: Theme.monoFontFamily
                     font.weight: Font.Bold
                     size: 14
                     color: api.hasKey ? Theme.bodyMedium.color : Theme.grey

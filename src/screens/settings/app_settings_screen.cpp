@@ -119,11 +119,10 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
 {
     QPointer<AppSettingsScreenState> self(this);
     if (!value) {
-        const bool stored = co_await storeBiometric(false);
-        if (!stored)
-            co_return;
+        const StorageStatus flag = co_await storeBiometric(false);
+        // The agent asked for the saved password to go: it goes even when the flag stays.
         co_await StorageService::clearSavedCredentials();
-        ToastHelper::showSuccess(QStringLiteral("Biometric authentication disabled."));
+        SettingWrites::report(flag, QStringLiteral("Biometric authentication disabled."));
         co_return;
     }
     if (!m_isBiometricSupported) {
@@ -144,14 +143,25 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
         emit changed();
         co_return;
     }
-    const bool stored = co_await storeBiometric(true);
-    if (!stored)
+    const StorageStatus flag = co_await storeBiometric(true);
+    if (!flag) {
+        SettingWrites::report(flag, QString());
         co_return;
-    co_await StorageService::saveCredentials(username, *password);
-    ToastHelper::showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
+    }
+    const StorageStatus saved = co_await StorageService::saveCredentials(username, *password);
+    if (!saved) {
+        // A biometric sign-in without its credentials cannot work: nothing of it stays.
+        co_await StorageService::clearSavedCredentials();
+        const StorageStatus off = co_await StorageService::setBiometricEnabled(false);
+        if (self) {
+            m_isBiometricEnabled = !off.ok();
+            emit changed();
+        }
+    }
+    SettingWrites::report(saved, QStringLiteral("Biometric authentication enabled successfully!"));
 }
 
-QCoro::Task<bool> AppSettingsScreenState::storeBiometric(bool value)
+QCoro::Task<StorageStatus> AppSettingsScreenState::storeBiometric(bool value)
 {
     QPointer<AppSettingsScreenState> self(this);
     m_isBiometricEnabled = value;
@@ -162,7 +172,7 @@ QCoro::Task<bool> AppSettingsScreenState::storeBiometric(bool value)
         m_isBiometricEnabled = !value;
         emit changed();
     }
-    co_return SettingWrites::report(status, QString());
+    co_return status;
 }
 
 QCoro::Task<std::optional<QString>> AppSettingsScreenState::promptPasswordVerification(QString username)
@@ -265,15 +275,26 @@ QCoro::Task<void> AppSettingsScreenState::showPermissionDialog()
 
 void AppSettingsScreenState::toggleTheme()
 {
-    // Whatever the switch reports: the theme flips.
-    Tasks::detach(theme()->toggleTheme(), "switching the theme");
+    Tasks::detach(runToggleTheme(), "switching the theme");
+}
+
+QCoro::Task<void> AppSettingsScreenState::runToggleTheme()
+{
+    // Whatever the switch reports: the theme flips, and flips back when it was not stored.
+    const StorageStatus status = co_await theme()->toggleThemeIfStored();
+    SettingWrites::report(status, QString());
 }
 
 void AppSettingsScreenState::setForcePullToRefresh(bool value)
 {
-    Tasks::detach(appData()->setForcePullToRefresh(value), "storing the pull-to-refresh setting");
-    ToastHelper::showSuccess(value ? QStringLiteral("Pull-to-refresh forcefully enabled!")
-                                   : QStringLiteral("Pull-to-refresh settings updated."));
+    Tasks::detach(runSetForcePullToRefresh(value), "storing the pull-to-refresh setting");
+}
+
+QCoro::Task<void> AppSettingsScreenState::runSetForcePullToRefresh(bool value)
+{
+    const StorageStatus status = co_await appData()->setForcePullToRefresh(value);
+    SettingWrites::report(status, value ? QStringLiteral("Pull-to-refresh forcefully enabled!")
+                                        : QStringLiteral("Pull-to-refresh settings updated."));
 }
 
 void AppSettingsScreenState::openPermissionsManager()

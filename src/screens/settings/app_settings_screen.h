@@ -87,6 +87,8 @@ public:
     QCoro::Task<std::optional<QString>> promptPasswordVerification(QString username);
     QCoro::Task<void> runToggleOtpDetection(bool value);
     QCoro::Task<void> showPermissionDialog();
+    QCoro::Task<void> runToggleTheme();
+    QCoro::Task<void> runSetForcePullToRefresh(bool value);
 
 signals:
     void changed();
@@ -97,8 +99,8 @@ protected:
     void started() override;
 
 private:
-    // Shows and stores the biometric flag; a write that failed puts the switch back and says so.
-    QCoro::Task<bool> storeBiometric(bool value);
+    // Shows and stores the biometric flag; a write that failed puts the switch back.
+    QCoro::Task<StorageStatus> storeBiometric(bool value);
     void otpFailed(const QString &error);
 
     PrinterSectionState *m_printer = nullptr;
