@@ -524,8 +524,9 @@ void TestServer::respond(Connection *c, const ServerRequest &request)
         reply.closeAfter = true;
 
     c->busy = true;
+    // Precise: a coarse timer may fire 5 % early, and a reply "3 s late" must be.
     if (reply.delayMs > 0)
-        QTimer::singleShot(reply.delayMs, c, [this, c, reply] { send(c, reply); });
+        QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, c, [this, c, reply] { send(c, reply); });
     else
         send(c, reply);
 }
