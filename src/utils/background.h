@@ -1,0 +1,48 @@
+#pragma once
+// The one worker thread: work that would hold the UI loop for longer than a frame (reading a
+// reply of megabytes, writing a cache file of as many) runs there, one job at a time in the
+// order asked, and the awaiting coroutine resumes on the UI loop with the result. A job
+// touches only what it was given: no holder, no store, no QObject.
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThreadPool>
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+
+#include "utils/completion.h"
+
+namespace Background {
+
+QThreadPool &pool();
+
+// Runs `work` on the worker and gives its result on the UI loop; nothing when it threw.
+// What `work` holds is released on the worker too, after the result is handed over.
+template <typename Work>
+QCoro::Task<std::optional<std::invoke_result_t<Work &>>> run(Work work)
+{
+    using Result = std::invoke_result_t<Work &>;
+    Completion<std::optional<Result>> done;
+    auto job = std::make_shared<Work>(std::move(work));
+    pool().start([job = std::move(job), done]() mutable {
+        auto result = std::make_shared<std::optional<Result>>();
+        try {
+            result->emplace((*job)());
+        } catch (...) {
+        }
+        job.reset();
+        // Back on the UI loop, where the awaiting coroutine lives.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [done, result]() mutable { done.complete(std::move(*result)); },
+            Qt::QueuedConnection);
+    });
+    co_return co_await done;
+}
+
+// Resumes once every job asked for before has ended.
+QCoro::Task<> drain();
+
+} // namespace Background
