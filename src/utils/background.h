@@ -25,7 +25,10 @@ template <typename Work>
 QCoro::Task<std::optional<std::invoke_result_t<Work &>>> run(Work work)
 {
     using Result = std::invoke_result_t<Work &>;
-    Completion<std::optional<Result>> done;
+    // The result is handed over by pointer: a completion's value is copied out, and a copy
+    // of a reply of megabytes costs what parsing it off the UI thread saved.
+    using Held = std::shared_ptr<std::optional<Result>>;
+    Completion<Held> done;
     auto job = std::make_shared<Work>(std::move(work));
     pool().start([job = std::move(job), done]() mutable {
         auto result = std::make_shared<std::optional<Result>>();
@@ -36,10 +39,10 @@ QCoro::Task<std::optional<std::invoke_result_t<Work &>>> run(Work work)
         job.reset();
         // Back on the UI loop, where the awaiting coroutine lives.
         QMetaObject::invokeMethod(
-            QCoreApplication::instance(), [done, result]() mutable { done.complete(std::move(*result)); },
-            Qt::QueuedConnection);
+            QCoreApplication::instance(), [done, result]() mutable { done.complete(result); }, Qt::QueuedConnection);
     });
-    co_return co_await done;
+    const Held result = co_await done;
+    co_return std::move(*result);
 }
 
 // Resumes once every job asked for before has ended.

@@ -108,6 +108,15 @@ public:
             }
         }
         const int oldCount = count();
+        // Far more rows than before (a first long list), or far fewer than a long list: a
+        // reset, without working out the keys of the long one.
+        if ((size > 2 * qsizetype(oldCount) && size > 8) || (oldCount > 2 * size && oldCount > 1000)) {
+            beginResetModel();
+            m_records = std::move(records);
+            endResetModel();
+            emit countChanged();
+            return;
+        }
         const QStringList newKeys = keysOf(int(size), [&](int i) { return m_key(records.at(i)); });
         Steps steps;
         steps.remove = [this](int first, int last) { m_records.remove(first, last - first + 1); };
