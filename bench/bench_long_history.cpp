@@ -23,40 +23,15 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_main.h"
 #include "e2e_harness.h"
+#include "process_figures.h"
 
 using namespace E2e;
+using ProcessFigures::cpuSeconds;
+using ProcessFigures::statusMegabytes;
 
 namespace {
-
-// A field of /proc/<pid>/status in kB ("VmRSS", "VmHWM").
-double statusKb(qint64 pid, const char *field)
-{
-    const QList<QByteArray> lines = readFile(QStringLiteral("/proc/%1/status").arg(pid)).split('\n');
-    for (const QByteArray &line : lines) {
-        if (line.startsWith(QByteArray(field) + ':'))
-            return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toDouble();
-    }
-    return NAN;
-}
-
-double megabytes(double kb)
-{
-    return kb / 1024.0;
-}
-
-// User and system time of a whole process, in seconds.
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype end = stat.lastIndexOf(')');
-    if (end < 0)
-        return NAN;
-    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
-    if (fields.size() < 13)
-        return NAN;
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / double(sysconf(_SC_CLK_TCK));
-}
 
 // The files under some folders as (size, change time, inode); a file whose entry changed was
 // written again, whole.
@@ -144,7 +119,7 @@ std::optional<Figures> measureHistory(Run &run, int records, int seconds, QStrin
     // The first loads, the long list's cache write and the entrance are over.
     QTest::qWait(15000);
     Figures f;
-    f.homeMb = megabytes(statusKb(app->pid(), "VmRSS"));
+    f.homeMb = statusMegabytes(app->pid(), "VmRSS");
 
     QElapsedTimer clock;
     clock.start();
@@ -219,7 +194,7 @@ void BM_LongHistory(benchmark::State &state)
         }
         QTest::qWait(10000);
         Reply reply;
-        reply.signedInMb = megabytes(statusKb(app->pid(), "VmRSS"));
+        reply.signedInMb = statusMegabytes(app->pid(), "VmRSS");
         if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 30000)) {
             state.SkipWithError("the history page did not open");
             return;
@@ -244,7 +219,7 @@ void BM_LongHistory(benchmark::State &state)
             }
             QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
         }
-        reply.peakMb = megabytes(statusKb(app->pid(), "VmHWM"));
+        reply.peakMb = statusMegabytes(app->pid(), "VmHWM");
         std::printf("long reply: shown %d, %d questions, longest wait %.0f ms, %d over 100 ms, memory %.0f -> peak %.0f MB\n",
                     reply.shown, reply.questions, reply.longestWaitMs, reply.slowAnswers, reply.signedInMb, reply.peakMb);
         std::fflush(stdout);
@@ -312,8 +287,5 @@ BENCHMARK(BM_LongHistory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

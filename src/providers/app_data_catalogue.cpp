@@ -192,6 +192,7 @@ QCoro::Task<> AppDataProvider::fetchPackages(QString providerCode)
     Slot<QList<PackageModel>> slot = listOf(m_packages, "PackageModel", Packages);
     // Kept also when equal to the packages shown: the entry of its operator is refreshed.
     slot.holds = nullptr;
+    slot.readLike = nullptr;
     slot.keep = [this, providerCode](QList<PackageModel> &&packages) {
         m_packageCache.insert(providerCode, packages);
         // A late reply for another operator only refreshes that operator's entry.

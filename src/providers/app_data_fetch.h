@@ -72,6 +72,7 @@ template <typename Value>
 struct Reading {
     std::optional<Value> value; // nothing: the reply carries none
     QString error;              // not empty: what it carries cannot be read
+    bool same = false;          // the value is the one the field held: nothing new was built
 };
 
 // How one field is read from a reply and kept.
@@ -81,6 +82,13 @@ struct Slot {
     std::function<Reading<Value>(const ApiReply &)> read;
     // Whether the reply is long enough to be read off the UI thread (null: never).
     std::function<bool(const ApiReply &)> large;
+    // The reading of a long reply on the worker, given what the field holds: records equal to
+    // those are not built again, so a long list that came back unchanged never exists twice.
+    // It is given the reply's map to use up: each record's JSON is let go of once read, so
+    // the JSON and the records of a long list are not held whole at once.
+    std::function<Reading<Value>(Json &&map, const Value &held)> readLike;
+    // What the field holds now (a copy sharing its data), for readLike.
+    std::function<Value()> held;
     // Whether the field holds this value already (null: never known); then it is not kept
     // again and nothing is told but the notification the rule asks for.
     std::function<bool(const Value &)> holds;
@@ -118,6 +126,38 @@ Reading<QList<Record>> readList(const Json *list, const char *record)
     return {std::move(records), {}};
 }
 
+// `list` read as `Record`s against the list held: while every record equals the one held at
+// its place, nothing is built; an unchanged list gives the held one back.
+template <typename Record>
+Reading<QList<Record>> readListLike(Json *list, const char *record, const QList<Record> &held)
+{
+    if (!list)
+        return {};
+    if (!list->is_array())
+        return {std::nullopt, notAList(record)};
+    const qsizetype size = qsizetype(list->size());
+    bool same = size == held.size();
+    QList<Record> records;
+    for (qsizetype i = 0; i < size; ++i) {
+        Json &item = (*list)[size_t(i)];
+        std::optional<Record> read = Record::fromJson(item);
+        if (!read)
+            return {std::nullopt, notAList(record)};
+        item = nullptr;
+        if (same && *read == held.at(i))
+            continue;
+        if (same) {
+            same = false;
+            records.reserve(size);
+            records.append(held.mid(0, i));
+        }
+        records.append(std::move(*read));
+    }
+    if (same)
+        return {held, {}, true};
+    return {std::move(records), {}};
+}
+
 // A list field filled from `data`; `record` names the records in the error.
 template <typename Record>
 Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 topic)
@@ -128,6 +168,13 @@ Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 top
         const Json *data = reply.data();
         return data && data->is_array() && data->size() > largeList;
     };
+    slot.readLike = [record](Json &&map, const QList<Record> &held) {
+        Json owned = std::move(map);
+        // Where ApiReply::data() finds it: present and not null.
+        Json *data = Records::firstPresent(owned, {"data"}) ? &owned["data"] : nullptr;
+        return readListLike<Record>(data, record, held);
+    };
+    slot.held = [&field] { return field; };
     slot.holds = [&field](const QList<Record> &records) { return field == records; };
     slot.topic = topic;
     slot.keep = [&field](QList<Record> &&records) {
@@ -198,7 +245,13 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     if (reply.success() && slot.large && slot.large(reply)) {
         // The records are read on the worker, which also lets go of the reply there. The
         // task is made apart from the co_await: GCC 12 destroys a temporary in one twice.
-        auto work = [read = slot.read, reply = std::move(reply)] { return read(reply); };
+        std::function<Reading<Value>()> work;
+        if (slot.readLike && slot.held)
+            work = [read = slot.readLike, held = slot.held(), reply = std::move(reply)]() mutable {
+                return read(std::move(reply).takeMap(), held);
+            };
+        else
+            work = [read = slot.read, reply = std::move(reply)] { return read(reply); };
         QCoro::Task<std::optional<Reading<Value>>> readAway = Background::run(std::move(work));
         std::optional<Reading<Value>> away = co_await std::move(readAway);
         if (!self)
@@ -239,7 +292,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
             debugLine(rule.errorLine + reading->error);
     } else if (reading->value) {
         nowHeld.emplace(*reading->value);
-        if (slot.holds && slot.holds(*reading->value)) {
+        if (reading->same || (slot.holds && slot.holds(*reading->value))) {
             // The same again: the field keeps its data, so views compare nothing.
             changedHere = true;
         } else {

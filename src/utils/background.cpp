@@ -1,5 +1,9 @@
 #include "utils/background.h"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace Background {
 
 QThreadPool &pool()
@@ -13,6 +17,13 @@ QThreadPool &pool()
         return p;
     }();
     return *worker;
+}
+
+void released()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 QCoro::Task<> drain()

@@ -18,6 +18,9 @@
 namespace Background {
 
 QThreadPool &pool();
+// After a job: the memory it let go of goes back to the system. A long reply's records and
+// JSON are tens of megabytes, freed on the worker, which the allocator would otherwise keep.
+void released();
 
 // Runs `work` on the worker and gives its result on the UI loop; nothing when it threw.
 // What `work` holds is released on the worker too, after the result is handed over.
@@ -37,6 +40,7 @@ QCoro::Task<std::optional<std::invoke_result_t<Work &>>> run(Work work)
         } catch (...) {
         }
         job.reset();
+        released();
         // Back on the UI loop, where the awaiting coroutine lives.
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [done, result]() mutable { done.complete(result); }, Qt::QueuedConnection);
