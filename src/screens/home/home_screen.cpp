@@ -204,7 +204,8 @@ void HomeScreenState::openProviders(const QString &categoryName)
 
 void HomeScreenState::openRechargeDetail(int row)
 {
-    const auto &history = appData()->rechargeHistory();
+    // The recharge of the row tapped, as it is drawn.
+    const QList<RechargeModel> &history = m_recentModel->records();
     if (row < 0 || row >= history.size() || row >= recentCount)
         return;
     // The dialog keeps its own copy: the list behind it refreshes every 4 s.
