@@ -20,8 +20,10 @@
 #include <vector>
 
 #include "e2e_harness.h"
+#include "process_figures.h"
 
 using namespace E2e;
+using ProcessFigures::cpuSeconds;
 
 namespace {
 
@@ -46,21 +48,6 @@ int runReferenceHost(int argc, char **argv, const char *qmlFile)
     });
     report.start(1000);
     return app.exec();
-}
-
-// User and system time of a whole process (all its threads), in seconds.
-double cpuSeconds(qint64 pid)
-{
-    const QByteArray stat = readFile(QStringLiteral("/proc/%1/stat").arg(pid));
-    const qsizetype end = stat.lastIndexOf(')');
-    if (end < 0)
-        return NAN;
-    // After the command name: state is field 3, utime 14, stime 15.
-    const QList<QByteArray> fields = stat.mid(end + 2).split(' ');
-    if (fields.size() < 13)
-        return NAN;
-    const double ticks = double(sysconf(_SC_CLK_TCK));
-    return (fields.at(11).toDouble() + fields.at(12).toDouble()) / ticks;
 }
 
 struct Sample {

@@ -54,21 +54,21 @@ Rule noticeRule(ApiRequest request, bool agentData, const char *cacheName)
 QCoro::Task<> AppDataProvider::fetchBanners()
 {
     Rule rule = noticeRule(Endpoints::banners(), false, "banners");
-    Slot<QList<BannerModel>> slot = listOf(m_banners, "BannerModel");
+    Slot<QList<BannerModel>> slot = listOf(m_banners, "BannerModel", Banners);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
 QCoro::Task<> AppDataProvider::fetchNotifications()
 {
     Rule rule = noticeRule(Endpoints::notifications(), true, "notifications");
-    Slot<QList<BroadcastModel>> slot = listOf(m_notifications, "BroadcastModel");
+    Slot<QList<BroadcastModel>> slot = listOf(m_notifications, "BroadcastModel", Notifications);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
 QCoro::Task<> AppDataProvider::fetchImageBanners()
 {
     Rule rule = noticeRule(Endpoints::imageBanners(), false, "imageBanners");
-    Slot<QList<ImageBannerModel>> slot = listOf(m_imageBanners, "ImageBannerModel");
+    Slot<QList<ImageBannerModel>> slot = listOf(m_imageBanners, "ImageBannerModel", ImageBanners);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -78,7 +78,7 @@ QCoro::Task<> AppDataProvider::fetchProviders()
 {
     Rule rule = catalogueRule(Endpoints::providers(), "fetchProviders");
     rule.cacheName = QStringLiteral("providers");
-    Slot<QList<ServiceProvider>> slot = listOf(m_providers, "ServiceProvider");
+    Slot<QList<ServiceProvider>> slot = listOf(m_providers, "ServiceProvider", Catalogue);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -86,7 +86,7 @@ QCoro::Task<> AppDataProvider::fetchCategories()
 {
     Rule rule = catalogueRule(Endpoints::categories(), "fetchCategories");
     rule.cacheName = QStringLiteral("categories");
-    Slot<QList<ServiceCategory>> slot = listOf(m_categories, "ServiceCategory");
+    Slot<QList<ServiceCategory>> slot = listOf(m_categories, "ServiceCategory", Catalogue);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -100,7 +100,7 @@ QCoro::Task<> AppDataProvider::fetchUiSettings()
         .cacheWrite = CacheWrite::Awaited,
     };
     // Never fails: every field has its default.
-    Slot<UiSettingsModel> slot = objectOf(m_uiSettings, "interface settings");
+    Slot<UiSettingsModel> slot = objectOf(m_uiSettings, "interface settings", UiSettings);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -116,7 +116,7 @@ QCoro::Task<> AppDataProvider::fetchTargetInfo()
         .cacheName = QStringLiteral("targetInfo"),
         .cacheWrite = CacheWrite::Awaited,
     };
-    Slot<TargetModel> slot = objectOf(m_targetInfo, "target");
+    Slot<TargetModel> slot = objectOf(m_targetInfo, "target", Target);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -129,6 +129,7 @@ QCoro::Task<> AppDataProvider::fetchAutofundCodeSilent()
     Rule rule{.request = Endpoints::generateAutofund()};
     Slot<QString> slot;
     slot.read = autofundCodeOf;
+    slot.topic = AutofundCode;
     // Notifies only when the code changes.
     slot.keep = [this](QString &&code) {
         if (code == m_autofundCode)
@@ -152,6 +153,7 @@ QCoro::Task<std::optional<QString>> AppDataProvider::fetchAutofundCode()
     };
     Slot<QString> slot;
     slot.read = autofundCodeOf;
+    slot.topic = AutofundCode;
     slot.keep = [this](QString &&code) {
         m_autofundCode = std::move(code);
         return true;
@@ -169,6 +171,7 @@ QCoro::Task<> AppDataProvider::fetchPackages(QString providerCode)
 {
     m_packagesProvider = providerCode;
     const auto cached = m_packageCache.constFind(providerCode);
+    const bool wasLoading = m_isLoading;
     if (cached != m_packageCache.constEnd()) {
         m_packages = *cached;
         m_isLoading = false;
@@ -176,7 +179,8 @@ QCoro::Task<> AppDataProvider::fetchPackages(QString providerCode)
         m_packages.clear();
         m_isLoading = true;
     }
-    emit changed();
+    mark(Packages | (wasLoading != m_isLoading ? LoadingFlag : 0));
+    notify();
 
     Rule rule{
         .request = Endpoints::getPackages(providerCode),
@@ -185,7 +189,10 @@ QCoro::Task<> AppDataProvider::fetchPackages(QString providerCode)
         .notify = Notify::AtEnd,
         .errorLine = QStringLiteral("DEBUG: Error fetching packages: "),
     };
-    Slot<QList<PackageModel>> slot = listOf(m_packages, "PackageModel");
+    Slot<QList<PackageModel>> slot = listOf(m_packages, "PackageModel", Packages);
+    // Kept also when equal to the packages shown: the entry of its operator is refreshed.
+    slot.holds = nullptr;
+    slot.readLike = nullptr;
     slot.keep = [this, providerCode](QList<PackageModel> &&packages) {
         m_packageCache.insert(providerCode, packages);
         // A late reply for another operator only refreshes that operator's entry.

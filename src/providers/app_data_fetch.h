@@ -13,6 +13,7 @@
 #include "providers/app_data_provider.h"
 #include "services/api_reply.h"
 #include "services/storage_service.h"
+#include "utils/background.h"
 #include "utils/detached_task.h"
 #include "utils/log.h"
 
@@ -89,18 +90,37 @@ template <typename Value>
 struct Reading {
     std::optional<Value> value; // nothing: the reply carries none
     QString error;              // not empty: what it carries cannot be read
+    bool same = false;          // the value is the one the field held: nothing new was built
 };
 
 // How one field is read from a reply and kept.
 template <typename Value>
 struct Slot {
+    // Safe off the UI thread: it touches nothing but the reply.
     std::function<Reading<Value>(const ApiReply &)> read;
+    // Whether the reply is long enough to be read off the UI thread (null: never).
+    std::function<bool(const ApiReply &)> large;
+    // The reading of a long reply on the worker, given what the field holds: records equal to
+    // those are not built again, so a long list that came back unchanged never exists twice.
+    // It is given the reply's map to use up: each record's JSON is let go of once read, so
+    // the JSON and the records of a long list are not held whole at once.
+    std::function<Reading<Value>(Json &&map, const Value &held)> readLike;
+    // What the field holds now (a copy sharing its data), for readLike.
+    std::function<Value()> held;
+    // Whether the field holds this value already (null: never known); then it is not kept
+    // again and nothing is told but the notification the rule asks for.
+    std::function<bool(const Value &)> holds;
     // Stores the value; true when the holder changed.
     std::function<bool(Value &&)> keep;
     std::function<void()> clear;
     // Writes the field to its cache entry (a list, an object, or no entry when it is empty).
     std::function<QCoro::Task<StorageStatus>(const QString &name)> cache;
+    // The holder's topics a change of the field tells.
+    quint32 topic = 0;
 };
+
+// A list this long takes longer than a frame to read (some 2 ms per thousand records).
+constexpr size_t largeList = 5000;
 
 inline void debugLine(const QString &line)
 {
@@ -124,12 +144,57 @@ Reading<QList<Record>> readList(const Json *list, const char *record)
     return {std::move(records), {}};
 }
 
+// `list` read as `Record`s against the list held: while every record equals the one held at
+// its place, nothing is built; an unchanged list gives the held one back.
+template <typename Record>
+Reading<QList<Record>> readListLike(Json *list, const char *record, const QList<Record> &held)
+{
+    if (!list)
+        return {};
+    if (!list->is_array())
+        return {std::nullopt, notAList(record)};
+    const qsizetype size = qsizetype(list->size());
+    bool same = size == held.size();
+    QList<Record> records;
+    for (qsizetype i = 0; i < size; ++i) {
+        Json &item = (*list)[size_t(i)];
+        std::optional<Record> read = Record::fromJson(item);
+        if (!read)
+            return {std::nullopt, notAList(record)};
+        item = nullptr;
+        if (same && *read == held.at(i))
+            continue;
+        if (same) {
+            same = false;
+            records.reserve(size);
+            records.append(held.mid(0, i));
+        }
+        records.append(std::move(*read));
+    }
+    if (same)
+        return {held, {}, true};
+    return {std::move(records), {}};
+}
+
 // A list field filled from `data`; `record` names the records in the error.
 template <typename Record>
-Slot<QList<Record>> listOf(QList<Record> &field, const char *record)
+Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 topic)
 {
     Slot<QList<Record>> slot;
     slot.read = [record](const ApiReply &reply) { return readList<Record>(reply.data(), record); };
+    slot.large = [](const ApiReply &reply) {
+        const Json *data = reply.data();
+        return data && data->is_array() && data->size() > largeList;
+    };
+    slot.readLike = [record](Json &&map, const QList<Record> &held) {
+        Json owned = std::move(map);
+        // Where ApiReply::data() finds it: present and not null.
+        Json *data = Records::firstPresent(owned, {"data"}) ? &owned["data"] : nullptr;
+        return readListLike<Record>(data, record, held);
+    };
+    slot.held = [&field] { return field; };
+    slot.holds = [&field](const QList<Record> &records) { return field == records; };
+    slot.topic = topic;
     slot.keep = [&field](QList<Record> &&records) {
         field = std::move(records);
         return true;
@@ -142,9 +207,11 @@ Slot<QList<Record>> listOf(QList<Record> &field, const char *record)
 
 // A field of one record filled from `data`; `what` names it in the error.
 template <typename Record>
-Slot<Record> objectOf(std::optional<Record> &field, const char *what)
+Slot<Record> objectOf(std::optional<Record> &field, const char *what, quint32 topic)
 {
     Slot<Record> slot;
+    slot.holds = [&field](const Record &record) { return field == record; };
+    slot.topic = topic;
     slot.read = [what](const ApiReply &reply) -> Reading<Record> {
         const Json *data = reply.data();
         if (!data)
@@ -178,9 +245,44 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     const quint64 session = m_session;
     if (rule.loading == Loading::Raised)
         setLoading(true);
-    const ApiReply reply = co_await send(std::move(rule.request));
+    ApiReply reply = co_await send(std::move(rule.request));
     if (!self)
         co_return {};
+
+    // Replies are kept in the order they reached the holder, also when one of them is read
+    // off the UI thread: each waits for the reading of the one before.
+    const auto before = std::exchange(m_lastReading, std::make_shared<Completion<bool>>());
+    // The turn ends with this fetch, after its notification.
+    struct Turn {
+        std::shared_ptr<Completion<bool>> done;
+        ~Turn() { done->complete(true); }
+    } turn{m_lastReading};
+
+    const std::optional<QString> message = reply.message();
+    std::optional<Reading<Value>> reading;
+    if (reply.success() && slot.large && slot.large(reply)) {
+        // The records are read on the worker, which also lets go of the reply there. The
+        // task is made apart from the co_await: GCC 12 destroys a temporary in one twice.
+        std::function<Reading<Value>()> work;
+        if (slot.readLike && slot.held)
+            work = [read = slot.readLike, held = slot.held(), reply = std::move(reply)]() mutable {
+                return read(std::move(reply).takeMap(), held);
+            };
+        else
+            work = [read = slot.read, reply = std::move(reply)] { return read(reply); };
+        QCoro::Task<std::optional<Reading<Value>>> readAway = Background::run(std::move(work));
+        std::optional<Reading<Value>> away = co_await std::move(readAway);
+        if (!self)
+            co_return {};
+        reading = away ? std::move(*away) : Reading<Value>{std::nullopt, QStringLiteral("the reply cannot be read")};
+    } else if (reply.success()) {
+        reading = slot.read(reply);
+    }
+    if (before && !before->isDone()) {
+        co_await *before;
+        if (!self)
+            co_return {};
+    }
 
     DataOutcome outcome;
     bool changedHere = false;
@@ -189,29 +291,36 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     std::optional<std::optional<Value>> nowHeld;
     auto noValue = [&](const NoValue &what) {
         if (!what.line.isEmpty())
-            debugLine(what.quotesMessage ? what.line + reply.message().value_or(QStringLiteral("null")) : what.line);
+            debugLine(what.quotesMessage ? what.line + message.value_or(QStringLiteral("null")) : what.line);
         if (what.clears) {
             slot.clear();
+            mark(slot.topic);
             changedHere = true;
             nowHeld.emplace(std::nullopt);
         }
     };
     if (rule.agentData && session != m_session) {
         // Asked for the agent signed in before: nothing of it is kept.
-    } else if (!reply.success()) {
+    } else if (!reading) {
         noValue(rule.refused);
-    } else if (Reading<Value> reading = slot.read(reply); !reading.error.isEmpty()) {
+    } else if (!reading->error.isEmpty()) {
         if (rule.errorLine.isEmpty())
-            outcome.error = reading.error;
+            outcome.error = reading->error;
         else
-            debugLine(rule.errorLine + reading.error);
-    } else if (reading.value) {
-        nowHeld.emplace(*reading.value);
-        changedHere = slot.keep(std::move(*reading.value));
+            debugLine(rule.errorLine + reading->error);
+    } else if (reading->value) {
+        nowHeld.emplace(*reading->value);
+        if (reading->same || (slot.holds && slot.holds(*reading->value))) {
+            // The same again: the field keeps its data, so views compare nothing.
+            changedHere = true;
+        } else {
+            changedHere = slot.keep(std::move(*reading->value));
+            if (changedHere)
+                mark(slot.topic);
+        }
     } else {
         noValue(rule.empty);
     }
-
     // A reply equal to what the cache holds writes neither store; a notification may still
     // come, as the rule says, and keyed views rebuild nothing for equal rows.
     const bool cacheDue = rule.cacheWrite != CacheWrite::None && nowHeld && !cacheHolds(rule.cacheName, *nowHeld);
@@ -233,10 +342,13 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         }
     }
 
-    if (rule.loading != Loading::Untouched)
+    if (rule.loading != Loading::Untouched) {
+        if (m_isLoading)
+            mark(LoadingFlag);
         m_isLoading = false;
+    }
     if (changedHere || rule.notify == Notify::AtEnd)
-        emit changed();
+        notify();
     co_return outcome;
 }
 

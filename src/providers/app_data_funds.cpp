@@ -9,17 +9,17 @@ using namespace AppDataFetch;
 
 namespace {
 
-struct Earnings {
+struct EarningsRows {
     double total = 0;
     QList<Json> rows;
 };
 
-Reading<Earnings> earningsOf(const ApiReply &reply)
+Reading<EarningsRows> earningsOf(const ApiReply &reply)
 {
     const Json *data = reply.data();
     if (!data)
         return {};
-    Earnings earnings;
+    EarningsRows earnings;
     // A plain number or its text; grouped text such as "1,234" is not one.
     if (const Json *value = Records::firstPresent(*data, {"total_earnings"}))
         if (auto number = Records::readReal(Records::textForm(*value)); number && std::isfinite(*number))
@@ -56,7 +56,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
 {
     Rule rule = historyRule(Endpoints::fundHistory(query.fromDate, query.toDate, query.search), query.silent,
                             "fundHistory");
-    Slot<QList<FundRequestModel>> slot = listOf(m_fundHistory, "FundRequestModel");
+    Slot<QList<FundRequestModel>> slot = listOf(m_fundHistory, "FundRequestModel", Funds);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -93,7 +93,8 @@ QCoro::Task<Json> AppDataProvider::deleteFundRequest(qint64 id)
     ApiReply reply = co_await send(Endpoints::deleteFundRequest(id));
     if (self) {
         if (reply.success())
-            m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; });
+            if (m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; }) > 0)
+                mark(Funds);
         setLoading(false);
     }
     co_return std::move(reply).takeMap();
@@ -105,7 +106,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()
     Rule rule = pageRule(Endpoints::bankList());
     rule.refused.clears = true;
     rule.empty.clears = true;
-    Slot<QList<BankModel>> slot = listOf(m_bankAccounts, "BankModel");
+    Slot<QList<BankModel>> slot = listOf(m_bankAccounts, "BankModel", Banks);
     slot.read = banksOf;
     return fetch(std::move(rule), std::move(slot));
 }
@@ -113,9 +114,10 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()
 QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
 {
     Rule rule = pageRule(Endpoints::earnings(query.period, query.fromDate, query.toDate));
-    Slot<Earnings> slot;
+    Slot<EarningsRows> slot;
     slot.read = earningsOf;
-    slot.keep = [this](Earnings &&earnings) {
+    slot.topic = Earnings;
+    slot.keep = [this](EarningsRows &&earnings) {
         m_totalEarnings = earnings.total;
         m_earningTransactions = std::move(earnings.rows);
         return true;
@@ -126,7 +128,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
 QCoro::Task<DataOutcome> AppDataProvider::fetchCommissions()
 {
     Rule rule = pageRule(Endpoints::commissions());
-    Slot<QList<CommissionModel>> slot = listOf(m_commissions, "CommissionModel");
+    Slot<QList<CommissionModel>> slot = listOf(m_commissions, "CommissionModel", Commissions);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -134,6 +136,6 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchTransactions(bool silent)
 {
     Rule rule{.request = Endpoints::transactions(), .loading = loadingFor(silent), .notify = Notify::AtEnd};
     // Statement lines are never cached.
-    Slot<QList<TransactionModel>> slot = listOf(m_transactions, "TransactionModel");
+    Slot<QList<TransactionModel>> slot = listOf(m_transactions, "TransactionModel", Transactions);
     return fetch(std::move(rule), std::move(slot));
 }

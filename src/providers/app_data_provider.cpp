@@ -17,36 +17,6 @@ using Records::parseList;
 
 namespace {
 
-QVariant jsonToVariant(const Json &value)
-{
-    switch (value.type()) {
-    case Json::value_t::object: {
-        QVariantMap map;
-        for (auto it = value.begin(); it != value.end(); ++it)
-            map.insert(QString::fromStdString(it.key()), jsonToVariant(it.value()));
-        return map;
-    }
-    case Json::value_t::array: {
-        QVariantList list;
-        for (const Json &item : value)
-            list.append(jsonToVariant(item));
-        return list;
-    }
-    case Json::value_t::string:
-        return QString::fromStdString(value.get<std::string>());
-    case Json::value_t::boolean:
-        return value.get<bool>();
-    case Json::value_t::number_integer:
-        return QVariant::fromValue(value.get<qint64>());
-    case Json::value_t::number_unsigned:
-        return QVariant::fromValue(value.get<quint64>());
-    case Json::value_t::number_float:
-        return value.get<double>();
-    default:
-        return QVariant::fromValue(nullptr);
-    }
-}
-
 // Ends `done` once `work` has ended.
 QCoro::Task<> completeWhenDone(QCoro::Task<> work, Completion<bool> done)
 {
@@ -127,7 +97,43 @@ QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task
 
 void AppDataProvider::setLoading(bool loading)
 {
+    if (m_isLoading != loading)
+        mark(LoadingFlag);
     m_isLoading = loading;
+    notify();
+}
+
+void AppDataProvider::notify()
+{
+    using Signal = void (AppDataProvider::*)();
+    static const std::pair<Topic, Signal> topicSignals[] = {
+        {Recharges, &AppDataProvider::rechargesChanged},
+        {Funds, &AppDataProvider::fundsChanged},
+        {Transactions, &AppDataProvider::transactionsChanged},
+        {Commissions, &AppDataProvider::commissionsChanged},
+        {Banks, &AppDataProvider::banksChanged},
+        {Banners, &AppDataProvider::bannersChanged},
+        {Catalogue, &AppDataProvider::catalogueChanged},
+        {Notifications, &AppDataProvider::notificationsChanged},
+        {Assistant, &AppDataProvider::assistantChanged},
+        {SearchResults, &AppDataProvider::searchResultsChanged},
+        {Complaints, &AppDataProvider::complaintsChanged},
+        {Packages, &AppDataProvider::packagesChanged},
+        {ImageBanners, &AppDataProvider::imageBannersChanged},
+        {UiSettings, &AppDataProvider::uiSettingsChanged},
+        {Target, &AppDataProvider::targetChanged},
+        {Earnings, &AppDataProvider::earningsChanged},
+        {AutofundCode, &AppDataProvider::autofundCodeChanged},
+        {LoadingFlag, &AppDataProvider::loadingChanged},
+        {TabIndex, &AppDataProvider::tabIndexChanged},
+        {PullToRefresh, &AppDataProvider::pullToRefreshChanged},
+    };
+    // Taken first: a listener may change the holder again and notify on its own.
+    const quint32 topics = std::exchange(m_changedTopics, 0);
+    for (const auto &[topic, signal] : topicSignals) {
+        if (topics & topic)
+            emit (this->*signal)();
+    }
     emit changed();
 }
 
@@ -176,10 +182,12 @@ void AppDataProvider::onSignInChanged()
     m_earningTransactions.clear();
     m_autofundCode.reset();
     m_isAiTyping = false;
+    mark(Recharges | Funds | Transactions | Commissions | Banks | Notifications | Assistant | SearchResults
+         | Complaints | Target | Earnings | AutofundCode);
     // The sign-out empties the cache: whatever comes next is written again.
     m_cacheHolds.clear();
     m_cacheVersions.clear();
-    emit changed();
+    notify();
 }
 
 QCoro::Task<> AppDataProvider::beforeSignOut()
@@ -208,7 +216,7 @@ QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
         m_cacheLoad->append(done);
         const DataOutcome outcome = co_await done;
         if (self && outcome)
-            emit changed();
+            notify();
         co_return outcome;
     }
     QPointer<AppDataProvider> self(this);
@@ -226,7 +234,8 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 {
     QPointer<AppDataProvider> self(this);
     // Each entry read is what the cache holds: a fetch bringing the same writes nothing.
-    auto readList = [this](const QString &name, const std::optional<Json> &cached, auto &field) -> DataOutcome {
+    auto readList = [this](const QString &name, const std::optional<Json> &cached, auto &field,
+                           Topic topic) -> DataOutcome {
         using List = std::decay_t<decltype(field)>;
         using Record = typename List::value_type;
         if (!cached) {
@@ -237,7 +246,10 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         auto records = parseList<Record>(*cached);
         if (!records)
             return {QStringLiteral("the cached ") + name + QStringLiteral(" cannot be read")};
-        field = std::move(*records);
+        if (field != *records) {
+            field = std::move(*records);
+            mark(topic);
+        }
         m_cacheHolds.insert(name, std::any(std::optional<List>(field)));
         m_cacheVersions.insert(name, StorageService::cacheVersion(name));
         return {};
@@ -249,35 +261,36 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         const auto known = m_cacheVersions.constFind(name);
         return known != m_cacheVersions.constEnd() && *known == StorageService::cacheVersion(name);
     };
-    auto list = [this, self, readList, unchanged](const char *name, auto &field) -> QCoro::Task<DataOutcome> {
+    auto list = [this, self, readList, unchanged](const char *name, auto &field,
+                                                  Topic topic) -> QCoro::Task<DataOutcome> {
         const QString entry = QLatin1String(name);
         if (unchanged(entry))
             co_return DataOutcome{};
         const std::optional<Json> cached = co_await StorageService::getCachedData(entry);
         if (!self)
             co_return DataOutcome{};
-        co_return readList(entry, cached, field);
+        co_return readList(entry, cached, field, topic);
     };
 
-    DataOutcome out = co_await list("categories", m_categories);
+    DataOutcome out = co_await list("categories", m_categories, Catalogue);
     if (!self || !out)
         co_return out;
-    out = co_await list("providers", m_providers);
+    out = co_await list("providers", m_providers, Catalogue);
     if (!self || !out)
         co_return out;
-    out = co_await list("banners", m_banners);
+    out = co_await list("banners", m_banners, Banners);
     if (!self || !out)
         co_return out;
-    out = co_await list("rechargeHistory", m_rechargeHistory);
+    out = co_await list("rechargeHistory", m_rechargeHistory, Recharges);
     if (!self || !out)
         co_return out;
-    out = co_await list("notifications", m_notifications);
+    out = co_await list("notifications", m_notifications, Notifications);
     if (!self || !out)
         co_return out;
-    out = co_await list("imageBanners", m_imageBanners);
+    out = co_await list("imageBanners", m_imageBanners, ImageBanners);
     if (!self || !out)
         co_return out;
-    out = co_await list("fundHistory", m_fundHistory);
+    out = co_await list("fundHistory", m_fundHistory, Funds);
     if (!self || !out)
         co_return out;
 
@@ -285,13 +298,18 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
     if (!unchanged(uiSettings)) {
         const std::optional<Json> cached = co_await StorageService::getCachedMapData(uiSettings);
         if (!self) co_return {};
-        if (cached)
-            m_uiSettings = UiSettingsModel::fromJson(*cached);
+        if (cached) {
+            std::optional<UiSettingsModel> settings = UiSettingsModel::fromJson(*cached);
+            if (settings != m_uiSettings) {
+                m_uiSettings = std::move(settings);
+                mark(UiSettings);
+            }
+        }
         m_cacheHolds.insert(uiSettings, std::any(cached ? std::optional<UiSettingsModel>(m_uiSettings) : std::nullopt));
         m_cacheVersions.insert(uiSettings, StorageService::cacheVersion(uiSettings));
     }
 
-    out = co_await list("complaints", m_complaints);
+    out = co_await list("complaints", m_complaints, Complaints);
     if (!self || !out)
         co_return out;
 
@@ -303,7 +321,10 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
             auto target = TargetModel::fromJson(*cached);
             if (!target)
                 co_return DataOutcome{QStringLiteral("the cached targetInfo cannot be read")};
-            m_targetInfo = std::move(*target);
+            if (target != m_targetInfo) {
+                m_targetInfo = std::move(*target);
+                mark(Target);
+            }
         }
         m_cacheHolds.insert(targetInfo, std::any(cached ? std::optional<TargetModel>(m_targetInfo) : std::nullopt));
         m_cacheVersions.insert(targetInfo, StorageService::cacheVersion(targetInfo));
@@ -311,8 +332,10 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 
     const bool pullToRefresh = co_await StorageService::isPullToRefreshEnabled();
     if (!self) co_return {};
+    if (m_forcePullToRefresh != pullToRefresh)
+        mark(PullToRefresh);
     m_forcePullToRefresh = pullToRefresh;
-    emit changed();
+    notify();
     co_return {};
 }
 
@@ -366,7 +389,7 @@ QCoro::Task<DataOutcome> AppDataProvider::syncAll(bool silent)
         co_return {};
     if (!historyOutcome)
         co_return historyOutcome;
-    emit changed();
+    notify();
     co_return {};
 }
 
@@ -377,50 +400,32 @@ void AppDataProvider::setTabIndex(int index)
     if (m_tabIndex == 12 && index != 12)
         // Its local part is done before this returns; only the delete request goes on.
         Tasks::detach(cleanupActiveComplaintIfEmpty(), "cleanupActiveComplaintIfEmpty");
+    if (m_tabIndex != index)
+        mark(TabIndex);
     m_tabIndex = index;
-    emit changed();
+    notify();
 }
 
 QCoro::Task<StorageStatus> AppDataProvider::setForcePullToRefresh(bool value)
 {
     QPointer<AppDataProvider> self(this);
     const bool before = m_forcePullToRefresh;
+    if (m_forcePullToRefresh != value)
+        mark(PullToRefresh);
     m_forcePullToRefresh = value;
     const StorageStatus stored = co_await StorageService::setPullToRefreshEnabled(value);
     if (!self)
         co_return stored;
     // Not stored: the setting stays what storage holds.
-    if (!stored && m_forcePullToRefresh == value)
+    if (!stored && m_forcePullToRefresh == value) {
+        if (before != value)
+            mark(PullToRefresh);
         m_forcePullToRefresh = before;
-    emit changed();
+    }
+    notify();
     co_return stored;
 }
 
-// ---- QML views of the fields ----------------------------------------------------------------
+// ---- the QML view ---------------------------------------------------------------------------
 
-QVariantList AppDataProvider::rechargeHistoryVariant() const { return variantList(m_rechargeHistory); }
-QVariantList AppDataProvider::fundHistoryVariant() const { return variantList(m_fundHistory); }
-QVariantList AppDataProvider::transactionsVariant() const { return variantList(m_transactions); }
-QVariantList AppDataProvider::commissionsVariant() const { return variantList(m_commissions); }
-QVariantList AppDataProvider::bankAccountsVariant() const { return variantList(m_bankAccounts); }
 QVariantList AppDataProvider::bannersVariant() const { return variantList(m_banners); }
-QVariantList AppDataProvider::providersVariant() const { return variantList(m_providers); }
-QVariantList AppDataProvider::categoriesVariant() const { return variantList(m_categories); }
-QVariantList AppDataProvider::notificationsVariant() const { return variantList(m_notifications); }
-QVariantList AppDataProvider::chatMessagesVariant() const { return variantList(m_chatMessages); }
-QVariantList AppDataProvider::globalSearchResultsVariant() const { return variantList(m_globalSearchResults); }
-QVariantList AppDataProvider::complaintsVariant() const { return variantList(m_complaints); }
-QVariant AppDataProvider::activeComplaintVariant() const { return Records::variantOf(m_activeComplaint); }
-QVariantList AppDataProvider::packagesVariant() const { return variantList(m_packages); }
-QVariantList AppDataProvider::imageBannersVariant() const { return variantList(m_imageBanners); }
-QVariant AppDataProvider::uiSettingsVariant() const { return Records::variantOf(m_uiSettings); }
-QVariant AppDataProvider::targetInfoVariant() const { return Records::variantOf(m_targetInfo); }
-QVariant AppDataProvider::autofundCodeVariant() const { return Records::variantOf(m_autofundCode); }
-
-QVariantList AppDataProvider::earningTransactionsVariant() const
-{
-    QVariantList list;
-    for (const Json &row : m_earningTransactions)
-        list.append(jsonToVariant(row));
-    return list;
-}

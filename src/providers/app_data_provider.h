@@ -95,30 +95,8 @@ struct AppDataOptions {
 
 class AppDataProvider : public QObject {
     Q_OBJECT
-    Q_PROPERTY(QVariantList rechargeHistory READ rechargeHistoryVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList fundHistory READ fundHistoryVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList transactions READ transactionsVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList commissions READ commissionsVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList bankAccounts READ bankAccountsVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList providers READ providersVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList notifications READ notificationsVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList chatMessages READ chatMessagesVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList globalSearchResults READ globalSearchResultsVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList complaints READ complaintsVariant NOTIFY changed)
-    Q_PROPERTY(QVariant activeComplaint READ activeComplaintVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList packages READ packagesVariant NOTIFY changed)
-    Q_PROPERTY(QVariantList imageBanners READ imageBannersVariant NOTIFY changed)
-    Q_PROPERTY(QVariant uiSettings READ uiSettingsVariant NOTIFY changed)
-    Q_PROPERTY(QVariant targetInfo READ targetInfoVariant NOTIFY changed)
-    Q_PROPERTY(double totalEarnings READ totalEarnings NOTIFY changed)
-    Q_PROPERTY(QVariantList earningTransactions READ earningTransactionsVariant NOTIFY changed)
-    Q_PROPERTY(QVariant autofundCode READ autofundCodeVariant NOTIFY changed)
-    Q_PROPERTY(bool isLoading READ isLoading NOTIFY changed)
-    Q_PROPERTY(bool isAiTyping READ isAiTyping NOTIFY changed)
-    Q_PROPERTY(int tabIndex READ tabIndex WRITE setTabIndex NOTIFY changed)
-    Q_PROPERTY(bool forcePullToRefresh READ forcePullToRefresh NOTIFY changed)
+    // The one field the views read themselves: the notice strip of many pages.
+    Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY bannersChanged)
 
 public:
     // Starts the cache load (not waited for) and the heartbeat.
@@ -237,7 +215,30 @@ public:
     QCoro::Task<bool> clearChatHistory();
 
 signals:
+    // Every notification point of the holder, whatever changed.
     void changed();
+    // What changed, told just before the changed() of the same point and only when that
+    // field's value changed; a page connects to what it draws.
+    void rechargesChanged();      // rechargeHistory
+    void fundsChanged();          // fundHistory
+    void transactionsChanged();
+    void commissionsChanged();
+    void banksChanged();          // bankAccounts
+    void bannersChanged();
+    void catalogueChanged();      // providers, categories
+    void notificationsChanged();
+    void assistantChanged();      // chatMessages, isAiTyping
+    void searchResultsChanged();  // globalSearchResults
+    void complaintsChanged();     // complaints, their messages, the active complaint
+    void packagesChanged();
+    void imageBannersChanged();
+    void uiSettingsChanged();
+    void targetChanged();         // targetInfo
+    void earningsChanged();       // totalEarnings, earningTransactions
+    void autofundCodeChanged();
+    void loadingChanged();        // isLoading
+    void tabIndexChanged();
+    void pullToRefreshChanged();  // forcePullToRefresh
 
 private slots:
     void onSignInChanged();
@@ -279,25 +280,35 @@ private:
     };
     QList<IconGroup> iconGroups() const;
 
-    QVariantList rechargeHistoryVariant() const;
-    QVariantList fundHistoryVariant() const;
-    QVariantList transactionsVariant() const;
-    QVariantList commissionsVariant() const;
-    QVariantList bankAccountsVariant() const;
     QVariantList bannersVariant() const;
-    QVariantList providersVariant() const;
-    QVariantList categoriesVariant() const;
-    QVariantList notificationsVariant() const;
-    QVariantList chatMessagesVariant() const;
-    QVariantList globalSearchResultsVariant() const;
-    QVariantList complaintsVariant() const;
-    QVariant activeComplaintVariant() const;
-    QVariantList packagesVariant() const;
-    QVariantList imageBannersVariant() const;
-    QVariant uiSettingsVariant() const;
-    QVariant targetInfoVariant() const;
-    QVariantList earningTransactionsVariant() const;
-    QVariant autofundCodeVariant() const;
+
+    // The kinds of change, one per signal above.
+    enum Topic : quint32 {
+        Recharges = 1u << 0,
+        Funds = 1u << 1,
+        Transactions = 1u << 2,
+        Commissions = 1u << 3,
+        Banks = 1u << 4,
+        Banners = 1u << 5,
+        Catalogue = 1u << 6,
+        Notifications = 1u << 7,
+        Assistant = 1u << 8,
+        SearchResults = 1u << 9,
+        Complaints = 1u << 10,
+        Packages = 1u << 11,
+        ImageBanners = 1u << 12,
+        UiSettings = 1u << 13,
+        Target = 1u << 14,
+        Earnings = 1u << 15,
+        AutofundCode = 1u << 16,
+        LoadingFlag = 1u << 17,
+        TabIndex = 1u << 18,
+        PullToRefresh = 1u << 19,
+    };
+    // Notes what changed; the next notify() tells it.
+    void mark(quint32 topics) { m_changedTopics |= topics; }
+    // A notification point: the signals of what changed since the last one, then changed().
+    void notify();
 
     AppDataOptions m_options;
 
@@ -346,4 +357,9 @@ private:
     QPointer<QObject> m_auth;
     std::function<bool()> m_isSignedIn;
     bool m_signedIn = false;
+    // What changed since the last notification point.
+    quint32 m_changedTopics = 0;
+    // The reading of the reply that reached the holder last: a reply read off the UI thread
+    // is kept before any reply that came after it.
+    std::shared_ptr<Completion<bool>> m_lastReading;
 };

@@ -11,7 +11,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchRechargeHistory(HistoryQuery quer
     Rule rule = historyRule(Endpoints::rechargeHistory(query.fromDate, query.toDate, query.search), query.silent,
                             "rechargeHistory");
     // A local processing record goes with the list it was put in front of.
-    Slot<QList<RechargeModel>> slot = listOf(m_rechargeHistory, "RechargeModel");
+    Slot<QList<RechargeModel>> slot = listOf(m_rechargeHistory, "RechargeModel", Recharges);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -20,7 +20,7 @@ QCoro::Task<DataOutcome> AppDataProvider::searchGlobalHistory(QString query, QSt
     if (query.size() < 5)
         co_return {};
     Rule rule{.request = Endpoints::globalHistorySearch(query, providerCode)};
-    Slot<QList<RechargeModel>> slot = listOf(m_globalSearchResults, "RechargeModel");
+    Slot<QList<RechargeModel>> slot = listOf(m_globalSearchResults, "RechargeModel", SearchResults);
     co_return co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -68,6 +68,7 @@ QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString provid
             if (ours) {
                 // Never cached: the next history fetch replaces it with the server's record.
                 m_rechargeHistory.prepend(processingRecord(*jobId, number, providerCode, amount));
+                mark(Recharges);
                 trackJobStatus(*jobId);
             }
         } else {
@@ -79,7 +80,8 @@ QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString provid
         if (session == m_session)
             Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory");
     }
-    emit changed();
+    mark(LoadingFlag);
+    notify();
     co_return std::move(reply).takeMap();
 }
 

@@ -37,7 +37,7 @@ QCoro::Task<> AppDataProvider::fetchComplaints(bool silent)
         .cacheName = QStringLiteral("complaints"),
         .cacheWrite = CacheWrite::Detached,
     };
-    Slot<QList<ComplaintModel>> slot = listOf(m_complaints, "ComplaintModel");
+    Slot<QList<ComplaintModel>> slot = listOf(m_complaints, "ComplaintModel", Complaints);
     co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -49,6 +49,7 @@ QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
         .errorLine = QStringLiteral("Error fetching complaint messages: "),
     };
     Slot<QList<ComplaintMessageModel>> slot;
+    slot.topic = Complaints;
     slot.read = [](const ApiReply &reply) {
         return readList<ComplaintMessageModel>(reply.data(), "ComplaintMessageModel");
     };
@@ -92,8 +93,10 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
             m_complaints[at] = *created;
         else
             m_complaints.prepend(*created);
+        mark(Complaints);
     }
-    emit changed();
+    mark(LoadingFlag);
+    notify();
     co_return created;
 }
 
@@ -102,8 +105,10 @@ void AppDataProvider::setActiveComplaint(const ComplaintModel &complaint)
     if (m_activeComplaint && m_activeComplaint->id != complaint.id)
         // Its local part is done before this goes on; only the delete request is left running.
         Tasks::detach(cleanupActiveComplaintIfEmpty(), "cleanupActiveComplaintIfEmpty");
+    if (m_activeComplaint != complaint)
+        mark(Complaints);
     m_activeComplaint = complaint;
-    emit changed();
+    notify();
 }
 
 QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
@@ -143,7 +148,8 @@ QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintI
         std::stable_sort(m_complaints.begin(), m_complaints.end(),
                          [](const ComplaintModel &a, const ComplaintModel &b) { return a.updatedTime > b.updatedTime; });
     }
-    emit changed();
+    mark(Complaints);
+    notify();
 
     // Built apart from the co_await: GCC 12 miscompiles a conditional operator inside one.
     ApiRequest request;
@@ -171,10 +177,11 @@ QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintI
                     *it = *confirmed;
                 else
                     thread->erase(it);
+                mark(Complaints);
             }
         }
     }
-    emit changed();
+    notify();
     // A reply that says success but cannot be read still means the server has the message.
     co_return SendOutcome{.failure = reply.success() ? QString() : sendFailure(reply)};
 }
@@ -195,7 +202,8 @@ QCoro::Task<> AppDataProvider::cleanupActiveComplaintIfEmpty()
     m_complaints.removeIf([id](const ComplaintModel &c) { return c.id == id; });
     m_complaintMessages.remove(id);
     m_activeComplaint.reset();
-    emit changed();
+    mark(Complaints);
+    notify();
     co_await deleteEmptyComplaint(id);
 }
 
@@ -210,7 +218,7 @@ QCoro::Task<> AppDataProvider::deleteEmptyComplaint(qint64 complaintId)
 QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
 {
     Rule rule{.request = Endpoints::chatHistory(), .loading = Loading::Raised, .notify = Notify::AtEnd};
-    Slot<QList<ChatMessageModel>> slot = listOf(m_chatMessages, "ChatMessageModel");
+    Slot<QList<ChatMessageModel>> slot = listOf(m_chatMessages, "ChatMessageModel", Assistant);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -220,7 +228,8 @@ QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
     const quint64 session = m_session;
     m_chatMessages.append(localChatMessage(QStringLiteral("user"), text, localStamp()));
     m_isAiTyping = true;
-    emit changed();
+    mark(Assistant);
+    notify();
 
     debugLine(QStringLiteral("DEBUG: Sending AI message to handler: ") + text);
     const ApiReply reply = co_await send(Endpoints::sendChatMessage(text));
@@ -251,6 +260,7 @@ QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
             const QString answerText = answer ? Records::textForm(*answer) : QString();
             if (!answerText.isEmpty()) {
                 m_chatMessages.append(localChatMessage(QStringLiteral("bot"), answerText, localStamp()));
+                mark(Assistant);
                 fetchHistory = false;
             }
         }
@@ -263,7 +273,8 @@ QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
     }
     // Cleared on every way out, the failed history fetch included.
     m_isAiTyping = false;
-    emit changed();
+    mark(Assistant);
+    notify();
     co_return outcome;
 }
 
@@ -275,8 +286,10 @@ QCoro::Task<bool> AppDataProvider::clearChatHistory()
     if (!self)
         co_return false;
     const bool cleared = reply.success();
-    if (cleared)
+    if (cleared) {
         m_chatMessages.clear();
+        mark(Assistant);
+    }
     setLoading(false);
     co_return cleared;
 }

@@ -368,10 +368,36 @@ QCoro::Task<void> AuthProvider::refreshProfile()
             co_return;
         const bool changedFields = !m_user || shownFieldsDiffer(*m_user, *user);
         m_user = std::move(user);
-        if (!(co_await storeProfile(session)))
-            qCDebug(lcProviders) << "DEBUG: the refreshed profile could not be stored";
+        // Every 30 s brings the same profile: what the stores hold already is not written
+        // again, and the activity time moves at most every five minutes, which the 10-day
+        // rule cannot notice.
+        const std::optional<QString> json = profileText(*m_user);
+        const std::optional<qint64> lastActive = co_await StorageService::getLastActive();
         if (!self)
             co_return;
+        constexpr qint64 activeStep = 5 * 60 * 1000;
+        const qint64 since = lastActive ? m_clock() - *lastActive : -1;
+        bool stored = true;
+        if (since < 0 || since >= activeStep) {
+            stored = bool(co_await StorageService::updateLastActive());
+            if (!self)
+                co_return;
+        }
+        // Checked right before the write: the cached profile holds the agent's API key.
+        if (!json) {
+            // A number JSON cannot write: the cached profile before it stays.
+            stored = false;
+        } else if (stored && m_session == session) {
+            const std::optional<QString> held = co_await StorageService::getCachedProfile();
+            if (!self)
+                co_return;
+            if (held != json && m_session == session)
+                stored = bool(co_await StorageService::saveCachedProfile(*json));
+            if (!self)
+                co_return;
+        }
+        if (!stored)
+            qCDebug(lcProviders) << "DEBUG: the refreshed profile could not be stored";
         if (changedFields)
             emit changed();
     } catch (const std::exception &e) {

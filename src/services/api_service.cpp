@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "config/app_config.h"
+#include "utils/background.h"
 #include "services/navigator.h"
 #include "services/once_client.h"
 #include "services/token_source.h"
@@ -352,14 +353,61 @@ std::optional<QByteArray> ApiService::decodeBody(const QByteArray &body, const Q
     return QString::fromLatin1(body).toUtf8();
 }
 
+ApiService::Decoded ApiService::decode(const Response &response)
+{
+    Decoded out;
+    out.text = decodeBody(response.body, response.contentType);
+    out.parsed = Json::value_t::discarded;
+    if (out.text)
+        out.parsed = Json::parse(out.text->constBegin(), out.text->constEnd(), nullptr, false);
+    return out;
+}
+
 std::optional<ApiReply> ApiService::processResponse(const Response &response)
 {
-    const std::optional<QByteArray> text = decodeBody(response.body, response.contentType);
-    Json parsed = Json::value_t::discarded;
-    if (text)
-        parsed = Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
+    return processDecoded(response.status, decode(response));
+}
 
-    if (response.status == 200) {
+QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response response)
+{
+    // Replies are handed on in the order they arrived, also past one parsed on the worker.
+    const auto before = std::exchange(m_lastProcessing, std::make_shared<Completion<bool>>());
+    struct Turn {
+        std::shared_ptr<Completion<bool>> done;
+        ~Turn() { done->complete(true); }
+    } turn{m_lastProcessing};
+    QPointer<ApiService> self(this);
+    if (response.body.size() <= awayBodySize) {
+        if (before && !before->isDone()) {
+            co_await *before;
+            if (!self)
+                co_return std::nullopt;
+        }
+        co_return processResponse(response);
+    }
+    const int status = response.status;
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    auto work = [response = std::move(response)] { return decode(response); };
+    QCoro::Task<std::optional<Decoded>> decoding = Background::run(std::move(work));
+    std::optional<Decoded> decoded = co_await std::move(decoding);
+    if (!self)
+        co_return std::nullopt;
+    if (before && !before->isDone()) {
+        co_await *before;
+        if (!self)
+            co_return std::nullopt;
+    }
+    if (!decoded)
+        co_return failure(formatError, Failure::Format);
+    co_return processDecoded(status, std::move(*decoded));
+}
+
+std::optional<ApiReply> ApiService::processDecoded(int status, Decoded decoded)
+{
+    const std::optional<QByteArray> &text = decoded.text;
+    Json &parsed = decoded.parsed;
+
+    if (status == 200) {
         if (!text || parsed.is_discarded())
             return failure(formatError, Failure::Format);
         if (!parsed.is_object())
@@ -383,12 +431,12 @@ std::optional<ApiReply> ApiService::processResponse(const Response &response)
         // Never leave half of a surrogate pair at the end.
         if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())
             cut = 99;
-        failureText = QStringLiteral("Server Error %1: %2").arg(response.status).arg(head.left(cut));
+        failureText = QStringLiteral("Server Error %1: %2").arg(status).arg(head.left(cut));
         reply = failureMap(failureText);
     }
 
     Failure kind = Failure::HttpStatus;
-    if (response.status == 403) {
+    if (status == 403) {
         const QString lower = failureText.toLower();
         if (lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))) {
             const auto data = reply.find("data");
@@ -403,7 +451,7 @@ std::optional<ApiReply> ApiService::processResponse(const Response &response)
             kind = Failure::Maintenance;
         }
     }
-    return ApiReply(std::move(reply), kind, response.status);
+    return ApiReply(std::move(reply), kind, status);
 }
 
 void ApiService::redirectToMaintenance()
@@ -539,7 +587,8 @@ QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
             co_return failure(networkPrefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "->" << result.response->status;
-        std::optional<ApiReply> processed = processResponse(*result.response);
+        QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
+        std::optional<ApiReply> processed = co_await std::move(processing);
         if (!processed)
             co_return failure(networkPrefix + undecodable, Failure::Network);
         co_return std::move(*processed);
@@ -569,7 +618,8 @@ QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAut
             co_return failure(networkPrefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "->" << result.response->status;
-        std::optional<ApiReply> processed = processResponse(*result.response);
+        QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
+        std::optional<ApiReply> processed = co_await std::move(processing);
         if (!processed)
             co_return failure(formatError, Failure::Format);
         co_return std::move(*processed);

@@ -14,6 +14,7 @@
 #include "services/api_reply.h"
 #include "services/http_exchange.h"
 #include "services/token_source.h"
+#include "utils/completion.h"
 #include "utils/json.h"
 
 class Navigator;
@@ -72,6 +73,8 @@ public:
     qint64 bodyLimit() const { return m_bodyLimit; }
 
     static constexpr qint64 defaultBodyLimit = 8 * 1024 * 1024;
+    // Bodies longer than this are parsed on the worker thread.
+    static constexpr qint64 awayBodySize = 256 * 1024;
 
 private:
     friend struct ApiServiceInternals;
@@ -86,6 +89,17 @@ private:
     // Nothing when a reply with a status other than 200 is not valid text in its charset:
     // each operation turns that into its own failure text.
     std::optional<ApiReply> processResponse(const Response &response);
+    // The same, with a long body decoded and parsed on the worker thread: a reply of
+    // megabytes takes longer than a frame to parse.
+    QCoro::Task<std::optional<ApiReply>> processResponseAway(Response response);
+    // The body's text in its charset and its JSON (discarded when it is none). Touches
+    // nothing else: safe on the worker thread.
+    struct Decoded {
+        std::optional<QByteArray> text;
+        Json parsed;
+    };
+    static Decoded decode(const Response &response);
+    std::optional<ApiReply> processDecoded(int status, Decoded decoded);
     void redirectToMaintenance();
 
     QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;
@@ -99,6 +113,9 @@ private:
     QCoro::Task<Exchange> sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
                                    std::optional<std::chrono::milliseconds> deadline, Http::Delivery delivery);
 
+    // The processing of the reply that arrived last: a reply parsed on the worker thread is
+    // handed on before any reply that arrived after it.
+    std::shared_ptr<Completion<bool>> m_lastProcessing;
     QNetworkAccessManager *m_nam = nullptr;
     OnceClient *m_once = nullptr;
     TokenSource *m_tokenSource = nullptr;

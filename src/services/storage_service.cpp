@@ -10,6 +10,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <functional>
+
+#include "utils/background.h"
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
@@ -216,19 +220,71 @@ QString cacheFilePath(const QString &name)
     return StorageService::cacheFolder() + QLatin1Char('/') + name + kCacheSuffix;
 }
 
-QString writeCacheFile(const QString &name, const QByteArray &text)
+// What a cache file is written from: its text handed over piece by piece to `out`.
+using CacheFill = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
+
+// Touches no static state: the worker thread runs it too, given the folder and the path.
+QString fillCacheFile(const QString &folder, const QString &path, const QString &name, const CacheFill &fill)
 {
-    const QString folder = StorageService::cacheFolder();
     if (!PrivateFiles::makeFolder(folder))
         return QStringLiteral("could not create the cache folder");
     // Written beside the old file and renamed over it: a crash leaves the old entry whole.
-    QSaveFile file(cacheFilePath(name));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QStringLiteral("could not write the \"%1\" cache file").arg(name);
     file.setPermissions(PrivateFiles::fileMode);
-    if (file.write(text) != text.size() || !file.commit())
+    const StorageStatus filled = fill([&file](const QByteArray &piece) { return file.write(piece) == piece.size(); });
+    if (!filled)
+        return filled.error;
+    if (!file.commit())
         return QStringLiteral("could not write the \"%1\" cache file").arg(name);
     return {};
+}
+
+QString writeCacheFile(const QString &name, const QByteArray &text)
+{
+    return fillCacheFile(StorageService::cacheFolder(), cacheFilePath(name), name,
+                         [&text](const std::function<bool(const QByteArray &)> &out) {
+                             return out(text) ? StorageStatus{} : StorageStatus{QStringLiteral("short write")};
+                         });
+}
+
+// Cache files being written on the worker thread. While one is, every other cache write goes
+// there too, behind it, so the last write asked for is the one that stays.
+int awayWrites = 0;
+
+struct AwayWrite {
+    QString error;
+    std::optional<QByteArray> text; // the whole text, when it is short enough for a secure copy
+};
+
+QCoro::Task<AwayWrite> writeCacheFileAway(QString name, CacheFill fill)
+{
+    ++awayWrites;
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    auto work = [folder = StorageService::cacheFolder(), path = cacheFilePath(name), name, fill = std::move(fill)] {
+        AwayWrite out;
+        QByteArray kept;
+        bool keeping = true;
+        out.error = fillCacheFile(folder, path, name, [&](const std::function<bool(const QByteArray &)> &write) {
+            return fill([&](const QByteArray &piece) {
+                if (keeping && kept.size() + piece.size() <= StorageService::secureMirrorLimit)
+                    kept += piece;
+                else
+                    keeping = false;
+                return write(piece);
+            });
+        });
+        if (out.error.isEmpty() && keeping)
+            out.text = std::move(kept);
+        return out;
+    };
+    QCoro::Task<std::optional<AwayWrite>> writing = Background::run(std::move(work));
+    std::optional<AwayWrite> written = co_await std::move(writing);
+    --awayWrites;
+    if (!written)
+        co_return AwayWrite{QStringLiteral("could not write the \"%1\" cache file").arg(name), {}};
+    co_return std::move(*written);
 }
 
 // Nothing when the file is absent or cannot be read.
@@ -689,7 +745,6 @@ StorageStatus StorageService::appendCacheItem(QByteArray &text, const QString &n
     // Written as null, such a value would come back as absent after a restart.
     if (!Records::hasJsonForm(item))
         return StorageStatus{QStringLiteral("an item of the \"%1\" cache holds a number JSON cannot write").arg(name)};
-    text += text.size() > 1 ? "," : "";
     text += QByteArray::fromStdString(item.dump(-1, ' ', false, Json::error_handler_t::replace));
     return {};
 }
@@ -700,6 +755,8 @@ QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items)
         co_return StorageStatus{QStringLiteral("the \"%1\" cache takes a list").arg(name)};
     QByteArray text = "[";
     for (const Json &item : items) {
+        if (text.size() > 1)
+            text += ',';
         if (StorageStatus status = appendCacheItem(text, name, item); !status)
             co_return status;
     }
@@ -726,13 +783,41 @@ QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optio
     co_return co_await writeCacheText(std::move(name), std::move(text));
 }
 
+QCoro::Task<StorageStatus> StorageService::writeCacheAway(QString name, ListWriter write)
+{
+    moveCacheOutOfPreferences();
+    if (!isCacheName(name))
+        co_return StorageStatus{QStringLiteral("\"%1\" is not a cache name").arg(name)};
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    QCoro::Task<AwayWrite> writing = writeCacheFileAway(name, std::move(write));
+    const AwayWrite written = co_await std::move(writing);
+    if (!written.error.isEmpty())
+        co_return StorageStatus{written.error};
+    const auto store = secureStore();
+    if (written.text)
+        co_await store->write(kCachePrefix + name, QString::fromUtf8(*written.text));
+    else
+        co_await store->remove(kCachePrefix + name);
+    co_return StorageStatus{};
+}
+
 QCoro::Task<StorageStatus> StorageService::writeCacheText(QString name, QByteArray text)
 {
     moveCacheOutOfPreferences();
     if (!isCacheName(name))
         co_return StorageStatus{QStringLiteral("\"%1\" is not a cache name").arg(name)};
-    if (QString error = writeCacheFile(name, text); !error.isEmpty())
+    if (awayWrites > 0) {
+        // Behind the long list being written, not before it.
+        CacheFill fill = [text](const std::function<bool(const QByteArray &)> &out) {
+            return out(text) ? StorageStatus{} : StorageStatus{QStringLiteral("short write")};
+        };
+        QCoro::Task<AwayWrite> writing = writeCacheFileAway(name, std::move(fill));
+        const AwayWrite written = co_await std::move(writing);
+        if (!written.error.isEmpty())
+            co_return StorageStatus{written.error};
+    } else if (QString error = writeCacheFile(name, text); !error.isEmpty()) {
         co_return StorageStatus{error};
+    }
     // A long list is kept in its file alone: the keychain is no place for megabytes, and an
     // older, shorter copy left there would come back in place of the newer list.
     const auto store = secureStore();
@@ -799,6 +884,8 @@ QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name)
 
 QCoro::Task<StorageStatus> StorageService::clearAll()
 {
+    // A cache file still being written would come back after the clearing.
+    co_await Background::drain();
     const auto store = secureStore();
     moveCacheOutOfPreferences();
     std::optional<bool> biometric;

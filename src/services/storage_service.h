@@ -10,6 +10,7 @@
 #include <QVariant>
 
 #include <concepts>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ranges>
@@ -115,20 +116,33 @@ public:
 
     // Caches a JSON list whose items are all objects; anything else fails before any write.
     static QCoro::Task<StorageStatus> cacheData(QString name, Json items);
-    // Caches records through their JSON form.
+    // Caches records through their JSON form. A long list is written out on the worker
+    // thread (utils/background.h), its text going to the file piece by piece.
     template <std::ranges::input_range Records>
         requires CacheRecord<std::ranges::range_value_t<Records>>
     static QCoro::Task<StorageStatus> cacheData(QString name, const Records &records)
     {
-        // Written record by record: a long list never exists whole in JSON form.
-        QByteArray text = "[";
-        for (const auto &record : records) {
-            if (StorageStatus status = appendCacheItem(text, name, Json(record.toJson())); !status)
-                return refused(std::move(status));
+        using Record = std::ranges::range_value_t<Records>;
+        if constexpr (std::is_same_v<Records, QList<Record>>) {
+            if (records.size() > awayListSize) {
+                // A copy that shares the list: the worker reads it while the holder goes on.
+                return writeCacheAway(name, [name, records](const std::function<bool(const QByteArray &)> &out) {
+                    return writeList(name, records, out);
+                });
+            }
         }
-        text += ']';
+        // Written record by record: a long list never exists whole in JSON form.
+        QByteArray text;
+        if (StorageStatus status = writeList(name, records, [&text](const QByteArray &piece) {
+                text += piece;
+                return true;
+            });
+            !status)
+            return refused(std::move(status));
         return writeCacheText(std::move(name), std::move(text));
     }
+    // Lists longer than this are written on the worker thread.
+    static constexpr qsizetype awayListSize = 2000;
     // An object is cached; nothing (or JSON null) removes the entry from both stores.
     static QCoro::Task<StorageStatus> cacheMapData(QString name, std::optional<Json> object);
     // A text that changes whenever the entry's file is written or removed (empty: no file),
@@ -156,4 +170,33 @@ private:
     static QCoro::Task<StorageStatus> refused(StorageStatus status) { co_return status; }
     static QCoro::Task<std::optional<QByteArray>> readCacheText(QString name);
     static QCoro::Task<StorageStatus> writeCacheText(QString name, QByteArray text);
+    // Hands a list's text to `out` in pieces of about a megabyte; fails for an item the cache
+    // cannot hold, or when `out` fails. Touches no store: safe on the worker thread.
+    template <typename Records>
+    static StorageStatus writeList(const QString &name, const Records &records,
+                                   const std::function<bool(const QByteArray &)> &out)
+    {
+        QByteArray text = "[";
+        bool first = true;
+        for (const auto &record : records) {
+            if (!first)
+                text += ',';
+            first = false;
+            if (StorageStatus status = appendCacheItem(text, name, Json(record.toJson())); !status)
+                return status;
+            if (text.size() >= 1024 * 1024) {
+                if (!out(text))
+                    return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
+                text.clear();
+            }
+        }
+        text += ']';
+        if (!out(text))
+            return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
+        return {};
+    }
+    using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
+    // The file is written on the worker thread by `write`; then the secure copy is kept or
+    // dropped as for any entry.
+    static QCoro::Task<StorageStatus> writeCacheAway(QString name, ListWriter write);
 };

@@ -14,6 +14,7 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
+#include "utils/background.h"
 #include "support/scripted_tokens.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
@@ -186,12 +187,12 @@ private slots:
         QVERIFY(twoMegabytes.size() > 2'000'000 && twoMegabytes.size() < ApiService::defaultBodyLimit);
         bo->server().enqueue(ServerReply::text(twoMegabytes, "application/json"));
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
         QCOMPARE(provider->rechargeHistory().size(), 230000);
         QCOMPARE(provider->rechargeHistory().last().id, 230000);
+        // Far past the keychain's share: the file alone holds it, and the old copy goes once
+        // the file is written (off the UI thread).
+        QTRY_VERIFY_WITH_TIMEOUT(!storage->memory()->values.contains("cache_rechargeHistory"), 30000);
         QCOMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(230000));
-        // Far past the keychain's share: the file alone holds it, and the old copy is gone.
-        QVERIFY(!storage->memory()->values.contains("cache_rechargeHistory"));
         QVERIFY(!storage->prefsFileBytes().contains("cache_"));
         const auto cached = stores();
 
@@ -220,6 +221,27 @@ private slots:
         AppDataProvider restarted(options);
         QVERIFY(QCoro::waitFor(restarted.loadFromCache()).ok());
         QCOMPARE(restarted.rechargeHistory().size(), sample);
+    }
+
+    // Two fetches of one list at once: the reply that arrives last wins, also when the first
+    // is long and read off the UI thread while the second comes in; its cache entry too.
+    void repliesKeepTheirOrderPastALongOne()
+    {
+        bo->server().enqueue(ServerReply::text(historyBody(230000), "application/json"));
+        ServerReply later = ServerReply::text(historyBody(3), "application/json");
+        later.delayMs = 500;
+        bo->server().enqueue(later);
+        QList<qsizetype> told;
+        connect(provider.get(), &AppDataProvider::rechargesChanged, this,
+                [&] { told << provider->rechargeHistory().size(); });
+        QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
+        QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(QCoro::waitFor(std::move(first)).ok());
+        QVERIFY(QCoro::waitFor(std::move(second)).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 3);
+        QCOMPARE(told, (QList<qsizetype>{230000, 3}));
+        QCoro::waitFor(Background::drain());
+        QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(3));
     }
 
     void rechargeIsProcessingAtOnceThenTrackedToItsFinalStatus_data()

@@ -276,7 +276,6 @@ private slots:
         QVERIFY(QCoro::waitFor(provider->fetchEarnings({.period = "today"})).ok());
         QCOMPARE(provider->earningTransactions().size(), 1);
         QCOMPARE(provider->earningTransactions().first(), rows[0]);
-        QCOMPARE(provider->property("earningTransactions").toList().first().toMap().value("profit").toString(), QString("14.50"));
 
         // No rows key: the rows go; a failed reply keeps both fields.
         f.reply("earnings", okReply(Json{{"total_earnings", 3}}));

@@ -1082,7 +1082,7 @@ private slots:
         keychain->holdDeletes = true;
         spy.clear();
         QCoro::Task<> signingOut = auth.logout();
-        QCOMPARE(keychain->waiting, 1); // the cache files are gone, the keychain deletes wait
+        QTRY_COMPARE(keychain->waiting, 1); // the cache files are gone, the keychain deletes wait
         QTRY_VERIFY(lateCode.isReady() && lateTarget.isReady() && lateHistory.isReady());
         QTest::qWait(30); // a detached cache write would have ended
         keychain->release();

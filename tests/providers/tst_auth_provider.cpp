@@ -80,6 +80,27 @@ Json cachedProfile()
     return p;
 }
 
+// The secure store the sandbox gave, with the keys written through it.
+class WriteLog final : public SecureStore {
+public:
+    explicit WriteLog(std::shared_ptr<SecureStore> inner) : m_inner(std::move(inner)) {}
+    QStringList writes;
+    QCoro::Task<SecureResult> read(QString key) override { return m_inner->read(key); }
+    QCoro::Task<SecureResult> write(QString key, QString value) override
+    {
+        writes << key;
+        return m_inner->write(key, value);
+    }
+    QCoro::Task<SecureResult> remove(QString key) override
+    {
+        writes << "remove " + key;
+        return m_inner->remove(key);
+    }
+
+private:
+    std::shared_ptr<SecureStore> m_inner;
+};
+
 enum class Token { None, Valid, Unknown };
 enum class Who { Nobody, Server, Cached };
 
@@ -631,6 +652,38 @@ private slots:
         const auto stored = storedProfile();
         QVERIFY(stored);
         QCOMPARE(*stored, auth->user()->toJson());
+    }
+
+    // The shell refreshes the profile every 30 s: the same profile writes neither store, the
+    // activity time moves once five minutes have passed, and a changed profile is written once.
+    void refreshProfileWritesOnlyWhatChanged()
+    {
+        signIn();
+        QCoro::waitFor(auth->refreshProfile());
+        const auto last = QCoro::waitFor(StorageService::getLastActive());
+        QVERIFY(last);
+        auto log = std::make_shared<WriteLog>(sandbox->secure());
+        StorageService::setSecureStore(log);
+        const QByteArray prefs = sandbox->prefsFileBytes();
+
+        auth->setClock([at = *last + 4 * 60 * 1000] { return at; });
+        QCoro::waitFor(auth->refreshProfile());
+        QCoro::waitFor(auth->refreshProfile());
+        QCOMPARE(log->writes, QStringList());
+        QCOMPARE(sandbox->prefsFileBytes(), prefs);
+
+        bo->agent("demo")->profile["balance_amount"] = "100.00";
+        QCoro::waitFor(auth->refreshProfile());
+        QCOMPARE(log->writes, QStringList{"profile_cache"});
+        QCOMPARE(*storedProfile(), auth->user()->toJson());
+        QCOMPARE(sandbox->prefsFileBytes(), prefs);
+
+        log->writes.clear();
+        auth->setClock([at = *last + 5 * 60 * 1000] { return at; });
+        QCoro::waitFor(auth->refreshProfile());
+        QCOMPARE(log->writes, QStringList{"last_active_time"});
+        QVERIFY(sandbox->prefsFileBytes() != prefs);
+        StorageService::setSecureStore(sandbox->secure());
     }
 
     void refreshProfileFirstProfileNotifies()

@@ -16,7 +16,9 @@ Json parsed(const QString &text)
     return Json::parse(text.toStdString(), nullptr, false);
 }
 
-QStringList column(const KeyedListModel *rows, const char *field)
+// One value of every row, from either kind of list model.
+template <typename Model>
+QStringList column(const Model *rows, const char *field)
 {
     QStringList values;
     for (const QVariant &row : rows->rows())
@@ -202,7 +204,7 @@ private slots:
         QFETCH(QString, transaction);
         QFETCH(QStringList, shown);
         ZoneGuard tz(zone);
-        const QVariantMap row = EarningsScreenState::row(parsed(transaction), 0);
+        const QVariantMap row = EarningsScreenState::row(parsed(transaction));
         QCOMPARE((QStringList{row.value("phone").toString(), row.value("amount").toString(), row.value("provider").toString(),
                               row.value("profit").toString(), row.value("time").toString()}),
                  shown);

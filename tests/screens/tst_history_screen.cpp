@@ -377,6 +377,38 @@ private slots:
         QVERIFY(appData->rechargeHistory().isEmpty());
     }
 
+    // The rows follow the history alone: a profile refresh, the shell's sync with the same
+    // history, the target and the notices neither build nor tell a row.
+    void otherChangesRebuildNoRows()
+    {
+        auto history = makeHistory();
+        history->firstFrameShown();
+        QTRY_VERIFY(history->rechargeRows()->count() > 5 && history->fundRows()->count() >= 3);
+        RecordListModel *rows = history->rechargeRows();
+        const qint64 built = rows->builtRows();
+        QSignalSpy changed(rows, &QAbstractItemModel::dataChanged);
+        QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+        QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+        QSignalSpy told(appData.get(), &AppDataProvider::rechargesChanged);
+
+        AuthProvider *auth = TovixApp::authProvider();
+        f.bo->agent(ScreenFixture::agentUser)->profile["balance_amount"] = "4321.00";
+        QSignalSpy profile(auth, &AuthProvider::changed);
+        QCoro::waitFor(auth->refreshProfile());
+        QCOMPARE(profile.size(), 1);
+        QVERIFY(QCoro::waitFor(appData->syncAll(true)).ok());
+        QCoro::waitFor(appData->fetchTargetInfo());
+        QCoro::waitFor(appData->fetchBanners());
+        QCoro::waitFor(appData->fetchRechargeHistory(history->query(true)));
+
+        QCOMPARE(told.size(), 0);
+        QCOMPARE(rows->builtRows(), built);
+        QCOMPARE(changed.size() + inserted.size() + removed.size() + reset.size(), 0);
+        // The same history keeps the very list the rows were made from.
+        QVERIFY(history->rechargeRows()->records().isSharedWith(appData->rechargeHistory()));
+    }
+
     // Fund times are moved to local time here, unlike the detail dialog.
     void fundTimes_data()
     {

@@ -27,6 +27,13 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
                                        ok ? delayMs : (slow ? 3000 : 35000)};
             continue;
         }
+        if (words[1] == "many" || words[1] == "tiny") {
+            bool ok = false;
+            const int records = words.size() == 3 ? words[2].toInt(&ok) : 0;
+            if (ok && records >= 0)
+                return OfficeFaultLine{words[1] == "many" ? OfficeFault::Many : OfficeFault::Tiny, 0, records};
+            continue;
+        }
         if (words.size() != 2)
             continue;
         static const QList<std::pair<QByteArray, OfficeFault>> kinds{
@@ -105,6 +112,33 @@ ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<S
     }
     case OfficeFault::Fail:
         return ServerReply::text("{\"success\": false, \"message\": \"Sample failure\"}", "application/json");
+    case OfficeFault::Many: {
+        ServerReply reply = handle();
+        Json body = Json::parse(reply.body.toStdString(), nullptr, false);
+        if (!body.is_object() || !body.contains("data") || !body["data"].is_array() || body["data"].empty())
+            return reply;
+        const Json sample = body["data"];
+        Json &data = body["data"];
+        data = Json::array();
+        for (int i = 0; i < fault.records; ++i) {
+            Json record = sample[size_t(i) % sample.size()];
+            if (record.is_object() && record.contains("id"))
+                record["id"] = 1000000 + i;
+            data.push_back(std::move(record));
+        }
+        reply.body = QByteArray::fromStdString(body.dump());
+        return reply;
+    }
+    case OfficeFault::Tiny: {
+        QByteArray body = R"({"success":true,"data":[)";
+        body.reserve(fault.records * 12 + 64);
+        for (int i = 0; i < fault.records; ++i) {
+            body += i ? ",{\"id\":" : "{\"id\":";
+            body += QByteArray::number(i + 1);
+            body += '}';
+        }
+        return ServerReply::text(body + "]}", "application/json");
+    }
     case OfficeFault::Maintenance:
         break;
     }

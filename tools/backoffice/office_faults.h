@@ -17,6 +17,10 @@
 //              [], anything else as null): a page's empty state
 //   fail       a 200 reply with success false and the message "Sample failure"
 //   maintenance  the 403 maintenance reply for this endpoint alone, while the others answer
+//   many N     the handler's reply with its list made N records long: its records again and
+//              again, each under a new id ("history many 20000"): a long history
+//   tiny N     a reply of N records that hold only an id ({"id":1},...): a long reply of
+//              small records
 // A missing or empty file, or an unknown kind, means no fault.
 #include <QString>
 #include <functional>
@@ -24,11 +28,12 @@
 
 #include "support/test_server.h"
 
-enum class OfficeFault { Html, Truncated, Endless, Hang, Drop, Reset, Chaos, Slow, Empty, Fail, Maintenance };
+enum class OfficeFault { Html, Truncated, Endless, Hang, Drop, Reset, Chaos, Slow, Empty, Fail, Maintenance, Many, Tiny };
 
 struct OfficeFaultLine {
     OfficeFault kind;
     int delayMs = 3000; // slow; chaos: 35000 unless given
+    int records = 0;    // many and tiny only
 };
 
 std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request);

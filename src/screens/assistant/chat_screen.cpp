@@ -49,7 +49,8 @@ ChatScreenState::~ChatScreenState() = default;
 
 void ChatScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &ChatScreenState::redraw);
+    for (auto topic : {&AppDataProvider::assistantChanged, &AppDataProvider::loadingChanged})
+        connect(appData(), topic, this, &ChatScreenState::redraw);
     redraw();
 }
 

@@ -51,7 +51,8 @@ void ComplaintChatScreenState::setTickSource(TickSource *ticks)
 
 void ComplaintChatScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &ComplaintChatScreenState::rebuild);
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
+        connect(appData(), topic, this, &ComplaintChatScreenState::rebuild);
     rebuild();
 }
 
@@ -59,7 +60,8 @@ void ComplaintChatScreenState::afterFirstFrame()
 {
     // From here on the page follows every change, also while another page shows (it then
     // only makes sure no poll runs).
-    connect(appData(), &AppDataProvider::changed, this, &ComplaintChatScreenState::onDataProviderChanged);
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::tabIndexChanged})
+        connect(appData(), topic, this, &ComplaintChatScreenState::onDataProviderChanged);
     onDataProviderChanged();
 }
 

@@ -16,7 +16,8 @@ ComplaintListScreenState::ComplaintListScreenState(QObject *parent)
 
 void ComplaintListScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &ComplaintListScreenState::rebuild);
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
+        connect(appData(), topic, this, &ComplaintListScreenState::rebuild);
     rebuild();
 }
 

@@ -25,7 +25,8 @@ const QStringList &CommissionScreenState::categories()
 void CommissionScreenState::contextReady()
 {
     // The scheme and the catalogue are the app's shared copies; logos follow the theme.
-    connect(appData(), &AppDataProvider::changed, this, &CommissionScreenState::rebuild);
+    for (auto topic : {&AppDataProvider::commissionsChanged, &AppDataProvider::catalogueChanged, &AppDataProvider::loadingChanged})
+        connect(appData(), topic, this, &CommissionScreenState::rebuild);
     connect(theme(), &ThemeProvider::changed, this, &CommissionScreenState::rebuild);
     rebuild();
 }

@@ -50,7 +50,7 @@ QString dayText(const std::optional<QDate> &day)
 } // namespace
 
 EarningsScreenState::EarningsScreenState(QObject *parent)
-    : ScreenState(parent), m_rows(new KeyedListModel(QStringLiteral("key"), this))
+    : ScreenState(parent), m_rows(new RecordsModel<Json>(&EarningsScreenState::keyOf, &EarningsScreenState::row, this))
 {
 }
 
@@ -64,7 +64,9 @@ const QStringList &EarningsScreenState::periodLabels()
 
 void EarningsScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &EarningsScreenState::rebuild);
+    connect(appData(), &AppDataProvider::earningsChanged, this, &EarningsScreenState::rebuild);
+    for (auto topic : {&AppDataProvider::loadingChanged, &AppDataProvider::bannersChanged})
+        connect(appData(), topic, this, &EarningsScreenState::changed);
     rebuild();
 }
 
@@ -150,10 +152,15 @@ QString EarningsScreenState::timeText(const Json &transaction)
     return TimeStamp::format(time->toLocalTime(), QStringLiteral("dd MMM | hh:mm AP"));
 }
 
-QVariantMap EarningsScreenState::row(const Json &t, int index)
+QString EarningsScreenState::keyOf(const Json &t)
 {
     const Json *id = present(t, "id");
-    return {{QStringLiteral("key"), id ? Records::textForm(*id) : QStringLiteral("row:") + QString::number(index)},
+    return id ? Records::textForm(*id) : QString();
+}
+
+QVariantMap EarningsScreenState::row(const Json &t)
+{
+    return {{QStringLiteral("key"), keyOf(t)},
             {QStringLiteral("phone"), textOf(t, "phone_number", QStringLiteral("Unknown"))},
             {QStringLiteral("amount"), QStringLiteral("Amt: ") + NumberText::rupees(amountOf(t, "recharge_amount"))},
             {QStringLiteral("provider"), textOf(t, "provider_name", QStringLiteral("Provider"))},
@@ -163,11 +170,7 @@ QVariantMap EarningsScreenState::row(const Json &t, int index)
 
 void EarningsScreenState::rebuild()
 {
-    QVariantList rows;
-    const QList<Json> &transactions = appData()->earningTransactions();
-    for (int i = 0; i < transactions.size(); ++i)
-        rows.append(row(transactions.at(i), i));
-    m_rows->setRows(rows);
+    m_rows->setRecords(appData()->earningTransactions());
     emit changed();
 }
 

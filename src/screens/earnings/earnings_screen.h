@@ -11,7 +11,7 @@
 
 #include "app/screen_state.h"
 #include "utils/json.h"
-#include "utils/keyed_list_model.h"
+#include "utils/record_list_model.h"
 
 struct EarningsQuery;
 
@@ -28,7 +28,7 @@ class EarningsScreenState : public ScreenState {
     Q_PROPERTY(QString toDateText READ toDateText NOTIFY changed)
     Q_PROPERTY(QString totalText READ totalText NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
-    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(RecordListModel *rows READ rows CONSTANT)
     // "loading" (a spinner), "list" or "empty".
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
@@ -44,7 +44,9 @@ public:
     static const QStringList &periodLabels();
     // One row of the breakdown from a transaction object as the server sent it: key, phone,
     // amount ("Amt: Rs. 1,500.00"), provider, profit ("+ Rs. 45.00"), time (local).
-    static QVariantMap row(const Json &transaction, int index);
+    static QVariantMap row(const Json &transaction);
+    // The row's id as text; none without one (such rows are told apart by their place).
+    static QString keyOf(const Json &transaction);
     // A server time stamp in local time as "05 Mar | 03:07 PM"; "--:--" when it does not read.
     static QString timeText(const Json &transaction);
 
@@ -59,7 +61,7 @@ public:
     QString toDateText() const;
     QString totalText() const;
     bool loading() const;
-    KeyedListModel *rows() const { return m_rows; }
+    RecordsModel<Json> *rows() const { return m_rows; }
     QString mode() const;
     QVariantList banners() const;
 
@@ -88,5 +90,5 @@ private:
     std::optional<QDate> m_fromDate;
     std::optional<QDate> m_toDate;
     bool m_picking = false;
-    KeyedListModel *m_rows;
+    RecordsModel<Json> *m_rows;
 };

@@ -26,7 +26,7 @@ void StatementScreenState::setRefreshInterval(std::chrono::milliseconds interval
 }
 
 StatementScreenState::StatementScreenState(QObject *parent)
-    : ScreenState(parent), m_rows(new KeyedListModel(QStringLiteral("key"), this))
+    : ScreenState(parent), m_rows(new RecordsModel<TransactionModel>(&StatementScreenState::keyOf, &StatementScreenState::card, this))
 {
 }
 
@@ -35,7 +35,8 @@ StatementScreenState::~StatementScreenState() = default;
 
 void StatementScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &StatementScreenState::rebuild);
+    connect(appData(), &AppDataProvider::transactionsChanged, this, &StatementScreenState::rebuild);
+    connect(appData(), &AppDataProvider::loadingChanged, this, &StatementScreenState::changed);
     rebuild();
 }
 
@@ -71,12 +72,15 @@ QString StatementScreenState::formatDateTime(const QString &stamp)
     return TimeStamp::serverWallClock(stamp);
 }
 
+QString StatementScreenState::keyOf(const TransactionModel &t)
+{
+    return t.createdTime + u'|' + t.type + u'|' + t.reference + u'|' + NumberText::shortest(t.amount);
+}
+
 QVariantMap StatementScreenState::card(const TransactionModel &t)
 {
     const QString time = formatDateTime(t.createdTime);
-    // Lines have no id; what a line says identifies it (the list model tells equal ones apart).
-    const QString key = t.createdTime + u'|' + t.type + u'|' + t.reference + u'|' + NumberText::shortest(t.amount);
-    return {{QStringLiteral("key"), key},
+    return {{QStringLiteral("key"), keyOf(t)},
             {QStringLiteral("type"), t.type.toUpper()},
             {QStringLiteral("amount"), NumberText::rupees(std::fabs(t.amount))},
             {QStringLiteral("amountColor"),
@@ -92,11 +96,10 @@ QVariantMap StatementScreenState::card(const TransactionModel &t)
 
 void StatementScreenState::rebuild()
 {
-    QVariantList cards;
-    for (const TransactionModel &t : appData()->transactions())
-        cards.append(card(t));
-    m_rows->setRows(cards);
-    emit changed();
+    const bool had = m_rows->count() > 0;
+    m_rows->setRecords(appData()->transactions());
+    if (had != (m_rows->count() > 0))
+        emit changed();
 }
 
 QString StatementScreenState::mode() const

@@ -8,7 +8,7 @@
 
 #include "app/screen_state.h"
 #include "models/transaction_model.h"
-#include "utils/keyed_list_model.h"
+#include "utils/record_list_model.h"
 
 class QTimer;
 
@@ -18,7 +18,7 @@ class QTimer;
 class StatementScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(KeyedListModel *rows READ rows CONSTANT)
+    Q_PROPERTY(RecordListModel *rows READ rows CONSTANT)
     // "loading" (a spinner), "list" or "empty".
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -33,8 +33,11 @@ public:
     static QString formatDateTime(const QString &stamp);
     // One card: key, type, amount, amountColor (ARGB text), description, time, ref, balance.
     static QVariantMap card(const TransactionModel &line);
+    // What identifies a line: lines have no id, so what a line says (the model tells equal
+    // ones apart).
+    static QString keyOf(const TransactionModel &line);
 
-    KeyedListModel *rows() const { return m_rows; }
+    RecordsModel<TransactionModel> *rows() const { return m_rows; }
     QString mode() const;
     bool refreshing() const { return m_refreshing; }
 
@@ -56,6 +59,6 @@ private:
     void rebuild();
 
     QTimer *m_refreshTimer = nullptr;
-    KeyedListModel *m_rows;
+    RecordsModel<TransactionModel> *m_rows;
     bool m_refreshing = false;
 };

@@ -40,7 +40,7 @@ bool AutoFundScreenState::hasCode() const
 
 void AutoFundScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &AutoFundScreenState::codeChanged);
+    connect(appData(), &AppDataProvider::autofundCodeChanged, this, &AutoFundScreenState::codeChanged);
     connect(auth(), &AuthProvider::changed, this, &AutoFundScreenState::codeChanged);
 }
 

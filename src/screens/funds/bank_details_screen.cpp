@@ -39,7 +39,8 @@ QAbstractListModel *BankDetailsScreenState::accounts() const
 
 void BankDetailsScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &BankDetailsScreenState::rebuild);
+    connect(appData(), &AppDataProvider::banksChanged, this, &BankDetailsScreenState::rebuild);
+    connect(appData(), &AppDataProvider::loadingChanged, this, &BankDetailsScreenState::rebuild);
     rebuild();
 }
 

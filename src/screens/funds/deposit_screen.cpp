@@ -11,7 +11,6 @@
 #include "utils/amount_text.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
-#include "utils/keyed_list_model.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 #include "utils/toast_helper.h"
@@ -40,7 +39,9 @@ void DepositScreenState::setRefreshInterval(std::chrono::milliseconds interval)
 }
 
 DepositScreenState::DepositScreenState(QObject *parent)
-    : ScreenState(parent), m_recent(new KeyedListModel(QStringLiteral("key"), this))
+    : ScreenState(parent)
+    , m_recent(new RecordsModel<FundRequestModel>([](const FundRequestModel &r) { return QString::number(r.id); },
+                                                  &DepositScreenState::cardOf, this))
 {
 }
 
@@ -157,7 +158,8 @@ bool DepositScreenState::isRefreshTimerActive() const
 
 void DepositScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &DepositScreenState::onDataChanged);
+    connect(appData(), &AppDataProvider::banksChanged, this, &DepositScreenState::onDataChanged);
+    connect(appData(), &AppDataProvider::fundsChanged, this, &DepositScreenState::rebuildRecent);
     m_bankNames = bankNamesOf(appData()->bankAccounts());
     chooseBank(m_selectedBank, false);
     rebuildRecent();
@@ -170,7 +172,6 @@ void DepositScreenState::onDataChanged()
         m_bankNames = std::move(names);
         chooseBank(m_selectedBank, false);
     }
-    rebuildRecent();
 }
 
 void DepositScreenState::chooseBank(const std::optional<QString> &bank, bool methodChanged)
@@ -185,12 +186,8 @@ void DepositScreenState::chooseBank(const std::optional<QString> &bank, bool met
 
 void DepositScreenState::rebuildRecent()
 {
-    QVariantList rows;
-    const QList<FundRequestModel> &history = appData()->fundHistory();
-    for (qsizetype i = 0; i < history.size() && i < recentCount; ++i)
-        rows.append(cardOf(history.at(i)));
     const bool had = hasRecentRequests();
-    m_recent->setRows(rows);
+    m_recent->setRecords(appData()->fundHistory().mid(0, recentCount));
     if (had != hasRecentRequests())
         emit recentChanged();
 }

@@ -10,10 +10,10 @@
 #include <optional>
 
 #include "app/screen_state.h"
+#include "models/fund_request_model.h"
+#include "utils/record_list_model.h"
 #include "widgets/text_field_controller.h"
 
-class FundRequestModel;
-class KeyedListModel;
 class QTimer;
 
 // The "Add Funds" page (shell page 9 and "/deposit"): the fund-request form with its method
@@ -81,7 +81,7 @@ public:
     int deletesInFlight() const { return m_deletesInFlight; }
     bool submitBusy() const { return m_submitting || m_deletesInFlight > 0; }
     QAbstractListModel *recentRequests() const;
-    KeyedListModel *recentModel() const { return m_recent; }
+    RecordsModel<FundRequestModel> *recentModel() const { return m_recent; }
     bool hasRecentRequests() const;
     bool isRefreshTimerActive() const;
 
@@ -127,7 +127,7 @@ private:
     QStringList m_bankNames;
     QStringList m_bankItems;
     std::optional<QString> m_receiptPath;
-    KeyedListModel *m_recent = nullptr;
+    RecordsModel<FundRequestModel> *m_recent = nullptr;
     QTimer *m_refreshTimer = nullptr;
     // Submit and delete each keep their own flag: a delete that ends must not free the button
     // while a submit is still on its way, or a second tap would send the request twice.

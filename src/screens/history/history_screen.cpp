@@ -41,8 +41,10 @@ void HistoryScreenState::setRefreshInterval(std::chrono::milliseconds interval)
 
 HistoryScreenState::HistoryScreenState(QObject *parent)
     : ScreenState(parent)
-    , m_rechargeRows(new KeyedListModel(QStringLiteral("key"), this))
-    , m_fundRows(new KeyedListModel(QStringLiteral("key"), this))
+    , m_rechargeRows(new RecordsModel<RechargeModel>([](const RechargeModel &r) { return QString::number(r.id); },
+                                                     &HistoryScreenState::rechargeRow, this))
+    , m_fundRows(new RecordsModel<FundRequestModel>([](const FundRequestModel &f) { return QString::number(f.id); },
+                                                    &HistoryScreenState::fundRow, this))
 {
 }
 
@@ -51,9 +53,15 @@ HistoryScreenState::~HistoryScreenState() = default;
 
 void HistoryScreenState::contextReady()
 {
-    // Both lists are the app's shared copies: every fetch of anyone redraws them here.
-    connect(appData(), &AppDataProvider::changed, this, &HistoryScreenState::rebuild);
-    rebuild();
+    // Both lists are the app's shared copies: a change by anyone redraws them here; a fetch
+    // that brings the same rows changes nothing.
+    AppDataProvider *data = appData();
+    connect(data, &AppDataProvider::rechargesChanged, this, &HistoryScreenState::showRecharges);
+    connect(data, &AppDataProvider::fundsChanged, this, &HistoryScreenState::showFunds);
+    connect(data, &AppDataProvider::loadingChanged, this, &HistoryScreenState::changed);
+    connect(data, &AppDataProvider::bannersChanged, this, &HistoryScreenState::changed);
+    showRecharges();
+    showFunds();
 }
 
 void HistoryScreenState::started()
@@ -166,24 +174,37 @@ QString HistoryScreenState::dayText(const std::optional<QDate> &day)
     return day ? enUs().toString(*day, QStringLiteral("dd MMM yyyy")) : QString();
 }
 
-void HistoryScreenState::rebuild()
+namespace {
+// The records that pass the filter; the list itself when all do, so an unchanged list
+// shares its data with the rows shown.
+template <typename Record>
+QList<Record> passing(const QList<Record> &records, const QString &query)
 {
-    m_shownRecharges.clear();
-    QVariantList recharges;
-    for (const RechargeModel &r : appData()->rechargeHistory()) {
-        if (passes(r, m_searchQuery)) {
-            m_shownRecharges.append(r);
-            recharges.append(rechargeRow(r));
-        }
+    if (query.isEmpty())
+        return records;
+    QList<Record> out;
+    for (const Record &r : records) {
+        if (HistoryScreenState::passes(r, query))
+            out.append(r);
     }
-    QVariantList funds;
-    for (const FundRequestModel &f : appData()->fundHistory()) {
-        if (passes(f, m_searchQuery))
-            funds.append(fundRow(f));
-    }
-    m_rechargeRows->setRows(recharges);
-    m_fundRows->setRows(funds);
-    emit changed();
+    return out;
+}
+} // namespace
+
+void HistoryScreenState::showRecharges()
+{
+    const int had = m_rechargeRows->count();
+    m_rechargeRows->setRecords(passing(appData()->rechargeHistory(), m_searchQuery));
+    if ((had > 0) != (m_rechargeRows->count() > 0))
+        emit changed();
+}
+
+void HistoryScreenState::showFunds()
+{
+    const int had = m_fundRows->count();
+    m_fundRows->setRecords(passing(appData()->fundHistory(), m_searchQuery));
+    if ((had > 0) != (m_fundRows->count() > 0))
+        emit changed();
 }
 
 QString HistoryScreenState::modeOf(bool anyRows) const
@@ -223,7 +244,9 @@ void HistoryScreenState::setSearchText(const QString &text)
     // The device filter follows every keystroke on the whole text, blanks kept; the server
     // gets the trimmed text at the next refresh.
     m_searchQuery = text.toLower();
-    rebuild();
+    showRecharges();
+    showFunds();
+    emit changed();
 }
 
 void HistoryScreenState::pickDate(bool from)
@@ -257,8 +280,9 @@ QCoro::Task<void> HistoryScreenState::runPickDate(bool from)
 
 void HistoryScreenState::openRecharge(int row)
 {
-    if (row < 0 || row >= m_shownRecharges.size())
+    const QList<RechargeModel> &shown = m_rechargeRows->records();
+    if (row < 0 || row >= shown.size())
         return;
     // The dialog keeps its own copy: the list behind it refreshes every 4 s.
-    RechargeDetailDialogState::open(*dialogs(), m_shownRecharges.at(row));
+    RechargeDetailDialogState::open(*dialogs(), shown.at(row));
 }

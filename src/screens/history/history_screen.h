@@ -12,7 +12,7 @@
 #include "app/screen_state.h"
 #include "models/fund_request_model.h"
 #include "models/recharge_model.h"
-#include "utils/keyed_list_model.h"
+#include "utils/record_list_model.h"
 
 class QTimer;
 struct HistoryQuery;
@@ -29,8 +29,8 @@ class HistoryScreenState : public ScreenState {
     Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY changed)
     Q_PROPERTY(QString fromDateText READ fromDateText NOTIFY changed)
     Q_PROPERTY(QString toDateText READ toDateText NOTIFY changed)
-    Q_PROPERTY(KeyedListModel *rechargeRows READ rechargeRows CONSTANT)
-    Q_PROPERTY(KeyedListModel *fundRows READ fundRows CONSTANT)
+    Q_PROPERTY(RecordListModel *rechargeRows READ rechargeRows CONSTANT)
+    Q_PROPERTY(RecordListModel *fundRows READ fundRows CONSTANT)
     Q_PROPERTY(QString rechargeMode READ rechargeMode NOTIFY changed)
     Q_PROPERTY(QString fundMode READ fundMode NOTIFY changed)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
@@ -71,10 +71,10 @@ public:
     QString toDateText() const { return dayText(m_toDate); }
     std::optional<QDate> fromDate() const { return m_fromDate; }
     std::optional<QDate> toDate() const { return m_toDate; }
-    KeyedListModel *rechargeRows() const { return m_rechargeRows; }
-    KeyedListModel *fundRows() const { return m_fundRows; }
+    RecordsModel<RechargeModel> *rechargeRows() const { return m_rechargeRows; }
+    RecordsModel<FundRequestModel> *fundRows() const { return m_fundRows; }
     // "loading" (a spinner), "empty" or "list".
-    QString rechargeMode() const { return modeOf(!m_shownRecharges.isEmpty()); }
+    QString rechargeMode() const { return modeOf(m_rechargeRows->count() > 0); }
     QString fundMode() const { return modeOf(m_fundRows->count() > 0); }
     QVariantList banners() const;
 
@@ -102,7 +102,9 @@ protected:
 
 private:
     void refreshData(bool silent = false);
-    void rebuild();
+    // The rows of each list, after a change of the list or of the filter.
+    void showRecharges();
+    void showFunds();
     QString modeOf(bool anyRows) const;
 
     QTimer *m_refreshTimer = nullptr;
@@ -112,7 +114,6 @@ private:
     std::optional<QDate> m_fromDate;
     std::optional<QDate> m_toDate;
     bool m_picking = false;
-    KeyedListModel *m_rechargeRows;
-    KeyedListModel *m_fundRows;
-    QList<RechargeModel> m_shownRecharges; // the recharge tab's rows, in order
+    RecordsModel<RechargeModel> *m_rechargeRows;
+    RecordsModel<FundRequestModel> *m_fundRows;
 };

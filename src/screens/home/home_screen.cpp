@@ -32,20 +32,28 @@ void HomeScreenState::setRefreshInterval(std::chrono::milliseconds interval)
     refreshInterval() = interval;
 }
 
-HomeScreenState::HomeScreenState(QObject *parent) : ScreenState(parent) {}
+HomeScreenState::HomeScreenState(QObject *parent)
+    : ScreenState(parent)
+    , m_recentModel(new RecordsModel<RechargeModel>([](const RechargeModel &r) { return QString::number(r.id); },
+                                                    &HomeScreenState::rowOf, this))
+{
+}
 
 // The timer is a child: it stops with the page.
 HomeScreenState::~HomeScreenState() = default;
 
 void HomeScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, [this] {
-        m_recentModel.setRows(recentRows());
-        emit changed();
-    });
+    AppDataProvider *data = appData();
+    connect(data, &AppDataProvider::rechargesChanged, this, &HomeScreenState::showRecent);
+    // What the header, the grid, the notices and the refresh setting draw.
+    for (auto topic : {&AppDataProvider::catalogueChanged, &AppDataProvider::uiSettingsChanged,
+                       &AppDataProvider::bannersChanged, &AppDataProvider::targetChanged,
+                       &AppDataProvider::pullToRefreshChanged, &AppDataProvider::loadingChanged})
+        connect(data, topic, this, &HomeScreenState::changed);
     connect(auth(), &AuthProvider::changed, this, &HomeScreenState::userChanged);
     connect(theme(), &ThemeProvider::changed, this, &HomeScreenState::changed);
-    m_recentModel.setRows(recentRows());
+    showRecent();
 }
 
 void HomeScreenState::started()
@@ -153,13 +161,9 @@ QVariantMap HomeScreenState::categoryLook() const
     return GridLook::of(settings, categoryDefaults);
 }
 
-QVariantList HomeScreenState::recentRows() const
+void HomeScreenState::showRecent()
 {
-    QVariantList rows;
-    const auto &history = appData()->rechargeHistory();
-    for (qsizetype i = 0; i < history.size() && i < recentCount; ++i)
-        rows.append(rowOf(history.at(i)));
-    return rows;
+    m_recentModel->setRecords(appData()->rechargeHistory().mid(0, recentCount));
 }
 
 QVariantList HomeScreenState::banners() const
@@ -200,7 +204,8 @@ void HomeScreenState::openProviders(const QString &categoryName)
 
 void HomeScreenState::openRechargeDetail(int row)
 {
-    const auto &history = appData()->rechargeHistory();
+    // The recharge of the row tapped, as it is drawn.
+    const QList<RechargeModel> &history = m_recentModel->records();
     if (row < 0 || row >= history.size() || row >= recentCount)
         return;
     // The dialog keeps its own copy: the list behind it refreshes every 4 s.

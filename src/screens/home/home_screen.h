@@ -9,10 +9,10 @@
 #include <optional>
 
 #include "app/screen_state.h"
-#include "utils/keyed_list_model.h"
+#include "models/recharge_model.h"
+#include "utils/record_list_model.h"
 
 class QTimer;
-class RechargeModel;
 
 // The dashboard of page 0: the balance header, the folding target area, the services grid
 // and the five latest recharges. Refreshes the history silently every 4 s while page 0 is
@@ -25,7 +25,7 @@ class HomeScreenState : public ScreenState {
     Q_PROPERTY(QVariantList categories READ categories NOTIFY changed)
     Q_PROPERTY(QVariantMap categoryLook READ categoryLook NOTIFY changed)
     // The rows keyed by recharge (job) id, so a refresh that brings the same rows keeps them.
-    Q_PROPERTY(KeyedListModel *recentModel READ recentModel CONSTANT)
+    Q_PROPERTY(RecordListModel *recentModel READ recentModel CONSTANT)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
     Q_PROPERTY(bool pullToRefresh READ pullToRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -51,8 +51,8 @@ public:
     QString servicesState() const; // "loading", "empty" or "grid"
     QVariantList categories() const;
     QVariantMap categoryLook() const;
-    QVariantList recentRows() const;
-    KeyedListModel *recentModel() { return &m_recentModel; }
+    QVariantList recentRows() const { return m_recentModel->rows(); }
+    RecordsModel<RechargeModel> *recentModel() { return m_recentModel; }
     QVariantList banners() const;
     bool pullToRefresh() const;
     bool refreshing() const { return m_refreshing; }
@@ -84,7 +84,9 @@ protected:
     void afterFirstFrame() override;
 
 private:
+    void showRecent();
+
     QTimer *m_refreshTimer = nullptr;
-    KeyedListModel m_recentModel;
+    RecordsModel<RechargeModel> *m_recentModel;
     bool m_refreshing = false;
 };

@@ -20,10 +20,12 @@ TargetCardState::TargetCardState(QObject *parent) : ScreenState(parent), m_ticks
 
 void TargetCardState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, [this] {
-        checkIndex();
-        emit changed();
-    });
+    for (auto topic : {&AppDataProvider::targetChanged, &AppDataProvider::imageBannersChanged}) {
+        connect(appData(), topic, this, [this] {
+            checkIndex();
+            emit changed();
+        });
+    }
     connect(theme(), &ThemeProvider::changed, this, &TargetCardState::changed);
 }
 

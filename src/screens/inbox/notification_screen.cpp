@@ -9,10 +9,12 @@ NotificationScreenState::NotificationScreenState(QObject *parent) : ScreenState(
 
 void NotificationScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, [this] {
-        m_rowModel.setRows(rows());
-        emit changed();
-    });
+    for (auto topic : {&AppDataProvider::notificationsChanged, &AppDataProvider::loadingChanged}) {
+        connect(appData(), topic, this, [this] {
+            m_rowModel.setRows(rows());
+            emit changed();
+        });
+    }
     m_rowModel.setRows(rows());
 }
 

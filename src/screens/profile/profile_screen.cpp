@@ -122,7 +122,7 @@ ProfileScreenState::~ProfileScreenState() = default;
 void ProfileScreenState::contextReady()
 {
     connect(auth(), &AuthProvider::changed, this, &ProfileScreenState::redraw);
-    connect(appData(), &AppDataProvider::changed, this, &ProfileScreenState::bannersChanged);
+    connect(appData(), &AppDataProvider::bannersChanged, this, &ProfileScreenState::bannersChanged);
     redraw();
 }
 

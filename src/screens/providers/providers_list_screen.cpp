@@ -25,7 +25,10 @@ ProvidersListScreenState::ProvidersListScreenState(QObject *parent)
 
 void ProvidersListScreenState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &ProvidersListScreenState::changed);
+    // The grid, its look, the notices and the spinner.
+    for (auto topic : {&AppDataProvider::catalogueChanged, &AppDataProvider::uiSettingsChanged,
+                       &AppDataProvider::bannersChanged, &AppDataProvider::loadingChanged})
+        connect(appData(), topic, this, &ProvidersListScreenState::changed);
     connect(theme(), &ThemeProvider::changed, this, &ProvidersListScreenState::changed);
     refresh();
 }

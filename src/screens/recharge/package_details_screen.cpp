@@ -184,7 +184,8 @@ PackageDetailsScreenState::PackageDetailsScreenState(QObject *parent) : ScreenSt
 void PackageDetailsScreenState::contextReady()
 {
     if (appData())
-        connect(appData(), &AppDataProvider::changed, this, &PackageDetailsScreenState::changed);
+        for (auto topic : {&AppDataProvider::packagesChanged, &AppDataProvider::loadingChanged})
+            connect(appData(), topic, this, &PackageDetailsScreenState::changed);
     emit changed();
 }
 

@@ -54,7 +54,11 @@ RechargeFormScreenState::~RechargeFormScreenState() = default;
 void RechargeFormScreenState::contextReady()
 {
     if (appData())
-        connect(appData(), &AppDataProvider::changed, this, &RechargeFormScreenState::dataChanged);
+        for (auto topic : {&AppDataProvider::rechargesChanged, &AppDataProvider::searchResultsChanged,
+                           &AppDataProvider::uiSettingsChanged, &AppDataProvider::packagesChanged,
+                           &AppDataProvider::catalogueChanged, &AppDataProvider::bannersChanged,
+                           &AppDataProvider::loadingChanged})
+            connect(appData(), topic, this, &RechargeFormScreenState::dataChanged);
     emit dataChanged();
 }
 

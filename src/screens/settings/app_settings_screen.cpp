@@ -70,7 +70,7 @@ AppSettingsScreenState::~AppSettingsScreenState() = default;
 void AppSettingsScreenState::contextReady()
 {
     connect(theme(), &ThemeProvider::changed, this, &AppSettingsScreenState::displayChanged);
-    connect(appData(), &AppDataProvider::changed, this, &AppSettingsScreenState::displayChanged);
+    connect(appData(), &AppDataProvider::pullToRefreshChanged, this, &AppSettingsScreenState::displayChanged);
 }
 
 void AppSettingsScreenState::started()

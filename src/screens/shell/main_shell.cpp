@@ -52,7 +52,7 @@ MainShellState::MainShellState(QObject *parent) : ScreenState(parent), m_homeNav
 
 void MainShellState::contextReady()
 {
-    connect(appData(), &AppDataProvider::changed, this, &MainShellState::changed);
+    connect(appData(), &AppDataProvider::tabIndexChanged, this, &MainShellState::changed);
     connect(auth(), &AuthProvider::changed, this, &MainShellState::userChanged);
     connect(theme(), &ThemeProvider::changed, this, &MainShellState::themeChanged);
 }

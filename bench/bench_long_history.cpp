@@ -1,0 +1,291 @@
+// What a long history costs the built tovix, signed in against the local back office under
+// Xvfb, with the back office's history made long by its faults file ("history many N",
+// "history tiny N"). In one run, side by side:
+//   - 20,000 cached recharges against 1,000: opening the History tab until its first row
+//     shows, the memory on home, and the CPU time of a still page (the complaint list) with
+//     the back office gone;
+//   - a valid 2 MB reply of 230,000 small records: a question to the app every 100 ms while it
+//     reads, keeps and caches the list (the longest wait for an answer, and how many waited
+//     over 100 ms), and the peak memory over the signed-in app's;
+//   - one minute on home with unchanged replies: the bytes the app wrote to its files and the
+//     writes of the keyring's file (the keyring daemon rewrites it whole for every write).
+// TOVIX_LONG_SECONDS sets the still-page and the home windows (default 60). TOVIX_BENCH_APP
+// runs another build of tovix (a "before" figure). Run it inside a session with a keyring:
+// scripts/with-keyring build/bench/bench_long_history.
+#include <benchmark/benchmark.h>
+
+#include <QDirIterator>
+#include <QGuiApplication>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <unistd.h>
+#include <vector>
+
+#include "bench_main.h"
+#include "e2e_harness.h"
+#include "process_figures.h"
+
+using namespace E2e;
+using ProcessFigures::cpuSeconds;
+using ProcessFigures::statusMegabytes;
+
+namespace {
+
+// The files under some folders as (size, change time, inode); a file whose entry changed was
+// written again, whole.
+struct FileWatch {
+    QStringList folders;
+    QHash<QString, std::tuple<qint64, qint64, quint64>> seen;
+    qint64 bytes = 0;
+    int rewrites = 0;
+
+    void look()
+    {
+        for (const QString &folder : folders) {
+            QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+            while (it.hasNext()) {
+                const QString path = it.next();
+                const QFileInfo info(path);
+                const auto entry = std::make_tuple(info.size(), info.metadataChangeTime().toMSecsSinceEpoch(),
+                                                   quint64(info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()));
+                const auto old = seen.constFind(path);
+                if (old != seen.constEnd() && *old != entry) {
+                    bytes += info.size();
+                    ++rewrites;
+                }
+                seen.insert(path, entry);
+            }
+        }
+    }
+    void reset()
+    {
+        look();
+        bytes = 0;
+        rewrites = 0;
+    }
+};
+
+struct Row {
+    std::string measure;
+    double small = NAN; // 1,000 cached recharges, or the signed-in app
+    double large = NAN; // 20,000, or the long reply
+    std::string goal;
+    std::function<bool()> met;
+};
+
+void printRows(const std::vector<Row> &rows)
+{
+    std::printf("\n| measure | 1,000 / before | 20,000 / after | ratio | goal | met |\n|---|---|---|---|---|---|\n");
+    const auto cell = [](double v) { return std::isnan(v) ? std::string("-") : QString::number(v, 'f', 2).toStdString(); };
+    for (const Row &r : rows)
+        std::printf("| %s | %s | %s | %s | %s | %s |\n", r.measure.c_str(), cell(r.small).c_str(), cell(r.large).c_str(),
+                    cell(r.large / r.small).c_str(), r.goal.c_str(), r.met ? (r.met() ? "yes" : "NO") : "");
+    std::fflush(stdout);
+}
+
+// Starts the app of this build, or the one TOVIX_BENCH_APP names.
+bool startApp(App &app)
+{
+    const QString other = qEnvironmentVariable("TOVIX_BENCH_APP");
+    if (other.isEmpty())
+        return app.start();
+    // The wrapper runs the other build; the path the harness appends is left unused.
+    return app.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\""), other});
+}
+
+struct Figures {
+    double openMs = NAN;
+    double homeMb = NAN;
+    double stillCpuPerMinute = NAN;
+};
+
+// One app over a history of `records` recharges: signed in, the history kept and cached, then
+// the measures.
+std::optional<Figures> measureHistory(Run &run, int records, int seconds, QString &failure)
+{
+    if (!run.resetOffice()) {
+        failure = "the back office did not start";
+        return std::nullopt;
+    }
+    run.office->setFaults({QStringLiteral("history many %1").arg(records)});
+    std::unique_ptr<App> app = run.newApp(10000);
+    app->env.remove("QT_LOGGING_RULES");
+    if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
+        failure = "the agent did not reach the dashboard";
+        return std::nullopt;
+    }
+    // The first loads, the long list's cache write and the entrance are over.
+    QTest::qWait(15000);
+    Figures f;
+    f.homeMb = statusMegabytes(app->pid(), "VmRSS");
+
+    QElapsedTimer clock;
+    clock.start();
+    if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 60000)) {
+        failure = "the history page did not show its rows";
+        return std::nullopt;
+    }
+    f.openMs = double(clock.elapsed());
+
+    if (!app->tap("bottomBarItem0") || !app->openFromDrawer("Complaints", "complaintList")) {
+        failure = "the complaint list did not open";
+        return std::nullopt;
+    }
+    QTest::qWait(3000);
+    // Nothing answers any more: the page's data cannot change.
+    run.office->kill();
+    QTest::qWait(2000);
+    const double cpu0 = cpuSeconds(app->pid());
+    QElapsedTimer still;
+    still.start();
+    QTest::qWait(seconds * 1000);
+    f.stillCpuPerMinute = (cpuSeconds(app->pid()) - cpu0) * 60000.0 / double(still.elapsed());
+    app->stop();
+    return f;
+}
+
+struct Reply {
+    double signedInMb = NAN;
+    double peakMb = NAN;
+    double longestWaitMs = NAN;
+    int slowAnswers = 0; // over 100 ms
+    int questions = 0;
+    bool shown = false;
+};
+
+struct Writes {
+    double appBytes = NAN;
+    int keyringWrites = 0;
+};
+
+void BM_LongHistory(benchmark::State &state)
+{
+    bool ok = false;
+    int seconds = qEnvironmentVariableIntValue("TOVIX_LONG_SECONDS", &ok);
+    if (!ok || seconds <= 0)
+        seconds = 60;
+    for (auto _ : state) {
+        Run run;
+        const QString started = run.start();
+        if (!started.isEmpty()) {
+            state.SkipWithError(started.toStdString().c_str());
+            return;
+        }
+        QString failure;
+        const auto small = measureHistory(run, 1000, seconds, failure);
+        const auto large = small ? measureHistory(run, 20000, seconds, failure) : std::nullopt;
+        if (!small || !large) {
+            state.SkipWithError(failure.toStdString().c_str());
+            return;
+        }
+
+        // The long reply, then a minute on home with nothing changing.
+        if (!run.resetOffice()) {
+            state.SkipWithError("the back office did not start again");
+            return;
+        }
+        std::unique_ptr<App> app = run.newApp(10000);
+        app->env.remove("QT_LOGGING_RULES");
+        if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
+            state.SkipWithError("the agent did not reach the dashboard");
+            return;
+        }
+        QTest::qWait(10000);
+        Reply reply;
+        reply.signedInMb = statusMegabytes(app->pid(), "VmRSS");
+        if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 30000)) {
+            state.SkipWithError("the history page did not open");
+            return;
+        }
+        run.office->setFaults({"history tiny 230000"});
+        app->tap("historySearchButton");
+        QElapsedTimer total;
+        total.start();
+        QElapsedTimer since;
+        reply.longestWaitMs = 0;
+        while (total.elapsed() < 90000 && (!reply.shown || since.elapsed() < 8000)) {
+            QElapsedTimer one;
+            one.start();
+            app->call({{"cmd", "ping"}}, 60000);
+            const double waited = double(one.elapsed());
+            ++reply.questions;
+            reply.longestWaitMs = std::max(reply.longestWaitMs, waited);
+            reply.slowAnswers += waited > 100;
+            if (!reply.shown && reply.questions % 5 == 0 && app->texts("historyRechargeRow0").contains("ID: #1")) {
+                reply.shown = true;
+                since.start();
+            }
+            QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
+        }
+        reply.peakMb = statusMegabytes(app->pid(), "VmHWM");
+        std::printf("long reply: shown %d, %d questions, longest wait %.0f ms, %d over 100 ms, memory %.0f -> peak %.0f MB\n",
+                    reply.shown, reply.questions, reply.longestWaitMs, reply.slowAnswers, reply.signedInMb, reply.peakMb);
+        std::fflush(stdout);
+        app->stop();
+
+        // A fresh app on home: one minute of its refreshes over unchanged replies.
+        run.office->clearFaults();
+        app = run.newApp(10000);
+        app->env.remove("QT_LOGGING_RULES");
+        if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
+            state.SkipWithError("the agent did not reach the dashboard");
+            return;
+        }
+        QTest::qWait(40000); // past the first 30 s refresh of the shell
+        FileWatch files{{app->folder() + "/config", app->folder() + "/data", app->folder() + "/cache"}};
+        FileWatch keyring{{qEnvironmentVariable("XDG_DATA_HOME") + "/keyrings"}};
+        files.reset();
+        keyring.reset();
+        QElapsedTimer minute;
+        minute.start();
+        while (minute.elapsed() < seconds * 1000) {
+            QTest::qWait(100);
+            files.look();
+            keyring.look();
+        }
+        Writes writes;
+        writes.appBytes = double(files.bytes) * 60000.0 / double(minute.elapsed());
+        writes.keyringWrites = keyring.rewrites;
+        app->stop();
+
+        const double ratioOpen = large->openMs / small->openMs;
+        const double ratioCpu = large->stillCpuPerMinute / small->stillCpuPerMinute;
+        const std::vector<Row> rows = {
+            {"History tab open until row 0 shows, ms", small->openMs, large->openMs, "ratio <= 1.3",
+             [=] { return ratioOpen <= 1.3; }},
+            {"memory on home, MB", small->homeMb, large->homeMb, "<= +25 MB",
+             [=] { return large->homeMb - small->homeMb <= 25; }},
+            {"CPU s per minute, still complaint list, back office gone", small->stillCpuPerMinute,
+             large->stillCpuPerMinute, "ratio <= 1.3", [=] { return ratioCpu <= 1.3; }},
+            {"230,000 small records: longest wait for an answer, ms", NAN, reply.longestWaitMs, "<= 100",
+             [=] { return reply.longestWaitMs <= 100; }},
+            {"230,000 small records: answers over 100 ms", NAN, double(reply.slowAnswers), "0",
+             [=] { return reply.slowAnswers == 0; }},
+            {"230,000 small records: memory, signed in / peak, MB", reply.signedInMb, reply.peakMb, "<= +150 MB",
+             [=] { return reply.peakMb - reply.signedInMb <= 150; }},
+            {"bytes written per minute on home, unchanged replies", NAN, writes.appBytes, "<= 1024",
+             [=] { return writes.appBytes <= 1024; }},
+            {"keyring file rewrites in that minute", NAN, double(writes.keyringWrites), "0",
+             [=] { return writes.keyringWrites == 0; }},
+        };
+        printRows(rows);
+        state.counters["open_ratio"] = ratioOpen;
+        state.counters["home_mb_delta"] = large->homeMb - small->homeMb;
+        state.counters["still_cpu_ratio"] = ratioCpu;
+        state.counters["reply_longest_ms"] = reply.longestWaitMs;
+        state.counters["reply_peak_mb_delta"] = reply.peakMb - reply.signedInMb;
+        state.counters["home_bytes_per_min"] = writes.appBytes;
+        state.counters["keyring_writes"] = writes.keyringWrites;
+        state.SetIterationTime(2.0 * seconds);
+    }
+}
+BENCHMARK(BM_LongHistory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    return runBenchmarks(argc, argv);
+}
