@@ -101,10 +101,11 @@ int main(int argc, char *argv[])
     if (automation)
         automation->attach(root.window());
 #endif
-    // bench_startup times a cold start to the first frame drawn: with the value "home", the
-    // first frame that holds the main shell.
-    if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME"))
-        exitAfterFirstFrame(root.window(), qEnvironmentVariable("TOVIX_EXIT_AFTER_FIRST_FRAME") == "home"
-                                               ? QStringLiteral("/home") : QString());
+    // The start-up benchmarks time a cold start to the first frame drawn: with the value "home"
+    // or "login", the first frame that holds that route's page.
+    if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME")) {
+        const QString page = qEnvironmentVariable("TOVIX_EXIT_AFTER_FIRST_FRAME");
+        exitAfterFirstFrame(root.window(), page == "home" || page == "login" ? "/" + page : QString());
+    }
     return app.exec();
 }
