@@ -353,11 +353,11 @@ void BM_StartUp(benchmark::State &state)
             QProcessEnvironment appEnv = p.env;
             addAppEnvironment(appEnv);
             // One untimed run of each first: the shader cache and the page cache.
-            ColdStart::timedRun(selfPath, {"--floor=material"}, p.env);
-            ColdStart::timedRun(app, {}, appEnv);
+            ColdStart::timedToFrame(selfPath, {"--floor=material"}, p.env);
+            ColdStart::timedToFrame(app, {}, appEnv);
             for (int i = 0; i < runs; ++i) {
-                const double floor = ColdStart::timedRun(selfPath, {"--floor=material"}, p.env);
-                const double ms = ColdStart::timedRun(app, {}, appEnv);
+                const double floor = ColdStart::timedToFrame(selfPath, {"--floor=material"}, p.env);
+                const double ms = ColdStart::timedToFrame(app, {}, appEnv);
                 if (floor < 0 || ms < 0) {
                     state.SkipWithError((std::string("a child did not draw the frame it waits for: ") + p.name).c_str());
                     QCoro::waitFor(StorageService::clearAll());

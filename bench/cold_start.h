@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QCoro/QCoroTask>
 
+#include <cstdio>
 #include <memory>
 
 #include "models/service_category.h"
@@ -40,8 +41,14 @@ inline int runFloor(int argc, char **argv, bool material)
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     if (!window)
         return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &app,
+        [] {
+            std::fputs("drawn\n", stdout);
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        },
+        Qt::QueuedConnection);
     return app.exec();
 }
 
@@ -61,6 +68,34 @@ inline double timedRun(const QString &program, const QStringList &arguments, con
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return -1;
     return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// Starts a process and times it until it says it has drawn the frame it waits for ("drawn" on
+// its output: the app with TOVIX_EXIT_AFTER_FIRST_FRAME, the floor); milliseconds, or -1 when
+// it failed. Its exit is not timed.
+inline double timedToFrame(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    double drawnAt = -1;
+    QElapsedTimer clock;
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+        while (process.canReadLine())
+            if (process.readLine().trimmed() == "drawn" && drawnAt < 0)
+                drawnAt = double(clock.nsecsElapsed()) / 1e6;
+    });
+    clock.start();
+    process.start();
+    if (!process.waitForFinished(60000) || process.exitCode() != 0)
+        return -1;
+    process.waitForReadyRead(0);
+    while (process.canReadLine())
+        if (process.readLine().trimmed() == "drawn" && drawnAt < 0)
+            drawnAt = double(clock.nsecsElapsed()) / 1e6;
+    return drawnAt;
 }
 
 // The app's environment: a configuration that loads, stores of its own in `dir`, and a back

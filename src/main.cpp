@@ -45,8 +45,12 @@ static void exitAfterFirstFrame(QQuickWindow *window, const QString &route)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
         [due] {
-            if (due->load())
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            if (!due->exchange(false))
+                return;
+            // The benchmarks stop their clock at this line, not at the exit.
+            std::fputs("drawn\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }
