@@ -44,8 +44,8 @@ static void exitAfterFirstFrame(QQuickWindow *window, const QString &route)
         });
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [due] {
-            if (!due->exchange(false))
+        [due, done = std::make_shared<std::atomic_bool>(false)] {
+            if (!due->load() || done->exchange(true))
                 return;
             // The benchmarks stop their clock at this line, not at the exit.
             std::fputs("drawn\n", stdout);
