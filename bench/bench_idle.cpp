@@ -160,11 +160,12 @@ void addAppEnvironment(QProcessEnvironment &env)
     }
 }
 
-int windowSeconds()
+// A positive whole number from the environment, or the fallback.
+int positiveSetting(const char *name, int fallback)
 {
     bool ok = false;
-    const int seconds = qEnvironmentVariableIntValue("TOVIX_IDLE_SECONDS", &ok);
-    return ok && seconds > 0 ? seconds : 60;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
 }
 
 // A page of the run: how to reach it from the one before, and what shows it is ready.
@@ -176,7 +177,7 @@ struct Page {
 
 void BM_IdleCost(benchmark::State &state)
 {
-    const int seconds = windowSeconds();
+    const int seconds = positiveSetting("TOVIX_IDLE_SECONDS", 60);
     for (auto _ : state) {
         Run run;
         std::unique_ptr<App> app;
@@ -305,10 +306,7 @@ BENCHMARK(BM_IdleCost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1)
 // cache, of the main shell, against R0; each pair interleaved TOVIX_STARTUP_RUNS times (5).
 void BM_StartUp(benchmark::State &state)
 {
-    bool ok = false;
-    int runs = qEnvironmentVariableIntValue("TOVIX_STARTUP_RUNS", &ok);
-    if (!ok || runs <= 0)
-        runs = 5;
+    const int runs = positiveSetting("TOVIX_STARTUP_RUNS", 5);
     for (auto _ : state) {
         QTemporaryDir dir;
         XDisplay display(dir.path());

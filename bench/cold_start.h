@@ -54,13 +54,20 @@ inline int runFloor(int argc, char **argv, bool material)
 
 // Starts a process and waits until it has drawn the frame it waits for and left; milliseconds,
 // or -1 when it failed.
-inline double timedRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+// A child's process, its errors on ours.
+inline void prepareChild(QProcess &process, const QString &program, const QStringList &arguments,
+                         const QProcessEnvironment &env)
 {
-    QProcess process;
     process.setProcessEnvironment(env);
     process.setProgram(program);
     process.setArguments(arguments);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+inline double timedRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
+{
+    QProcess process;
+    prepareChild(process, program, arguments, env);
     process.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
@@ -76,25 +83,20 @@ inline double timedRun(const QString &program, const QStringList &arguments, con
 inline double timedToFrame(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
 {
     QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    prepareChild(process, program, arguments, env);
     double drawnAt = -1;
     QElapsedTimer clock;
-    QObject::connect(&process, &QProcess::readyReadStandardOutput, [&] {
+    const auto readLines = [&] {
         while (process.canReadLine())
             if (process.readLine().trimmed() == "drawn" && drawnAt < 0)
                 drawnAt = double(clock.nsecsElapsed()) / 1e6;
-    });
+    };
+    QObject::connect(&process, &QProcess::readyReadStandardOutput, readLines);
     clock.start();
     process.start();
     if (!process.waitForFinished(60000) || process.exitCode() != 0)
         return -1;
-    process.waitForReadyRead(0);
-    while (process.canReadLine())
-        if (process.readLine().trimmed() == "drawn" && drawnAt < 0)
-            drawnAt = double(clock.nsecsElapsed()) / 1e6;
+    readLines();
     return drawnAt;
 }
 
