@@ -5,14 +5,6 @@
 // main shell, against a bare Material window; --compare=PATH times another build of the app
 // in the same iterations (an older commit, say).
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QGuiApplication>
-#include <QProcess>
-#include <QQmlComponent>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QCoro/QCoroTask>
 
@@ -21,11 +13,8 @@
 #include <cstring>
 
 #include "bench_main.h"
+#include "cold_start.h"
 #include "models/recharge_model.h"
-#include "models/service_category.h"
-#include "models/service_provider.h"
-#include "models/user_model.h"
-#include "sample_recharges.h"
 #include "services/secure_store.h"
 #include "services/storage_service.h"
 
@@ -39,111 +28,16 @@ public:
     QCoro::Task<SecureResult> remove(QString) override { co_return SecureResult::done(); }
 };
 
-// The floor: a window with one rectangle (with --floor=material a Material application
-// window), left as soon as its first frame is drawn.
-int runFloor(int argc, char **argv, bool material)
-{
-    QGuiApplication app(argc, argv);
-    if (material)
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-    QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(material ? "import QtQuick\nimport QtQuick.Controls\nApplicationWindow { width: 400;"
-                                 " height: 820; visible: true; Label { text: \"Tovix\" } }"
-                               : "import QtQuick\nWindow { width: 400; height: 820; visible: true;"
-                                 " Rectangle { anchors.fill: parent; color: \"#F5F5F5\" } }",
-                      QUrl(QStringLiteral("qrc:/floor.qml")));
-    std::unique_ptr<QObject> root(component.create());
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    if (!window)
-        return 1;
-    QObject::connect(window, &QQuickWindow::frameSwapped, &app, &QCoreApplication::quit,
-                     Qt::QueuedConnection);
-    return app.exec();
-}
-
 QString selfPath;
 QString comparePath; // another build of the app, timed beside this one
 
-// Starts a process and waits until it has drawn its first frame and left; milliseconds.
-double timedRun(const QString &program, const QStringList &arguments, const QProcessEnvironment &env)
-{
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer clock;
-    clock.start();
-    process.start();
-    if (!process.waitForFinished(60000) || process.exitCode() != 0)
-        return -1;
-    return double(clock.nsecsElapsed()) / 1e6;
-}
+using ColdStart::runFloor;
+using ColdStart::storeSignedInAgent;
+using ColdStart::timedRun;
 
 QProcessEnvironment childEnvironment(const QTemporaryDir &dir)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!env.contains(QStringLiteral("QT_QPA_PLATFORM")))
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    // A configuration that loads, stores of its own, and nothing reached over the network
-    // before the first frame.
-    env.insert(QStringLiteral("TOVIX_API_BASE_URL"), QStringLiteral("http://127.0.0.1:9"));
-    env.insert(QStringLiteral("TOVIX_APP_ID"), QStringLiteral("482913570"));
-    env.insert(QStringLiteral("TOVIX_SERVER_KEY"), QStringLiteral("bench-key"));
-    env.insert(QStringLiteral("TOVIX_REST_API_KEY"), QStringLiteral("tvxk_bench"));
-    env.insert(QStringLiteral("TOVIX_CONFIG"), dir.filePath(QStringLiteral("none.conf")));
-    env.insert(QStringLiteral("TOVIX_PREFERENCES_FILE"), dir.filePath(QStringLiteral("preferences.conf")));
-    env.insert(QStringLiteral("TOVIX_KEYCHAIN_SERVICE"), QStringLiteral("tovix-bench-startup"));
-    env.insert(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TOVIX_FONT_DIR"), QStringLiteral(TOVIX_APP_DIR "/fonts"));
-    // Pictures, had any been fetched, stay in the throw-away folder.
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    return env;
-}
-
-// A signed-in agent as the app left it: a stored token and profile, remembered, active a
-// moment ago, and a warm cache (5,000 recharges, 300 operators in 4 categories). The stores
-// are the ones the children use (the same preferences file and keychain service), so the
-// secure store must be reachable: scripts/with-keyring provides one.
-QString storeSignedInAgent(const QProcessEnvironment &env)
-{
-    qputenv("TOVIX_PREFERENCES_FILE", env.value(QStringLiteral("TOVIX_PREFERENCES_FILE")).toUtf8());
-    qputenv("TOVIX_KEYCHAIN_SERVICE", env.value(QStringLiteral("TOVIX_KEYCHAIN_SERVICE")).toUtf8());
-    UserModel user;
-    user.name = QStringLiteral("Bench Agent");
-    user.phone = QStringLiteral("0771234567");
-    user.shop = QStringLiteral("Bench Mart");
-    user.currentBalance = 25000.0;
-    user.username = QStringLiteral("bench");
-    const QList<RechargeModel> history = sampleRecharges(5000);
-    QList<ServiceProvider> providers;
-    const char *categoryNames[] = {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"};
-    for (int i = 0; i < 300; ++i) {
-        ServiceProvider p;
-        p.code = QStringLiteral("P%1").arg(i);
-        p.name = QStringLiteral("Operator %1").arg(i);
-        p.category = QString::fromLatin1(categoryNames[i % 4]);
-        providers.append(p);
-    }
-    QList<ServiceCategory> categories;
-    for (const char *name : categoryNames)
-        categories.append(ServiceCategory{.name = name});
-    const StorageStatus steps[] = {
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("bench-token"))),
-        QCoro::waitFor(StorageService::setRememberMe(true)),
-        QCoro::waitFor(StorageService::updateLastActive()),
-        QCoro::waitFor(StorageService::saveCachedProfile(QString::fromStdString(user.toJson().dump()))),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers)),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories)),
-    };
-    for (const StorageStatus &step : steps) {
-        if (!step.ok())
-            return step.error;
-    }
-    return {};
+    return ColdStart::childEnvironment(dir, QStringLiteral(TOVIX_APP_DIR "/fonts"));
 }
 
 void BM_ColdStartToFirstFrame(benchmark::State &state)

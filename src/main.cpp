@@ -44,9 +44,13 @@ static void exitAfterFirstFrame(QQuickWindow *window, const QString &route)
         });
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [due] {
-            if (due->load())
-                QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        [due, done = std::make_shared<std::atomic_bool>(false)] {
+            if (!due->load() || done->exchange(true))
+                return;
+            // The benchmarks stop their clock at this line, not at the exit.
+            std::fputs("drawn\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
         },
         Qt::DirectConnection);
 }
@@ -101,10 +105,11 @@ int main(int argc, char *argv[])
     if (automation)
         automation->attach(root.window());
 #endif
-    // bench_startup times a cold start to the first frame drawn: with the value "home", the
-    // first frame that holds the main shell.
-    if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME"))
-        exitAfterFirstFrame(root.window(), qEnvironmentVariable("TOVIX_EXIT_AFTER_FIRST_FRAME") == "home"
-                                               ? QStringLiteral("/home") : QString());
+    // The start-up benchmarks time a cold start to the first frame drawn: with the value "home"
+    // or "login", the first frame that holds that route's page.
+    if (qEnvironmentVariableIsSet("TOVIX_EXIT_AFTER_FIRST_FRAME")) {
+        const QString page = qEnvironmentVariable("TOVIX_EXIT_AFTER_FIRST_FRAME");
+        exitAfterFirstFrame(root.window(), page == "home" || page == "login" ? "/" + page : QString());
+    }
     return app.exec();
 }

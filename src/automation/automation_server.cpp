@@ -233,8 +233,8 @@ bool AutomationServer::listen(const QString &path)
 void AutomationServer::attach(QQuickWindow *window)
 {
     m_window = window;
-    // Frames drawn since start, for the idle-cost benchmark.
-    connect(window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; });
+    // Frames drawn since start and the time they took, for the idle-cost benchmark.
+    m_frames = new FrameMeter(window);
 }
 
 void AutomationServer::onConnection()
@@ -318,7 +318,7 @@ Json AutomationServer::run(const Json &request)
     if (!m_window)
         return failure("no window yet");
     if (command == "frames")
-        return {{"frames", m_frames}};
+        return {{"frames", m_frames ? m_frames->frames() : 0}, {"drawingMs", m_frames ? m_frames->drawingMs() : 0.0}};
     if (command == "route")
         return openRoute(request);
     if (command == "find") {

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "automation/frame_meter.h"
 #include "platform/image_picker.h"
 #include "platform/url_launcher.h"
 #include "services/link_source.h"
@@ -94,5 +95,5 @@ private:
     FixedInterfaceLister m_interfaces;
     QPointer<QQuickWindow> m_window;
     QStringList m_toasts;
-    qint64 m_frames = 0;
+    QPointer<FrameMeter> m_frames;
 };

@@ -2,7 +2,8 @@ import QtQuick
 import Tovix
 
 // The pill of a job still running: spinner and label, fading between half and full
-// opacity, 1 s each way, for as long as it can be seen. Each badge runs its own animation.
+// opacity, 1 s each way, for as long as it can be seen. Badges, spinners and the notice strip
+// all step on the motion clock, so a list of them draws no more frames than the strip alone.
 Item {
     id: badge
     objectName: "processingBadge"
@@ -48,10 +49,15 @@ Item {
         }
     }
 
-    SequentialAnimation on opacity {
-        loops: Animation.Infinite
+    opacity: pulse.value
+    SteppedAnimation {
+        id: pulse
+        from: 0.5
+        to: 1.0
+        duration: 1000
+        easing.type: Easing.InOutQuad
+        loops: SteppedAnimation.Infinite
+        alternate: true
         running: badge.Seen.shown
-        NumberAnimation { from: 0.5; to: 1.0; duration: 1000; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1.0; to: 0.5; duration: 1000; easing.type: Easing.InOutQuad }
     }
 }

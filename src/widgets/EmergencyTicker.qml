@@ -17,22 +17,6 @@ Item {
     implicitHeight: visible ? 44 + verticalMargin * 2 + 8 : 0
     height: implicitHeight
 
-    // The megaphone as one cached picture per colour: every item entering the strip reuses the
-    // same texture, where a drawn icon would make a layer of its own for each one.
-    readonly property real pixelRatio: Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1
-    AppIcon {
-        id: megaphone
-        name: "campaign"
-        visible: false
-    }
-    function megaphoneOf(colour) {
-        const fill = "rgb(" + Math.round(colour.r * 255) + "," + Math.round(colour.g * 255) + ","
-                   + Math.round(colour.b * 255) + ")"
-        return "data:image/svg+xml;utf8," + encodeURIComponent(
-                    "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 24 24\"><path fill=\"" + fill
-                    + "\" fill-opacity=\"" + colour.a + "\" d=\"" + megaphone.glyph.d + "\"/></svg>")
-    }
-
     EmergencyTickerState {
         id: tickerState
         banners: ticker.banners
@@ -108,12 +92,12 @@ Item {
                 required property int index
                 height: row.height
                 Item { width: 24; height: 1 }
-                Image {
+                // A picture shared by every item of one colour (AppIcon).
+                AppIcon {
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 18
-                    height: 18
-                    sourceSize: Qt.size(18 * ticker.pixelRatio, 18 * ticker.pixelRatio)
-                    source: ticker.megaphoneOf(tickerState.inkColorAt(index))
+                    name: "campaign"
+                    size: 18
+                    color: tickerState.inkColorAt(index)
                 }
                 Item { width: 12; height: 1 }
                 ServerText {

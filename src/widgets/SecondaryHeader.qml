@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tovix
 
 // The page header: the back arrow (through the utility viewer first) or the drawer's menu
@@ -37,15 +36,19 @@ Item {
         }
     }
 
-    // Cached: the blur is worked out once, not on every frame the window draws.
-    DropShadow {
-        anchors.fill: bar
-        source: bar
-        verticalOffset: 4
-        radius: 10
-        samples: 21
-        color: Theme.headerShadow
-        cached: true
+    // The shadow, 4 down with a blur of 10, as plain rectangles: below a bar the whole window
+    // wide, a blurred copy is a band that fades downwards (the Gaussian's tail, sampled at a
+    // third of its width). No shader effect, so every renderer draws it, and nothing to redo.
+    Rectangle {
+        anchors.top: bar.bottom
+        width: bar.width
+        height: 12
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.tint(Theme.headerShadow, 0.885) }
+            GradientStop { position: 0.333; color: Theme.tint(Theme.headerShadow, 0.5) }
+            GradientStop { position: 0.667; color: Theme.tint(Theme.headerShadow, 0.115) }
+            GradientStop { position: 1; color: "transparent" }
+        }
     }
 
     DiagonalGradient {

@@ -1,8 +1,8 @@
 import QtQuick
 import Tovix
 
-// The loading placeholder of a picture: a block with a lighter band sweeping across it, while
-// it can be seen.
+// The loading placeholder of a picture: a block with a lighter band sweeping across it on the
+// motion clock, while it can be seen.
 Rectangle {
     id: shimmer
 
@@ -18,18 +18,21 @@ Rectangle {
         id: band
         width: Math.max(24, shimmer.width * 0.4)
         height: shimmer.height
+        x: sweep.value
         gradient: Gradient {
             orientation: Gradient.Horizontal
             GradientStop { position: 0.0; color: "transparent" }
             GradientStop { position: 0.5; color: shimmer.highlightColor }
             GradientStop { position: 1.0; color: "transparent" }
         }
-        NumberAnimation on x {
-            from: -band.width
-            to: shimmer.width
-            duration: 1200
-            loops: Animation.Infinite
-            running: shimmer.running && shimmer.width > 0 && shimmer.Seen.shown
-        }
+    }
+
+    SteppedAnimation {
+        id: sweep
+        from: -band.width
+        to: shimmer.width
+        duration: 1200
+        loops: SteppedAnimation.Infinite
+        running: shimmer.running && shimmer.width > 0 && shimmer.Seen.shown
     }
 }

@@ -1,9 +1,9 @@
 import QtQuick
-import QtQuick.Shapes
+import QtQuick.Window
 import Tovix
 
-// A small turning arc, drawn without shaders so it shows on every renderer. It turns only
-// while it can be seen.
+// A small turning arc, a picture turned on the motion clock, so it shows on every renderer and
+// moves in the same steps as everything else on the page. It turns only while it can be seen.
 Item {
     id: spinner
 
@@ -16,31 +16,21 @@ Item {
     implicitWidth: size
     implicitHeight: size
 
-    Shape {
+    Image {
         id: arc
         anchors.fill: parent
-        layer.enabled: true
-        layer.samples: 4
-        ShapePath {
-            strokeColor: spinner.color
-            strokeWidth: spinner.lineWidth
-            fillColor: "transparent"
-            capStyle: ShapePath.RoundCap
-            PathAngleArc {
-                centerX: spinner.size / 2
-                centerY: spinner.size / 2
-                radiusX: (spinner.size - spinner.lineWidth) / 2
-                radiusY: radiusX
-                startAngle: 0
-                sweepAngle: 270
-            }
-        }
-        RotationAnimation on rotation {
-            from: 0
-            to: 360
-            duration: 900
-            loops: Animation.Infinite
-            running: spinner.running && spinner.Seen.shown
-        }
+        readonly property real pixels: Math.ceil(spinner.size * (Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1))
+        sourceSize: Qt.size(pixels, pixels)
+        source: spinner.size > spinner.lineWidth ? IconGlyphs.arc(spinner.color, spinner.size, spinner.lineWidth, 270) : ""
+        rotation: turn.value
+    }
+
+    SteppedAnimation {
+        id: turn
+        from: 0
+        to: 360
+        duration: 900
+        loops: SteppedAnimation.Infinite
+        running: spinner.running && spinner.Seen.shown
     }
 }

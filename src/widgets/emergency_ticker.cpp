@@ -5,10 +5,11 @@
 #include <QRegularExpression>
 #include "utils/log.h"
 
-EmergencyTickerState::EmergencyTickerState(QObject *parent) : QObject(parent)
+EmergencyTickerState::EmergencyTickerState(QObject *parent) : QObject(parent) {}
+
+EmergencyTickerState::~EmergencyTickerState()
 {
-    m_timer.setInterval(tickMs);
-    connect(&m_timer, &QTimer::timeout, this, &EmergencyTickerState::tick);
+    MotionClock::instance()->release(this);
 }
 
 void EmergencyTickerState::setBanners(const QVariantList &banners)
@@ -112,12 +113,17 @@ void EmergencyTickerState::frameDrawn()
 void EmergencyTickerState::updateTimer()
 {
     const bool run = m_firstFrameDrawn && m_seen && !m_banners.isEmpty();
-    if (run == m_timer.isActive())
+    if (run == m_stepping)
         return;
-    if (run)
-        m_timer.start();
-    else
-        m_timer.stop();
+    m_stepping = run;
+    MotionClock *clock = MotionClock::instance();
+    if (run) {
+        clock->hold(this);
+        connect(clock, &MotionClock::stepped, this, &EmergencyTickerState::tick);
+    } else {
+        clock->release(this);
+        disconnect(clock, &MotionClock::stepped, this, nullptr);
+    }
     emit scrollingChanged();
 }
 

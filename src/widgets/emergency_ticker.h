@@ -1,14 +1,16 @@
 #pragma once
 #include <QColor>
 #include <QObject>
-#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
+
+#include "widgets/motion_clock.h"
 
 // The state of EmergencyTicker.qml: the colours of the strip, read from the first banner,
 // and the scroll offset that grows by 2 points every 50 ms without end, but only while the
 // strip can be seen and has notices: a strip nobody sees would keep the whole window drawing.
-// The offset is kept through every stop, so the strip goes on from where it was.
+// The offset is kept through every stop, so the strip goes on from where it was. The steps
+// are the motion clock's, which everything else that moves on the page shares.
 class EmergencyTickerState : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -26,8 +28,9 @@ class EmergencyTickerState : public QObject {
     Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY scrollingChanged)
 public:
     explicit EmergencyTickerState(QObject *parent = nullptr);
+    ~EmergencyTickerState() override;
 
-    static constexpr int tickMs = 50;
+    static constexpr int tickMs = MotionClock::stepMs;
     static constexpr double stepPoints = 2;
 
     QVariantList banners() const { return m_banners; }
@@ -44,7 +47,7 @@ public:
     Q_INVOKABLE QColor dotColorAt(int item) const;
 
     double scrollOffset() const { return m_scrollOffset; }
-    bool isScrolling() const { return m_timer.isActive(); }
+    bool isScrolling() const { return m_stepping; }
     bool isSeen() const { return m_seen; }
     void setSeen(bool seen);
     bool firstFrameDrawn() const { return m_firstFrameDrawn; }
@@ -68,7 +71,7 @@ private:
     void updateTimer();
 
     QVariantList m_banners;
-    QTimer m_timer;
+    bool m_stepping = false;
     double m_scrollOffset = 0;
     bool m_attached = false;
     bool m_seen = true;

@@ -423,7 +423,16 @@ public:
     // header); done once the drawer has gone, so the next tap reaches the page.
     bool openFromDrawer(const QString &entry, const QString &page)
     {
-        const QString menu = shown("balanceHeaderMenu") ? "balanceHeaderMenu" : "headerMenuButton";
+        // Asked once either menu can be seen: the dashboard may still be entering (fading in
+        // from nothing), and another page's menu is not the one to tap.
+        QString menu;
+        if (!waitUntil([&] {
+                menu = shown("balanceHeaderMenu") ? "balanceHeaderMenu"
+                     : shown("headerMenuButton")  ? "headerMenuButton"
+                                                  : QString();
+                return !menu.isEmpty();
+            }))
+            return false;
         const QString item = "drawerEntry:" + entry;
         return tap(menu) && tap(item) && waitUntil([&] { return shown(page) && !shown(item); });
     }

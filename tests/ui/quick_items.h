@@ -50,8 +50,8 @@ inline QStringList textsUnder(QQuickItem *root)
     return texts;
 }
 
-// Qt Quick animations running under an item (its own, its children's, a property's value
-// source): what keeps a window drawing.
+// Animations running under an item (its own, its children's, a property's value source),
+// Qt Quick's and those on the motion clock: what keeps a window drawing.
 inline int runningAnimationsUnder(QQuickItem *root)
 {
     QSet<QObject *> found;
@@ -61,7 +61,8 @@ inline int runningAnimationsUnder(QQuickItem *root)
         items += item->childItems();
         const auto children = item->findChildren<QObject *>();
         for (QObject *o : children)
-            if (o->inherits("QQuickAbstractAnimation") && o->property("running").toBool())
+            if ((o->inherits("QQuickAbstractAnimation") || o->inherits("SteppedAnimation"))
+                && o->property("running").toBool())
                 found.insert(o);
     }
     return int(found.size());

@@ -7,6 +7,7 @@
 #include "models/banner_model.h"
 #include "platform/platform.h"
 #include "widgets/emergency_ticker.h"
+#include "widgets/motion_clock.h"
 #include "theme/status_table.h"
 
 namespace {
@@ -23,7 +24,8 @@ const char *const tickerWithOneNotice =
     " inkColor: \"#ffffff\", stripColor: \"#dc3545\", edgeColor: \"#000000\", borderSize: 0}] }";
 } // namespace
 
-// The status table and the badge, the ticker's colours, order and scrolling, the notice strip.
+// The status table and the badge, the ticker's colours, order and scrolling, the notice strip,
+// the motion clock that everything moving by itself steps on.
 class TestSharedComponents : public QObject {
     Q_OBJECT
 
@@ -330,6 +332,136 @@ private slots:
         holder->setVisible(true);
         QTRY_COMPARE(runningAnimationsUnder(holder), 4);
         QTRY_VERIFY(frames.size() > 2);
+    }
+
+    // A value on the motion clock, step by step: the curve, the runs, the way back, the end.
+    void steppedAnimation_data()
+    {
+        QTest::addColumn<double>("from");
+        QTest::addColumn<double>("to");
+        QTest::addColumn<int>("duration");
+        QTest::addColumn<QEasingCurve::Type>("curve");
+        QTest::addColumn<int>("loops");
+        QTest::addColumn<bool>("alternate");
+        QTest::addColumn<QList<QPointF>>("expected"); // (ms after the start, value)
+        QTest::addColumn<int>("endsAt");               // -1: never
+        QTest::newRow("once, straight") << 0.0 << 100.0 << 1000 << QEasingCurve::Linear << 1 << false
+                                        << QList<QPointF>{{50, 5}, {250, 25}, {950, 95}, {1000, 100}} << 1000;
+        // The pulsing badge: half to full opacity and back, 1 s each way, without end.
+        QTest::newRow("there and back, without end")
+            << 0.5 << 1.0 << 1000 << QEasingCurve::InOutQuad << int(SteppedAnimation::Infinite) << true
+            << QList<QPointF>{{500, 0.75}, {1000, 1.0}, {1500, 0.75}, {2000, 0.5}, {2250, 0.5625}, {60000, 0.5}} << -1;
+        QTest::newRow("two runs end where they began")
+            << 0.0 << 10.0 << 100 << QEasingCurve::Linear << 2 << true << QList<QPointF>{{50, 5}, {150, 5}, {200, 0}}
+            << 200;
+        QTest::newRow("a spinner's turns start over") << 0.0 << 360.0 << 900 << QEasingCurve::Linear
+                                                      << int(SteppedAnimation::Infinite) << false
+                                                      << QList<QPointF>{{450, 180}, {900, 0}, {1350, 180}} << -1;
+        // The splash's growth overshoots before it settles.
+        QTest::newRow("an overshooting curve settles on its end")
+            << 0.4 << 1.0 << 1600 << QEasingCurve::OutBack << 1 << false << QList<QPointF>{{0, 0.4}, {1600, 1.0}}
+            << 1600;
+    }
+
+    void steppedAnimation()
+    {
+        QFETCH(double, from);
+        QFETCH(double, to);
+        QFETCH(int, duration);
+        QFETCH(QEasingCurve::Type, curve);
+        QFETCH(int, loops);
+        QFETCH(bool, alternate);
+        QFETCH(QList<QPointF>, expected);
+        QFETCH(int, endsAt);
+        MotionClock *clock = MotionClock::instance();
+        clock->setManual(true);
+        const auto automatic = qScopeGuard([clock] { clock->setManual(false); });
+
+        SteppedAnimation animation;
+        animation.setFrom(from);
+        animation.setTo(to);
+        animation.setDuration(duration);
+        animation.setEasing(QEasingCurve(curve));
+        animation.setLoops(loops);
+        animation.setAlternate(alternate);
+        QSignalSpy finished(&animation, &SteppedAnimation::finished);
+        QCOMPARE(animation.value(), from); // before it runs
+        animation.start();
+        qint64 at = 0;
+        double highest = from;
+        for (const QPointF &point : expected) {
+            // In the clock's own steps up to the point.
+            while (at + MotionClock::stepMs <= qint64(point.x())) {
+                clock->advance(MotionClock::stepMs);
+                at += MotionClock::stepMs;
+                highest = std::max(highest, animation.value());
+                QCOMPARE(animation.isRunning(), endsAt < 0 || at < endsAt);
+            }
+            clock->advance(qint64(point.x()) - at);
+            at = qint64(point.x());
+            QVERIFY2(qAbs(animation.value() - point.y()) < 1e-9,
+                     qPrintable(QStringLiteral("%1 ms: %2, not %3").arg(at).arg(animation.value()).arg(point.y())));
+        }
+        QCOMPARE(finished.size(), endsAt >= 0 ? 1 : 0);
+        if (curve == QEasingCurve::OutBack)
+            QVERIFY(highest > to);
+        if (endsAt >= 0) {
+            // Over: later steps change nothing.
+            const double end = animation.value();
+            clock->advance(MotionClock::stepMs);
+            QCOMPARE(animation.value(), end);
+            QCOMPARE(finished.size(), 1);
+        }
+    }
+
+    // Stopped, it keeps its value; started again, it starts over. The clock runs only while
+    // something moves.
+    void steppedAnimationStopsAndStartsOver()
+    {
+        MotionClock *clock = MotionClock::instance();
+        QVERIFY(!clock->isRunning());
+        SteppedAnimation animation;
+        animation.setFrom(0);
+        animation.setTo(1000);
+        animation.setDuration(1000);
+        animation.setLoops(SteppedAnimation::Infinite);
+        animation.start();
+        QVERIFY(clock->isRunning());
+        QTRY_VERIFY(animation.value() > 0);
+        animation.stop();
+        QVERIFY(!clock->isRunning());
+        const double kept = animation.value();
+        QTest::qWait(3 * MotionClock::stepMs);
+        QCOMPARE(animation.value(), kept);
+        animation.start();
+        QCOMPARE(animation.value(), 0.0);
+        {
+            SteppedAnimation other;
+            other.start();
+            animation.stop();
+            QVERIFY(clock->isRunning()); // still held by the other
+        }
+        QVERIFY(!clock->isRunning()); // gone with it
+    }
+
+    // The strip, two pulsing badges, a spinner and a shimmer on one page move in the same
+    // steps: the window draws a frame a step at most, not one for each of them.
+    void movingPiecesShareOneClock()
+    {
+        auto view = show(QByteArray("Column { width: 400\n ") + tickerWithOneNotice
+                         + "\n AnimatedProcessingBadge { label: \"processing\" }\n"
+                           " AnimatedProcessingBadge { label: \"started\" }\n"
+                           " Spinner { size: 24 }\n"
+                           " Shimmer { width: 200; height: 30 } }");
+        QVERIFY(view);
+        auto *state = findIn(view->rootObject(), "ticker")->property("state").value<EmergencyTickerState *>();
+        QTRY_VERIFY(state->isScrolling());
+        QSignalSpy steps(MotionClock::instance(), &MotionClock::stepped);
+        QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 20, 10000);
+        QVERIFY2(frames.size() <= steps.size() + 1,
+                 qPrintable(QStringLiteral("%1 frames in %2 steps").arg(frames.size()).arg(steps.size())));
+        QVERIFY(frames.size() > 0);
     }
 
     void noticeStrip()

@@ -54,6 +54,7 @@ Item {
 
             function animateTo(page) {
                 slide.stop()
+                slide.from = contentX
                 slide.to = originX + page * width
                 slide.start()
             }
@@ -62,12 +63,12 @@ Item {
                 positionViewAtIndex(page, ListView.Beginning)
             }
 
-            NumberAnimation {
+            // On the motion clock, in the notice strip's steps.
+            SteppedAnimation {
                 id: slide
-                target: pages
-                property: "contentX"
                 duration: 800
                 easing.type: Easing.InOutCubic
+                onValueChanged: if (running) pages.contentX = value
             }
 
             // More than half of a page shows: it is the current one.
@@ -105,17 +106,51 @@ Item {
             Repeater {
                 model: cardModel.showDots ? cardModel.pageCount : 0
                 delegate: Rectangle {
+                    id: dot
                     required property int index
                     readonly property bool current: index === cardModel.currentBannerIndex
                     readonly property bool onTarget: cardModel.showsTarget && cardModel.currentBannerIndex === 0
+                    readonly property real goalWidth: current ? 16 : 6
+                    readonly property color goalColor: current ? Theme.accent
+                                                       : !onTarget ? "#80FFFFFF"
+                                                       : Theme.dark ? "#4DFFFFFF" : "#669E9E9E"
+                    // Size and colour go to their goal in 300 ms, on the motion clock, once
+                    // the dot is made (as a Behavior would).
+                    property bool made: false
+                    property real shownWidth
+                    property color shownColor
+                    property real fromWidth
+                    property color fromColor
                     height: 6
                     radius: 3
-                    width: current ? 16 : 6
-                    color: current ? Theme.accent
-                                   : !onTarget ? "#80FFFFFF"
-                                   : Theme.dark ? "#4DFFFFFF" : "#669E9E9E"
-                    Behavior on width { NumberAnimation { duration: 300 } }
-                    Behavior on color { ColorAnimation { duration: 300 } }
+                    width: shownWidth
+                    color: shownColor
+                    Component.onCompleted: {
+                        shownWidth = goalWidth
+                        shownColor = goalColor
+                        made = true
+                    }
+                    function follow() {
+                        if (!made)
+                            return
+                        fromWidth = shownWidth
+                        fromColor = shownColor
+                        change.restart()
+                    }
+                    onGoalWidthChanged: follow()
+                    onGoalColorChanged: follow()
+                    SteppedAnimation {
+                        id: change
+                        duration: 300
+                        onValueChanged: {
+                            const t = value
+                            dot.shownWidth = dot.fromWidth + (dot.goalWidth - dot.fromWidth) * t
+                            dot.shownColor = Qt.rgba(dot.fromColor.r + (dot.goalColor.r - dot.fromColor.r) * t,
+                                                     dot.fromColor.g + (dot.goalColor.g - dot.fromColor.g) * t,
+                                                     dot.fromColor.b + (dot.goalColor.b - dot.fromColor.b) * t,
+                                                     dot.fromColor.a + (dot.goalColor.a - dot.fromColor.a) * t)
+                        }
+                    }
                 }
             }
         }
@@ -232,14 +267,15 @@ Item {
                                     name: "refresh"
                                     size: 24
                                     color: Theme.dark ? "#FFFFB088" : Theme.accent
-                                    RotationAnimation on rotation {
+                                    // Back at its start angle when the spin stops.
+                                    rotation: spin.running ? spin.value : 0
+                                    SteppedAnimation {
                                         id: spin
                                         from: 0
                                         to: 360
                                         duration: 1000
-                                        loops: Animation.Infinite
+                                        loops: SteppedAnimation.Infinite
                                         running: cardModel.isRefreshing && refreshIcon.Seen.shown
-                                        onRunningChanged: if (!running) refreshIcon.rotation = 0
                                     }
                                 }
                                 MouseArea {

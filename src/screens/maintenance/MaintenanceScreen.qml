@@ -13,13 +13,17 @@ Rectangle {
     readonly property MaintenanceScreenState screenState: maintenance
     readonly property bool dark: Theme.dark
 
-    // The glow strength, 0.85 to 1.15, 2 s each way while the page lives.
-    property real glow: 0.85
-    SequentialAnimation on glow {
-        loops: Animation.Infinite
+    // The glow strength, 0.85 to 1.15, 2 s each way while the page lives, on the motion clock.
+    readonly property real glow: glowing.value
+    SteppedAnimation {
+        id: glowing
+        from: 0.85
+        to: 1.15
+        duration: 2000
+        easing.type: Easing.InOutQuad
+        loops: SteppedAnimation.Infinite
+        alternate: true
         running: true
-        NumberAnimation { from: 0.85; to: 1.15; duration: 2000; easing.type: Easing.InOutQuad }
-        NumberAnimation { from: 1.15; to: 0.85; duration: 2000; easing.type: Easing.InOutQuad }
     }
 
     color: Theme.pageBackground

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import QtQuick.Window
 import Tovix
 
 // The 110 px round photo in an accent ring, or the pale disc with the name's initial; the
@@ -51,20 +51,15 @@ Item {
             spinnerColor: Theme.accent
         }
 
-        // Rounds the photo on every renderer: the square's corners in the backdrop's colour.
-        Shape {
+        // Rounds the photo on every renderer: the square's corners in the backdrop's colour,
+        // a picture drawn once.
+        Image {
             anchors.fill: parent
             visible: photo.visible
-            layer.enabled: true
-            layer.samples: 4
-            ShapePath {
-                fillRule: ShapePath.OddEvenFill
-                fillColor: avatar.backdrop
-                strokeColor: "transparent"
-                PathSvg {
-                    path: "M0 0H110V110H0Z M55 0A55 55 0 1 0 55 110A55 55 0 1 0 55 0Z"
-                }
-            }
+            readonly property real pixels: Math.ceil(110 * (Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1))
+            sourceSize: Qt.size(pixels, pixels)
+            source: IconGlyphs.shape("M0 0H110V110H0Z M55 0A55 55 0 1 0 55 110A55 55 0 1 0 55 0Z", avatar.backdrop,
+                                     110, 110, true)
         }
 
         // The accent ring.

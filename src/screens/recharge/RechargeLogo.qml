@@ -44,11 +44,15 @@ Item {
         radius: 8
         visible: logo.link.length > 0 && picture.status === Image.Loading
         color: "#FFE0E0E0"
-        SequentialAnimation on opacity {
+        opacity: pulse.value
+        SteppedAnimation {
+            id: pulse
+            from: 1
+            to: 0.4
+            duration: 700
+            loops: SteppedAnimation.Infinite
+            alternate: true
             running: shimmer.Seen.shown
-            loops: Animation.Infinite
-            NumberAnimation { from: 1; to: 0.4; duration: 700 }
-            NumberAnimation { from: 0.4; to: 1; duration: 700 }
         }
     }
 

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import QtQuick.Shapes
 import Tovix
 
@@ -12,39 +10,44 @@ Item {
 
     SplashScreenState { id: splash }
 
-    // The intro (1,600 ms, once) and the hover after it (4 s each way, for as long as the page).
-    property real fade: 0
-    property real grow: 0.4
-    property real turn: -4.71238898038469
-    property real tilt: 0.6
+    // The intro (1,600 ms, once) and the hover after it (4 s each way, for as long as the page),
+    // on the motion clock: the window draws one frame a step, and the start-up road runs in
+    // between, where animations of their own would keep the window drawing back to back.
+    readonly property real fade: fadeIn.value
+    readonly property real grow: growIn.value
+    readonly property real turn: turnIn.value
+    readonly property real tilt: tiltIn.value
     property bool introDone: false
-    property real hover: 0 // the hover clock, linear from 0 to 1 and back
+    readonly property real hover: hoverClock.value // the hover clock, linear from 0 to 1 and back
     readonly property real hoverCurve: -(Math.cos(Math.PI * hover) - 1) / 2
     readonly property real discTurn: introDone ? -0.12 + 0.24 * hoverCurve : turn
     readonly property real discTilt: introDone ? -0.06 + 0.12 * hoverCurve : tilt
 
-    ParallelAnimation {
-        id: intro
+    // ease-in over the first 60 % of the intro
+    SteppedAnimation {
+        id: fadeIn
+        from: 0; to: 1; duration: 960
+        easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
         running: true
-        // ease-in over the first 60 % of the intro
-        NumberAnimation {
-            target: page; property: "fade"; from: 0; to: 1; duration: 960
-            easing.type: Easing.Bezier; easing.bezierCurve: [0.42, 0, 1, 1, 1, 1]
-        }
-        NumberAnimation { target: page; property: "grow"; from: 0.4; to: 1; duration: 1600; easing.type: Easing.OutBack }
-        NumberAnimation { target: page; property: "turn"; from: -4.71238898038469; to: 0; duration: 1600; easing.type: Easing.OutCubic }
-        NumberAnimation { target: page; property: "tilt"; from: 0.6; to: 0; duration: 1600; easing.type: Easing.OutCubic }
+    }
+    SteppedAnimation { id: growIn; from: 0.4; to: 1; duration: 1600; easing.type: Easing.OutBack; running: true }
+    SteppedAnimation { id: turnIn; from: -4.71238898038469; to: 0; duration: 1600; easing.type: Easing.OutCubic; running: true }
+    SteppedAnimation {
+        id: tiltIn
+        from: 0.6; to: 0; duration: 1600
+        easing.type: Easing.OutCubic
+        running: true
         onFinished: {
             page.introDone = true
             hoverClock.start()
         }
     }
 
-    SequentialAnimation {
+    SteppedAnimation {
         id: hoverClock
-        loops: Animation.Infinite
-        NumberAnimation { target: page; property: "hover"; from: 0; to: 1; duration: 4000 }
-        NumberAnimation { target: page; property: "hover"; from: 1; to: 0; duration: 4000 }
+        from: 0; to: 1; duration: 4000
+        loops: SteppedAnimation.Infinite
+        alternate: true
     }
 
     // Radial gradient from the centre; the radius is relative to the shorter side.
@@ -185,13 +188,11 @@ Item {
 
         Item { width: 1; height: 32 }
 
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            implicitWidth: 24
-            implicitHeight: 24
-            padding: 0
-            running: true
-            Material.accent: "white"
+            size: 24
+            lineWidth: 2.5
+            color: "white"
         }
     }
 }
