@@ -409,13 +409,17 @@ void JourneyTest::autoFundCodeIsCreatedThenCopied()
 {
     QVERIFY(m_app->tap("bottomBarItem1"));
     E2E_TRY_VERIFY(m_app->shown("shellPage1"));
-    // The heartbeat asks for a code while none is known: the office may have made it already.
-    E2E_TRY_VERIFY(m_app->shown("createCodeButton") || m_app->shown("autoFundCode"));
-    if (m_app->shown("createCodeButton")) {
-        QVERIFY(m_app->showsText("NO CODE GENERATED"));
-        QVERIFY(m_app->tap("createCodeButton"));
-    }
-    E2E_TRY_VERIFY(m_app->shown("autoFundCode"));
+    // The page asks for a code by itself while none is known: the office may make it before
+    // the create card is tapped, or while it is. The card is tapped once, and only while it
+    // takes taps (it fades out as the code comes); either road ends on the code.
+    bool created = false;
+    QVERIFY(waitUntil([&] {
+        if (m_app->shown("autoFundCode"))
+            return true;
+        if (!created && m_app->shown("createCodeButton") && m_app->enabled("createCodeButton"))
+            created = m_app->call({{"cmd", "click"}, {"name", "createCodeButton"}}).value("ok", false);
+        return false;
+    }));
     QVERIFY(!m_run.office->requestsTo("generate_autofund").isEmpty());
     const QString code = m_app->textOf("autoFundCode");
     QVERIFY2(code.startsWith("TVX"), qPrintable(code));
