@@ -74,6 +74,7 @@ struct Credentials {
 // Polls until the condition holds, the driver's event loop running in between.
 // QTRY_* with the patience of waitUntil: the app under test draws with a software renderer.
 #define E2E_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 15000)
+#define E2E_TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, 15000)
 #define E2E_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 15000)
 
 template <class F> bool waitUntil(F condition, int timeoutMs = 15000)

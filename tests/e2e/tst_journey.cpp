@@ -352,8 +352,8 @@ void JourneyTest::fundRequestWithItsReceipt()
     QVERIFY(m_app->tap("addFundsPill"));
     E2E_TRY_VERIFY(m_app->shown("shellPage9"));
     E2E_TRY_VERIFY(m_app->shown("fundCard:316"));
+    E2E_TRY_VERIFY(m_app->showsText("REF: #314", "shellPage9"));
     QVERIFY(!m_app->shown("fundCard:310")); // the seventh request
-    QVERIFY(m_app->showsText("REF: #314", "shellPage9"));
 
     QVERIFY(m_app->type("depositAmountField", "2500"));
     QVERIFY(m_app->tap("methodDropdown"));
@@ -490,7 +490,7 @@ void JourneyTest::earningsSchemeAndStatement()
 
     QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
     E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
-    QVERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
+    E2E_TRY_VERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
     QVERIFY(!m_run.office->requestsTo("commissions").isEmpty());
     picture("09-commission-scheme");
 
@@ -588,7 +588,7 @@ void JourneyTest::findsANetworkPrinterOnLoopback()
     QVERIFY(m_app->choose("connectionMethodList", 1));
     E2E_TRY_VERIFY(m_app->toasted("Connection method updated"));
     E2E_TRY_VERIFY(m_app->shown("printerBlock"));
-    QVERIFY(m_app->showsText("Wi-Fi / Network Printer"));
+    E2E_TRY_VERIFY(m_app->showsText("Wi-Fi / Network Printer"));
     QCOMPARE(preference("printer_connection_type"), QString("direct_network"));
 
     // The sweep sees one interface on loopback and probes the listeners' port.
