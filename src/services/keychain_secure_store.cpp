@@ -1,10 +1,14 @@
 #include "services/keychain_secure_store.h"
 
 #include <QCoro/QCoroSignal>
+#include <QElapsedTimer>
 #include <QObject>
+#include <algorithm>
 #include <qt6keychain/keychain.h>
 
 namespace {
+constexpr std::chrono::milliseconds waitStep{100};
+
 // Collects a job's outcome the moment it finishes and wakes the waiting coroutine
 // through a queued signal, so the job may delete itself in the meantime.
 class JobWaiter : public QObject {
@@ -93,8 +97,18 @@ QCoro::Task<SecureResult> KeychainSecureStore::run(Op op, QString key, QString v
         emit w->done();
     });
     job->start();
-    if (!w->finished)
-        co_await qCoro(w, &JobWaiter::done, m_timeLimit);
+    // The limit is the keychain's time to answer, not a stall of this thread (a page built or
+    // a frame drawn on a loaded machine): in one, the answer may already wait in the queue, or
+    // the request not even be sent, when a single timer of the whole limit fires. So the wait
+    // goes in short steps, and a step that ends late counts as one step.
+    std::chrono::milliseconds waited{0};
+    while (!w->finished && waited < m_timeLimit) {
+        const std::chrono::milliseconds step = std::min(waitStep, m_timeLimit - waited);
+        QElapsedTimer clock;
+        clock.start();
+        co_await qCoro(w, &JobWaiter::done, step);
+        waited += std::min(std::chrono::milliseconds(clock.elapsed()), step);
+    }
 
     if (!w->finished) {
         // The job may still answer later; until then the keychain counts as hung.

@@ -7,7 +7,8 @@
 // The secure store on the system keychain (the Secret Service on Linux) through QtKeychain.
 // Never falls back to a plain file: without a keychain every operation fails.
 // Each job gets a time limit; after one job overran it, operations fail at once until
-// that job has come back, so a hung keychain costs one wait, not one per call.
+// that job has come back, so a hung keychain costs one wait, not one per call. A stall of
+// the calling thread does not count against the limit.
 class KeychainSecureStore : public SecureStore {
 public:
     explicit KeychainSecureStore(QString service,

@@ -74,6 +74,7 @@ struct Credentials {
 // Polls until the condition holds, the driver's event loop running in between.
 // QTRY_* with the patience of waitUntil: the app under test draws with a software renderer.
 #define E2E_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 15000)
+#define E2E_TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, 15000)
 #define E2E_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 15000)
 
 template <class F> bool waitUntil(F condition, int timeoutMs = 15000)
@@ -405,11 +406,11 @@ public:
     // Waits for a shown item and taps it. A tap the hook refused did nothing (the hook
     // withdraws a press something drawn over the item took), so it is tried again until
     // the item can be reached: a drawer still closing, a dialog still going.
-    bool tap(const QString &name, int timeoutMs = 15000) { return tapWhen(name, true, timeoutMs); }
+    bool tap(const QString &name, int timeoutMs = 15000) { return tapWhen({name}, true, timeoutMs); }
 
     // Taps an item of a scrolling page once it is shown, wherever it lies: the hook scrolls it
     // into view first, as a finger would.
-    bool press(const QString &name, int timeoutMs = 15000) { return tapWhen(name, false, timeoutMs); }
+    bool press(const QString &name, int timeoutMs = 15000) { return tapWhen({name}, false, timeoutMs); }
 
     // Opens a drop-down list and takes one of its entries.
     bool choose(const QString &list, int index)
@@ -420,21 +421,13 @@ public:
     }
 
     // A drawer entry, opened from the menu icon of the page shown (the dashboard has its own
-    // header); done once the drawer has gone, so the next tap reaches the page.
+    // header); done once the drawer has gone, so the next tap reaches the page. Neither icon
+    // may be shown yet (a page still entering), so the first to show is the one tapped.
     bool openFromDrawer(const QString &entry, const QString &page)
     {
-        // Asked once either menu can be seen: the dashboard may still be entering (fading in
-        // from nothing), and another page's menu is not the one to tap.
-        QString menu;
-        if (!waitUntil([&] {
-                menu = shown("balanceHeaderMenu") ? "balanceHeaderMenu"
-                     : shown("headerMenuButton")  ? "headerMenuButton"
-                                                  : QString();
-                return !menu.isEmpty();
-            }))
-            return false;
         const QString item = "drawerEntry:" + entry;
-        return tap(menu) && tap(item) && waitUntil([&] { return shown(page) && !shown(item); });
+        return tapWhen({"balanceHeaderMenu", "headerMenuButton"}, true, 15000) && tap(item)
+            && waitUntil([&] { return shown(page) && !shown(item); });
     }
 
     // Queues the picture the next pick answers with.
@@ -474,31 +467,38 @@ public:
     }
 
 private:
-    bool tapWhen(const QString &name, bool onScreen, int timeoutMs)
+    // Waits until one of the items can be tapped (the first of the list that can), then taps it.
+    bool tapWhen(const QStringList &names, bool onScreen, int timeoutMs)
     {
         QString refusal;
         bool unanswered = false;
         const bool tapped = waitUntil([&] {
-            const Json item = find(name);
-            if (!item.value("visible", false) || !item.value("enabled", false)
-                || (onScreen && !item.value("onScreen", false)))
-                return false;
-            const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
-            refusal = text(reply, "error");
-            // A tap the app never answered may still have landed: never a second one then.
-            unanswered = refusal == "no answer" || refusal == "not connected";
-            return reply.value("ok", false) || unanswered;
+            for (const QString &name : names) {
+                const Json item = find(name);
+                if (!item.value("visible", false) || !item.value("enabled", false)
+                    || (onScreen && !item.value("onScreen", false)))
+                    continue;
+                const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
+                refusal = text(reply, "error");
+                // A tap the app never answered may still have landed: never a second one then.
+                unanswered = refusal == "no answer" || refusal == "not connected";
+                return reply.value("ok", false) || unanswered;
+            }
+            return false;
         }, timeoutMs) && !unanswered;
         if (!tapped) {
-            qWarning().noquote() << "tap on" << name << "not done:" << (refusal.isEmpty() ? "not shown" : refusal);
-            // What the item and the window were like, for a failure seen only on a busy machine.
-            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState)
-                qWarning().noquote() << "  item:" << QString::fromStdString(find(name).dump())
-                                     << "\n  state:" << QString::fromStdString(state().dump());
-            else
+            qWarning().noquote() << "tap on" << names.join(" or ") << "not done:"
+                                 << (refusal.isEmpty() ? "not shown" : refusal);
+            // What the items and the window were like, for a failure seen only on a busy machine.
+            if (m_socket && m_socket->state() == QLocalSocket::ConnectedState) {
+                for (const QString &name : names)
+                    qWarning().noquote() << "  item" << name << QString::fromStdString(find(name).dump());
+                qWarning().noquote() << "  state:" << QString::fromStdString(state().dump());
+            } else {
                 qWarning().noquote() << "  the app's link is gone; running:" << isRunning()
                                      << "exit:" << (m_process ? m_process->exitStatus() : 0) << exitCode()
                                      << "\n  console:\n" << output().right(3000);
+            }
         }
         return tapped;
     }
@@ -595,11 +595,13 @@ public:
         return app.type("usernameField", credentials.username) && app.type("passwordField", credentials.password);
     }
 
-    // From a started app on the sign-in page to the home page, by password.
+    // From a started app on the sign-in page to the home page, by password; done once the
+    // page is drawn. The route changes at once, but the page enters with the page transition:
+    // faded out until its first frames, none of it is shown yet.
     bool signIn(App &app) const
     {
         return openPasswordForm(app) && typeCredentials(app) && app.tap("loginButton")
-            && waitUntil([&] { return app.route() == "/home"; });
+            && waitUntil([&] { return app.route() == "/home" && app.shown("bottomBar"); });
     }
 
     // A suite's first step: the run up, and a fresh app signed in by password.

@@ -352,8 +352,8 @@ void JourneyTest::fundRequestWithItsReceipt()
     QVERIFY(m_app->tap("addFundsPill"));
     E2E_TRY_VERIFY(m_app->shown("shellPage9"));
     E2E_TRY_VERIFY(m_app->shown("fundCard:316"));
+    E2E_TRY_VERIFY(m_app->showsText("REF: #314", "shellPage9"));
     QVERIFY(!m_app->shown("fundCard:310")); // the seventh request
-    QVERIFY(m_app->showsText("REF: #314", "shellPage9"));
 
     QVERIFY(m_app->type("depositAmountField", "2500"));
     QVERIFY(m_app->tap("methodDropdown"));
@@ -409,13 +409,17 @@ void JourneyTest::autoFundCodeIsCreatedThenCopied()
 {
     QVERIFY(m_app->tap("bottomBarItem1"));
     E2E_TRY_VERIFY(m_app->shown("shellPage1"));
-    // The heartbeat asks for a code while none is known: the office may have made it already.
-    E2E_TRY_VERIFY(m_app->shown("createCodeButton") || m_app->shown("autoFundCode"));
-    if (m_app->shown("createCodeButton")) {
-        QVERIFY(m_app->showsText("NO CODE GENERATED"));
-        QVERIFY(m_app->tap("createCodeButton"));
-    }
-    E2E_TRY_VERIFY(m_app->shown("autoFundCode"));
+    // The page asks for a code by itself while none is known: the office may make it before
+    // the create card is tapped, or while it is. The card is tapped once, and only while it
+    // takes taps (it fades out as the code comes); either road ends on the code.
+    bool created = false;
+    QVERIFY(waitUntil([&] {
+        if (m_app->shown("autoFundCode"))
+            return true;
+        if (!created && m_app->shown("createCodeButton") && m_app->enabled("createCodeButton"))
+            created = m_app->call({{"cmd", "click"}, {"name", "createCodeButton"}}).value("ok", false);
+        return false;
+    }));
     QVERIFY(!m_run.office->requestsTo("generate_autofund").isEmpty());
     const QString code = m_app->textOf("autoFundCode");
     QVERIFY2(code.startsWith("TVX"), qPrintable(code));
@@ -486,7 +490,7 @@ void JourneyTest::earningsSchemeAndStatement()
 
     QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
     E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
-    QVERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
+    E2E_TRY_VERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
     QVERIFY(!m_run.office->requestsTo("commissions").isEmpty());
     picture("09-commission-scheme");
 
@@ -584,7 +588,7 @@ void JourneyTest::findsANetworkPrinterOnLoopback()
     QVERIFY(m_app->choose("connectionMethodList", 1));
     E2E_TRY_VERIFY(m_app->toasted("Connection method updated"));
     E2E_TRY_VERIFY(m_app->shown("printerBlock"));
-    QVERIFY(m_app->showsText("Wi-Fi / Network Printer"));
+    E2E_TRY_VERIFY(m_app->showsText("Wi-Fi / Network Printer"));
     QCOMPARE(preference("printer_connection_type"), QString("direct_network"));
 
     // The sweep sees one interface on loopback and probes the listeners' port.

@@ -77,7 +77,7 @@ void AssistantJourneyTest::opensTheAssistantFromTheDrawer()
     E2E_TRY_VERIFY(m_app->shown("shellPage8"));
     // The page loaded the history when the shell was built: the sample conversation.
     E2E_TRY_VERIFY(m_app->showsText("Ayubowan!", "chatList"));
-    QVERIFY(m_app->showsText("How do I top up my balance?", "chatList"));
+    E2E_TRY_VERIFY(m_app->showsText("How do I top up my balance?", "chatList"));
     QVERIFY(!m_run.office->requestsTo("ai_handler").isEmpty());
     QVERIFY(!m_app->shown("typingLine"));
 }

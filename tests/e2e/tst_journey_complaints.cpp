@@ -68,8 +68,9 @@ void ComplaintsJourneyTest::listFromTheDrawer()
     QVERIFY(m_app->tap("drawerEntry:Complaints"));
     E2E_TRY_VERIFY(m_app->shown("shellPage11"));
     E2E_TRY_VERIFY(m_app->shown("complaintRow4"));
+    // The rows come in over frames.
     for (const char *status : {"PROCESSING", "OPEN", "CLOSED", "REFUNDED", "IN_PROGRESS"})
-        QVERIFY2(rowWith(status) >= 0, status);
+        E2E_TRY_VERIFY2(rowWith(status) >= 0, status);
     QVERIFY(m_app->showsText("No messages yet", QStringLiteral("complaintRow%1").arg(rowWith("IN_PROGRESS"))));
     QVERIFY(!m_app->shown("complaintEmpty"));
     picture("list");
@@ -86,10 +87,10 @@ void ComplaintsJourneyTest::chatWithAttachments()
     E2E_TRY_VERIFY(m_app->shown("chatEntry6"));
     QVERIFY(m_app->textOf("chatComplaintId").startsWith("Complaint ID: #"));
     QVERIFY(m_app->textOf("chatRechargeLine").startsWith("Recharge of Rs. "));
-    QVERIFY(m_app->showsText("Today", "chatMessages"));
+    E2E_TRY_VERIFY(m_app->showsText("Today", "chatMessages"));
     E2E_TRY_VERIFY(m_app->shown("attachmentFile"));
-    QVERIFY(m_app->showsText("Play Audio File", "chatMessages"));
-    QVERIFY(m_app->showsText("report_202...sion.pdf", "chatMessages"));
+    E2E_TRY_VERIFY(m_app->showsText("Play Audio File", "chatMessages"));
+    E2E_TRY_VERIFY(m_app->showsText("report_202...sion.pdf", "chatMessages"));
     picture("chat");
 
     // Opened as a server address, through the launcher.

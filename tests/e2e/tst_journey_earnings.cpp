@@ -41,10 +41,10 @@ void EarningsJourneyTest::opensTheScheme()
     E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
     QVERIFY(m_app->showsText("SCHEME DETAILS", "shellPage5"));
     // The sample agent's rates: a percentage, a fixed amount, and the extra charge of a
-    // biller the catalogue does not carry.
-    QVERIFY2(m_app->showsText("3.5%", "commissionList"), qPrintable(m_app->texts("commissionList").join(" | ")));
-    QVERIFY(m_app->showsText("EARNINGS", "commissionList"));
-    QVERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
+    // biller the catalogue does not carry. The cards after the first come in over frames.
+    E2E_TRY_VERIFY2(m_app->showsText("3.5%", "commissionList"), qPrintable(m_app->texts("commissionList").join(" | ")));
+    E2E_TRY_VERIFY(m_app->showsText("EARNINGS", "commissionList"));
+    E2E_TRY_VERIFY(m_app->showsText("PREPAID MOBILE", "commissionList"));
     QVERIFY(Run::picture(*m_app, "commission-live-backoffice"));
     m_run.checkNoCredentialsShown(*m_app);
 }
@@ -53,12 +53,11 @@ void EarningsJourneyTest::narrowsTheSchemeByCategory()
 {
     const qsizetype fetched = m_run.office->requestsTo("commissions").size();
     QVERIFY(m_app->tap("commissionChip_DTH"));
-    E2E_TRY_VERIFY(!m_app->showsText("Mobitel", "commissionList"));
-    QVERIFY(m_app->showsText("Dialog TV", "commissionList"));
-    QVERIFY(m_app->showsText("Rs. 25.0", "commissionList"));
+    // The list is rebuilt: empty for a moment, then the narrowed rows.
+    E2E_TRY_VERIFY(!m_app->showsText("Mobitel", "commissionList") && m_app->showsText("Dialog TV", "commissionList"));
+    E2E_TRY_VERIFY(m_app->showsText("Rs. 25.0", "commissionList"));
     QVERIFY(m_app->tap("commissionChip_POSTPAID"));
-    E2E_TRY_VERIFY(m_app->shown("commissionEmpty"));
-    QVERIFY(m_app->showsText("No scheme data found for POSTPAID", "commissionEmpty"));
+    E2E_TRY_VERIFY(m_app->showsText("No scheme data found for POSTPAID", "commissionEmpty"));
     QVERIFY(m_app->tap("commissionChip_ALL"));
     E2E_TRY_VERIFY(m_app->showsText("Mobitel", "commissionList"));
     // Chips narrow what is there; they fetch nothing.
@@ -70,7 +69,7 @@ void EarningsJourneyTest::opensTheEarnings()
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     QVERIFY(m_app->showsText("MY EARNINGS", "shellPage6"));
     E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
-    QVERIFY(m_app->textOf("earningsTotal").startsWith("Rs. "));
+    E2E_TRY_VERIFY(m_app->textOf("earningsTotal").startsWith("Rs. "));
     QCOMPARE(m_app->textOf("earningsFromText"), QString("Select Date"));
 
     // The whole lifetime: every successful recharge of the sample agent.
@@ -78,9 +77,10 @@ void EarningsJourneyTest::opensTheEarnings()
     QVERIFY(m_app->tap("earningsPill2"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("earnings").size() > before; }));
     E2E_TRY_VERIFY(m_app->shown("earningsRow0"));
-    QVERIFY2(m_app->showsText("+ Rs. ", "earningsList"), qPrintable(m_app->texts("earningsList").join(" | ")));
-    QVERIFY(m_app->showsText("Amt: Rs. ", "earningsList"));
-    QVERIFY(m_app->showsText("0775566778", "earningsList"));
+    // The rows are rebuilt from the reply: each text is awaited, not read once.
+    E2E_TRY_VERIFY2(m_app->showsText("+ Rs. ", "earningsList"), qPrintable(m_app->texts("earningsList").join(" | ")));
+    E2E_TRY_VERIFY(m_app->showsText("Amt: Rs. ", "earningsList"));
+    E2E_TRY_VERIFY(m_app->showsText("0775566778", "earningsList"));
     QVERIFY(Run::picture(*m_app, "earnings-live-backoffice"));
 }
 
@@ -89,10 +89,10 @@ void EarningsJourneyTest::opensTheStatement()
     QVERIFY(m_app->openFromDrawer("Transaction History", "shellPage7"));
     QVERIFY(m_app->showsText("TRANSACTION HISTORY", "shellPage7"));
     E2E_TRY_VERIFY(m_app->shown("statementCard0"));
-    QVERIFY2(m_app->showsText("RECHARGE", "statementList"), qPrintable(m_app->texts("statementList").join(" | ")));
-    QVERIFY(m_app->showsText("ADJUSTMENT", "statementList"));
-    QVERIFY(m_app->showsText("Balance Adjustment", "statementList"));
-    QVERIFY(m_app->showsText("Ref: JOB-", "statementList"));
+    E2E_TRY_VERIFY2(m_app->showsText("RECHARGE", "statementList"), qPrintable(m_app->texts("statementList").join(" | ")));
+    E2E_TRY_VERIFY(m_app->showsText("ADJUSTMENT", "statementList"));
+    E2E_TRY_VERIFY(m_app->showsText("Balance Adjustment", "statementList"));
+    E2E_TRY_VERIFY(m_app->showsText("Ref: JOB-", "statementList"));
     QVERIFY(Run::picture(*m_app, "statement-live-backoffice"));
 
     // While page 7 shows, it refreshes by itself every 4 s.
@@ -151,7 +151,7 @@ void EarningsJourneyTest::emptyAndLoadingStates()
     QVERIFY2(spun, "the slow load never showed the spinners");
     m_run.office->clearFaults();
     E2E_TRY_VERIFY(m_app->shown("earningsRow0"));
-    QVERIFY(m_app->shown("earningsTotal"));
+    E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
 }
 
 QTEST_GUILESS_MAIN(EarningsJourneyTest)

@@ -68,7 +68,7 @@ void FundsJourneyTest::bankAccountNumberIsCopied()
     QVERIFY(m_app->tap("bottomBarItem2"));
     E2E_TRY_VERIFY(m_app->shown("shellPage2"));
     E2E_TRY_VERIFY(m_app->shown("bankCard0"));
-    QVERIFY(m_app->showsText("AUTOFUND SUPPORTED", "shellPage2"));
+    E2E_TRY_VERIFY(m_app->showsText("AUTOFUND SUPPORTED", "shellPage2"));
     // The account without a number is not listed.
     QVERIFY(!m_app->showsText("Seylan Bank", "shellPage2"));
     QVERIFY(!m_app->showsText("N/A", "shellPage2"));

@@ -48,10 +48,11 @@ void HistoryJourneyTest::opensTheHistoryPage()
     E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
     QVERIFY(m_app->showsText("ACTIVITY HISTORY", "shellPage3"));
     QVERIFY(m_app->showsText("Recharge History", "historyTabBar"));
-    // The sample agent's rows: a grouped amount, the waiting and the started recharges.
-    QVERIFY2(m_app->showsText("Rs. 1,200.00", "historyRechargeList"), qPrintable(m_app->texts("historyRechargeList").join(" | ")));
-    QVERIFY(m_app->showsText("PENDING", "historyRechargeList"));
-    QVERIFY(m_app->showsText("STARTED", "historyRechargeList"));
+    // The sample agent's rows: a grouped amount, the waiting and the started recharges. The
+    // rows after the first come in over frames.
+    E2E_TRY_VERIFY2(m_app->showsText("Rs. 1,200.00", "historyRechargeList"), qPrintable(m_app->texts("historyRechargeList").join(" | ")));
+    E2E_TRY_VERIFY(m_app->showsText("PENDING", "historyRechargeList"));
+    E2E_TRY_VERIFY(m_app->showsText("STARTED", "historyRechargeList"));
     picture("history");
     m_run.checkNoCredentialsShown(*m_app);
 }
@@ -59,13 +60,13 @@ void HistoryJourneyTest::opensTheHistoryPage()
 void HistoryJourneyTest::filtersAsTheAgentTypes()
 {
     QVERIFY(m_app->type("historySearchField", "TVX"));
-    // Every row shows an id: the filter has run once the waiting recharge is gone.
-    E2E_TRY_VERIFY(!m_app->showsText("PENDING", "historyRechargeList"));
-    QVERIFY(m_app->showsText("ID: #", "historyRechargeRow0"));
+    // Every row shows an id: the filter has run once the waiting recharge is gone and the
+    // rows that pass are drawn (the list is rebuilt, empty for a moment).
+    E2E_TRY_VERIFY(!m_app->showsText("PENDING", "historyRechargeList")
+                   && m_app->showsText("ID: #", "historyRechargeRow0"));
     // A trailing blank filters with the blank: nothing passes on the device.
     QVERIFY(m_app->type("historySearchField", " "));
-    E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty"));
-    QVERIFY(m_app->showsText("No results found", "historyRecharges"));
+    E2E_TRY_VERIFY(m_app->shown("historyRechargesEmpty") && m_app->showsText("No results found", "historyRecharges"));
     for (int i = 0; i < 4; ++i)
         QVERIFY(m_app->key("Backspace"));
     E2E_TRY_COMPARE(m_app->textOf("historySearchField"), QString());
@@ -87,8 +88,8 @@ void HistoryJourneyTest::showsTheFundRequests()
 {
     QVERIFY(m_app->tap("historyTab1"));
     E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
-    QVERIFY(m_app->showsText("REF: ", "historyFundList"));
-    QVERIFY(m_app->showsText("Balance: Rs. ", "historyFundList"));
+    E2E_TRY_VERIFY(m_app->showsText("REF: ", "historyFundList"));
+    E2E_TRY_VERIFY(m_app->showsText("Balance: Rs. ", "historyFundList"));
     QTest::qWait(600); // the swipe settles before the picture
     picture("history-funds");
     QVERIFY(m_app->tap("historyTab0"));

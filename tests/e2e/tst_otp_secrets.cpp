@@ -16,6 +16,7 @@ void OtpSecretsTest::signsInByOtpAndKeepsTheCodeQuiet()
 {
     QTemporaryDir dir;
     dir.setAutoRemove(!qEnvironmentVariableIsSet("TOVIX_E2E_KEEP"));
+    qInfo().noquote() << "run folder:" << dir.path();
     const Credentials credentials = Credentials::random();
     // Six digits no other value of the run is likely to hold.
     const QString code = QString::number(QRandomGenerator::system()->bounded(100000, 999999));

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QLocalServer>
 #include <QProcess>
+#include <QThread>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -982,6 +983,23 @@ private slots:
         QVERIFY(QCoro::waitFor(box.secure()->read("cache_rechargeHistory")).notFound());
         QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
         QCOMPARE(box.securedValue("app_theme_mode"), QString("dark"));
+    }
+
+    void keychainAnswerAfterAStall()
+    {
+        // The real keychain, and this thread busy past the time limit right after asking (a
+        // page built on a loaded machine): the keychain answered, or could not be asked, in
+        // the meantime. Read as soon as the thread is free again, that is not a hung keychain.
+        StorageSandbox box;
+        box.setSecured("auth_token", "tok-after-stall");
+        KeychainSecureStore store(box.keychainService(), std::chrono::milliseconds(300));
+        QCoro::Task<SecureResult> read = store.read("auth_token");
+        QThread::msleep(1500);
+        const SecureResult late = QCoro::waitFor(std::move(read));
+        QVERIFY2(late.ok(), qPrintable(late.error));
+        QCOMPARE(late.value, QString("tok-after-stall"));
+        // Nothing is left counted as overdue.
+        QCOMPARE(QCoro::waitFor(store.read("auth_token")).value, QString("tok-after-stall"));
     }
 
     void cacheNameStaysInItsFolder_data()
