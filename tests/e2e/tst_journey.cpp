@@ -110,7 +110,8 @@ void JourneyTest::initTestCase()
     m_app->env.insert("TOVIX_PREFERENCES_FILE", preferences);
     // No system bus for the app: BlueZ is out of reach whatever the machine has.
     m_app->env.insert("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=" + m_app->folder() + "/no-system-bus");
-    QVERIFY(m_foundPrinters.listen({"127.0.0.61", "127.0.0.142"}));
+    // Off 127.0.0.0/24, where the back office and other servers listen on ports of their own.
+    QVERIFY(m_foundPrinters.listen({"127.0.6.61", "127.0.6.142"}));
     QVERIFY2(m_app->start(), m_app->output().constData());
 }
 
@@ -592,7 +593,7 @@ void JourneyTest::findsANetworkPrinterOnLoopback()
     QCOMPARE(preference("printer_connection_type"), QString("direct_network"));
 
     // The sweep sees one interface on loopback and probes the listeners' port.
-    const Json set = m_app->call({{"cmd", "discovery"}, {"addresses", {"127.0.0.23"}}, {"port", m_foundPrinters.port()}});
+    const Json set = m_app->call({{"cmd", "discovery"}, {"addresses", {"127.0.6.23"}}, {"port", m_foundPrinters.port()}});
     QVERIFY2(set.value("ok", false), set.dump().c_str());
     QVERIFY(!m_app->call({{"cmd", "discovery"}, {"addresses", {"192.168.1.23"}}}).value("ok", true));
     QVERIFY(m_app->press("printerScanButton"));
@@ -602,10 +603,10 @@ void JourneyTest::findsANetworkPrinterOnLoopback()
     picture("12-settings-found", true);
 
     QVERIFY(m_app->press("foundPrinter0"));
-    E2E_TRY_VERIFY(m_app->toasted("Selected: Network Printer (127.0.0."));
+    E2E_TRY_VERIFY(m_app->toasted("Selected: Network Printer (127.0.6."));
     E2E_TRY_VERIFY(m_app->shown("foundPrinterCheck"));
     const QString address = m_app->textOf("printerAddressField");
-    QVERIFY(address == "127.0.0.61" || address == "127.0.0.142");
+    QVERIFY(address == "127.0.6.61" || address == "127.0.6.142");
     QCOMPARE(m_app->textOf("printerPortField"), QString::number(m_foundPrinters.port()));
     QCOMPARE(preference("printer_ip_address"), address);
     QCOMPARE(preference("printer_port"), QString::number(m_foundPrinters.port()));

@@ -864,15 +864,16 @@ private slots:
     }
 
     // Real probes over loopback: two listeners on their own addresses answer, every other host
-    // of 127.0.0.0/24 refuses. The connections are closed at once.
+    // of 127.0.5.0/24 refuses. Not 127.0.0.0/24: a parallel suite's server on 127.0.0.1 may
+    // hold the same port. The connections are closed at once.
     void sweepAgainstLoopbackListeners()
     {
         LoopbackListeners printers;
-        QVERIFY(printers.listen({"127.0.0.61", "127.0.0.142"}));
+        QVERIFY(printers.listen({"127.0.5.61", "127.0.5.142"}));
         TcpPortProber tcp;
         PrinterDiscovery::setProber(&tcp);
         PrinterDiscovery::setSweepPort(printers.port());
-        listAddress("127.0.0.23");
+        listAddress("127.0.5.23");
         auto state = openSettings();
         PrinterSectionState *printer = state->printer();
         QCoro::waitFor(printer->runChooseConnectionType("direct_network"));
@@ -884,7 +885,7 @@ private slots:
             found.insert(entry.value("address").toString());
             QCOMPARE(entry.value("port").toString(), QString::number(printers.port()));
         }
-        QCOMPARE(found, (QSet<QString>{"127.0.0.61", "127.0.0.142"}));
+        QCOMPARE(found, (QSet<QString>{"127.0.5.61", "127.0.5.142"}));
         QCOMPARE(toasts, QStringList{"Found 2 network printer(s)!"});
         QTRY_COMPARE(printers.accepted(), 2);
     }
