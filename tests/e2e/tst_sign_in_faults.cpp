@@ -342,8 +342,10 @@ void SignInFaultsTest::keyringLostWhileSignedIn()
 
     const QString told = "Secure storage stopped answering";
     QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
-    if (restarted) // the second daemon is the one that answered
-        QCOMPARE(processesWith("XDG_DATA_HOME=" + keyringDir.toUtf8() + "/second/data").size(), 1);
+    // The first read may still go to the daemon that ended (the keyring library keeps its bus
+    // name for a while), a later one starts the second: either way, one message.
+    if (restarted)
+        QVERIFY(waitUntil([&] { return processesWith("XDG_DATA_HOME=" + keyringDir.toUtf8() + "/second/data").size() == 1; }));
     // The home page's history refresh comes every 4 s: two more rounds find the token gone.
     QTest::qWait(9000);
     QCOMPARE(m_app->toasts().filter(told).size(), 1);
