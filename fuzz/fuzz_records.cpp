@@ -19,7 +19,7 @@
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
 #include "models/user_model.h"
-#include "services/api_service_internals.h"
+#include "services/reply_reader.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 
@@ -127,8 +127,6 @@ void everyParser(const Json& value)
 
 namespace {
 
-ApiService* api = nullptr;
-
 const int statuses[] = {200, 403, 500, 404, 302};
 const char* const contentTypes[] = {
     "application/json",
@@ -146,7 +144,6 @@ const char* const contentTypes[] = {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     static QCoreApplication app(*argc, *argv);
-    api = new ApiService; // lives for the whole run, like the shared one
     return 0;
 }
 
@@ -157,9 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int status = statuses[data[0] % std::size(statuses)];
     const QByteArray contentType(contentTypes[data[1] % std::size(contentTypes)]);
     const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
-    const std::optional<Json> decoded = ApiServiceInternals::processResponse(*api, status, contentType, body);
-    if (!decoded)
+    std::optional<ApiReply> read = ReplyReader::read({status, contentType, body}).reply;
+    if (!read)
         return 0;
+    const std::optional<Json> decoded = std::move(*read).takeMap();
     check(decoded->is_object()); // every reply is a map
     const Json& reply = *decoded;
     everyParser(reply);

@@ -19,12 +19,14 @@
 #include "utils/background.h"
 #include "services/navigator.h"
 #include "services/once_client.h"
+#include "services/reply_reader.h"
 #include "services/token_source.h"
 
 Q_LOGGING_CATEGORY(lcApi, "tovix.api")
 
 namespace {
-const QString formatError = QStringLiteral("Format Error: Server returned non-JSON response.");
+using ReplyReader::failure;
+using ReplyReader::formatError;
 const QString networkPrefix = QStringLiteral("Network error: ");
 const QString uploadPrefix = QStringLiteral("Upload error: ");
 const QString undecodable = QStringLiteral("Reply text could not be decoded");
@@ -32,19 +34,7 @@ const QString invalidAddress = QStringLiteral("Invalid address");
 
 using Failure = ApiReply::Failure;
 
-// A reply map the client makes itself: exactly `success` false and `message`.
-Json failureMap(const QString &message)
-{
-    Json reply = Json::object();
-    reply["success"] = false;
-    reply["message"] = message.toStdString();
-    return reply;
-}
 
-ApiReply failure(const QString &message, Failure kind, int status = 0)
-{
-    return ApiReply(failureMap(message), kind, status);
-}
 
 // An exchange that brought no response, under the operation's prefix.
 ApiReply failure(const QString &prefix, const Http::Exchange &exchange)
@@ -112,15 +102,6 @@ QString decodeComponent(QByteArray part)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(part));
 }
 
-// The text form of a JSON value, as the agent would read it; nothing for null.
-std::optional<QString> textForm(const Json &value)
-{
-    if (value.is_null())
-        return std::nullopt;
-    if (value.is_string())
-        return QString::fromStdString(value.get<std::string>());
-    return QString::fromStdString(value.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
 
 // A request whose token could not be read is not sent: unsigned, it would only be refused.
 std::optional<ApiReply> heldBack(const TokenRead &read, const char *method, const QString &endpoint)
@@ -302,70 +283,22 @@ ApiService::HeaderList ApiService::getHeaders(const std::optional<QString> &toke
     return headers;
 }
 
-std::optional<QByteArray> ApiService::decodeBody(const QByteArray &body, const QByteArray &contentType)
-{
-    QByteArray charset;
-    const QList<QByteArray> params = contentType.split(';');
-    const QByteArray mediaType = params.value(0).trimmed().toLower();
-    for (qsizetype i = 1; i < params.size(); ++i) {
-        const QByteArray p = params[i].trimmed();
-        const qsizetype eq = p.indexOf('=');
-        if (eq < 0 || p.left(eq).trimmed().toLower() != "charset")
-            continue;
-        charset = p.mid(eq + 1).trimmed();
-        if (charset.size() >= 2 && charset.startsWith('"') && charset.endsWith('"'))
-            charset = charset.mid(1, charset.size() - 2);
-        charset = charset.toLower();
-    }
 
-    enum class Set { Utf8, Latin1, Ascii };
-    Set set = Set::Latin1;
-    if (charset.isEmpty()) {
-        set = mediaType == "application/json" ? Set::Utf8 : Set::Latin1;
-    } else {
-        static const QList<QByteArray> utf8 = {"utf-8", "utf8", "csutf8"};
-        static const QList<QByteArray> ascii = {"us-ascii", "ascii", "us", "iso646-us", "ansi_x3.4-1968",
-                                                "ansi_x3.4-1986", "iso-ir-6", "iso_646.irv:1991", "ibm367",
-                                                "cp367", "csascii"};
-        if (utf8.contains(charset))
-            set = Set::Utf8;
-        else if (ascii.contains(charset))
-            set = Set::Ascii;
-        // Latin-1 under any of its names, and every other set, is read as Latin-1.
-    }
-
-    switch (set) {
-    case Set::Utf8:
-        // Strict: overlong forms, surrogates and cut-off sequences are all invalid.
-        if (!body.isValidUtf8())
-            return std::nullopt;
-        return body;
-    case Set::Ascii:
-        // Qt has no US-ASCII decoder; the bytes up to 0x7F are the same text in UTF-8.
-        for (const char c : body) {
-            if (uchar(c) > 0x7F)
-                return std::nullopt;
-        }
-        return body;
-    case Set::Latin1:
-        break;
-    }
-    return QString::fromLatin1(body).toUtf8();
-}
-
-ApiService::Decoded ApiService::decode(const Response &response)
-{
-    Decoded out;
-    out.text = decodeBody(response.body, response.contentType);
-    out.parsed = Json::value_t::discarded;
-    if (out.text)
-        out.parsed = Json::parse(out.text->constBegin(), out.text->constEnd(), nullptr, false);
-    return out;
-}
 
 std::optional<ApiReply> ApiService::processResponse(const Response &response)
 {
-    return processDecoded(response.status, decode(response));
+    return processDecoded(response.status, ReplyReader::decode(response));
+}
+
+std::optional<ApiReply> ApiService::processDecoded(int status, ReplyReader::Decoded decoded)
+{
+    ReplyReader::Read read = ReplyReader::read(status, std::move(decoded));
+    if (read.maintenance) {
+        if (read.supportNumber)
+            whatsappSupportNumber = *read.supportNumber;
+        redirectToMaintenance();
+    }
+    return std::move(read.reply);
 }
 
 QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response response)
@@ -387,9 +320,9 @@ QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response re
     }
     const int status = response.status;
     // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
-    auto work = [response = std::move(response)] { return decode(response); };
-    QCoro::Task<std::optional<Decoded>> decoding = Background::run(std::move(work));
-    std::optional<Decoded> decoded = co_await std::move(decoding);
+    auto work = [response = std::move(response)] { return ReplyReader::decode(response); };
+    QCoro::Task<std::optional<ReplyReader::Decoded>> decoding = Background::run(std::move(work));
+    std::optional<ReplyReader::Decoded> decoded = co_await std::move(decoding);
     if (!self)
         co_return std::nullopt;
     if (before && !before->isDone()) {
@@ -402,57 +335,6 @@ QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response re
     co_return processDecoded(status, std::move(*decoded));
 }
 
-std::optional<ApiReply> ApiService::processDecoded(int status, Decoded decoded)
-{
-    const std::optional<QByteArray> &text = decoded.text;
-    Json &parsed = decoded.parsed;
-
-    if (status == 200) {
-        if (!text || parsed.is_discarded())
-            return failure(formatError, Failure::Format);
-        if (!parsed.is_object())
-            return failure(QStringLiteral("Invalid response format"), Failure::Format);
-        return ApiReply(std::move(parsed));
-    }
-
-    if (!text)
-        return std::nullopt;
-    Json reply;
-    QString failureText;
-    if (parsed.is_object()) {
-        reply = std::move(parsed);
-        const auto message = reply.find("message");
-        const std::optional<QString> messageText = message == reply.end() ? std::nullopt : textForm(*message);
-        failureText = messageText.value_or(QStringLiteral("Server Error"));
-    } else {
-        // 100 characters never take more than 400 bytes of UTF-8.
-        const QString head = QString::fromUtf8(text->left(400));
-        qsizetype cut = qMin<qsizetype>(head.size(), 100);
-        // Never leave half of a surrogate pair at the end.
-        if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())
-            cut = 99;
-        failureText = QStringLiteral("Server Error %1: %2").arg(status).arg(head.left(cut));
-        reply = failureMap(failureText);
-    }
-
-    Failure kind = Failure::HttpStatus;
-    if (status == 403) {
-        const QString lower = failureText.toLower();
-        if (lower.contains(QLatin1String("disabled")) || lower.contains(QLatin1String("maintenance"))) {
-            const auto data = reply.find("data");
-            if (data != reply.end() && data->is_object()) {
-                const auto number = data->find("whatsapp_support");
-                if (number != data->end()) {
-                    if (auto text = textForm(*number))
-                        whatsappSupportNumber = *text;
-                }
-            }
-            redirectToMaintenance();
-            kind = Failure::Maintenance;
-        }
-    }
-    return ApiReply(std::move(reply), kind, status);
-}
 
 void ApiService::redirectToMaintenance()
 {

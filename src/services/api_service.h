@@ -13,6 +13,7 @@
 
 #include "services/api_reply.h"
 #include "services/http_exchange.h"
+#include "services/reply_reader.h"
 #include "services/token_source.h"
 #include "utils/completion.h"
 #include "utils/json.h"
@@ -92,22 +93,11 @@ private:
     // The same, with a long body decoded and parsed on the worker thread: a reply of
     // megabytes takes longer than a frame to parse.
     QCoro::Task<std::optional<ApiReply>> processResponseAway(Response response);
-    // The body's text in its charset and its JSON (discarded when it is none). Touches
-    // nothing else: safe on the worker thread.
-    struct Decoded {
-        std::optional<QByteArray> text;
-        Json parsed;
-    };
-    static Decoded decode(const Response &response);
-    std::optional<ApiReply> processDecoded(int status, Decoded decoded);
+    std::optional<ApiReply> processDecoded(int status, ReplyReader::Decoded decoded);
     void redirectToMaintenance();
 
     QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;
     QCoro::Task<Exchange> exchange(QNetworkReply *reply, std::optional<std::chrono::milliseconds> deadline);
-
-    // The body's text in the charset its Content-Type names, as UTF-8; nothing when the
-    // bytes are not valid in that charset.
-    static std::optional<QByteArray> decodeBody(const QByteArray &body, const QByteArray &contentType);
 
     // A POST of the given payload, through the transport its delivery asks for.
     QCoro::Task<Exchange> sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
