@@ -305,9 +305,15 @@ QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response re
 {
     // Replies are handed on in the order they arrived, also past one parsed on the worker.
     const auto before = std::exchange(m_lastProcessing, std::make_shared<Completion<bool>>());
+    // The turn ends on the next pass of the loop, not here: this frame is left before the
+    // caller resumes, and a reply waiting for this one would otherwise resume first and reach
+    // its caller ahead of this reply.
     struct Turn {
         std::shared_ptr<Completion<bool>> done;
-        ~Turn() { done->complete(true); }
+        ~Turn()
+        {
+            QTimer::singleShot(0, [done = std::move(done)] { done->complete(true); });
+        }
     } turn{m_lastProcessing};
     QPointer<ApiService> self(this);
     if (response.body.size() <= awayBodySize) {

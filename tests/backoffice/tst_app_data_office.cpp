@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 
 #include <sys/stat.h>
+#include <chrono>
+#include <thread>
 
 #include "backoffice.h"
 #include "config/app_config.h"
@@ -15,6 +17,7 @@
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
 #include "utils/background.h"
+#include "utils/detached_task.h"
 #include "support/scripted_tokens.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
@@ -225,6 +228,8 @@ private slots:
 
     // Two fetches of one list at once: the reply that arrives last wins, also when the first
     // is long and read off the UI thread while the second comes in; its cache entry too.
+    // The short reply comes while the long one is still being parsed: it waits for it, and the
+    // long one reaches the holder first. A busy worker (a loaded machine) makes that the case.
     void repliesKeepTheirOrderPastALongOne()
     {
         bo->server().enqueue(ServerReply::text(historyBody(230000), "application/json"));
@@ -234,6 +239,10 @@ private slots:
         QList<qsizetype> told;
         connect(provider.get(), &AppDataProvider::rechargesChanged, this,
                 [&] { told << provider->rechargeHistory().size(); });
+        Tasks::detach(Background::run([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            return 0;
+        }));
         QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
         QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
         QVERIFY(QCoro::waitFor(std::move(first)).ok());

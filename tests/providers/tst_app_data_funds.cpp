@@ -246,6 +246,7 @@ private slots:
         QTest::newRow("currency text") << QByteArray(R"("Rs. 50")") << 0.0;
         QTest::newRow("exponent text") << QByteArray(R"("1e3")") << 1000.0;
         QTest::newRow("infinity text") << QByteArray(R"("Infinity")") << 0.0;
+        QTest::newRow("not-a-number text") << QByteArray(R"("NaN")") << 0.0;
         QTest::newRow("empty text") << QByteArray(R"("")") << 0.0;
         QTest::newRow("null") << QByteArray("null") << 0.0;
         QTest::newRow("absent") << QByteArray() << 0.0;
