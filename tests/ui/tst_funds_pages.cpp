@@ -362,11 +362,21 @@ private slots:
         QVERIFY(visibleIn(shown("bankCard2"), "autofundBadge"));
         QVERIFY(visibleIn(shown("bankCard3"), "autofundBadge"));
         shoot("funds-banks");
-        QTest::mouseClick(win.window, Qt::LeftButton, {},
-                          [&] {
-                              QQuickItem *copy = visibleIn(shown("bankCard2"), "copyAccountButton");
-                              return copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint();
-                          }());
+        // The page may still move under the cards (the notice strip coming in above them):
+        // the button is tapped where it stays.
+        QQuickItem *copy = visibleIn(shown("bankCard2"), "copyAccountButton");
+        QVERIFY(copy);
+        const auto centre = [copy] {
+            return copy->mapToScene(QPointF(copy->width() / 2, copy->height() / 2)).toPoint();
+        };
+        QPoint seen = centre();
+        int still = 0;
+        QTRY_VERIFY([&] {
+            const QPoint now = centre();
+            still = std::exchange(seen, now) == now ? still + 1 : 0;
+            return still >= 6; // some 300 ms without a move
+        }());
+        QTest::mouseClick(win.window, Qt::LeftButton, {}, seen);
         QTRY_COMPARE(QGuiApplication::clipboard()->text(), QString("002910045871"));
         QCOMPARE(toasts, QStringList{"Account number copied!"});
     }
