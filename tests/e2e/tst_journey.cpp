@@ -260,9 +260,13 @@ void JourneyTest::homeRowReachesItsFinalStatus()
 
 void JourneyTest::opensTheDetailAndPrints()
 {
+    // The row on top may still change for a moment (a history reply asked for before the
+    // payment): it is tapped once it shows the paid number, and the detail is read once drawn.
+    QVERIFY(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }));
     QVERIFY(m_app->tap("recentRow0"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeDetailDialog"; }));
-    QVERIFY(m_app->showsText("0712345678", "internalView"));
+    QVERIFY2(waitUntil([&] { return m_app->showsText("0712345678", "internalView"); }),
+             qPrintable(m_app->texts("internalView").join(" | ")));
     picture("04-detail");
     QVERIFY(m_app->tap("customerButton"));
     QVERIFY(waitUntil([&] { return m_app->shown("customerView"); }));
@@ -311,9 +315,10 @@ void JourneyTest::printerThatStallsLeavesTheAppResponsive()
 // COMPLAINT in the recharge's detail opens its chat; a message goes out and support answers.
 void JourneyTest::complaintOnThatRecharge()
 {
+    QVERIFY(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }));
     QVERIFY(m_app->tap("recentRow0"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
-    QVERIFY(m_app->showsText("0712345678", "internalView"));
+    E2E_TRY_VERIFY(m_app->showsText("0712345678", "internalView"));
     const qsizetype created = m_run.office->requestsTo("create_complaint").size();
     QVERIFY(m_app->tap("complaintButton"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("create_complaint").size() == created + 1; }));

@@ -1,7 +1,9 @@
 // A long but valid history on the real executable: a 2 MB reply of 230,000 small records.
 // The app keeps answering while it reads, keeps and caches it, and the history page shows
 // it. Responsiveness is counted, not timed as a whole: a question every 100 ms through the
-// automation hook, and a question left without an answer for 400 ms is a missed one.
+// automation hook, and a question left without an answer for 2 s is a missed one. The reading
+// once held the window for 12 s; a loaded machine alone delays an answer by up to a second, so
+// a tighter bound here would measure the machine. bench_long_history measures the 100 ms goal.
 #include <QtTest>
 
 #include "e2e_harness.h"
@@ -39,7 +41,7 @@ private slots:
             const Json row = m_app->find("historyRechargeRow0");
             ++asked;
             const qint64 waited = one.elapsed();
-            if (!row.value("ok", true) || waited > 400)
+            if (!row.value("ok", true) || waited > 2000)
                 missed << QStringLiteral("%1 ms at %2 s").arg(waited).arg(double(total.elapsed()) / 1000, 0, 'f', 1);
             if (!shown && m_app->texts("historyRechargeRow0").contains("ID: #1")) {
                 shown = true;
