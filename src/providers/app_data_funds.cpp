@@ -60,9 +60,9 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
     return fetch(std::move(rule), std::move(slot));
 }
 
-QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString method,
-                                                     std::optional<QString> bankName,
-                                                     std::optional<QString> receiptPath)
+QCoro::Task<ApiReply> AppDataProvider::submitFundRequest(double amount, QString method,
+                                                         std::optional<QString> bankName,
+                                                         std::optional<QString> receiptPath)
 {
     QPointer<AppDataProvider> self(this);
     setLoading(true);
@@ -75,7 +75,7 @@ QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString meth
     const quint64 session = m_session;
     ApiReply reply = co_await send(std::move(request));
     if (!self)
-        co_return std::move(reply).takeMap();
+        co_return reply;
     setLoading(false);
     if (!reply.success() && reply.mayHaveArrived()) {
         reply = unknownOutcome(reply);
@@ -83,10 +83,10 @@ QCoro::Task<Json> AppDataProvider::submitFundRequest(double amount, QString meth
         if (session == m_session)
             Tasks::detach(fetchFundHistory(), "fetchFundHistory");
     }
-    co_return std::move(reply).takeMap();
+    co_return reply;
 }
 
-QCoro::Task<Json> AppDataProvider::deleteFundRequest(qint64 id)
+QCoro::Task<ApiReply> AppDataProvider::deleteFundRequest(qint64 id)
 {
     QPointer<AppDataProvider> self(this);
     setLoading(true);
@@ -97,7 +97,7 @@ QCoro::Task<Json> AppDataProvider::deleteFundRequest(qint64 id)
                 mark(Funds);
         setLoading(false);
     }
-    co_return std::move(reply).takeMap();
+    co_return reply;
 }
 
 QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()

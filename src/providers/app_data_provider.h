@@ -179,7 +179,7 @@ public:
     std::optional<QString> getLastRechargeForProvider(const QString &providerCode) const;
 
     // Recharges, their tracking, history search and packages.
-    QCoro::Task<Json> submitRecharge(QString number, QString providerCode, double amount);
+    QCoro::Task<ApiReply> submitRecharge(QString number, QString providerCode, double amount);
     void trackJobStatus(qint64 jobId);
     QCoro::Task<DataOutcome> fetchRechargeHistory(HistoryQuery query = {});
     QCoro::Task<DataOutcome> searchGlobalHistory(QString query, QString providerCode);
@@ -188,9 +188,9 @@ public:
     // Funds and earnings.
     QCoro::Task<DataOutcome> fetchFundHistory(HistoryQuery query = {});
     // With a receipt picture (a path that is not empty) the request goes as an upload.
-    QCoro::Task<Json> submitFundRequest(double amount, QString method, std::optional<QString> bankName,
-                                        std::optional<QString> receiptPath);
-    QCoro::Task<Json> deleteFundRequest(qint64 id);
+    QCoro::Task<ApiReply> submitFundRequest(double amount, QString method, std::optional<QString> bankName,
+                                            std::optional<QString> receiptPath);
+    QCoro::Task<ApiReply> deleteFundRequest(qint64 id);
     QCoro::Task<DataOutcome> fetchBanks();
     QCoro::Task<DataOutcome> fetchEarnings(EarningsQuery query = {});
     QCoro::Task<DataOutcome> fetchCommissions();

@@ -47,14 +47,14 @@ std::optional<QString> AppDataProvider::getLastRechargeForProvider(const QString
     return std::nullopt;
 }
 
-QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString providerCode, double amount)
+QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString providerCode, double amount)
 {
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
     setLoading(true);
     ApiReply reply = co_await send(Endpoints::recharge(number, amount, providerCode));
     if (!self)
-        co_return std::move(reply).takeMap();
+        co_return reply;
     m_isLoading = false;
     if (reply.success()) {
         // A recharge sent for the agent signed in before is neither listed nor tracked here.
@@ -82,7 +82,7 @@ QCoro::Task<Json> AppDataProvider::submitRecharge(QString number, QString provid
     }
     mark(LoadingFlag);
     notify();
-    co_return std::move(reply).takeMap();
+    co_return reply;
 }
 
 void AppDataProvider::trackJobStatus(qint64 jobId)

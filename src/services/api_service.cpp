@@ -437,130 +437,159 @@ QCoro::Task<ApiService::Exchange> ApiService::sendPost(const QUrl &target, Heade
     co_return co_await m_once->post(std::move(request));
 }
 
-QCoro::Task<Json> ApiService::get(QString url, bool withAuth)
-{
-    co_return (co_await getReply(std::move(url), withAuth)).takeMap();
-}
+// The three operations differ only in what this holds; everything else is send()'s one path.
+struct ApiService::Request {
+    enum class Transport { Get, Post, Upload };
+    // A failure the client makes itself: its text and kind.
+    struct Fault {
+        QString text;
+        ApiReply::Failure kind;
+    };
 
-QCoro::Task<Json> ApiService::post(QString url, Json body, bool withAuth, Http::Delivery delivery)
-{
-    co_return (co_await postReply(std::move(url), std::move(body), withAuth, delivery)).takeMap();
-}
+    Transport transport;
+    // The operation as the log names it.
+    const char *method;
+    QString url;
+    bool withAuth = true;
+    // Before the text of a failed exchange and of an unexpected failure.
+    QString prefix;
+    // An address that cannot be sent to; uploads refuse it without a log line.
+    Fault onInvalidAddress;
+    bool logsInvalidAddress = true;
+    // A reply with a status other than 200 that is not valid text in its charset.
+    Fault onUndecodable;
+    // Whether the service's deadline applies: uploads have none.
+    bool timed = true;
+    // Whether a long body is parsed on the worker thread, in arrival order with the others.
+    bool parsedAway = true;
+    Http::Delivery delivery = Http::Delivery::AtMostOnce;
+    // A post's body.
+    Json body;
+    // An upload's form fields and file.
+    std::vector<std::pair<QString, QString>> fields;
+    QString filePath;
+    QString fieldName;
+};
 
-QCoro::Task<Json> ApiService::multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
-                                            QString filePath, QString fieldName)
+namespace {
+// The whole file, or nothing when it cannot be opened or read to its end.
+std::optional<QByteArray> readWholeFile(const QString &path)
 {
-    co_return (co_await multipartPostReply(std::move(url), std::move(fields), std::move(filePath),
-                                           std::move(fieldName)))
-        .takeMap();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const qint64 size = file.size();
+    QByteArray content = file.read(size);
+    if (content.size() != size)
+        return std::nullopt;
+    return content;
 }
+} // namespace
 
 QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
 {
-    const QString endpoint = loggable(url);
-    try {
-        const TokenRead read = co_await readToken(withAuth);
-        if (std::optional<ApiReply> held = heldBack(read, "GET", endpoint))
-            co_return std::move(*held);
-        const std::optional<QString> &token = read.token;
-        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
-        if (!target) {
-            qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "refused: invalid address";
-            co_return failure(networkPrefix + invalidAddress, Failure::Network);
-        }
-        QNetworkReply *reply = m_nam->get(makeRequest(*target, getHeaders(token)));
-        const Exchange result = co_await exchange(reply, m_deadline);
-        if (!result.response) {
-            qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix, result);
-        }
-        qCDebug(lcApi).noquote() << "DEBUG: GET" << endpoint << "->" << result.response->status;
-        QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
-        std::optional<ApiReply> processed = co_await std::move(processing);
-        if (!processed)
-            co_return failure(networkPrefix + undecodable, Failure::Network);
-        co_return std::move(*processed);
-    } catch (...) {
-        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
-    }
+    Request request{.transport = Request::Transport::Get,
+                    .method = "GET",
+                    .url = std::move(url),
+                    .withAuth = withAuth,
+                    .prefix = networkPrefix,
+                    .onInvalidAddress = {networkPrefix + invalidAddress, Failure::Network},
+                    .onUndecodable = {networkPrefix + undecodable, Failure::Network}};
+    return send(std::move(request));
 }
 
 QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth, Http::Delivery delivery)
 {
-    const QString endpoint = loggable(url);
-    try {
-        const TokenRead read = co_await readToken(withAuth);
-        if (std::optional<ApiReply> held = heldBack(read, "POST", endpoint))
-            co_return std::move(*held);
-        const std::optional<QString> &token = read.token;
-        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
-        if (!target) {
-            qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "refused: invalid address";
-            co_return failure(formatError, Failure::Format);
-        }
-        const QByteArray payload =
-            QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
-        const Exchange result = co_await sendPost(*target, getHeaders(token), payload, m_deadline, delivery);
-        if (!result.response) {
-            qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "failed:" << result.failure;
-            co_return failure(networkPrefix, result);
-        }
-        qCDebug(lcApi).noquote() << "DEBUG: POST" << endpoint << "->" << result.response->status;
-        QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
-        std::optional<ApiReply> processed = co_await std::move(processing);
-        if (!processed)
-            co_return failure(formatError, Failure::Format);
-        co_return std::move(*processed);
-    } catch (...) {
-        co_return failure(networkPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
-    }
+    Request request{.transport = Request::Transport::Post,
+                    .method = "POST",
+                    .url = std::move(url),
+                    .withAuth = withAuth,
+                    .prefix = networkPrefix,
+                    .onInvalidAddress = {formatError, Failure::Format},
+                    .onUndecodable = {formatError, Failure::Format},
+                    .delivery = delivery,
+                    .body = std::move(body)};
+    return send(std::move(request));
 }
 
 QCoro::Task<ApiReply> ApiService::multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                                      QString filePath, QString fieldName)
 {
-    const QString endpoint = loggable(url);
-    const QString unreadableFile = uploadPrefix + QStringLiteral("The file could not be read");
+    Request request{.transport = Request::Transport::Upload,
+                    .method = "upload",
+                    .url = std::move(url),
+                    .withAuth = true,
+                    .prefix = uploadPrefix,
+                    .onInvalidAddress = {uploadPrefix + invalidAddress, Failure::Network},
+                    .logsInvalidAddress = false,
+                    .onUndecodable = {uploadPrefix + undecodable, Failure::Network},
+                    .timed = false,
+                    .parsedAway = false,
+                    .delivery = Http::Delivery::AtMostOnce,
+                    .fields = std::move(fields),
+                    .filePath = std::move(filePath),
+                    .fieldName = std::move(fieldName)};
+    return send(std::move(request));
+}
+
+QCoro::Task<ApiReply> ApiService::send(Request request)
+{
+    using Transport = Request::Transport;
+    const char *method = request.method;
+    const QString endpoint = loggable(request.url);
     try {
-        const TokenRead read = co_await readToken(true);
-        if (std::optional<ApiReply> held = heldBack(read, "upload", endpoint))
+        const TokenRead read = co_await readToken(request.withAuth);
+        if (std::optional<ApiReply> held = heldBack(read, method, endpoint))
             co_return std::move(*held);
         const std::optional<QString> &token = read.token;
-        const std::optional<QUrl> target = buildUrlWithFallbacks(url, token);
-        if (!target)
-            co_return failure(uploadPrefix + invalidAddress, Failure::Network);
-
-        QFile file(filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
-            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
-            co_return failure(unreadableFile, Failure::Network);
+        const std::optional<QUrl> target = buildUrlWithFallbacks(request.url, token);
+        if (!target) {
+            if (request.logsInvalidAddress)
+                qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "refused: invalid address";
+            co_return failure(request.onInvalidAddress.text, request.onInvalidAddress.kind);
         }
-        const qint64 size = file.size();
-        const QByteArray content = file.read(size);
-        if (content.size() != size) {
-            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed: file not readable";
-            co_return failure(unreadableFile, Failure::Network);
-        }
-        file.close();
 
         HeaderList headers = getHeaders(token);
-        headers.removeIf([](const auto &h) { return h.first == "Content-Type"; });
-        FormBody form = formBody(fields, fieldName.toUtf8(), filePath.split('/').last().toUtf8(),
-                                 contentTypeFor(filePath).toUtf8(), content);
-        headers.append({"Content-Type", form.contentType});
-        headers.append({QByteArray("MIME-Version"), QByteArray("1.0")});
-        const Exchange result =
-            co_await sendPost(*target, std::move(headers), std::move(form.bytes), std::nullopt, Http::Delivery::AtMostOnce);
-        if (!result.response) {
-            qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "failed:" << result.failure;
-            co_return failure(uploadPrefix, result);
+        QByteArray payload;
+        if (request.transport == Transport::Post) {
+            payload = QByteArray::fromStdString(request.body.dump(-1, ' ', false, Json::error_handler_t::replace));
+        } else if (request.transport == Transport::Upload) {
+            const std::optional<QByteArray> content = readWholeFile(request.filePath);
+            if (!content) {
+                qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "failed: file not readable";
+                co_return failure(uploadPrefix + QStringLiteral("The file could not be read"), Failure::Network);
+            }
+            headers.removeIf([](const auto &h) { return h.first == "Content-Type"; });
+            FormBody form = formBody(request.fields, request.fieldName.toUtf8(),
+                                     request.filePath.split('/').last().toUtf8(),
+                                     contentTypeFor(request.filePath).toUtf8(), *content);
+            headers.append({"Content-Type", form.contentType});
+            headers.append({QByteArray("MIME-Version"), QByteArray("1.0")});
+            payload = std::move(form.bytes);
         }
-        qCDebug(lcApi).noquote() << "DEBUG: upload" << endpoint << "->" << result.response->status;
-        std::optional<ApiReply> processed = processResponse(*result.response);
+        const std::optional<std::chrono::milliseconds> deadline =
+            request.timed ? std::optional<std::chrono::milliseconds>(m_deadline) : std::nullopt;
+        QCoro::Task<Exchange> sending =
+            request.transport == Transport::Get
+                ? exchange(m_nam->get(makeRequest(*target, headers)), deadline)
+                : sendPost(*target, std::move(headers), std::move(payload), deadline, request.delivery);
+        const Exchange result = co_await std::move(sending);
+        if (!result.response) {
+            qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "failed:" << result.failure;
+            co_return failure(request.prefix, result);
+        }
+        qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "->" << result.response->status;
+        std::optional<ApiReply> processed;
+        if (request.parsedAway) {
+            QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
+            processed = co_await std::move(processing);
+        } else {
+            processed = processResponse(*result.response);
+        }
         if (!processed)
-            co_return failure(uploadPrefix + undecodable, Failure::Network);
+            co_return failure(request.onUndecodable.text, request.onUndecodable.kind);
         co_return std::move(*processed);
     } catch (...) {
-        co_return failure(uploadPrefix + QStringLiteral("Unexpected failure"), Failure::Network);
+        co_return failure(request.prefix + QStringLiteral("Unexpected failure"), Failure::Network);
     }
 }

@@ -24,10 +24,9 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QNetworkRequest;
 
-// The single client of the back office. Every operation returns a reply map (a JSON
-// object with success, message and data) and never throws: transport and format
-// failures come back as {success: false, message: ...}. The *Reply forms give the same
-// map as an ApiReply, which also says how the exchange went.
+// The single client of the back office. Every operation returns an ApiReply (the reply map,
+// a JSON object with success, message and data, and how the exchange went) and never
+// throws: transport and format failures come back as {success: false, message: ...}.
 //
 // A POST that changes something on the server (the default) goes through OnceClient and
 // reaches the server at most once; reads sent as POST say MayRepeat and share Qt's
@@ -48,13 +47,6 @@ public:
     // Always carries the token. No time limit.
     QCoro::Task<ApiReply> multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                              QString filePath, QString fieldName = QStringLiteral("image"));
-
-    // The reply maps alone.
-    QCoro::Task<Json> get(QString url, bool withAuth = true);
-    QCoro::Task<Json> post(QString url, Json body, bool withAuth = true,
-                           Http::Delivery delivery = Http::Delivery::AtMostOnce);
-    QCoro::Task<Json> multipartPost(QString url, std::vector<std::pair<QString, QString>> fields,
-                                    QString filePath, QString fieldName = QStringLiteral("image"));
 
     // The support number named by the last maintenance reply that named one.
     static inline std::optional<QString> whatsappSupportNumber;
@@ -82,6 +74,10 @@ private:
     using HeaderList = Http::HeaderList;
     using Response = Http::Response;
     using Exchange = Http::Exchange;
+
+    // What sets a get, a post and an upload apart; send() is the one path they all take.
+    struct Request;
+    QCoro::Task<ApiReply> send(Request request);
 
     QCoro::Task<TokenRead> readToken(bool withAuth);
     // Nothing when the address cannot be parsed or is not http(s).

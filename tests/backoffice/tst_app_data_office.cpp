@@ -264,7 +264,7 @@ private slots:
     {
         QFETCH(QString, number);
         QFETCH(QString, finalStatus);
-        const Json reply = QCoro::waitFor(provider->submitRecharge(number, "DIA", 100));
+        const Json reply = QCoro::waitFor(provider->submitRecharge(number, "DIA", 100)).map();
         QCOMPARE(reply.value("success", false), true);
         const qint64 jobId = reply["data"]["jobId"].get<qint64>();
         const RechargeModel &top = provider->rechargeHistory().first();
@@ -306,7 +306,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("\x89PNG\r\n\x1a\nslip");
         file.close();
-        const Json reply = QCoro::waitFor(provider->submitFundRequest(500, "Bank Transfer", std::nullopt, receipt));
+        const Json reply = QCoro::waitFor(provider->submitFundRequest(500, "Bank Transfer", std::nullopt, receipt)).map();
         QCOMPARE(reply.value("success", false), true);
         QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
         const FundRequestModel request = provider->fundHistory().first();
@@ -321,7 +321,7 @@ private slots:
         QCOMPARE(kept.readAll(), QByteArray("\x89PNG\r\n\x1a\nslip"));
 
         // A pending request can be deleted, and goes from the list.
-        const Json deleted = QCoro::waitFor(provider->deleteFundRequest(request.id));
+        const Json deleted = QCoro::waitFor(provider->deleteFundRequest(request.id)).map();
         QCOMPARE(deleted.value("success", false), true);
         QVERIFY(std::none_of(provider->fundHistory().begin(), provider->fundHistory().end(),
                              [&](const FundRequestModel &f) { return f.id == request.id; }));

@@ -40,25 +40,26 @@ private slots:
         api.setTokenSource(&tokens);
         const QString base = bo.baseUrl() + "/api/index.php?endpoint=";
 
-        Json wrong = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "nope"}}, false));
+        Json wrong = QCoro::waitFor(api.postReply(base + "login", {{"username", "demo"}, {"password", "nope"}}, false)).map();
         QCOMPARE(wrong.value("success", true), false);
         QCOMPARE(text(wrong, "message"), QString("Invalid username or password"));
 
-        Json noToken = QCoro::waitFor(api.get(base + "get_profile"));
+        Json noToken = QCoro::waitFor(api.getReply(base + "get_profile")).map();
         QVERIFY(text(noToken, "message").contains("Unauthorized"));
 
-        Json login = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
+        Json login =
+            QCoro::waitFor(api.postReply(base + "login", {{"username", "demo"}, {"password", "s3cret pass"}}, false)).map();
         QCOMPARE(login.value("success", false), true);
         const Json &data = login["data"];
         QVERIFY(data["token"].is_string());
         QCOMPARE(data["user"]["username"], Json("demo"));
         tokens.token = QString::fromStdString(data["token"].get<std::string>());
 
-        Json profile = QCoro::waitFor(api.get(base + "get_profile"));
+        Json profile = QCoro::waitFor(api.getReply(base + "get_profile")).map();
         QCOMPARE(profile.value("success", false), true);
         QCOMPARE(profile["data"], data["user"]);
 
-        Json unknown = QCoro::waitFor(api.get(base + "no_such_thing"));
+        Json unknown = QCoro::waitFor(api.getReply(base + "no_such_thing")).map();
         QCOMPARE(text(unknown, "message"), QString("Unknown endpoint"));
     }
 
@@ -68,8 +69,9 @@ private slots:
         QVERIFY(bo.listen());
         AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Kez", "tvxk_0123456789abcdef0123456789abcdef01234567"});
         ApiService api;
-        Json reply = QCoro::waitFor(
-            api.post(bo.baseUrl() + "/api/index.php?endpoint=login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
+        Json reply = QCoro::waitFor(api.postReply(bo.baseUrl() + "/api/index.php?endpoint=login",
+                                                  {{"username", "demo"}, {"password", "s3cret pass"}}, false))
+                         .map();
         QCOMPARE(text(reply, "message"), QString("Invalid application credentials"));
         QCOMPARE(bo.server().requests().size(), 1);
     }
@@ -87,7 +89,7 @@ private slots:
         ApiService api;
         const QString probe = bo.baseUrl() + "/api/index.php?endpoint=banners";
 
-        Json open = QCoro::waitFor(api.get(probe, false));
+        Json open = QCoro::waitFor(api.getReply(probe, false)).map();
         QCOMPARE(open.value("success", false), true);
         QVERIFY(open["data"].is_array());
 
@@ -95,13 +97,13 @@ private slots:
         QVERIFY(flag.open(QIODevice::WriteOnly));
         flag.close();
         ApiService::whatsappSupportNumber.reset();
-        Json closed = QCoro::waitFor(api.get(probe, false));
+        Json closed = QCoro::waitFor(api.getReply(probe, false)).map();
         QCOMPARE(closed.value("success", true), false);
         QCOMPARE(text(closed, "message"), QString("System under maintenance"));
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
 
         QVERIFY(flag.remove());
-        QCOMPARE(QCoro::waitFor(api.get(probe, false)).value("success", false), true);
+        QCOMPARE(QCoro::waitFor(api.getReply(probe, false)).map().value("success", false), true);
     }
 
     // Fault lines that hold one endpoint in maintenance, or make its reply late by the time
@@ -148,7 +150,7 @@ private slots:
         QVERIFY(bo.listen());
         AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
         ApiService api;
-        Json reply = QCoro::waitFor(api.get(bo.baseUrl() + "/api/index.php?endpoint=check_update&platform=ios"));
+        Json reply = QCoro::waitFor(api.getReply(bo.baseUrl() + "/api/index.php?endpoint=check_update&platform=ios")).map();
         QCOMPARE(reply.value("success", false), true);
         QCOMPARE(reply["data"]["build_number"], Json(5419));
         QCOMPARE(reply["data"]["is_force"], Json(false));

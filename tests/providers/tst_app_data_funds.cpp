@@ -79,7 +79,7 @@ private slots:
         const QString receipt = writeReceipt(dir, "slip.JPG");
         auto provider = f.make();
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
-        const Json reply = QCoro::waitFor(provider->submitFundRequest(500, "Bank Transfer", std::nullopt, receipt));
+        const Json reply = QCoro::waitFor(provider->submitFundRequest(500, "Bank Transfer", std::nullopt, receipt)).map();
         QCOMPARE(reply, okReply(fund(12)));
         QCOMPARE(spy.count(), 2);
         QVERIFY(!provider->isLoading());
@@ -195,12 +195,12 @@ private slots:
         QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("fundHistory")).value_or(Json::array()).size(), size_t(3));
 
         f.reply("fund_request/delete", failReply("Only pending requests can be deleted"));
-        Json reply = QCoro::waitFor(provider->deleteFundRequest(7));
+        Json reply = QCoro::waitFor(provider->deleteFundRequest(7)).map();
         QCOMPARE(reply, failReply("Only pending requests can be deleted"));
         QCOMPARE(provider->fundHistory().size(), 3);
 
         f.reply("fund_request/delete", Json{{"success", true}, {"message", "Fund request deleted"}});
-        reply = QCoro::waitFor(provider->deleteFundRequest(7));
+        reply = QCoro::waitFor(provider->deleteFundRequest(7)).map();
         QCOMPARE(reply, (Json{{"success", true}, {"message", "Fund request deleted"}}));
         QCOMPARE(provider->fundHistory().size(), 1);
         QCOMPARE(provider->fundHistory().first().id, 8);

@@ -685,7 +685,7 @@ private slots:
 
         QTest::ignoreMessage(QtDebugMsg, "DEBUG: Starting High-Speed Tracking for Job #123");
         QTest::ignoreMessage(QtDebugMsg, "DEBUG: Tracking complete. Hub Status: success. Refreshing app.");
-        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500));
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500)).map();
         QCOMPARE(reply, okReply(Json{{"jobId", 123}}));
         QCOMPARE(spy.count(), 2);
         QCOMPARE(provider->isLoading(), false);
@@ -752,7 +752,7 @@ private slots:
         f.server.clearRequests();
         const QList<RechargeModel> before = provider->rechargeHistory();
 
-        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250));
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250)).map();
         QCOMPARE(reply, Json::parse(returned.isEmpty() ? body : returned));
         QCOMPARE(provider->isLoading(), historyFetch);
         if (processingRecord) {
@@ -809,11 +809,12 @@ private slots:
             nobody.close();
         }
 
-        const Json reply = call == "recharge"
-                               ? QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250))
-                               : QCoro::waitFor(provider->submitFundRequest(4321, "Cash", std::nullopt, std::nullopt));
-        QCOMPARE(reply, failReply(message.toUtf8().constData()));
+        const ApiReply reply = call == "recharge"
+                                   ? QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 250))
+                                   : QCoro::waitFor(provider->submitFundRequest(4321, "Cash", std::nullopt, std::nullopt));
+        QCOMPARE(reply.map(), failReply(message.toUtf8().constData()));
         const bool unknown = fault != "refused";
+        QCOMPARE(reply.mayHaveArrived(), unknown);
         QCOMPARE(f.count(endpoint), unknown ? 1 : 0);
         QTRY_COMPARE(f.count("history"), unknown ? 1 : 0);
         QTest::qWait(50);

@@ -172,7 +172,7 @@ private slots:
             tokens.token.reset();
         server.enqueue(ServerReply::json(Json::object()));
 
-        QCOMPARE(dump(QCoro::waitFor(api->get(url(query), withAuth))), QString("{}"));
+        QCOMPARE(dump(QCoro::waitFor(api->getReply(url(query), withAuth)).map()), QString("{}"));
 
         QCOMPARE(server.requests().size(), 1);
         const ServerRequest &got = server.requests().first();
@@ -208,7 +208,7 @@ private slots:
         body["global"] = 1;
         body["note"] = "Rs. 1,250.50 – ok";
 
-        const Json reply = QCoro::waitFor(api->post(url("endpoint=recharge"), body));
+        const Json reply = QCoro::waitFor(api->postReply(url("endpoint=recharge"), body)).map();
         QCOMPARE(dump(reply), QString(R"({"success":true})"));
 
         const ServerRequest &got = server.requests().value(0);
@@ -466,9 +466,10 @@ private slots:
         api->setDeadline(std::chrono::milliseconds(100));
         server.enqueue(ServerReply::json({{"success", true}}).withDelay(400));
 
-        const Json reply = QCoro::waitFor(api->multipartPost(
+        const ApiReply sent = QCoro::waitFor(api->multipartPostReply(
             url("endpoint=fund_request"), {{"amount", "500.0"}, {"method", "bank"}, {"bank_name", ""}}, path,
             fieldName));
+        const Json &reply = sent.map();
         QCOMPARE(dump(reply), QString(R"({"success":true})"));
 
         const ServerRequest &got = server.requests().value(0);
@@ -492,7 +493,7 @@ private slots:
 
     void uploadOfAMissingFile()
     {
-        const Json reply = QCoro::waitFor(api->multipartPost(url(), {}, files.filePath("absent.png")));
+        const Json reply = QCoro::waitFor(api->multipartPostReply(url(), {}, files.filePath("absent.png"))).map();
         QCOMPARE(dump(reply), dump(failureMap("Upload error: The file could not be read")));
         QVERIFY(server.requests().isEmpty());
     }
@@ -720,7 +721,7 @@ private slots:
         tls.setHandler([](const ServerRequest &) { return ServerReply::json({{"success", true}}); });
         const QString address = tls.baseUrl() + "/api/index.php?endpoint=get_profile";
 
-        QCOMPARE(dump(QCoro::waitFor(api->get(address))), dump(failureMap("Network error: TLS handshake failed")));
+        QCOMPARE(dump(QCoro::waitFor(api->getReply(address)).map()), dump(failureMap("Network error: TLS handshake failed")));
         // A change goes through the other transport, which trusts no more.
         const ApiReply refused = QCoro::waitFor(api->postReply(address, Json::object()));
         QCOMPARE(dump(refused.map()), dump(failureMap("Network error: TLS handshake failed")));
@@ -732,8 +733,8 @@ private slots:
         config.addCaCertificate(cert->certificate);
         QSslConfiguration::setDefaultConfiguration(config);
         ApiService trusting;
-        QCOMPARE(dump(QCoro::waitFor(trusting.get(address, false))), QString(R"({"success":true})"));
-        QCOMPARE(dump(QCoro::waitFor(trusting.post(address, Json::object(), false))), QString(R"({"success":true})"));
+        QCOMPARE(dump(QCoro::waitFor(trusting.getReply(address, false)).map()), QString(R"({"success":true})"));
+        QCOMPARE(dump(QCoro::waitFor(trusting.postReply(address, Json::object(), false)).map()), QString(R"({"success":true})"));
         QCOMPARE(tls.requests().size(), 2);
     }
 };

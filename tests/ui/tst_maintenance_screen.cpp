@@ -231,7 +231,7 @@ private slots:
         server.enqueue(ServerReply::text(
             R"({"success":false,"message":"System under maintenance","data":{"whatsapp_support":94771234567}})",
             "application/json", 403));
-        QCoro::waitFor(ApiService::instance().get(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
+        QCoro::waitFor(ApiService::instance().getReply(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
         QCOMPARE(MaintenanceScreenState::supportNumber(), QStringLiteral("94771234567"));
 
         auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());

@@ -369,9 +369,9 @@ private slots:
 
         const QString url = server.baseUrl() + "/api/index.php?endpoint=history";
         // Two maintenance replies that arrive together still leave one page.
-        auto first = ApiService::instance().get(url);
-        auto second = ApiService::instance().post(url, Json::object());
-        const Json reply = QCoro::waitFor(first);
+        auto first = ApiService::instance().getReply(url);
+        auto second = ApiService::instance().postReply(url, Json::object());
+        const Json reply = QCoro::waitFor(first).map();
         QCoro::waitFor(second);
         QCOMPARE(QString::fromStdString(reply.value("message", "")), QStringLiteral("Service Disabled"));
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});

@@ -309,12 +309,12 @@ QCoro::Task<void> DepositScreenState::runSubmit()
     m_submitting = true;
     emit busyChanged();
     const std::optional<QString> receipt = m_receiptPath;
-    const Json reply = co_await data->submitFundRequest(amount, method, bank, receipt);
+    const ApiReply reply = co_await data->submitFundRequest(amount, method, bank, receipt);
     if (!self)
         co_return;
     m_submitting = false;
     emit busyChanged();
-    if (FundsCommon::succeeded(reply)) {
+    if (reply.success()) {
         ToastHelper::showSuccess(QStringLiteral("Fund request submitted successfully!"));
         m_amountController.clear();
         m_receiptPath.reset();
@@ -342,12 +342,12 @@ QCoro::Task<void> DepositScreenState::runDelete(qint64 id)
     QPointer<AppDataProvider> data(appData());
     ++m_deletesInFlight;
     emit busyChanged();
-    const Json reply = co_await data->deleteFundRequest(id);
+    const ApiReply reply = co_await data->deleteFundRequest(id);
     if (!self)
         co_return;
     --m_deletesInFlight;
     emit busyChanged();
-    if (FundsCommon::succeeded(reply))
+    if (reply.success())
         ToastHelper::showSuccess(QStringLiteral("Deleted successfully"));
     else
         ToastHelper::showError(FundsCommon::messageOr(reply, QStringLiteral("Delete failed")));

@@ -511,14 +511,13 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         co_return;
     }
     const QString code = m_provider.code;
-    const Json replyMap = co_await data->submitRecharge(number, code, amount);
+    const ApiReply reply = co_await data->submitRecharge(number, code, amount);
     if (!self)
         co_return;
     m_isSubmitting = false;
     m_submitInFlight = false;
     emit changed();
 
-    const ApiReply reply(replyMap);
     if (reply.success()) {
         m_numberController.clear();
         m_amountController.clear();
