@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Tovix
 
-// The recharge form of one provider, pushed with {provider}. RechargeFormScreenState holds
+// The recharge form of one provider, pushed with {provider}. RechargeFormScreenState runs
 // the rules; this page draws them and reports the fields' text, caret and focus.
 Rectangle {
     id: page

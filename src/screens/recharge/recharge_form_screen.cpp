@@ -9,6 +9,7 @@
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/utility_balance_provider.h"
+#include "screens/recharge/recharge_rules.h"
 #include "services/api_reply.h"
 #include "utils/amount_text.h"
 #include "utils/detached_task.h"
@@ -26,15 +27,6 @@
 namespace {
 
 constexpr int globalSearchLength = 5;
-
-bool isBlocked(const QList<double> &blocked, double amount)
-{
-    for (double b : blocked) {
-        if (std::fabs(b - amount) < 0.01)
-            return true;
-    }
-    return false;
-}
 
 } // namespace
 
@@ -238,35 +230,13 @@ void RechargeFormScreenState::onNumberChanged()
     if (m_isFormatting)
         return;
     const int length = int(m_provider.matchLength);
-    const QStringList &prefixes = m_provider.detectionPrefixes;
     const QString typed = m_numberController.text().trimmed();
-    const QString number = NumberFormatter::formatForService(typed, length, prefixes);
+    const RechargeRules::NumberCheck check = RechargeRules::checkNumber(m_provider, typed);
+    const QString &number = check.number;
     if (number != typed) {
         m_isFormatting = true;
         m_numberController.setText(number);
         m_isFormatting = false;
-    }
-
-    QString lengthMessage;
-    if (!number.isEmpty() && number.size() < length)
-        lengthMessage = QStringLiteral("Too short (Need %1 digits)").arg(length);
-    else if (number.size() > length)
-        lengthMessage = QStringLiteral("Too long (Need %1 digits)").arg(length);
-
-    bool matches = false;
-    if (!prefixes.isEmpty() && !number.isEmpty()) {
-        if (prefixes.size() == 1 && prefixes.constFirst() == QLatin1String("0")) {
-            matches = number.startsWith(u'0');
-        } else {
-            // One national zero is ignored; the prefixes are compared as they are.
-            const QString rest = number.startsWith(u'0') && number.size() >= 2 ? number.mid(1) : number;
-            for (const QString &prefix : prefixes) {
-                if (rest.startsWith(prefix)) {
-                    matches = true;
-                    break;
-                }
-            }
-        }
     }
 
     if (number.size() >= globalSearchLength && appData())
@@ -294,8 +264,8 @@ void RechargeFormScreenState::onNumberChanged()
         emit focusAmountRequested();
     }
 
-    m_numberError = lengthMessage;
-    m_isPrefixValid = prefixes.isEmpty() ? true : matches;
+    m_numberError = check.failure ? check.failure->message : QString();
+    m_isPrefixValid = check.prefixValid;
     emit changed();
     emit dataChanged(); // the suggestions follow the number's length
 }
@@ -315,29 +285,10 @@ void RechargeFormScreenState::onUnfocusTimeout()
 
 void RechargeFormScreenState::onAmountChanged()
 {
-    const QString typed = m_amountController.text().trimmed();
-    QString message;
-    bool blocked = false;
-    if (!typed.isEmpty()) {
-        QString plain = typed;
-        plain.remove(u',');
-        const std::optional<double> amount = AmountText::read(plain);
-        if (!amount) {
-            message = QStringLiteral("Invalid Amount");
-        } else if (!m_provider.blockedValues.isEmpty() && isBlocked(m_provider.blockedValues, *amount)) {
-            message = QStringLiteral("Amount ") + AmountText::whole(*amount) + QStringLiteral(" is blocked permanently");
-            blocked = true;
-        } else {
-            if (m_provider.minimumAmount && *amount < *m_provider.minimumAmount)
-                message = QStringLiteral("Minimum amount is ") + m_provider.currency + u' '
-                    + AmountText::whole(*m_provider.minimumAmount);
-            if (m_provider.maximumAmount && *amount > *m_provider.maximumAmount)
-                message = QStringLiteral("Maximum amount is ") + m_provider.currency + u' '
-                    + AmountText::whole(*m_provider.maximumAmount);
-        }
-    }
-    m_amountError = message;
-    m_isAmountBlocked = blocked;
+    const RechargeRules::AmountCheck check =
+        RechargeRules::checkAmount(m_provider, m_amountController.text().trimmed());
+    m_amountError = check.failure ? check.failure->message : QString();
+    m_isAmountBlocked = check.blocked;
     emit changed();
 }
 
@@ -433,30 +384,17 @@ bool RechargeFormScreenState::handleBack()
 
 // ---- PROCEED ---------------------------------------------------------------------------------
 
+RechargeRules::SubmitCheck RechargeFormScreenState::submitCheck() const
+{
+    return RechargeRules::checkSubmit(m_provider, m_numberController.text().trimmed(),
+                                      m_amountController.text().trimmed(), m_isPrefixValid);
+}
+
 std::optional<QString> RechargeFormScreenState::submitProblem() const
 {
-    const QString number = m_numberController.text().trimmed();
-    const QString amountText = m_amountController.text().trimmed();
-    if (number.isEmpty())
-        return QStringLiteral("PLEASE ENTER NUMBER");
-    if (amountText.isEmpty())
-        return QStringLiteral("PLEASE ENTER AMOUNT");
-    // Read as typed: a thousands comma fails here although the live check ignores it.
-    const std::optional<double> amount = AmountText::read(amountText);
-    if (!amount || !(*amount > 0))
-        return QStringLiteral("INVALID AMOUNT");
-    if (!m_provider.detectionPrefixes.isEmpty() && !m_isPrefixValid)
-        return QStringLiteral("INVALID OPERATOR PREFIX");
-    if (number.size() != m_provider.matchLength)
-        return QStringLiteral("NUMBER LENGTH INCORRECT (Need %1 digits)").arg(m_provider.matchLength);
-    if (!m_provider.blockedValues.isEmpty() && isBlocked(m_provider.blockedValues, *amount))
-        return QStringLiteral("AMOUNT IS BLOCKED PERMANENTLY");
-    if (m_provider.minimumAmount && *amount < *m_provider.minimumAmount)
-        return QStringLiteral("MINIMUM AMOUNT REQUIRED IS ") + m_provider.currency + u' '
-            + AmountText::whole(*m_provider.minimumAmount);
-    if (m_provider.maximumAmount && *amount > *m_provider.maximumAmount)
-        return QStringLiteral("MAXIMUM AMOUNT ALLOWED IS ") + m_provider.currency + u' '
-            + AmountText::whole(*m_provider.maximumAmount);
+    const RechargeRules::SubmitCheck check = submitCheck();
+    if (check.failure)
+        return check.failure->message;
     return std::nullopt;
 }
 
@@ -475,13 +413,14 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
     // One confirmation and one request at a time, whatever the taps and keys.
     if (m_submitInFlight || m_isSubmitting)
         co_return;
-    if (const auto problem = submitProblem()) {
-        showTopToast(*problem);
+    const RechargeRules::SubmitCheck check = submitCheck();
+    if (check.failure) {
+        showTopToast(check.failure->message);
         co_return;
     }
     QPointer<RechargeFormScreenState> self(this);
-    const QString number = m_numberController.text().trimmed();
-    const double amount = *AmountText::read(m_amountController.text().trimmed());
+    const QString number = check.number;
+    const double amount = check.amount;
     m_submitInFlight = true;
     const QVariantMap dialogProperties{
         {"number", number},

@@ -11,14 +11,15 @@
 #include "models/service_provider.h"
 #include "utils/keyed_list_model.h"
 #include "widgets/text_field_controller.h"
+#include "screens/recharge/recharge_rules.h"
 #include "screens/recharge/top_toast_presenter.h"
 #include "utils/json.h"
 
 class QTimer;
 
-// The recharge form of one operator or biller: the number and amount rules checked while the
-// agent types, the suggestions from every agent's history, the package and balance buttons,
-// and PROCEED with its checks, confirmation, the one request and its outcome.
+// The recharge form of one operator or biller: the number and amount rules (RechargeRules)
+// checked while the agent types, the suggestions from every agent's history, the package and
+// balance buttons, and PROCEED with its checks, confirmation, the one request and its outcome.
 // RechargeFormScreen.qml draws it; the page is pushed with {provider: ServiceProvider}.
 class RechargeFormScreenState : public ScreenState {
     Q_OBJECT
@@ -141,6 +142,7 @@ private:
     void onNumberChanged();
     void onAmountChanged();
     void onUnfocusTimeout();
+    RechargeRules::SubmitCheck submitCheck() const;
     QCoro::Task<void> showSuccessDialog();
 
     ServiceProvider m_provider;
