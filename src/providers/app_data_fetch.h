@@ -245,6 +245,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     const quint64 session = m_session;
     if (rule.loading == Loading::Raised)
         setLoading(true);
+    const quint64 asked = ++m_askedCount;
     ApiReply reply = co_await send(std::move(rule.request));
     if (!self)
         co_return {};
@@ -299,8 +300,18 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
             nowHeld.emplace(std::nullopt);
         }
     };
+    // The field holds what a later request brought, or a change made here since this one was
+    // asked: this reply is older news (requests overtake each other on a slow server). A
+    // cached field is one whole value, so its name tells it; the others are left as they come.
+    const QString &field = rule.cacheName;
+    const bool stale = !field.isEmpty() && m_fieldAsOf.value(field) > asked;
+    const bool setsField = reading ? reading->error.isEmpty() : rule.refused.clears;
+    if (!stale && !field.isEmpty() && setsField && !(rule.agentData && session != m_session))
+        m_fieldAsOf.insert(field, asked);
     if (rule.agentData && session != m_session) {
         // Asked for the agent signed in before: nothing of it is kept.
+    } else if (stale) {
+        debugLine(QStringLiteral("DEBUG: a reply older than what is shown was dropped"));
     } else if (!reading) {
         noValue(rule.refused);
     } else if (!reading->error.isEmpty()) {

@@ -362,4 +362,7 @@ private:
     // The reading of the reply that reached the holder last: a reply read off the UI thread
     // is kept before any reply that came after it.
     std::shared_ptr<Completion<bool>> m_lastReading;
+    // Requests asked so far, and for each cached field the request (or local change) it is as of.
+    quint64 m_askedCount = 0;
+    QHash<QString, quint64> m_fieldAsOf;
 };

@@ -68,6 +68,8 @@ QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString pr
             if (ours) {
                 // Never cached: the next history fetch replaces it with the server's record.
                 m_rechargeHistory.prepend(processingRecord(*jobId, number, providerCode, amount));
+                // A history asked before this would drop the row again.
+                m_fieldAsOf.insert(QStringLiteral("rechargeHistory"), ++m_askedCount);
                 mark(Recharges);
                 trackJobStatus(*jobId);
             }

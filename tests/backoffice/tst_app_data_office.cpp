@@ -253,6 +253,45 @@ private slots:
         QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(3));
     }
 
+    // A reply that comes after the reply to a later request is older news: the list stays as
+    // the later one left it, and nothing is told of the old one.
+    void anOlderReplyOvertakenByANewerOneIsDropped()
+    {
+        ServerReply older = ServerReply::text(historyBody(5), "application/json");
+        older.delayMs = 800;
+        bo->server().enqueue(older);
+        bo->server().enqueue(ServerReply::text(historyBody(3), "application/json"));
+        QList<qsizetype> told;
+        connect(provider.get(), &AppDataProvider::rechargesChanged, this,
+                [&] { told << provider->rechargeHistory().size(); });
+        QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
+        QTest::qWait(100); // asked in this order
+        QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(QCoro::waitFor(std::move(second)).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 3);
+        QVERIFY(QCoro::waitFor(std::move(first)).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 3);
+        QCOMPARE(told, QList<qsizetype>{3});
+        QCoro::waitFor(Background::drain());
+        QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(3));
+    }
+
+    // A history asked before a recharge was sent does not take its processing row away.
+    void aHistoryAskedBeforeARechargeKeepsItsProcessingRow()
+    {
+        ServerReply older = ServerReply::text(historyBody(2), "application/json");
+        older.delayMs = 800;
+        bo->server().enqueue(older);
+        QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory({.silent = true});
+        QTest::qWait(100);
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100));
+        QCOMPARE(reply.value("success", false), true);
+        const qint64 jobId = reply["data"]["jobId"].get<qint64>();
+        QCOMPARE(provider->rechargeHistory().first().id, jobId);
+        QVERIFY(QCoro::waitFor(std::move(history)).ok());
+        QCOMPARE(provider->rechargeHistory().first().id, jobId);
+    }
+
     void rechargeIsProcessingAtOnceThenTrackedToItsFinalStatus_data()
     {
         QTest::addColumn<QString>("number");

@@ -262,7 +262,9 @@ void JourneyTest::opensTheDetailAndPrints()
 {
     // The row on top may still change for a moment (a history reply asked for before the
     // payment): it is tapped once it shows the paid number, and the detail is read once drawn.
-    QVERIFY(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }));
+    QVERIFY(waitUntil([&] {
+        return m_app->showsText("0712345678", "recentRow0") && m_app->showsText("SUCCESS", "recentRow0");
+    }));
     QVERIFY(m_app->tap("recentRow0"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeDetailDialog"; }));
     QVERIFY2(waitUntil([&] { return m_app->showsText("0712345678", "internalView"); }),
@@ -270,7 +272,8 @@ void JourneyTest::opensTheDetailAndPrints()
     picture("04-detail");
     QVERIFY(m_app->tap("customerButton"));
     QVERIFY(waitUntil([&] { return m_app->shown("customerView"); }));
-    QVERIFY2(m_app->textOf("statusText").toUpper().contains("SUCCESS"), qPrintable(m_app->textOf("statusText")));
+    QVERIFY2(waitUntil([&] { return m_app->textOf("statusText").toUpper().contains("SUCCESS"); }),
+             qPrintable(m_app->textOf("statusText")));
     QVERIFY(m_app->tap("printButton"));
 
     // One job: the printer's reset, then raster rows.
