@@ -2,7 +2,6 @@
 // the earnings page (pills, the two days through the picker, the total, the rows, the empty
 // list), the commission scheme (chips, logos, the empty chip) and the statement (cards, the
 // empty list).
-#include <QBuffer>
 #include <QPainter>
 #include <QtTest>
 #include <QCoro/QCoroTask>
@@ -13,6 +12,7 @@
 #include "screens/earnings/earnings_screen.h"
 #include "screens/earnings/statement_screen.h"
 #include "screens/shell_holders.h"
+#include "support/png_bytes.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -34,11 +34,7 @@ QByteArray badge(QColor colour, const QString &initials)
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignCenter, initials);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 Json earning(int id, const char *phone, double amount, const char *provider, double profit, const char *at)
