@@ -225,6 +225,14 @@ public:
                 out.append(line);
         return out;
     }
+    // How many of the endpoint's request lines hold the text ("POST ", "-> 200", "action=delete").
+    int requestsHolding(const QByteArray &endpoint, const QByteArray &holding) const
+    {
+        int n = 0;
+        for (const QByteArray &line : requestsTo(endpoint))
+            n += line.contains(holding);
+        return n;
+    }
 
 private:
     QString m_folder;
