@@ -5,15 +5,8 @@
 #include "backoffice.h"
 #include "config/app_config.h"
 #include "services/api_service.h"
+#include "support/json_text.h"
 #include "support/scripted_tokens.h"
-
-namespace {
-QString text(const Json &reply, const char *key)
-{
-    const auto it = reply.find(key);
-    return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-} // namespace
 
 // The local back office as the app meets it: through ApiService over loopback.
 class TestBackOffice : public QObject {
@@ -42,10 +35,10 @@ private slots:
 
         Json wrong = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "nope"}}, false));
         QCOMPARE(wrong.value("success", true), false);
-        QCOMPARE(text(wrong, "message"), QString("Invalid username or password"));
+        QCOMPARE(stringAt(wrong, "message"), QString("Invalid username or password"));
 
         Json noToken = QCoro::waitFor(api.get(base + "get_profile"));
-        QVERIFY(text(noToken, "message").contains("Unauthorized"));
+        QVERIFY(stringAt(noToken, "message").contains("Unauthorized"));
 
         Json login = QCoro::waitFor(api.post(base + "login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
         QCOMPARE(login.value("success", false), true);
@@ -59,7 +52,7 @@ private slots:
         QCOMPARE(profile["data"], data["user"]);
 
         Json unknown = QCoro::waitFor(api.get(base + "no_such_thing"));
-        QCOMPARE(text(unknown, "message"), QString("Unknown endpoint"));
+        QCOMPARE(stringAt(unknown, "message"), QString("Unknown endpoint"));
     }
 
     void refusesWrongClientCredentials()
@@ -70,7 +63,7 @@ private slots:
         ApiService api;
         Json reply = QCoro::waitFor(
             api.post(bo.baseUrl() + "/api/index.php?endpoint=login", {{"username", "demo"}, {"password", "s3cret pass"}}, false));
-        QCOMPARE(text(reply, "message"), QString("Invalid application credentials"));
+        QCOMPARE(stringAt(reply, "message"), QString("Invalid application credentials"));
         QCOMPARE(bo.server().requests().size(), 1);
     }
 
@@ -97,7 +90,7 @@ private slots:
         ApiService::whatsappSupportNumber.reset();
         Json closed = QCoro::waitFor(api.get(probe, false));
         QCOMPARE(closed.value("success", true), false);
-        QCOMPARE(text(closed, "message"), QString("System under maintenance"));
+        QCOMPARE(stringAt(closed, "message"), QString("System under maintenance"));
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
 
         QVERIFY(flag.remove());

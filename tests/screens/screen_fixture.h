@@ -111,12 +111,6 @@ struct ScreenFixture {
         return found;
     }
 
-    static QString text(const Json &object, const char *key)
-    {
-        const auto it = object.find(key);
-        return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    }
-
     // Waits until a dialog of that component is on top.
     static bool waitForDialog(const QString &component)
     {
