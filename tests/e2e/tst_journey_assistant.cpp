@@ -40,11 +40,8 @@ private:
 
 void AssistantJourneyTest::initTestCase()
 {
-    const QString failure = m_run.start();
+    const QString failure = m_run.startSignedIn(m_app);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    m_app = m_run.newApp();
-    QVERIFY2(m_app->start(), m_app->output().constData());
-    QVERIFY2(m_run.signIn(*m_app), qPrintable(m_app->toasts().join(" | ")));
 }
 
 void AssistantJourneyTest::cleanupTestCase()
@@ -54,9 +51,7 @@ void AssistantJourneyTest::cleanupTestCase()
 
 void AssistantJourneyTest::picture(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+    QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
 void AssistantJourneyTest::opensTheAssistantFromTheDrawer()
