@@ -22,6 +22,7 @@
 #include "services/connectivity_service.h"
 #include "services/storage_token_source.h"
 #include "support/fake_platform.h"
+#include "support/json_text.h"
 #include "support/storage_sandbox.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
