@@ -19,8 +19,9 @@
 #include <optional>
 
 #include "services/keychain_secure_store.h"
-#include "support/json_text.h"
 #include "utils/json.h"
+// By its place: the benchmarks include this harness without the tests' include folder.
+#include "../support/json_text.h"
 
 namespace E2e {
 
