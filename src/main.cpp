@@ -81,8 +81,8 @@ int main(int argc, char *argv[])
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
 #ifdef TOVIX_AUTOMATION
-    // Test builds only, and only when the suites name a socket: before the monitor starts,
-    // since it takes the suites' link reports.
+    // Built in unless configured with TOVIX_AUTOMATION=OFF, and listening only when the suites
+    // name a socket: before the monitor starts, since it takes the suites' link reports.
     const auto automation = AutomationServer::fromEnvironment();
 #endif
     // Started here, before the first screen; nothing waits for its first report.

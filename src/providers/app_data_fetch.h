@@ -110,7 +110,10 @@ struct Slot {
     // Whether the field holds this value already (null: never known); then it is not kept
     // again and nothing is told but the notification the rule asks for.
     std::function<bool(const Value &)> holds;
-    // Stores the value; true when the holder changed.
+    // Stores the value; true marks the slot's topic as changed. listOf and objectOf store
+    // whatever they are given and always answer true (an equal value never reaches them:
+    // `holds` catches it first); a slot of its own may answer false for a value it finds
+    // unchanged.
     std::function<bool(Value &&)> keep;
     std::function<void()> clear;
     // Writes the field to its cache entry (a list, an object, or no entry when it is empty).

@@ -284,7 +284,7 @@ private slots:
         bo->server().enqueue(older);
         QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory({.silent = true});
         QTest::qWait(100);
-        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100));
+        const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100)).map();
         QCOMPARE(reply.value("success", false), true);
         const qint64 jobId = reply["data"]["jobId"].get<qint64>();
         QCOMPARE(provider->rechargeHistory().first().id, jobId);

@@ -5,15 +5,8 @@
 #include "backoffice.h"
 #include "config/app_config.h"
 #include "services/api_service.h"
+#include "support/json_text.h"
 #include "support/scripted_tokens.h"
-
-namespace {
-QString text(const Json &reply, const char *key)
-{
-    const auto it = reply.find(key);
-    return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-} // namespace
 
 // The local back office as the app meets it: through ApiService over loopback.
 class TestBackOffice : public QObject {
@@ -42,10 +35,10 @@ private slots:
 
         Json wrong = QCoro::waitFor(api.postReply(base + "login", {{"username", "demo"}, {"password", "nope"}}, false)).map();
         QCOMPARE(wrong.value("success", true), false);
-        QCOMPARE(text(wrong, "message"), QString("Invalid username or password"));
+        QCOMPARE(stringAt(wrong, "message"), QString("Invalid username or password"));
 
         Json noToken = QCoro::waitFor(api.getReply(base + "get_profile")).map();
-        QVERIFY(text(noToken, "message").contains("Unauthorized"));
+        QVERIFY(stringAt(noToken, "message").contains("Unauthorized"));
 
         Json login =
             QCoro::waitFor(api.postReply(base + "login", {{"username", "demo"}, {"password", "s3cret pass"}}, false)).map();
@@ -60,7 +53,7 @@ private slots:
         QCOMPARE(profile["data"], data["user"]);
 
         Json unknown = QCoro::waitFor(api.getReply(base + "no_such_thing")).map();
-        QCOMPARE(text(unknown, "message"), QString("Unknown endpoint"));
+        QCOMPARE(stringAt(unknown, "message"), QString("Unknown endpoint"));
     }
 
     void refusesWrongClientCredentials()
@@ -72,7 +65,7 @@ private slots:
         Json reply = QCoro::waitFor(api.postReply(bo.baseUrl() + "/api/index.php?endpoint=login",
                                                   {{"username", "demo"}, {"password", "s3cret pass"}}, false))
                          .map();
-        QCOMPARE(text(reply, "message"), QString("Invalid application credentials"));
+        QCOMPARE(stringAt(reply, "message"), QString("Invalid application credentials"));
         QCOMPARE(bo.server().requests().size(), 1);
     }
 
@@ -99,7 +92,7 @@ private slots:
         ApiService::whatsappSupportNumber.reset();
         Json closed = QCoro::waitFor(api.getReply(probe, false)).map();
         QCOMPARE(closed.value("success", true), false);
-        QCOMPARE(text(closed, "message"), QString("System under maintenance"));
+        QCOMPARE(stringAt(closed, "message"), QString("System under maintenance"));
         QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
 
         QVERIFY(flag.remove());

@@ -20,6 +20,8 @@
 
 #include "services/keychain_secure_store.h"
 #include "utils/json.h"
+// By its place: the benchmarks include this harness without the tests' include folder.
+#include "../support/json_text.h"
 
 namespace E2e {
 
@@ -225,6 +227,14 @@ public:
                 out.append(line);
         return out;
     }
+    // How many of the endpoint's request lines hold the text ("POST ", "-> 200", "action=delete").
+    int requestsHolding(const QByteArray &endpoint, const QByteArray &holding) const
+    {
+        int n = 0;
+        for (const QByteArray &line : requestsTo(endpoint))
+            n += line.contains(holding);
+        return n;
+    }
 
 private:
     QString m_folder;
@@ -351,12 +361,12 @@ public:
     }
 
     Json state() { return call({{"cmd", "state"}}); }
-    QString route() { return text(state(), "route"); }
-    QString dialog() { return text(state(), "dialog"); }
+    QString route() { return stringAt(state(), "route"); }
+    QString dialog() { return stringAt(state(), "dialog"); }
     Json find(const QString &name) { return call({{"cmd", "find"}, {"name", name.toStdString()}}); }
     bool shown(const QString &name) { return find(name).value("visible", false); }
     bool enabled(const QString &name) { return find(name).value("enabled", false); }
-    QString textOf(const QString &name) { return text(find(name), "text"); }
+    QString textOf(const QString &name) { return stringAt(find(name), "text"); }
     // One tap at the item's centre; false, with the hook's reason in the log, when the hook
     // refused it (nothing there, or something drawn over the item).
     bool click(const QString &name) { return clickReply(name).value("ok", false); }
@@ -386,7 +396,7 @@ public:
         return list(call(request), "texts");
     }
     QStringList toasts() { return list(call({{"cmd", "toasts"}}), "toasts"); }
-    QString clipboard() { return text(call({{"cmd", "clipboard"}}), "text"); }
+    QString clipboard() { return stringAt(call({{"cmd", "clipboard"}}), "text"); }
     QStringList launched() { return list(call({{"cmd", "launched"}}), "launched"); }
     bool showsText(const QString &needle, const QString &under = {})
     {
@@ -479,7 +489,7 @@ private:
                     || (onScreen && !item.value("onScreen", false)))
                     continue;
                 const Json reply = call({{"cmd", "click"}, {"name", name.toStdString()}});
-                refusal = text(reply, "error");
+                refusal = stringAt(reply, "error");
                 // A tap the app never answered may still have landed: never a second one then.
                 unanswered = refusal == "no answer" || refusal == "not connected";
                 return reply.value("ok", false) || unanswered;
@@ -503,11 +513,6 @@ private:
         return tapped;
     }
 
-    static QString text(const Json &reply, const char *key)
-    {
-        const auto it = reply.find(key);
-        return it != reply.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-    }
     static QStringList list(const Json &reply, const char *key)
     {
         QStringList out;
@@ -613,7 +618,7 @@ public:
         app = newApp();
         if (!app->start())
             return "the app did not start:\n" + QString::fromUtf8(app->output());
-        return signIn(*app) ? QString() : QStringLiteral("the sample agent could not sign in");
+        return signIn(*app) ? QString() : "the sample agent could not sign in; toasts: " + app->toasts().join(" | ");
     }
 
     // A picture of the app's window as <name>.png in TOVIX_SCREENSHOT_DIR, when that is set.

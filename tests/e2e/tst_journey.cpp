@@ -59,14 +59,6 @@ private:
     {
         return QSettings(preferencesPath(), QSettings::IniFormat).value(key).toString();
     }
-    // Lines of the back office's request log for the endpoint that hold the text.
-    int requests(const QByteArray &endpoint, const QByteArray &holding) const
-    {
-        int n = 0;
-        for (const QByteArray &line : m_run.office->requestsTo(endpoint))
-            n += line.contains(holding);
-        return n;
-    }
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -378,16 +370,16 @@ void JourneyTest::fundRequestWithItsReceipt()
     QVERIFY(m_app->tap("receiptBox"));
     E2E_TRY_VERIFY(m_app->shown("receiptPreview"));
 
-    const qsizetype before = requests("fund_request", "-> 200");
+    const qsizetype before = m_run.office->requestsHolding("fund_request", "-> 200");
     QVERIFY(m_app->tap("submitRequestButton"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("FundRequestConfirmDialog"));
     QCOMPARE(m_app->textOf("confirmDepositAmount"), QString("2,500.00"));
     QCOMPARE(m_app->textOf("confirmBank"), QString("Bank of Ceylon"));
-    QCOMPARE(requests("fund_request", "-> 200"), before);
+    QCOMPARE(m_run.office->requestsHolding("fund_request", "-> 200"), before);
     picture("06-fund-confirm");
     QVERIFY(m_app->tap("confirmDepositButton"));
     E2E_TRY_VERIFY(m_app->toasted("Fund request submitted successfully!"));
-    QCOMPARE(requests("fund_request", "-> 200"), before + 1);
+    QCOMPARE(m_run.office->requestsHolding("fund_request", "-> 200"), before + 1);
     E2E_TRY_COMPARE(m_app->textOf("depositAmountField"), QString());
 
     E2E_TRY_VERIFY(m_app->shown("fundCard:317"));
@@ -409,7 +401,7 @@ void JourneyTest::pendingRequestIsDeleted()
     QVERIFY(m_app->tap("deleteYesButton"));
     E2E_TRY_VERIFY(m_app->toasted("Deleted successfully"));
     E2E_TRY_VERIFY(!m_app->shown("fundCard:317"));
-    QCOMPARE(requests("fund_request", "action=delete"), 1);
+    QCOMPARE(m_run.office->requestsHolding("fund_request", "action=delete"), 1);
     QVERIFY(m_run.office->requestsTo("fund_request").last().endsWith("-> 200"));
     m_run.checkNoCredentialsShown(*m_app);
 }
@@ -521,16 +513,16 @@ void JourneyTest::assistantAnswersAtOnceAndThroughAJob()
     QVERIFY(m_app->key("Return"));
     E2E_TRY_VERIFY(m_app->showsText("Your current balance is Rs. <b>", "chatList"));
     QCOMPARE(m_app->textOf("chatInput"), QString());
-    QCOMPARE(requests("ai_handler", "POST "), 1);
+    QCOMPARE(m_run.office->requestsHolding("ai_handler", "POST "), 1);
 
-    const int polls = requests("ai_handler", "GET ");
+    const int polls = m_run.office->requestsHolding("ai_handler", "GET ");
     QVERIFY(m_app->type("chatInput", "What is the status of my last recharge?"));
     QVERIFY(m_app->tap("chatSendButton"));
     E2E_TRY_VERIFY(m_app->showsText("Your last recharge of Rs. 150.00 to 0712345678", "chatList"));
     QVERIFY(m_app->showsText("<b>SUCCESS</b>", "chatList"));
-    QCOMPARE(requests("ai_handler", "POST "), 2);
+    QCOMPARE(m_run.office->requestsHolding("ai_handler", "POST "), 2);
     // Answered through the job's polls.
-    QVERIFY(requests("ai_handler", "GET ") > polls);
+    QVERIFY(m_run.office->requestsHolding("ai_handler", "GET ") > polls);
     E2E_TRY_VERIFY(!m_app->shown("typingLine"));
     picture("10-assistant");
 }
@@ -547,7 +539,7 @@ void JourneyTest::profileUsernameAndUpdateCheck()
     QVERIFY(m_app->tap("usernameSaveButton"));
     E2E_TRY_VERIFY(!m_app->shown("usernameDialog"));
     E2E_TRY_VERIFY(m_app->showsText("demo.lk", "usernameRow"));
-    QCOMPARE(requests("update_profile", "-> 200"), 1);
+    QCOMPARE(m_run.office->requestsHolding("update_profile", "-> 200"), 1);
 
     const qsizetype checks = m_run.office->requestsTo("check_update").size();
     QVERIFY(m_app->press("checkForUpdateRow"));

@@ -33,14 +33,6 @@ private:
     {
         return m_app->press(name);
     }
-    // Lines of the back office's request log for the endpoint that hold the text.
-    int requests(const QByteArray &endpoint, const QByteArray &holding) const
-    {
-        int n = 0;
-        for (const QByteArray &line : m_run.office->requestsTo(endpoint))
-            n += line.contains(holding);
-        return n;
-    }
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -48,11 +40,8 @@ private:
 
 void AssistantJourneyTest::initTestCase()
 {
-    const QString failure = m_run.start();
+    const QString failure = m_run.startSignedIn(m_app);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    m_app = m_run.newApp();
-    QVERIFY2(m_app->start(), m_app->output().constData());
-    QVERIFY2(m_run.signIn(*m_app), qPrintable(m_app->toasts().join(" | ")));
 }
 
 void AssistantJourneyTest::cleanupTestCase()
@@ -62,9 +51,7 @@ void AssistantJourneyTest::cleanupTestCase()
 
 void AssistantJourneyTest::picture(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+    QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
 void AssistantJourneyTest::opensTheAssistantFromTheDrawer()
@@ -88,14 +75,14 @@ void AssistantJourneyTest::asksTheAssistant()
     QVERIFY(m_app->type("chatInput", "   "));
     QVERIFY(m_app->tap("chatSendButton"));
     QTest::qWait(300);
-    QCOMPARE(requests("ai_handler", "POST "), 0);
+    QCOMPARE(m_run.office->requestsHolding("ai_handler", "POST "), 0);
 
     QVERIFY(m_app->type("chatInput", "What is my balance?"));
     QVERIFY(m_app->key("Return"));
     E2E_TRY_VERIFY(m_app->showsText("Your current balance is Rs. <b>", "chatList"));
     QCOMPARE(m_app->textOf("chatInput"), QString());
     QVERIFY(m_app->showsText("What is my balance?", "chatList"));
-    QCOMPARE(requests("ai_handler", "POST "), 1);
+    QCOMPARE(m_run.office->requestsHolding("ai_handler", "POST "), 1);
     E2E_TRY_VERIFY(!m_app->shown("typingLine"));
     picture("assistant");
 }
@@ -109,7 +96,7 @@ void AssistantJourneyTest::clearsTheConversation()
     E2E_TRY_VERIFY(m_app->shown("chatNotice"));
     QVERIFY(m_app->showsText("Chat history cleared", "chatNotice"));
     E2E_TRY_VERIFY(!m_app->showsText("Ayubowan!", "chatList"));
-    QCOMPARE(requests("ai_handler", "action=clear"), 1);
+    QCOMPARE(m_run.office->requestsHolding("ai_handler", "action=clear"), 1);
 }
 
 void AssistantJourneyTest::opensTheProfile()

@@ -31,11 +31,8 @@ private:
 
 void ComplaintsJourneyTest::initTestCase()
 {
-    const QString failure = m_run.start();
+    const QString failure = m_run.startSignedIn(m_app);
     QVERIFY2(failure.isEmpty(), qPrintable(failure));
-    m_app = m_run.newApp();
-    QVERIFY2(m_app->start(), m_app->output().constData());
-    QVERIFY(m_run.signIn(*m_app));
 }
 
 void ComplaintsJourneyTest::cleanupTestCase()

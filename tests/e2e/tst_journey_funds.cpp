@@ -40,9 +40,7 @@ void FundsJourneyTest::cleanupTestCase()
 
 void FundsJourneyTest::picture(const QString &name)
 {
-    const QString dir = qEnvironmentVariable("TOVIX_SCREENSHOT_DIR");
-    if (!dir.isEmpty())
-        QVERIFY(m_app->grab(QDir(dir).absoluteFilePath("e2e-" + name + ".png")));
+    QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
 void FundsJourneyTest::autoFundCodeTheOfficeCannotMake()

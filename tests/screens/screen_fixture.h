@@ -22,6 +22,7 @@
 #include "services/connectivity_service.h"
 #include "services/storage_token_source.h"
 #include "support/fake_platform.h"
+#include "support/json_text.h"
 #include "support/storage_sandbox.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -109,12 +110,6 @@ struct ScreenFixture {
                 found << r;
         }
         return found;
-    }
-
-    static QString text(const Json &object, const char *key)
-    {
-        const auto it = object.find(key);
-        return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
     }
 
     // Waits until a dialog of that component is on top.

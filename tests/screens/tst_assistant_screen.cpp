@@ -132,7 +132,7 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     // Answers the dialog on top once it is of that component.
     bool answerTop(const QString &component, const QVariant &answer)
     {
-        if (!QTest::qWaitFor([&] { return host().topComponent() == component; }, 5000))
+        if (!waitForDialog(component))
             return false;
         host().answer(host().topDialogId(), answer);
         return true;

@@ -101,7 +101,7 @@ private slots:
         QTRY_COMPARE(f.requestsTo("earnings").size(), 1);
         QVERIFY(loadingSeen);
         const Json first = bodies("earnings").first();
-        QCOMPARE(ScreenFixture::text(first, "period"), QStringLiteral("month"));
+        QCOMPARE(stringAt(first, "period"), QStringLiteral("month"));
         QVERIFY(first.at("from_date").is_null() && first.at("to_date").is_null());
         QTRY_VERIFY(!appData->isLoading());
 
@@ -120,7 +120,7 @@ private slots:
         QTRY_COMPARE(f.requestsTo("earnings").size(), 2);
         const Json body = bodies("earnings").last();
         const auto sent = [&](const char *key, const QString &expected) {
-            return expected.isEmpty() ? body.at(key).is_null() : ScreenFixture::text(body, key) == expected;
+            return expected.isEmpty() ? body.at(key).is_null() : stringAt(body, key) == expected;
         };
         QVERIFY2(sent("period", period), body.dump().c_str());
         QVERIFY2(sent("from_date", sentFrom), body.dump().c_str());

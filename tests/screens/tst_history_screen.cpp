@@ -41,7 +41,7 @@ class TestHistoryScreen : public QObject, public PageHolders {
         QList<Json> out;
         for (const ServerRequest &r : f.requestsTo("history")) {
             const Json body = r.json();
-            if (ScreenFixture::text(body, "type") == QLatin1String(type))
+            if (stringAt(body, "type") == QLatin1String(type))
                 out << body;
         }
         return out;
@@ -226,12 +226,12 @@ private slots:
             QCOMPARE(sent.size(), 1);
             const Json &body = sent.first();
             const auto date = [&](const char *key, const QString &expected) {
-                return expected.isEmpty() ? body.at(key).is_null() : ScreenFixture::text(body, key) == expected;
+                return expected.isEmpty() ? body.at(key).is_null() : stringAt(body, key) == expected;
             };
             QVERIFY2(date("from_date", from), body.dump().c_str());
             QVERIFY2(date("to_date", to), body.dump().c_str());
             QVERIFY2(body.at("search").is_string(), body.dump().c_str());
-            QCOMPARE(ScreenFixture::text(body, "search"), sentSearch);
+            QCOMPARE(stringAt(body, "search"), sentSearch);
         }
         QCOMPARE(history->fromDateText(), from.isEmpty() ? QString() : QDate::fromString(from, Qt::ISODate).toString("dd MMM yyyy"));
     }

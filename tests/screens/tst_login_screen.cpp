@@ -80,8 +80,8 @@ private slots:
         const auto sent = f.requestsTo("login");
         QCOMPARE(sent.size(), sentUsername.isEmpty() ? 0 : 1);
         if (!sent.isEmpty()) {
-            QCOMPARE(ScreenFixture::text(sent.first().json(), "username"), sentUsername);
-            QCOMPARE(ScreenFixture::text(sent.first().json(), "password"), password);
+            QCOMPARE(stringAt(sent.first().json(), "username"), sentUsername);
+            QCOMPARE(stringAt(sent.first().json(), "password"), password);
         }
         QCOMPARE(f.toasts, toast.isEmpty() ? QStringList() : QStringList{toast});
         QCOMPARE(f.routes(), home ? QStringList{"/home"} : QStringList{"/login"});
@@ -190,7 +190,7 @@ private slots:
         const auto requests = f.requestsTo("request_otp");
         QCOMPARE(requests.size(), sent.isEmpty() ? 0 : 1);
         if (!requests.isEmpty()) {
-            QCOMPARE(ScreenFixture::text(requests.first().json(), "phone"), sent);
+            QCOMPARE(stringAt(requests.first().json(), "phone"), sent);
             QVERIFY(!requests.first().hasHeader("Authorization"));
         }
         QFETCH(QString, toast);

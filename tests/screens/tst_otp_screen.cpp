@@ -139,7 +139,7 @@ private slots:
         QCoro::waitFor(page.state.handleResend());
         const auto sent = f.requestsTo("request_otp");
         QCOMPARE(sent.size(), 1);
-        QCOMPARE(ScreenFixture::text(sent.first().json(), "phone"), QString("94771234567"));
+        QCOMPARE(stringAt(sent.first().json(), "phone"), QString("94771234567"));
         QCOMPARE(f.toasts, QStringList{"OTP sent successfully to your registered mobile number"});
         QCOMPARE(page.state.resendSeconds(), 60);
         QVERIFY(!page.state.canResend());

@@ -255,7 +255,7 @@ private slots:
         form->numberController()->setText("07712");
         form->numberController()->setText("077123");
         QTRY_COMPARE(globalSearches().size(), 2);
-        QCOMPARE(f.text(globalSearches().last().json(), "search"), QString("077123"));
+        QCOMPARE(stringAt(globalSearches().last().json(), "search"), QString("077123"));
         QCOMPARE(globalSearches().last().json().value("global", 0), 1);
         QVERIFY(form->isUnfocusTimerActive());
     }

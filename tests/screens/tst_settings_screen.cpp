@@ -24,6 +24,7 @@
 #include "screens/settings/app_settings_screen.h"
 #include "support/fake_discovery.h"
 #include "support/fake_printing.h"
+#include "support/json_text.h"
 #include "support/memory_secure_store.h"
 
 Q_DECLARE_METATYPE(InterfaceList)
@@ -323,8 +324,8 @@ private slots:
         const QList<ServerRequest> logins = requestsTo("login");
         QCOMPARE(logins.size(), 2);
         const Json body = Json::parse(logins.last().body.toStdString(), nullptr, false);
-        QCOMPARE(text(body, "username"), agentUser);
-        QCOMPARE(text(body, "password"), agentPassword);
+        QCOMPARE(stringAt(body, "username"), agentUser);
+        QCOMPARE(stringAt(body, "password"), agentPassword);
         QVERIFY(state->isBiometricEnabled());
         QVERIFY(QCoro::waitFor(StorageService::isBiometricEnabled()));
         const SavedCredentials saved = QCoro::waitFor(StorageService::getSavedCredentials());

@@ -10,6 +10,7 @@
 #include "services/endpoints.h"
 #include "services/navigator.h"
 #include "support/client_check.h"
+#include "support/json_text.h"
 #include "support/scripted_tokens.h"
 #include "support/test_certificate.h"
 #include "support/test_server.h"
@@ -25,11 +26,6 @@ public:
     QStringList routes;
     void pushNamedAndRemoveAll(const QString &route) override { routes.append(route); }
 };
-
-QString dump(const Json &j)
-{
-    return QString::fromStdString(j.dump());
-}
 
 Json failureMap(const QString &message)
 {

@@ -1,6 +1,5 @@
 // The shared picture cache against a loopback picture host, and the icon pre-caching of the
 // app data holder on top of it.
-#include <QBuffer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -8,20 +7,10 @@
 
 #include "../providers/app_data_fixture.h"
 #include "services/network_image_cache.h"
+#include "support/png_bytes.h"
 #include "support/test_server.h"
 
 namespace {
-QByteArray png(int width, int height)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // A picture host that sends no freshness headers at all.
 struct PictureHost {
     TestServer server;
@@ -29,12 +18,12 @@ struct PictureHost {
     {
         server.setHandler([](const ServerRequest &r) {
             if (r.path() == "/slow.png")
-                return ServerReply::text(png(10, 10), "image/png").withDelay(2000);
+                return ServerReply::text(pngBytes({10, 10}, Qt::red), "image/png").withDelay(2000);
             if (r.path() == "/broken.png")
                 return ServerReply::text("not a picture", "image/png");
             if (r.path() == "/missing.png")
                 return ServerReply::text("gone", "text/plain", 404);
-            return ServerReply::text(png(300, 200), "image/png");
+            return ServerReply::text(pngBytes({300, 200}, Qt::red), "image/png");
         });
         if (!server.listen())
             qFatal("picture host cannot listen");

@@ -17,3 +17,10 @@ inline QString dump(const Json &value)
 {
     return QString::fromStdString(value.dump());
 }
+
+// The string under `key`; empty when there is none or it is no string.
+inline QString stringAt(const Json &object, const char *key)
+{
+    const auto it = object.find(key);
+    return it != object.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
+}

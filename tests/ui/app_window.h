@@ -76,6 +76,19 @@ struct AppWindow {
         return findIn(window()->contentItem(), QString::fromLatin1(objectName));
     }
 
+    // The same among the items shown.
+    QQuickItem *shown(const char *objectName) const
+    {
+        return visibleIn(window()->contentItem(), QString::fromLatin1(objectName));
+    }
+
+    // A tap at the item's centre.
+    void tap(QQuickItem *item) const
+    {
+        QVERIFY(item);
+        QTest::mouseClick(window(), Qt::LeftButton, {}, centreOf(item));
+    }
+
     // Lets layouts settle: positioners place their items when the next frame is prepared.
     static bool waitForFrame(QQuickWindow *window)
     {

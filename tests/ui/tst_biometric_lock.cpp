@@ -3,32 +3,11 @@
 
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
-#include "app/sign_in_view.h"
 #include "app/tovix_app.h"
 #include "support/fake_platform.h"
 #include "component_window.h"
+#include "fake_sign_in.h"
 #include "widgets/biometric_lock_wrapper.h"
-
-namespace {
-class FakeSignIn : public SignInView {
-public:
-    bool signedIn = false;
-    int logouts = 0;
-    bool isAuthenticated() const override { return signedIn; }
-    void signIn()
-    {
-        signedIn = true;
-        emit changed();
-    }
-    QCoro::Task<void> logout() override
-    {
-        ++logouts;
-        signedIn = false;
-        emit changed();
-        co_return;
-    }
-};
-} // namespace
 
 // The lock's start, drawing and lifecycle rules with a scripted local authentication.
 class TestBiometricLock : public QObject {

@@ -1,6 +1,5 @@
 // The complaint list and the complaint chat drawn in a window over a scripted loopback back
 // office: what each row and bubble shows, taps, the attachment sheet, and the pictures.
-#include <QBuffer>
 #include <QPainter>
 #include <QStyleHints>
 #include <QtTest>
@@ -15,6 +14,7 @@
 #include "screens/complaints/complaint_texts.h"
 #include "screens/shell_holders.h"
 #include "screenshots.h"
+#include "support/png_bytes.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -58,10 +58,7 @@ QByteArray photo()
     p.setBrush(QColor("#ffca28"));
     p.drawEllipse(QPointF(300, 80), 44, 44);
     p.end();
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return buffer.data();
+    return pngBytes(image);
 }
 
 QPoint centreOf(QQuickItem *item)

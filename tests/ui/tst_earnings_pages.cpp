@@ -2,7 +2,6 @@
 // the earnings page (pills, the two days through the picker, the total, the rows, the empty
 // list), the commission scheme (chips, logos, the empty chip) and the statement (cards, the
 // empty list).
-#include <QBuffer>
 #include <QPainter>
 #include <QtTest>
 #include <QCoro/QCoroTask>
@@ -13,6 +12,7 @@
 #include "screens/earnings/earnings_screen.h"
 #include "screens/earnings/statement_screen.h"
 #include "screens/shell_holders.h"
+#include "support/png_bytes.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -34,11 +34,7 @@ QByteArray badge(QColor colour, const QString &initials)
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignCenter, initials);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 Json earning(int id, const char *phone, double amount, const char *provider, double profit, const char *at)
@@ -110,33 +106,25 @@ class TestEarningsPages : public QObject, public ShellHolders {
         if (nav()->routeNames() != QStringList{"/home"})
             nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = find(marker)) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return (item = app->find(marker)) != nullptr; }, 5000))
             return nullptr;
         appData->setTabIndex(page);
         AppWindow::waitForFrame(app->window());
         return findIn(app->window()->contentItem(), "shellPage" + QString::number(page));
     }
 
-    void tap(QQuickItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
-    }
-
-    QQuickItem *find(const char *name) const { return findIn(app->window()->contentItem(), QString::fromLatin1(name)); }
-
     void shoot(const QString &name) { Screenshots::saveInBothThemes(app->window(), theme.get(), name); }
 
     // Picks the first of this month through the picker in a box.
     void pickFirstOfMonth(const char *box)
     {
-        tap(find(box));
+        app->tap(app->find(box));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("DatePickerDialog"));
         QQuickItem *first = nullptr;
-        QTRY_VERIFY((first = find("datePickerDay1")) != nullptr);
+        QTRY_VERIFY((first = app->find("datePickerDay1")) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
-        tap(first);
-        tap(find("datePickerOk"));
+        app->tap(first);
+        app->tap(app->find("datePickerOk"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
     }
 
@@ -208,7 +196,7 @@ private slots:
         QCOMPARE(findIn(page, "earningsPill1")->property("color").value<QColor>(), QColor("#FF6B35"));
         shoot("earnings-month");
 
-        tap(findIn(page, "earningsPill2"));
+        app->tap(findIn(page, "earningsPill2"));
         QTRY_COMPARE(earningsBodies.size(), 2);
         QCOMPARE(earningsBodies.last().value("period", std::string()), std::string("lifetime"));
 
@@ -220,7 +208,7 @@ private slots:
         QCOMPARE(findIn(page, "earningsFromText")->property("text").toString(), firstDay);
         QCOMPARE(findIn(page, "earningsToText")->property("text").toString(), firstDay);
         QCOMPARE(earningsBodies.size(), 2);
-        tap(findIn(page, "earningsSearchButton"));
+        app->tap(findIn(page, "earningsSearchButton"));
         QTRY_COMPARE(earningsBodies.size(), 3);
         const Json range = earningsBodies.last();
         QVERIFY2(range.at("period").is_null(), range.dump().c_str());
@@ -231,7 +219,7 @@ private slots:
 
         // A slow reply: the total's spinner, the rows kept.
         earningsDelayMs = 1500;
-        tap(findIn(page, "earningsPill0"));
+        app->tap(findIn(page, "earningsPill0"));
         QTRY_VERIFY(findIn(page, "earningsTotalSpinner")->isVisible());
         QVERIFY(findIn(page, "earningsRow0")->isVisible());
         QCOMPARE(findIn(page, "earningsFromText")->property("text").toString(), QStringLiteral("Select Date"));
@@ -259,14 +247,14 @@ private slots:
         QTest::qWait(300);
         shoot("commission-all");
 
-        tap(findIn(page, "commissionChip_DTH"));
+        app->tap(findIn(page, "commissionChip_DTH"));
         QTRY_VERIFY(!findIn(page, "commissionCard2"));
         QVERIFY(textsUnder(findIn(page, "commissionCard0")).contains("Dialog TV"));
         QVERIFY(textsUnder(findIn(page, "commissionCard1")).contains("SATELLITE TV"));
         QTest::qWait(300);
         shoot("commission-dth");
 
-        tap(findIn(page, "commissionChip_POSTPAID"));
+        app->tap(findIn(page, "commissionChip_POSTPAID"));
         QTRY_VERIFY(findIn(page, "commissionEmpty")->isVisible());
         QCOMPARE(findIn(page, "commissionEmptyText")->property("text").toString(), QStringLiteral("No scheme data found for POSTPAID"));
         QCOMPARE(fx->count("commissions"), fetched);

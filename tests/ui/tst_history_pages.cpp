@@ -67,14 +67,6 @@ class TestHistoryPages : public QObject, public ShellHolders {
         return page;
     }
 
-    void tap(QQuickItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
-    }
-
-    QQuickItem *find(const char *name) const { return findIn(app->window()->contentItem(), QString::fromLatin1(name)); }
-
     void shoot(const QString &name) { Screenshots::saveInBothThemes(app->window(), theme.get(), name); }
 
 private slots:
@@ -128,7 +120,7 @@ private slots:
         QTest::qWait(300);
         shoot("history-recharges");
 
-        tap(findIn(page, "historyTab1"));
+        app->tap(findIn(page, "historyTab1"));
         QTRY_COMPARE(findIn(page, "historyTabs")->property("currentIndex").toInt(), 1);
         QTRY_VERIFY(findIn(page, "historyFundRow2"));
         const QStringList approved = textsUnder(findIn(page, "historyFundRow1"));
@@ -157,13 +149,13 @@ private slots:
     {
         QQuickItem *page = openHistory();
         QVERIFY(page);
-        tap(findIn(page, "historyFromDateBox"));
+        app->tap(findIn(page, "historyFromDateBox"));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("DatePickerDialog"));
         QQuickItem *first = nullptr;
-        QTRY_VERIFY((first = find("datePickerDay1")) != nullptr);
+        QTRY_VERIFY((first = app->find("datePickerDay1")) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
-        tap(first);
-        QTRY_VERIFY(find("datePickerHeader")->property("text").toString().endsWith(" 1"));
+        app->tap(first);
+        QTRY_VERIFY(app->find("datePickerHeader")->property("text").toString().endsWith(" 1"));
         QTest::qWait(200);
         shoot("history-date-picker");
         // The chosen day's circle is the accent whatever the theme.
@@ -171,39 +163,39 @@ private slots:
         Theme::instance()->setDark(true);
         QTest::qWait(300);
         const QImage dark = app->window()->grabWindow();
-        const QPointF centre = find("datePickerDay1")->mapToScene(QPointF(find("datePickerDay1")->width() / 2 - 9, find("datePickerDay1")->height() / 2));
+        const QPointF centre = app->find("datePickerDay1")->mapToScene(QPointF(app->find("datePickerDay1")->width() / 2 - 9, app->find("datePickerDay1")->height() / 2));
         QCOMPARE(dark.pixelColor(centre.toPoint()).rgb(), QColor("#FF6B35").rgb());
         QCoro::waitFor(theme->toggleTheme());
         Theme::instance()->setDark(false);
 
         // The month's title opens the years of the range; a year shows that year's month.
-        tap(find("datePickerTitle"));
+        app->tap(app->find("datePickerTitle"));
         QQuickItem *year = nullptr;
-        QTRY_VERIFY((year = find("datePickerYear2025")) != nullptr);
+        QTRY_VERIFY((year = app->find("datePickerYear2025")) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
         shoot("history-date-picker-years");
-        tap(year);
-        QTRY_VERIFY(find("datePickerDay1") && find("datePickerDay1")->isVisible());
-        QVERIFY(textsUnder(find("datePickerTitle")).join(' ').endsWith("2025"));
+        app->tap(year);
+        QTRY_VERIFY(app->find("datePickerDay1") && app->find("datePickerDay1")->isVisible());
+        QVERIFY(textsUnder(app->find("datePickerTitle")).join(' ').endsWith("2025"));
         // Back to this month: the chosen day is still the first.
-        tap(find("datePickerTitle"));
+        app->tap(app->find("datePickerTitle"));
         QQuickItem *thisYear = nullptr;
         const QString thisYearName = "datePickerYear" + QString::number(QDate::currentDate().year());
-        QTRY_VERIFY((thisYear = find(qPrintable(thisYearName))) != nullptr);
+        QTRY_VERIFY((thisYear = app->find(qPrintable(thisYearName))) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
-        tap(thisYear);
-        QTRY_VERIFY(find("datePickerDay1") && find("datePickerDay1")->isVisible());
+        app->tap(thisYear);
+        QTRY_VERIFY(app->find("datePickerDay1") && app->find("datePickerDay1")->isVisible());
 
-        tap(find("datePickerOk"));
+        app->tap(app->find("datePickerOk"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
         const QDate today = QDate::currentDate();
         const QString expected = QDate(today.year(), today.month(), 1).toString("dd MMM yyyy");
         QTRY_COMPARE(findIn(page, "historyFromDateText")->property("text").toString(), expected);
 
-        tap(findIn(page, "historyToDateBox"));
-        QTRY_VERIFY(find("datePickerCancel"));
+        app->tap(findIn(page, "historyToDateBox"));
+        QTRY_VERIFY(app->find("datePickerCancel"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
-        tap(find("datePickerCancel"));
+        app->tap(app->find("datePickerCancel"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(findIn(page, "historyToDateText")->property("text").toString(), QString());
         QTest::qWait(200);
@@ -217,7 +209,7 @@ private slots:
         QVERIFY(page);
         QTRY_VERIFY(findIn(page, "historyRechargeRow4"));
         QQuickItem *field = findIn(page, "historySearchField");
-        tap(field);
+        app->tap(field);
         for (char c : QByteArray("TVX"))
             QTest::keyClick(app->window(), c);
         QTRY_VERIFY(!findIn(page, "historyRechargeRow2"));
@@ -229,10 +221,10 @@ private slots:
         QTRY_VERIFY(findIn(page, "historyRechargeRow1"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
 
-        tap(findIn(page, "historyRechargeRow1"));
+        app->tap(findIn(page, "historyRechargeRow1"));
         QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
-        QTRY_VERIFY(find("detailRow0"));
-        QVERIFY(textsUnder(find("detailRow0")).contains("0701239876"));
+        QTRY_VERIFY(app->find("detailRow0"));
+        QVERIFY(textsUnder(app->find("detailRow0")).contains("0701239876"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(4, 4));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
@@ -248,7 +240,7 @@ private slots:
         QTRY_VERIFY(findIn(page, "historyRechargesEmpty") && findIn(page, "historyRechargesEmpty")->isVisible());
         QTest::qWait(200);
         shoot("history-empty");
-        tap(findIn(page, "historyTab1"));
+        app->tap(findIn(page, "historyTab1"));
         QTRY_VERIFY(findIn(page, "historyFundsEmpty")->isVisible());
         QCOMPARE(findIn(page, "historyFundsEmpty")->property("text").toString(), QStringLiteral("No fund requests found"));
     }

@@ -1,6 +1,5 @@
 // The dashboard's pages in the real window: home (inside the shell), the providers list,
 // the inbox and the image viewer, over a scripted loopback back office.
-#include <QBuffer>
 #include <QPainter>
 #include <QtTest>
 #include <QCoro/QCoroTask>
@@ -10,6 +9,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
+#include "support/png_bytes.h"
 #include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -32,11 +32,7 @@ QByteArray picture(QColor colour, const QString &caption, QSize size)
     painter.setFont(font);
     painter.drawText(image.rect(), Qt::AlignCenter, caption);
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(image);
 }
 
 Json recharge(int id, const char *phone, double amount, const char *status)

@@ -1,6 +1,5 @@
 // QML Image items reading server pictures through the shared cache: what the pre-caching
 // loaded shows without another trip to the picture host, and an eviction shows the new one.
-#include <QBuffer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -11,22 +10,10 @@
 
 #include "app/network_image_provider.h"
 #include "services/network_image_cache.h"
+#include "support/png_bytes.h"
 #include "support/test_server.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
-
-namespace {
-QByteArray png(QColor colour)
-{
-    QImage image(120, 80, QImage::Format_ARGB32);
-    image.fill(colour);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-} // namespace
 
 class TestNetworkImages : public QObject {
     Q_OBJECT
@@ -63,7 +50,7 @@ class TestNetworkImages : public QObject {
 private slots:
     void initTestCase()
     {
-        host.setHandler([this](const ServerRequest &) { return ServerReply::text(png(colour), "image/png"); });
+        host.setHandler([this](const ServerRequest &) { return ServerReply::text(pngBytes({120, 80}, colour), "image/png"); });
         QVERIFY(host.listen());
         cache = std::make_unique<NetworkImageCache>(dir.path());
         engine = std::make_unique<QQmlEngine>();

@@ -2,48 +2,23 @@
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
 
-#include "app/sign_in_view.h"
 #include "app_window.h"
 #include "config/app_config.h"
+#include "fake_sign_in.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
-#include "services/link_source.h"
+#include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "utils/dialog_host.h"
 #include "widgets/biometric_lock_wrapper.h"
 #include "widgets/exit_confirm_dialog.h"
 #include "widgets/utility_persistent_viewer.h"
 
-namespace {
-class FakeLinks : public LinkSource {
-public:
-    QList<LinkKind> links{LinkKind::Wifi};
-    QCoro::Task<QList<LinkKind>> currentLinks() override { co_return links; }
-    void report(QList<LinkKind> now)
-    {
-        links = now;
-        emit linksChanged(now);
-    }
-};
-
-class FakeSignIn : public SignInView {
-public:
-    bool signedIn = false;
-    bool isAuthenticated() const override { return signedIn; }
-    QCoro::Task<void> logout() override
-    {
-        signedIn = false;
-        emit changed();
-        co_return;
-    }
-};
-} // namespace
-
 // The layers of the page stack in the real window: what lies above what, and who gets a tap.
 class TestPageStackLayers : public QObject {
     Q_OBJECT
 
-    FakeLinks links;
+    FakeLinkSource links;
     QTemporaryDir dir;
     std::optional<bool> exitAnswer;
     bool exitAnswered = false;
@@ -81,6 +56,7 @@ private slots:
     {
         useAppStyle();
         QVERIFY(dir.isValid());
+        links.now = {LinkKind::Wifi};
         ConnectivityService::instance()->setLinkSource(&links);
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
     }

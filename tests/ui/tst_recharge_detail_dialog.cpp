@@ -57,10 +57,6 @@ class TestRechargeDetailDialog : public QObject {
 
     TestServer server;
 
-    QQuickItem *shown(AppWindow &app, const char *name)
-    {
-        return visibleIn(app.window()->contentItem(), QString::fromLatin1(name));
-    }
     static void tap(AppWindow &app, QQuickItem *item)
     {
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
@@ -208,10 +204,10 @@ private slots:
         QList<QPair<qint64, QString>> printed;
         RechargeDetailDialogState::setPrinter([&](RechargeModel r, QString agent) { printed << qMakePair(r.id, agent); });
         RechargeDetailDialogState::open(DialogHost::instance(), sample());
-        QTRY_VERIFY(shown(app, "complaintButton"));
+        QTRY_VERIFY(app.shown("complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         // 16 px from the window's sides.
-        QQuickItem *internal = shown(app, "internalView");
+        QQuickItem *internal = app.shown("internalView");
         QVERIFY(internal);
         QCOMPARE(qRound(internal->mapToScene(QPointF(0, 0)).x()), 16);
         QCOMPARE(qRound(internal->width()), app.window()->width() - 32);
@@ -239,12 +235,12 @@ private slots:
             }
             Theme::instance()->setDark(false);
         }
-        tap(app, shown(app, "customerButton"));
-        QTRY_VERIFY(shown(app, "printButton"));
-        QVERIFY(!shown(app, "complaintButton"));
-        QVERIFY(shown(app, "shareButton"));
-        QVERIFY(shown(app, "closeButton"));
-        QCOMPARE(shown(app, "statusText")->property("text").toString(), QStringLiteral("Successful"));
+        tap(app, app.shown("customerButton"));
+        QTRY_VERIFY(app.shown("printButton"));
+        QVERIFY(!app.shown("complaintButton"));
+        QVERIFY(app.shown("shareButton"));
+        QVERIFY(app.shown("closeButton"));
+        QCOMPARE(app.shown("statusText")->property("text").toString(), QStringLiteral("Successful"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
@@ -255,14 +251,14 @@ private slots:
             Theme::instance()->setDark(false);
         }
 
-        tap(app, shown(app, "printButton"));
+        tap(app, app.shown("printButton"));
         QCOMPARE(printed, (QList<QPair<qint64, QString>>{{42, "N/A"}}));
 
         // SHARE twice: the same picture file in the app's own cache folder, revealed each time.
         const QString expected = ShareSheet::shareFolder() + "/receipt_42.png";
         QFile::remove(expected);
         for (int i = 1; i <= 2; ++i) {
-            tap(app, shown(app, "shareButton"));
+            tap(app, app.shown("shareButton"));
             QTRY_COMPARE(platform.urlLauncher.launched.size(), i);
             QCOMPARE(platform.urlLauncher.launched.last(), QUrl::fromLocalFile(ShareSheet::shareFolder()));
             QImage picture(expected);
@@ -275,7 +271,7 @@ private slots:
         // The receipt names a customer's number: the file is the user's alone too.
         QCOMPARE(QFileInfo(expected).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
-        tap(app, shown(app, "closeButton"));
+        tap(app, app.shown("closeButton"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
     }
 
@@ -310,12 +306,12 @@ private slots:
                 .withDelay(150);
         });
         RechargeDetailDialogState::open(DialogHost::instance(), sample());
-        QTRY_VERIFY(shown(app, "complaintButton"));
+        QTRY_VERIFY(app.shown("complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
-        tap(app, shown(app, "complaintButton"));
+        tap(app, app.shown("complaintButton"));
         if (serverAgrees) {
             QTRY_VERIFY(state(app) && state(app)->isRaisingComplaint());
-            QVERIFY(!shown(app, "customerButton")->isEnabled());
+            QVERIFY(!app.shown("customerButton")->isEnabled());
             QTRY_COMPARE(DialogHost::instance().count(), 0);
             QCOMPARE(data.tabIndex(), 12);
             QVERIFY(data.activeComplaint());
@@ -325,8 +321,8 @@ private slots:
                                     [](const ServerRequest &r) { return r.target.contains("create_complaint"); }));
             QTRY_VERIFY(state(app) && !state(app)->isRaisingComplaint());
             QCOMPARE(DialogHost::instance().count(), 1);
-            QVERIFY(shown(app, "internalView"));
-            QVERIFY(shown(app, "complaintButton")->isEnabled());
+            QVERIFY(app.shown("internalView"));
+            QVERIFY(app.shown("complaintButton")->isEnabled());
             QVERIFY(data.tabIndex() != 12);
         }
         server.setHandler({});

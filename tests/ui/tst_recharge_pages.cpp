@@ -49,15 +49,10 @@ class TestRechargePages : public QObject {
     std::unique_ptr<UtilityBalanceProvider> utility;
     std::unique_ptr<FixedScreenContext> context; // these holders, the root's theme and monitor
 
-    QQuickItem *shown(AppWindow &app, const char *name)
-    {
-        return visibleIn(app.window()->contentItem(), QString::fromLatin1(name));
-    }
-
     void tap(AppWindow &app, const char *name)
     {
         QQuickItem *item = nullptr;
-        QTRY_VERIFY2((item = shown(app, name)), name);
+        QTRY_VERIFY2((item = app.shown(name)), name);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(item));
     }
 
@@ -71,7 +66,7 @@ class TestRechargePages : public QObject {
     {
         TovixApp::navigatorKey()->push("RechargeFormScreen", {{"provider", QVariant::fromValue(provider)}}, false);
         QQuickItem *field = nullptr;
-        if (!QTest::qWaitFor([&] { return (field = shown(app, "rechargeNumberField")) != nullptr; }, 5000))
+        if (!QTest::qWaitFor([&] { return (field = app.shown("rechargeNumberField")) != nullptr; }, 5000))
             return nullptr;
         QObject *page = TovixApp::navigatorKey()->topItem();
         return page ? page->property("formState").value<RechargeFormScreenState *>() : nullptr;
@@ -136,17 +131,17 @@ private slots:
         QVERIFY(form);
         tap(app, "rechargeNumberField");
         typeText(app, "771234567");
-        QTRY_COMPARE(shown(app, "rechargeNumberField")->property("text").toString(), QString("0771234567"));
-        QTRY_VERIFY(shown(app, "rechargeAmountField")->hasActiveFocus());
-        QCOMPARE(shown(app, "prefixChip")->property("text").toString(), QString("PREFIX MATCHED"));
-        QCOMPARE(shown(app, "digitsChip")->property("text").toString(), QString("10 DIGITS MATCHED"));
+        QTRY_COMPARE(app.shown("rechargeNumberField")->property("text").toString(), QString("0771234567"));
+        QTRY_VERIFY(app.shown("rechargeAmountField")->hasActiveFocus());
+        QCOMPARE(app.shown("prefixChip")->property("text").toString(), QString("PREFIX MATCHED"));
+        QCOMPARE(app.shown("digitsChip")->property("text").toString(), QString("10 DIGITS MATCHED"));
         typeText(app, "49");
-        QTRY_VERIFY(shown(app, "amountStatusRow"));
-        QCOMPARE(shown(app, "amountChip")->property("text").toString(), QString("BLOCKED"));
-        QCOMPARE(shown(app, "amountErrorText")->property("text").toString(), QString("Amount 49 is blocked permanently"));
+        QTRY_VERIFY(app.shown("amountStatusRow"));
+        QCOMPARE(app.shown("amountChip")->property("text").toString(), QString("BLOCKED"));
+        QCOMPARE(app.shown("amountErrorText")->property("text").toString(), QString("Amount 49 is blocked permanently"));
         // Suggestions from the whole service; a tap fills both fields.
-        QTRY_VERIFY(shown(app, "globalHistoryCard0"));
-        QQuickItem *pill = findIn(shown(app, "globalHistoryCard0"), "statusPill");
+        QTRY_VERIFY(app.shown("globalHistoryCard0"));
+        QQuickItem *pill = findIn(app.shown("globalHistoryCard0"), "statusPill");
         QCOMPARE(pill->property("color").value<QColor>(), StatusTable::of("success").pill);
         QCOMPARE(pill->childItems().value(0)->property("text").toString(), QString("SUCCESS"));
 
@@ -159,7 +154,7 @@ private slots:
         }
 
         tap(app, "globalHistoryCard0");
-        QTRY_COMPARE(shown(app, "rechargeAmountField")->property("text").toString(), QString("251"));
+        QTRY_COMPARE(app.shown("rechargeAmountField")->property("text").toString(), QString("251"));
         QCOMPARE(form->amountController()->text(), QString("251"));
     }
 
@@ -173,8 +168,8 @@ private slots:
         auto *form = openForm(app, dialog("inr"));
         QVERIFY(form);
         tap(app, "proceedButton");
-        QTRY_VERIFY(shown(app, "topToast"));
-        QCOMPARE(shown(app, "topToastText")->property("text").toString(), QString("PLEASE ENTER NUMBER"));
+        QTRY_VERIFY(app.shown("topToast"));
+        QCOMPARE(app.shown("topToastText")->property("text").toString(), QString("PLEASE ENTER NUMBER"));
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
@@ -186,10 +181,10 @@ private slots:
         form->numberController()->setText("0771234567");
         form->amountController()->setText("150");
         tap(app, "proceedButton");
-        QTRY_VERIFY(shown(app, "payNowButton"));
-        QCOMPARE(shown(app, "confirmCurrencySign")->property("text").toString(), QString("₹"));
-        QCOMPARE(shown(app, "confirmAmount")->property("text").toString(), QString("150.00"));
-        QCOMPARE(shown(app, "confirmNotice")->property("text").toString(),
+        QTRY_VERIFY(app.shown("payNowButton"));
+        QCOMPARE(app.shown("confirmCurrencySign")->property("text").toString(), QString("₹"));
+        QCOMPARE(app.shown("confirmAmount")->property("text").toString(), QString("150.00"));
+        QCOMPARE(app.shown("confirmNotice")->property("text").toString(),
                  QString("Amount will be debited in (INR). Please double-check the target number."));
         // Keys and taps on the page while the dialog is open send nothing.
         QTest::keyClick(app.window(), Qt::Key_Return);
@@ -202,10 +197,10 @@ private slots:
             Theme::instance()->setDark(false);
         }
         // A double tap on PAY NOW: the second lands on whatever is there next, never a second send.
-        const QPoint payNow = AppWindow::centreOf(shown(app, "payNowButton"));
+        const QPoint payNow = AppWindow::centreOf(app.shown("payNowButton"));
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, payNow);
-        QTRY_VERIFY(shown(app, "rechargeAgainButton"));
+        QTRY_VERIFY(app.shown("rechargeAgainButton"));
         QCOMPARE(fx->count("recharge"), 1);
         QVERIFY(form->numberController()->text().isEmpty());
         if (Screenshots::wanted()) {
@@ -217,7 +212,7 @@ private slots:
         }
         tap(app, "rechargeAgainButton");
         QTRY_COMPARE(DialogHost::instance().count(), 0);
-        QVERIFY(shown(app, "rechargeNumberField"));
+        QVERIFY(app.shown("rechargeNumberField"));
     }
 
     // Rupees in the confirmation; the back key closes the dialog first (not confirmed), then
@@ -233,8 +228,8 @@ private slots:
         form->numberController()->setText("0761234567");
         form->amountController()->setText("1000");
         form->submit();
-        QTRY_VERIFY(shown(app, "payNowButton"));
-        QCOMPARE(shown(app, "confirmCurrencySign")->property("text").toString(), QString("Rs."));
+        QTRY_VERIFY(app.shown("payNowButton"));
+        QCOMPARE(app.shown("confirmCurrencySign")->property("text").toString(), QString("Rs."));
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
@@ -260,8 +255,8 @@ private slots:
         auto *form = openForm(app, dialog());
         QVERIFY(form);
         tap(app, "viewPackagesButton");
-        QTRY_VERIFY(shown(app, "packageCard0"));
-        QTRY_VERIFY(shown(app, "packageChip_VOICE"));
+        QTRY_VERIFY(app.shown("packageCard0"));
+        QTRY_VERIFY(app.shown("packageChip_VOICE"));
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
@@ -270,10 +265,10 @@ private slots:
             Theme::instance()->setDark(false);
         }
         tap(app, "packageChip_VOICE");
-        QTRY_COMPARE(shown(app, "packageCard0")->findChild<QQuickItem *>("priceText")->property("text").toString(),
+        QTRY_COMPARE(app.shown("packageCard0")->findChild<QQuickItem *>("priceText")->property("text").toString(),
                      QString("100"));
         tap(app, "activatePlanButton");
-        QTRY_VERIFY(shown(app, "rechargeAmountField"));
+        QTRY_VERIFY(app.shown("rechargeAmountField"));
         QTRY_COMPARE(form->amountController()->text(), QString("100"));
     }
 };

@@ -46,12 +46,6 @@ class TestSignInPages : public QObject {
         return texts;
     }
 
-    void click(QQuickItem *item)
-    {
-        QVERIFY(item);
-        QTest::mouseClick(app->window(), Qt::LeftButton, Qt::NoModifier, AppWindow::centreOf(item));
-    }
-
     static void verifyShows(const QStringList &texts, const QStringList &expected)
     {
         for (const QString &text : expected)
@@ -103,7 +97,7 @@ private slots:
                                     "Login with Password instead"});
         QVERIFY(!findIn(page, "biometricView")->isVisible());
 
-        click(findIn(page, "switchModeLink"));
+        app->tap(findIn(page, "switchModeLink"));
         QTRY_VERIFY(findIn(page, "passwordForm")->isVisible());
         verifyShows(textsOf(page), {"Login with Password", "Enter your username and password",
                                     "Username or Phone", "Enter username", "Password", "Enter password",
@@ -111,7 +105,7 @@ private slots:
         QVERIFY(!findIn(page, "passwordFingerprint")->isVisible());
 
         // Empty fields: the toast, and the page stays.
-        click(findIn(page, "loginButton"));
+        app->tap(findIn(page, "loginButton"));
         QCOMPARE(nav()->routeNames(), QStringList{"/login"});
     }
 
@@ -145,7 +139,7 @@ private slots:
         QCOMPARE(findIn(page, "otpBox1")->property("text").toString(), QString());
 
         // The back arrow returns to the login page.
-        click(findIn(page, "otpBack"));
+        app->tap(findIn(page, "otpBack"));
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/login"});
     }
 
@@ -175,7 +169,7 @@ private slots:
         QQuickItem *camera = findIn(page, "cameraCard");
         const QString detail = "Required to launch standard QR scanner layouts for payments and transfers. Photos are never recorded.";
         QVERIFY(!textsOf(camera).contains(detail));
-        click(camera);
+        app->tap(camera);
         QTRY_VERIFY(textsOf(camera).contains(detail));
         platform->permissions.granted[AppPermission::Camera] = true;
     }
