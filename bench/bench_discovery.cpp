@@ -4,7 +4,7 @@
 // connect neither succeeds nor fails: the worst case of a network where nobody answers.
 // The probes all run at once, so the sweep should take about one time-out, not 254.
 #include "bench_main.h"
-#include "services/printer_discovery.h"
+#include "services/printing/printer_discovery.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>

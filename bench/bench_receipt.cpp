@@ -1,8 +1,8 @@
 // Receipt printing costs for both roll widths: laying the page out and saving the PDF,
 // rasterising it with QtPdf at the printer's resolution, and encoding the raster stream.
-#include "services/escpos_raster.h"
-#include "services/receipt_document.h"
-#include "services/ui/pdf_rasterizer.h"
+#include "services/printing/escpos_raster.h"
+#include "services/printing/receipt_document.h"
+#include "services/printing/ui/pdf_rasterizer.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>

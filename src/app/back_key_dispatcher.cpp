@@ -4,7 +4,7 @@
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 #include <QKeyEvent>
 #include <QQuickWindow>

@@ -13,7 +13,7 @@
 #include "platform/image_picker.h"
 #include "platform/url_launcher.h"
 #include "services/link_source.h"
-#include "services/printer_discovery.h"
+#include "services/printing/printer_discovery.h"
 #include "utils/json.h"
 
 class QLocalServer;

@@ -85,6 +85,12 @@ inline Rule historyRule(ApiRequest request, bool silent, const char *cacheName)
     };
 }
 
+// The foreground fetch of a money page.
+inline Rule pageRule(ApiRequest request)
+{
+    return {.request = std::move(request), .loading = Loading::Raised, .notify = Notify::AtEnd};
+}
+
 // What a successful reply carries for one field.
 template <typename Value>
 struct Reading {

@@ -1,36 +1,9 @@
-// The money side of the holder: fund requests and their history, the deposit banks,
-// earnings, the commission scheme and the statement.
+// The funds side of the holder: fund requests and their history, and the deposit banks.
 #include "providers/app_data_fetch.h"
-
-#include <algorithm>
-#include <cmath>
 
 using namespace AppDataFetch;
 
 namespace {
-
-struct EarningsRows {
-    double total = 0;
-    QList<Json> rows;
-};
-
-Reading<EarningsRows> earningsOf(const ApiReply &reply)
-{
-    const Json *data = reply.data();
-    if (!data)
-        return {};
-    EarningsRows earnings;
-    // A plain number or its text; grouped text such as "1,234" is not one.
-    if (const Json *value = Records::firstPresent(*data, {"total_earnings"}))
-        if (auto number = Records::readReal(Records::textForm(*value)); number && std::isfinite(*number))
-            earnings.total = *number;
-    if (const Json *rows = Records::firstPresent(*data, {"transactions"})) {
-        if (!rows->is_array() || !std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); }))
-            return {std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
-        earnings.rows = QList<Json>(rows->begin(), rows->end());
-    }
-    return {std::move(earnings), {}};
-}
 
 // The list sits in `data`, or in `data.data`.
 Reading<QList<BankModel>> banksOf(const ApiReply &reply)
@@ -42,12 +15,6 @@ Reading<QList<BankModel>> banksOf(const ApiReply &reply)
     else if (const Json *inner = data ? Records::firstPresent(*data, {"data"}) : nullptr; inner && inner->is_array())
         list = inner;
     return readList<BankModel>(list, "BankModel");
-}
-
-// The foreground fetch of a money page.
-Rule pageRule(ApiRequest request)
-{
-    return {.request = std::move(request), .loading = Loading::Raised, .notify = Notify::AtEnd};
 }
 
 } // namespace
@@ -108,34 +75,5 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchBanks()
     rule.empty.clears = true;
     Slot<QList<BankModel>> slot = listOf(m_bankAccounts, "BankModel", Banks);
     slot.read = banksOf;
-    return fetch(std::move(rule), std::move(slot));
-}
-
-QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
-{
-    Rule rule = pageRule(Endpoints::earnings(query.period, query.fromDate, query.toDate));
-    Slot<EarningsRows> slot;
-    slot.read = earningsOf;
-    slot.topic = Earnings;
-    slot.keep = [this](EarningsRows &&earnings) {
-        m_totalEarnings = earnings.total;
-        m_earningTransactions = std::move(earnings.rows);
-        return true;
-    };
-    return fetch(std::move(rule), std::move(slot));
-}
-
-QCoro::Task<DataOutcome> AppDataProvider::fetchCommissions()
-{
-    Rule rule = pageRule(Endpoints::commissions());
-    Slot<QList<CommissionModel>> slot = listOf(m_commissions, "CommissionModel", Commissions);
-    return fetch(std::move(rule), std::move(slot));
-}
-
-QCoro::Task<DataOutcome> AppDataProvider::fetchTransactions(bool silent)
-{
-    Rule rule{.request = Endpoints::transactions(), .loading = loadingFor(silent), .notify = Notify::AtEnd};
-    // Statement lines are never cached.
-    Slot<QList<TransactionModel>> slot = listOf(m_transactions, "TransactionModel", Transactions);
     return fetch(std::move(rule), std::move(slot));
 }

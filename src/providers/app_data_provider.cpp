@@ -10,7 +10,8 @@
 // The core of the holder: construction, the cache load, the heartbeat, syncAll, the
 // sign-in it follows, and the sending and cache writing every fetch goes through (the fetch
 // body is in app_data_fetch.h). The topics' operations live in app_data_catalogue.cpp,
-// app_data_recharges.cpp, app_data_funds.cpp and app_data_support.cpp.
+// app_data_recharges.cpp, app_data_funds.cpp, app_data_earnings.cpp, app_data_complaints.cpp
+// and app_data_assistant.cpp.
 
 using AppDataFetch::debugLine;
 using Records::parseList;

@@ -4,7 +4,7 @@
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/shell_page.h"
-#include "services/ui/receipt_print_service.h"
+#include "services/printing/ui/receipt_print_service.h"
 #include "theme/status_table.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"

@@ -2,7 +2,7 @@
 
 #include "platform/app_lifecycle.h"
 #include "platform/platform.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 #include <QEvent>
 #include <QQuickItem>

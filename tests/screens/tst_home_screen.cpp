@@ -8,12 +8,12 @@
 #include "screens/home/home_screen.h"
 #include "screens/viewer/image_viewer_screen.h"
 #include "screens/inbox/notification_screen.h"
-#include "screens/providers/providers_list_screen.h"
+#include "screens/operators/providers_list_screen.h"
 #include "screens/home/target_card.h"
 #include "shell_holders.h"
 #include "utils/dialog_host.h"
 #include "utils/tick_source.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 namespace {
 class ManualTicks final : public TickSource {

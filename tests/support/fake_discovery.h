@@ -3,7 +3,7 @@
 // test scripts them, listeners on loopback addresses of the test's choosing, and a settings
 // channel that records its calls.
 #include "platform/settings_channel.h"
-#include "services/printer_discovery.h"
+#include "services/printing/printer_discovery.h"
 
 #include <QHash>
 #include <QList>

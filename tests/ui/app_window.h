@@ -18,7 +18,7 @@
 #include "services/storage_service.h"
 #include "support/storage_sandbox.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 

@@ -7,7 +7,7 @@
 #include "support/fake_platform.h"
 #include "component_window.h"
 #include "fake_sign_in.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 // The lock's start, drawing and lifecycle rules with a scripted local authentication.
 class TestBiometricLock : public QObject {

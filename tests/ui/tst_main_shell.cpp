@@ -9,7 +9,7 @@
 #include "services/storage_service.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 namespace {
 class SignedIn : public SignInView {

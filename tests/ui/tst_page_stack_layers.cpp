@@ -10,7 +10,7 @@
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 #include "widgets/exit_confirm_dialog.h"
 #include "widgets/utility_persistent_viewer.h"
 

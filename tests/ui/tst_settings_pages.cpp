@@ -14,7 +14,7 @@
 #include "screens/settings/app_settings_screen.h"
 #include "screens/shell_holders.h"
 #include "screenshots.h"
-#include "services/printer_settings.h"
+#include "services/printing/printer_settings.h"
 #include "support/fake_discovery.h"
 #include "support/fake_printing.h"
 #include "theme/theme.h"

@@ -17,7 +17,7 @@
 #include "utils/number_formatter.h"
 #include "utils/number_text.h"
 #include "utils/toast_helper.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 #include "widgets/utility_persistent_viewer.h"
 
 #include <QTimer>

@@ -10,7 +10,7 @@
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "screens/settings/setting_writes.h"
-#include "services/printer_settings.h"
+#include "services/printing/printer_settings.h"
 #include "services/storage_service.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"

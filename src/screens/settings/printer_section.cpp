@@ -3,7 +3,7 @@
 #include "platform/bluetooth_link.h"
 #include "platform/ui/qt_bluetooth_link.h"
 #include "screens/settings/setting_writes.h"
-#include "services/printer_discovery.h"
+#include "services/printing/printer_discovery.h"
 #include "utils/detached_task.h"
 #include "utils/toast_helper.h"
 

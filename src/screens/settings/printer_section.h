@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "services/printer_settings.h"
+#include "services/printing/printer_settings.h"
 #include "utils/keyed_list_model.h"
 #include "widgets/text_field_controller.h"
 

@@ -12,7 +12,7 @@
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 #include "widgets/exit_confirm_dialog.h"
 
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 #include "app/root_navigator.h"
 #include "app/sign_in_view.h"

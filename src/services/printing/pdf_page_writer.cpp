@@ -1,4 +1,4 @@
-#include "services/pdf_page_writer.h"
+#include "services/printing/pdf_page_writer.h"
 
 #include <array>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "services/receipt_document.h"
+#include "services/printing/receipt_document.h"
 
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"

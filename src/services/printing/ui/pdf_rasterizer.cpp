@@ -1,4 +1,4 @@
-#include "services/ui/pdf_rasterizer.h"
+#include "services/printing/ui/pdf_rasterizer.h"
 
 #include <QBuffer>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 #include "models/recharge_model.h"
-#include "services/pdf_page_writer.h"
+#include "services/printing/pdf_page_writer.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "services/socket_connect.h"
+#include "services/printing/socket_connect.h"
 
 #include "utils/completion.h"
 

@@ -1,16 +1,16 @@
-#include "services/ui/receipt_print_service.h"
+#include "services/printing/ui/receipt_print_service.h"
 
-#include "services/printer_settings.h"
+#include "services/printing/printer_settings.h"
 
 #include "config/app_config.h"
 #include "platform/ui/dialog_print_spooler.h"
-#include "services/ui/pdf_rasterizer.h"
+#include "services/printing/ui/pdf_rasterizer.h"
 #include "platform/bluetooth_link.h"
 #include "platform/print_spooler.h"
 #include "platform/ui/qt_bluetooth_link.h"
-#include "services/escpos_raster.h"
-#include "services/receipt_document.h"
-#include "services/socket_connect.h"
+#include "services/printing/escpos_raster.h"
+#include "services/printing/receipt_document.h"
+#include "services/printing/socket_connect.h"
 #include "services/storage_service.h"
 #include "utils/completion.h"
 

@@ -1,4 +1,4 @@
-#include "services/printer_settings.h"
+#include "services/printing/printer_settings.h"
 
 int PrinterSettings::defaultWidthBytes(const QString &paperSize)
 {

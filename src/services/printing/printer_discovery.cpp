@@ -1,6 +1,6 @@
-#include "services/printer_discovery.h"
+#include "services/printing/printer_discovery.h"
 
-#include "services/socket_connect.h"
+#include "services/printing/socket_connect.h"
 
 #include <QHostAddress>
 #include <QNetworkInterface>

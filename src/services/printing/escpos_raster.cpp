@@ -1,4 +1,4 @@
-#include "services/escpos_raster.h"
+#include "services/printing/escpos_raster.h"
 
 double EscPosRaster::resolution(int widthBytes, double referenceWidthPoints)
 {

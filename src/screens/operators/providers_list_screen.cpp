@@ -1,4 +1,4 @@
-#include "screens/providers/providers_list_screen.h"
+#include "screens/operators/providers_list_screen.h"
 
 #include "app/root_navigator.h"
 #include "providers/app_data_provider.h"
@@ -7,7 +7,7 @@
 #include "screens/home/grid_look.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
-#include "widgets/biometric_lock_wrapper.h"
+#include "app/biometric_lock_wrapper.h"
 
 #include <QDebug>
 #include <exception>
