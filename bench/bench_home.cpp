@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/module_files.h"
 #include "app/page_stack.h"
 #include "bench_main.h"
 #include "app/root_navigator.h"
@@ -155,7 +156,7 @@ struct Fixture {
             &DialogHost::instance()});
         ScreenContext::install(&engine, context.get());
         MainShellState::setRefreshInterval(std::chrono::hours(1));
-        QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Tovix/MainShell.qml")));
+        QQmlComponent component(&engine, ModuleFiles::source(QStringLiteral("MainShell")));
         std::unique_ptr<QQuickItem> shell(qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext())));
         if (!shell)
             qFatal("%s", qPrintable(component.errorString()));

@@ -42,7 +42,7 @@ Item {
                 width: sheet ? parent.width
                              : item && item.sideInset !== undefined ? parent.width - 2 * item.sideInset
                                                                     : Math.min(parent.width - 80, 560)
-                Component.onCompleted: setSource(Qt.resolvedUrl(entry.component + ".qml"), entry.properties)
+                Component.onCompleted: setSource(ModuleFiles.source(entry.component), entry.properties)
             }
 
             // Taps on the dialog itself never reach the barrier.

@@ -1,5 +1,7 @@
 #include "app/route_table.h"
 
+#include "app/module_files.h"
+
 const QList<RouteSpec> &RouteTable::namedRoutes()
 {
     static const QList<RouteSpec> routes{
@@ -42,5 +44,5 @@ std::optional<RouteSpec> RouteTable::resolve(const QString &name)
 
 QUrl RouteTable::screenSource(const QString &screen)
 {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tovix/") + screen + QStringLiteral(".qml"));
+    return ModuleFiles::source(screen);
 }

@@ -6,7 +6,7 @@
 
 struct RouteSpec {
     QString name;
-    QString screen;  // QML file name of the Tovix module without ".qml"
+    QString screen;  // the page's QML type in the Tovix module (its file: ModuleFiles)
     bool animated;   // false: the page shows at once, without a transition
 };
 
@@ -19,6 +19,6 @@ public:
     // The named route, else the generated one, else nothing (no page for that name).
     static std::optional<RouteSpec> resolve(const QString &name);
 
-    // The screen's file in the module.
+    // The screen's file in the module; an empty address for a type the module lacks.
     static QUrl screenSource(const QString &screen);
 };

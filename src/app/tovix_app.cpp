@@ -1,6 +1,7 @@
 #include "app/tovix_app.h"
 
 #include "app/back_key_dispatcher.h"
+#include "app/module_files.h"
 #include "app/network_image_provider.h"
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
@@ -157,7 +158,7 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
     ScreenContext::install(&engine, context);
     // The theme is the first holder the root looks up: the window is drawn in its mode.
     context->theme();
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tovix/Main.qml")));
+    engine.load(ModuleFiles::source(QStringLiteral("Main")));
     const auto roots = engine.rootObjects();
     m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
     if (!m_window)

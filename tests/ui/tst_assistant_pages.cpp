@@ -5,6 +5,7 @@
 #include <QCoro/QCoroTask>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/module_files.h"
 #include "app/network_image_provider.h"
 #include "component_window.h"
 #include "quick_items.h"
@@ -69,7 +70,7 @@ class TestAssistantPages : public QObject, public ShellHolders {
     // The page in the window, once its state exists.
     QQuickItem *openPage(const char *screen)
     {
-        loader()->setProperty("source", QUrl(QStringLiteral("qrc:/qt/qml/Tovix/%1.qml").arg(screen)));
+        loader()->setProperty("source", ModuleFiles::source(screen));
         QQuickItem *page = nullptr;
         if (!QTest::qWaitFor([&] { return (page = loader()->property("item").value<QQuickItem *>()) != nullptr; }, 5000))
             qWarning() << "no page" << screen << loader()->property("status");

@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/module_files.h"
 #include "app/network_image_provider.h"
 #include "component_window.h"
 #include "quick_items.h"
@@ -60,7 +61,7 @@ const char *pageWindow = R"(
         Material.theme: Theme.materialTheme
         Material.accent: Theme.primary
         Material.primary: Theme.primary
-        Loader { id: page; objectName: "pageLoader"; anchors.fill: parent; source: "qrc:/qt/qml/Tovix/%1.qml" }
+        Loader { id: page; objectName: "pageLoader"; anchors.fill: parent; source: "%1" }
         DialogLayer { anchors.fill: parent }
         ToastLayer { anchors.fill: parent }
     })";
@@ -77,7 +78,8 @@ class TestFundsPages : public QObject, public ShellHolders {
 
     bool open(const char *screen)
     {
-        const QByteArray qml = QString::fromLatin1(pageWindow).arg(QLatin1String(screen)).toUtf8();
+        const QByteArray qml =
+            QString::fromLatin1(pageWindow).arg(ModuleFiles::source(QLatin1String(screen)).toString()).toUtf8();
         const QString error = win.open(qml.constData(), context.get());
         if (!error.isEmpty())
             qWarning().noquote() << error;

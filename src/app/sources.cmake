@@ -1,0 +1,37 @@
+# The app room's files, named one by one: a new file is added here.
+set(app_sources
+  app/back_key_dispatcher.cpp
+  app/back_key_dispatcher.h
+  app/biometric_lock_wrapper.cpp
+  app/biometric_lock_wrapper.h
+  app/module_files.h
+  app/network_image_provider.cpp
+  app/network_image_provider.h
+  app/page_stack.cpp
+  app/page_stack.h
+  app/popup_guard.cpp
+  app/popup_guard.h
+  app/qml_exports.h
+  app/root_navigator.cpp
+  app/root_navigator.h
+  app/route_table.cpp
+  app/route_table.h
+  app/screen_context.cpp
+  app/screen_context.h
+  app/screen_state.cpp
+  app/screen_state.h
+  app/sign_in_view.cpp
+  app/sign_in_view.h
+  app/text_scale.cpp
+  app/text_scale.h
+  app/tovix_app.cpp
+  app/tovix_app.h
+)
+set(app_qml
+  app/BiometricLockWrapper.qml
+  app/DialogLayer.qml
+  app/LockExitQuestion.qml
+  app/LockScreen.qml
+  app/Main.qml
+  app/PageStackView.qml
+)

@@ -1,0 +1,6 @@
+# The automation room's files, named one by one: a new file is added here.
+set(automation_sources
+  automation/automation_server.cpp
+  automation/automation_server.h
+  automation/frame_meter.h
+)

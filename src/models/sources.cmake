@@ -1,0 +1,39 @@
+# The models room's files, named one by one: a new file is added here.
+set(models_sources
+  models/bank_model.cpp
+  models/bank_model.h
+  models/banner_model.cpp
+  models/banner_model.h
+  models/broadcast_model.cpp
+  models/broadcast_model.h
+  models/chat_message_model.cpp
+  models/chat_message_model.h
+  models/commission_model.cpp
+  models/commission_model.h
+  models/complaint_message_model.cpp
+  models/complaint_message_model.h
+  models/complaint_model.cpp
+  models/complaint_model.h
+  models/fund_request_model.cpp
+  models/fund_request_model.h
+  models/image_banner_model.cpp
+  models/image_banner_model.h
+  models/package_model.cpp
+  models/package_model.h
+  models/parse_rules.cpp
+  models/parse_rules.h
+  models/recharge_model.cpp
+  models/recharge_model.h
+  models/service_category.cpp
+  models/service_category.h
+  models/service_provider.cpp
+  models/service_provider.h
+  models/target_model.cpp
+  models/target_model.h
+  models/transaction_model.cpp
+  models/transaction_model.h
+  models/uisettings_model.cpp
+  models/uisettings_model.h
+  models/user_model.cpp
+  models/user_model.h
+)

@@ -1,0 +1,38 @@
+# The platform room's files, named one by one: a new file is added here.
+set(platform_sources
+  platform/app_lifecycle.cpp
+  platform/app_lifecycle.h
+  platform/bluetooth_link.h
+  platform/contacts.cpp
+  platform/contacts.h
+  platform/display_mode.h
+  platform/image_picker.h
+  platform/local_auth.cpp
+  platform/local_auth.h
+  platform/notification_listener.cpp
+  platform/notification_listener.h
+  platform/package_info.cpp
+  platform/package_info.h
+  platform/permissions.cpp
+  platform/permissions.h
+  platform/platform.cpp
+  platform/platform.h
+  platform/print_spooler.h
+  platform/settings_channel.cpp
+  platform/settings_channel.h
+  platform/share_sheet.cpp
+  platform/share_sheet.h
+  platform/url_launcher.cpp
+  platform/url_launcher.h
+)
+# Files that need Qt Quick, Pdf, PrintSupport, Bluetooth or DBus: built into tovix_ui.
+set(platform_ui_sources
+  platform/ui/bluez_adapter.cpp
+  platform/ui/bluez_adapter.h
+  platform/ui/desktop_image_picker.cpp
+  platform/ui/desktop_image_picker.h
+  platform/ui/dialog_print_spooler.cpp
+  platform/ui/dialog_print_spooler.h
+  platform/ui/qt_bluetooth_link.cpp
+  platform/ui/qt_bluetooth_link.h
+)

@@ -1,0 +1,19 @@
+# The providers room's files, named one by one: a new file is added here.
+set(providers_sources
+  providers/app_data_assistant.cpp
+  providers/app_data_catalogue.cpp
+  providers/app_data_complaints.cpp
+  providers/app_data_earnings.cpp
+  providers/app_data_fetch.h
+  providers/app_data_funds.cpp
+  providers/app_data_provider.cpp
+  providers/app_data_provider.h
+  providers/app_data_recharges.cpp
+  providers/auth_provider.cpp
+  providers/auth_provider.h
+  providers/shell_page.h
+  providers/theme_provider.cpp
+  providers/theme_provider.h
+  providers/utility_balance_provider.cpp
+  providers/utility_balance_provider.h
+)

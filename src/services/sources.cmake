@@ -1,0 +1,55 @@
+# The services room's files, named one by one: a new file is added here.
+set(services_sources
+  services/api_reply.h
+  services/api_service.cpp
+  services/api_service.h
+  services/api_service_internals.h
+  services/auth_service.cpp
+  services/auth_service.h
+  services/connectivity_service.cpp
+  services/connectivity_service.h
+  services/endpoints.cpp
+  services/endpoints.h
+  services/http_exchange.h
+  services/keychain_secure_store.cpp
+  services/keychain_secure_store.h
+  services/link_source.h
+  services/navigator.h
+  services/network_image_cache.cpp
+  services/network_image_cache.h
+  services/network_information_link_source.cpp
+  services/network_information_link_source.h
+  services/once_client.cpp
+  services/once_client.h
+  services/printing/escpos_raster.cpp
+  services/printing/escpos_raster.h
+  services/printing/pdf_page_writer.cpp
+  services/printing/pdf_page_writer.h
+  services/printing/printer_discovery.cpp
+  services/printing/printer_discovery.h
+  services/printing/printer_settings.cpp
+  services/printing/printer_settings.h
+  services/printing/receipt_document.cpp
+  services/printing/receipt_document.h
+  services/printing/socket_connect.cpp
+  services/printing/socket_connect.h
+  services/reply_reader.cpp
+  services/reply_reader.h
+  services/secure_store.h
+  services/session_bus.cpp
+  services/session_bus.h
+  services/storage_service.cpp
+  services/storage_service.h
+  services/storage_token_source.cpp
+  services/storage_token_source.h
+  services/token_source.h
+  services/update_service.cpp
+  services/update_service.h
+)
+# Files that need Qt Quick, Pdf, PrintSupport, Bluetooth or DBus: built into tovix_ui.
+set(services_ui_sources
+  services/printing/ui/pdf_rasterizer.cpp
+  services/printing/ui/pdf_rasterizer.h
+  services/printing/ui/receipt_print_service.cpp
+  services/printing/ui/receipt_print_service.h
+)

@@ -1,0 +1,23 @@
+# The theme room's files, named one by one: a new file is added here.
+set(theme_sources
+  theme/app_fonts.cpp
+  theme/app_fonts.h
+  theme/app_theme.cpp
+  theme/app_theme.h
+  theme/icon_font.cpp
+  theme/icon_font.h
+  theme/status_table.cpp
+  theme/status_table.h
+  theme/theme.cpp
+  theme/theme.h
+)
+set(theme_qml
+  theme/AppBar.qml
+  theme/AppButton.qml
+  theme/AppCard.qml
+  theme/AppDialog.qml
+  theme/AppDivider.qml
+  theme/AppDrawer.qml
+  theme/AppText.qml
+  theme/AppTextField.qml
+)

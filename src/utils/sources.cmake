@@ -1,0 +1,33 @@
+# The utils room's files, named one by one: a new file is added here.
+set(utils_sources
+  utils/amount_text.cpp
+  utils/amount_text.h
+  utils/background.cpp
+  utils/background.h
+  utils/completion.h
+  utils/detached_task.h
+  utils/dialog_host.cpp
+  utils/dialog_host.h
+  utils/json.h
+  utils/keyed_list_model.cpp
+  utils/keyed_list_model.h
+  utils/log.cpp
+  utils/log.h
+  utils/number_formatter.cpp
+  utils/number_formatter.h
+  utils/number_text.cpp
+  utils/number_text.h
+  utils/phone_countries.cpp
+  utils/phone_countries.h
+  utils/private_files.cpp
+  utils/private_files.h
+  utils/record_list_model.cpp
+  utils/record_list_model.h
+  utils/tick_source.h
+  utils/time_stamp.cpp
+  utils/time_stamp.h
+  utils/toast_helper.cpp
+  utils/toast_helper.h
+  utils/toast_hub.cpp
+  utils/toast_hub.h
+)
