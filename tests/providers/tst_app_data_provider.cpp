@@ -1122,7 +1122,17 @@ private slots:
         const int polls = f.count("ai_handler/job_status");
         QTRY_VERIFY(f.count("ai_handler/job_status") > polls && f.server.requests().size() >= 9);
         provider.reset();
-        const qsizetype sent = f.server.requests().size();
+        // What was already on its way when the holder went may still land (a loaded machine
+        // delays it); after that, nothing more comes: a holder still polling never goes quiet.
+        qsizetype sent = f.server.requests().size();
+        bool quiet = false;
+        for (int round = 0; round < 10 && !quiet; ++round) {
+            QTest::qWait(300);
+            const qsizetype now = f.server.requests().size();
+            quiet = now == sent;
+            sent = now;
+        }
+        QVERIFY(quiet);
         QTest::qWait(300);
         QCOMPARE(f.server.requests().size(), sent);
         QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));

@@ -375,7 +375,8 @@ private slots:
         int still = 0;
         QTRY_VERIFY([&] {
             const QPoint now = centre();
-            still = std::exchange(seen, now) == now ? still + 1 : 0;
+            still = now == seen ? still + 1 : 0;
+            seen = now;
             return still >= 6; // some 300 ms without a move
         }());
         QTest::mouseClick(win.window, Qt::LeftButton, {}, seen);
