@@ -94,11 +94,11 @@ private slots:
         QFile flag(o.maintenanceFlagPath);
         QVERIFY(flag.open(QIODevice::WriteOnly));
         flag.close();
-        ApiService::whatsappSupportNumber.reset();
+        api.setSupportNumber(std::nullopt);
         Json closed = QCoro::waitFor(api.get(probe, false));
         QCOMPARE(closed.value("success", true), false);
         QCOMPARE(text(closed, "message"), QString("System under maintenance"));
-        QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
+        QCOMPARE(api.supportNumber(), std::optional<QString>("94770000001"));
 
         QVERIFY(flag.remove());
         QCOMPARE(QCoro::waitFor(api.get(probe, false)).value("success", false), true);
