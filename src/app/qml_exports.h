@@ -43,10 +43,7 @@ struct DialogHostForeign {
 public:
     static DialogHost *create(QQmlEngine *engine, QJSEngine *)
     {
-        // The one host of the process, unless the context brings its own.
-        ScreenContext *context = ScreenContext::ofEngine(engine);
-        DialogHost *host = context && context->dialogs() ? context->dialogs() : &DialogHost::instance();
-        return qmlexport::cppOwned(host);
+        return qmlexport::fromContext(engine, &ScreenContext::dialogs, "DialogHost");
     }
 };
 

@@ -72,7 +72,8 @@ bool RootNavigator::pushNamedAndRemoveAll(const QString &route, const QVariantMa
         reportUnknown(route);
         return false;
     }
-    DialogHost::instance().dismissAll();
+    if (m_dialogs)
+        m_dialogs->dismissAll();
     clearAndPush(entry->name, RouteTable::screenSource(entry->screen), arguments,
                  entry->animated);
     return true;

@@ -2,8 +2,10 @@
 #include "app/page_stack.h"
 #include "services/navigator.h"
 
+#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+class DialogHost;
 class QJSEngine;
 class QQmlEngine;
 
@@ -21,8 +23,8 @@ public:
     // Each returns false, and changes nothing, for a name that has no route.
     Q_INVOKABLE bool pushNamed(const QString &route, const QVariantMap &arguments = {});
     Q_INVOKABLE bool pushReplacementNamed(const QString &route, const QVariantMap &arguments = {});
-    // Leaves the new route alone on the stack; also closes every open page dialog, since
-    // those sit on this navigator's routes.
+    // Leaves the new route alone on the stack; also closes every open page dialog (on the
+    // dialog host the app gave it), since those sit on this navigator's routes.
     Q_INVOKABLE bool pushNamedAndRemoveAll(const QString &route, const QVariantMap &arguments);
     Q_INVOKABLE void pushNamedAndRemoveAll(const QString &route) override;
     QCoro::Task<QVariant> pushNamedForResult(QString route, QVariantMap arguments = {});
@@ -40,4 +42,5 @@ private:
 
     int pushRoute(const QString &route, const QVariantMap &arguments);
     bool m_attached = false;
+    QPointer<DialogHost> m_dialogs; // set by the app when it makes the navigator
 };

@@ -1,6 +1,14 @@
 #include "app/screen_context.h"
 
 #include "app/sign_in_view.h"
+#include "platform/image_picker.h"
+#include "platform/settings_channel.h"
+#include "platform/share_sheet.h"
+#include "services/api_service.h"
+#include "services/network_image_cache.h"
+#include "services/update_service.h"
+#include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
 
 #include <QQmlEngine>
 
@@ -32,4 +40,49 @@ SignInView *FixedScreenContext::signIn() const
     if (!m_authSignIn && m_parts.auth)
         m_authSignIn = new AuthSignInView(m_parts.auth);
     return m_authSignIn;
+}
+
+DialogHost *FixedScreenContext::dialogs() const
+{
+    return m_parts.dialogs ? m_parts.dialogs : &DialogHost::instance();
+}
+
+ApiService *FixedScreenContext::api() const
+{
+    return m_parts.services.api ? m_parts.services.api : &ApiService::instance();
+}
+
+UpdateService *FixedScreenContext::updates() const
+{
+    return m_parts.services.updates ? m_parts.services.updates : &UpdateService::instance();
+}
+
+NetworkImageCache *FixedScreenContext::images() const
+{
+    return m_parts.services.images ? m_parts.services.images : &NetworkImageCache::instance();
+}
+
+ToastHub *FixedScreenContext::toasts() const
+{
+    return m_parts.services.toasts ? m_parts.services.toasts : ToastHub::instance();
+}
+
+ImagePicker *FixedScreenContext::imagePicker() const
+{
+    return m_parts.services.imagePicker ? m_parts.services.imagePicker : &ImagePicker::instance();
+}
+
+ImageCropper *FixedScreenContext::imageCropper() const
+{
+    return m_parts.services.imageCropper ? m_parts.services.imageCropper : &ImageCropper::instance();
+}
+
+ShareSheet *FixedScreenContext::shareSheet() const
+{
+    return m_parts.services.shareSheet ? m_parts.services.shareSheet : &ShareSheet::instance();
+}
+
+SettingsChannel *FixedScreenContext::settingsChannel() const
+{
+    return m_parts.services.settingsChannel ? m_parts.services.settingsChannel : &SettingsChannel::instance();
 }

@@ -2,21 +2,43 @@
 #include <QObject>
 #include <QPointer>
 
+class ApiService;
 class AppDataProvider;
 class AuthProvider;
 class ConnectivityService;
 class DialogHost;
+class ImageCropper;
+class ImagePicker;
+class NetworkImageCache;
 class QQmlEngine;
 class RootNavigator;
+class SettingsChannel;
+class ShareSheet;
 class SignInView;
 class ThemeProvider;
+class ToastHub;
+class UpdateService;
 class UtilityBalanceProvider;
 
+// The platform facilities and process services a page works with. A member left null is the
+// process's own: the desktop one, or the one a test installed there.
+struct PageServices {
+    ApiService *api = nullptr;
+    UpdateService *updates = nullptr;
+    NetworkImageCache *images = nullptr;
+    ToastHub *toasts = nullptr;
+    ImagePicker *imagePicker = nullptr;
+    ImageCropper *imageCropper = nullptr;
+    ShareSheet *shareSheet = nullptr;
+    SettingsChannel *settingsChannel = nullptr;
+};
+
 // What every page's state object works with: the shared holders, the sign-in state as the
-// frame sees it, the root navigator and the dialog host. The app installs one over the root's
-// holders on its engine; tests and benchmarks install one over their own. State objects made
-// by QML find it through their engine, and so do the QML singletons of the holders; those
-// made in C++ are given it.
+// frame sees it, the root navigator, the dialog host, and the platform facilities and
+// services a page uses; pages and widget states reach none of them another way. The app
+// installs one over the root's holders on its engine; tests and benchmarks install one over
+// their own. State objects made by QML find it through their engine, and so do the QML
+// singletons of the holders; those made in C++ are given it.
 class ScreenContext : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +54,16 @@ public:
     virtual RootNavigator *rootNavigator() const = 0;
     virtual DialogHost *dialogs() const = 0;
 
+    // The facilities and services; never null.
+    virtual ApiService *api() const = 0;
+    virtual UpdateService *updates() const = 0;
+    virtual NetworkImageCache *images() const = 0;
+    virtual ToastHub *toasts() const = 0;
+    virtual ImagePicker *imagePicker() const = 0;
+    virtual ImageCropper *imageCropper() const = 0;
+    virtual ShareSheet *shareSheet() const = 0;
+    virtual SettingsChannel *settingsChannel() const = 0;
+
     // The context installed on the engine that made `object`, or on `engine`; nullptr when
     // none was.
     static ScreenContext *of(const QObject *object);
@@ -41,7 +73,7 @@ public:
 };
 
 // A context over holders someone else owns (tests, benchmarks). Without a sign-in view of its
-// own it gives one over `auth`.
+// own it gives one over `auth`; without a dialog host or a service, the process's own.
 class FixedScreenContext final : public ScreenContext {
     Q_OBJECT
 public:
@@ -54,6 +86,7 @@ public:
         RootNavigator *rootNavigator = nullptr;
         DialogHost *dialogs = nullptr;
         SignInView *signIn = nullptr;
+        PageServices services;
     };
     explicit FixedScreenContext(const Parts &parts, QObject *parent = nullptr)
         : ScreenContext(parent), m_parts(parts)
@@ -67,7 +100,15 @@ public:
     ConnectivityService *connectivity() const override { return m_parts.connectivity; }
     SignInView *signIn() const override;
     RootNavigator *rootNavigator() const override { return m_parts.rootNavigator; }
-    DialogHost *dialogs() const override { return m_parts.dialogs; }
+    DialogHost *dialogs() const override;
+    ApiService *api() const override;
+    UpdateService *updates() const override;
+    NetworkImageCache *images() const override;
+    ToastHub *toasts() const override;
+    ImagePicker *imagePicker() const override;
+    ImageCropper *imageCropper() const override;
+    ShareSheet *shareSheet() const override;
+    SettingsChannel *settingsChannel() const override;
     const Parts &parts() const { return m_parts; }
 
 private:

@@ -7,16 +7,22 @@
 #include "app/screen_context.h"
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
+#include "platform/image_picker.h"
 #include "platform/platform.h"
+#include "platform/settings_channel.h"
+#include "platform/share_sheet.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
+#include "services/network_image_cache.h"
 #include "services/storage_token_source.h"
+#include "services/update_service.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -25,7 +31,9 @@
 #include <QQuickWindow>
 
 namespace {
-// The pages' context over the root's holders, each still made on its first lookup.
+// The pages' context over the root's holders, each still made on its first lookup, and the
+// process's own facilities and services (looked up on each call, so a facility a test or the
+// automation hook installs is the one pages use).
 class AppScreenContext final : public ScreenContext {
 public:
     using ScreenContext::ScreenContext;
@@ -37,6 +45,14 @@ public:
     SignInView *signIn() const override { return TovixApp::signInView(); }
     RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
     DialogHost *dialogs() const override { return &DialogHost::instance(); }
+    ApiService *api() const override { return &ApiService::instance(); }
+    UpdateService *updates() const override { return &UpdateService::instance(); }
+    NetworkImageCache *images() const override { return &NetworkImageCache::instance(); }
+    ToastHub *toasts() const override { return ToastHub::instance(); }
+    ImagePicker *imagePicker() const override { return &ImagePicker::instance(); }
+    ImageCropper *imageCropper() const override { return &ImageCropper::instance(); }
+    ShareSheet *shareSheet() const override { return &ShareSheet::instance(); }
+    SettingsChannel *settingsChannel() const override { return &SettingsChannel::instance(); }
 };
 
 // The holders made so far; the root releases them.
@@ -129,7 +145,12 @@ UtilityBalanceProvider *TovixApp::utilityBalanceProvider()
 
 RootNavigator *TovixApp::navigatorKey()
 {
-    static RootNavigator *navigator = new RootNavigator(QCoreApplication::instance());
+    static RootNavigator *navigator = [] {
+        auto *made = new RootNavigator(QCoreApplication::instance());
+        // The dialogs of its pages, closed with them.
+        made->m_dialogs = &DialogHost::instance();
+        return made;
+    }();
     return navigator;
 }
 

@@ -95,7 +95,8 @@ struct AppDataOptions {
 
 class AppDataProvider : public QObject {
     Q_OBJECT
-    // The one field the views read themselves: the notice strip of many pages.
+    // The one field the views read themselves: the notice strip of many pages (through its
+    // state, over the page's screen context).
     Q_PROPERTY(QVariantList banners READ bannersVariant NOTIFY bannersChanged)
 
 public:
@@ -113,6 +114,8 @@ public:
     const QList<CommissionModel> &commissions() const { return m_commissions; }
     const QList<BankModel> &bankAccounts() const { return m_bankAccounts; }
     const QList<BannerModel> &banners() const { return m_banners; }
+    // The banners as QML reads them.
+    QVariantList bannersVariant() const;
     const QList<ServiceProvider> &providers() const { return m_providers; }
     const QList<ServiceCategory> &categories() const { return m_categories; }
     const QList<BroadcastModel> &notifications() const { return m_notifications; }
@@ -279,8 +282,6 @@ private:
         QList<std::pair<QString, QSize>> loads;
     };
     QList<IconGroup> iconGroups() const;
-
-    QVariantList bannersVariant() const;
 
     // The kinds of change, one per signal above.
     enum Topic : quint32 {

@@ -295,7 +295,7 @@ std::optional<ApiReply> ApiService::processDecoded(int status, ReplyReader::Deco
     ReplyReader::Read read = ReplyReader::read(status, std::move(decoded));
     if (read.maintenance) {
         if (read.supportNumber)
-            whatsappSupportNumber = *read.supportNumber;
+            m_supportNumber = *read.supportNumber;
         redirectToMaintenance();
     }
     return std::move(read.reply);

@@ -48,8 +48,10 @@ public:
     QCoro::Task<ApiReply> multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                              QString filePath, QString fieldName = QStringLiteral("image"));
 
-    // The support number named by the last maintenance reply that named one.
-    static inline std::optional<QString> whatsappSupportNumber;
+    // The support number named by the last maintenance reply that named one; tests set
+    // where they start from.
+    const std::optional<QString> &supportNumber() const { return m_supportNumber; }
+    void setSupportNumber(std::optional<QString> number) { m_supportNumber = std::move(number); }
 
     // Not owned; both may be null (no token, no diversion).
     void setTokenSource(TokenSource *source) { m_tokenSource = source; }
@@ -108,4 +110,5 @@ private:
     Navigator *m_navigator = nullptr;
     std::chrono::milliseconds m_deadline = defaultDeadline;
     qint64 m_bodyLimit = defaultBodyLimit;
+    std::optional<QString> m_supportNumber;
 };

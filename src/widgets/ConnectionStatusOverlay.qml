@@ -9,7 +9,12 @@ Item {
 
     // What lies behind, blurred under the dark layer.
     property Item backdrop: null
-    readonly property bool offline: !ConnectivityService.isOnline
+    // The link of the screen context's connectivity holder.
+    readonly property bool offline: overlayState.offline
+
+    ConnectionStatusOverlayState {
+        id: overlayState
+    }
 
     visible: offline
     focus: offline

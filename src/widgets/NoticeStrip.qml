@@ -5,7 +5,12 @@ import Tovix
 // there are no notices. The strip stays built while the notices come and go, so it keeps its
 // place in the row of notices.
 EmergencyTicker {
-    banners: AppDataProvider.banners !== undefined && AppDataProvider.banners !== null ? AppDataProvider.banners : []
+    // The notices of the page's screen context.
+    banners: notices.banners
     horizontalMargin: 16
     verticalMargin: 8
+
+    NoticeStripState {
+        id: notices
+    }
 }

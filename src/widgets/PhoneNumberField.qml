@@ -12,7 +12,6 @@ Item {
     readonly property alias dialCode: phone.dialCode
     readonly property alias showsError: phone.showsError
     readonly property alias state: phone
-    property int pickerId: -1
     // A number shown from the start (a stored one); not reported until the agent edits it.
     property string startNumber
 
@@ -35,18 +34,7 @@ Item {
     }
 
     function openPicker() {
-        field.pickerId = DialogHost.open("CountryPickerDialog", { "selectedCode": phone.countryCode })
-    }
-
-    Connections {
-        target: DialogHost
-        function onAnswered(dialogId, answer) {
-            if (dialogId !== field.pickerId)
-                return
-            field.pickerId = -1
-            if (answer !== undefined && answer !== null && String(answer).length > 0)
-                phone.selectCountry(String(answer))
-        }
+        phone.openCountryPicker()
     }
 
     AppTextField {

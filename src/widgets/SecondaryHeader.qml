@@ -17,11 +17,14 @@ Item {
     implicitHeight: topInset + 72
     height: implicitHeight
 
+    // The utility viewer of the page's screen context.
+    SecondaryHeaderState {
+        id: headerState
+    }
+
     function goBack() {
-        if (UtilityBalanceProvider.activeUtility !== 0) {
-            UtilityBalanceProvider.hideBalance()
+        if (headerState.closeUtilityPanel())
             return
-        }
         if (header.navigator)
             header.navigator.pop()
     }

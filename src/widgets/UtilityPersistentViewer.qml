@@ -9,10 +9,10 @@ Item {
     id: viewer
 
     property real topInset: 0
-    readonly property int activeUtility: UtilityBalanceProvider.activeUtility
+    readonly property int activeUtility: viewerState.activeUtility
     readonly property alias state: viewerState
 
-    visible: UtilityBalanceProvider.isWarm
+    visible: viewerState.isWarm
 
     UtilityPersistentViewerState {
         id: viewerState
@@ -40,7 +40,7 @@ Item {
 
         // "util-container-" + resetCounter: everything inside is made anew when it changes.
         Repeater {
-            model: [UtilityBalanceProvider.resetCounter]
+            model: [viewerState.resetCounter]
             delegate: Item {
                 objectName: "util-container-" + modelData
                 required property int modelData
@@ -49,7 +49,7 @@ Item {
 
                 // "util-stack-true": both portals, only the active one shown.
                 Item {
-                    objectName: "util-stack-" + UtilityBalanceProvider.isWarm
+                    objectName: "util-stack-" + viewerState.isWarm
                     anchors.fill: parent
 
                     PortalCard {

@@ -1,5 +1,9 @@
 #include "widgets/phone_field_state.h"
 
+#include "app/screen_context.h"
+#include "utils/dialog_host.h"
+#include "utils/log.h"
+
 PhoneFieldState::PhoneFieldState(QObject *parent)
     : QObject(parent), m_country(PhoneCountries::defaultCountry())
 {
@@ -45,4 +49,30 @@ void PhoneFieldState::preset(const QString &number)
         return;
     m_number = digits;
     emit numberChanged();
+}
+
+void PhoneFieldState::openCountryPicker()
+{
+    ScreenContext *context = ScreenContext::of(this);
+    DialogHost *host = context ? context->dialogs() : nullptr;
+    if (!host) {
+        qCWarning(lcApp, "The country picker needs a screen context with a dialog host");
+        return;
+    }
+    if (host != m_pickerHost) {
+        if (m_pickerHost)
+            disconnect(m_pickerHost, nullptr, this, nullptr);
+        m_pickerHost = host;
+        connect(host, &DialogHost::answered, this, &PhoneFieldState::pickerAnswered);
+    }
+    m_pickerId = host->open(QStringLiteral("CountryPickerDialog"), {{QStringLiteral("selectedCode"), countryCode()}});
+}
+
+void PhoneFieldState::pickerAnswered(int dialogId, const QVariant &answer)
+{
+    if (dialogId != m_pickerId)
+        return;
+    m_pickerId = -1;
+    if (answer.isValid() && !answer.isNull() && !answer.toString().isEmpty())
+        selectCountry(answer.toString());
 }

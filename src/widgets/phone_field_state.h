@@ -1,9 +1,12 @@
 #pragma once
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 #include "utils/phone_countries.h"
+
+class DialogHost;
 
 // The phone field: the chosen country and the national number typed after it.
 // PhoneNumberField.qml draws it; the login and profile pages listen to reported().
@@ -38,6 +41,9 @@ public:
     Q_INVOKABLE QString edit(const QString &text);
     // A country chosen in the picker.
     Q_INVOKABLE void selectCountry(const QString &code);
+    // The country picker, on the dialog host of the page's screen context; a country chosen
+    // there is selected.
+    Q_INVOKABLE void openCountryPicker();
     // A number to start from (one stored earlier): its digits are shown, neither reported nor
     // judged until the first edit.
     Q_INVOKABLE void preset(const QString &number);
@@ -49,7 +55,11 @@ signals:
     void reported(const QString &dialCode, const QString &number);
 
 private:
+    void pickerAnswered(int dialogId, const QVariant &answer);
+
     PhoneCountry m_country;
     QString m_number;
     bool m_edited = false;
+    QPointer<DialogHost> m_pickerHost; // the host the picker was opened on, followed since
+    int m_pickerId = -1;
 };

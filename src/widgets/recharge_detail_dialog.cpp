@@ -209,6 +209,8 @@ QCoro::Task<void> RechargeDetailDialogState::shareReceiptNow(QPointer<QQuickItem
 {
     QPointer<RechargeDetailDialogState> self(this);
     const RechargeModel recharge = m_recharge;
+    // Looked up now: the dialog may close while the picture is taken.
+    ShareSheet *sheet = context()->shareSheet();
     if (!receipt)
         co_return;
     // A capture that cannot start or brings no picture ends the share without a word.
@@ -234,7 +236,7 @@ QCoro::Task<void> RechargeDetailDialogState::shareReceiptNow(QPointer<QQuickItem
     }
     const QStringList files{path};
     const QString text = QStringLiteral("Recharge Receipt - ") + recharge.phoneNo;
-    const std::optional<QString> shareError = co_await ShareSheet::instance().shareFiles(files, text);
+    const std::optional<QString> shareError = co_await sheet->shareFiles(files, text);
     if (shareError && self)
         ToastHelper::showError(QStringLiteral("Error sharing receipt: ") + *shareError);
 }

@@ -2,6 +2,8 @@
 set(widgets_sources
   widgets/confirm_question.cpp
   widgets/confirm_question.h
+  widgets/context_views.cpp
+  widgets/context_views.h
   widgets/country_list_model.cpp
   widgets/country_list_model.h
   widgets/date_picker.cpp

@@ -11,8 +11,26 @@ UtilityPersistentViewerState::UtilityPersistentViewerState(QObject *parent) : Sc
 void UtilityPersistentViewerState::contextReady()
 {
     m_provider = utility();
+    if (!m_provider)
+        return;
     connect(m_provider, &UtilityBalanceProvider::changed, this,
             &UtilityPersistentViewerState::scheduleDraw);
+    connect(m_provider, &UtilityBalanceProvider::changed, this, &UtilityPersistentViewerState::holderChanged);
+}
+
+int UtilityPersistentViewerState::activeUtility() const
+{
+    return m_provider ? int(m_provider->activeUtility()) : 0;
+}
+
+bool UtilityPersistentViewerState::isWarm() const
+{
+    return m_provider && m_provider->isWarm();
+}
+
+int UtilityPersistentViewerState::resetCounter() const
+{
+    return m_provider ? m_provider->resetCounter() : 0;
 }
 
 QString UtilityPersistentViewerState::portalAddress(int utilityType)

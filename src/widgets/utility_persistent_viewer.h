@@ -19,6 +19,10 @@ class UtilityPersistentViewerState : public ScreenState {
     Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
     Q_PROPERTY(bool electricityLoading READ electricityLoading NOTIFY changed)
     Q_PROPERTY(bool waterLoading READ waterLoading NOTIFY changed)
+    // The context's holder as the layer draws it (0 none, 1 ceb, 2 nws).
+    Q_PROPERTY(int activeUtility READ activeUtility NOTIFY holderChanged)
+    Q_PROPERTY(bool isWarm READ isWarm NOTIFY holderChanged)
+    Q_PROPERTY(int resetCounter READ resetCounter NOTIFY holderChanged)
 public:
     explicit UtilityPersistentViewerState(QObject *parent = nullptr);
 
@@ -26,6 +30,9 @@ public:
     bool isInitialized() const { return m_isInitialized; }
     bool electricityLoading() const { return m_electricityLoading; }
     bool waterLoading() const { return m_waterLoading; }
+    int activeUtility() const;
+    bool isWarm() const;
+    int resetCounter() const;
 
     // The portal of a UtilityType (1 ceb, 2 nws): the configured host with the board's path;
     // empty when that host is not configured.
@@ -36,6 +43,7 @@ public:
 
 signals:
     void changed();
+    void holderChanged();
     // A reset of the portal pages was started (the counter moved while no panel shows).
     void resetStarted();
 

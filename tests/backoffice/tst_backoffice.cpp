@@ -89,11 +89,11 @@ private slots:
         QFile flag(o.maintenanceFlagPath);
         QVERIFY(flag.open(QIODevice::WriteOnly));
         flag.close();
-        ApiService::whatsappSupportNumber.reset();
+        api.setSupportNumber(std::nullopt);
         Json closed = QCoro::waitFor(api.getReply(probe, false)).map();
         QCOMPARE(closed.value("success", true), false);
         QCOMPARE(stringAt(closed, "message"), QString("System under maintenance"));
-        QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94770000001"));
+        QCOMPARE(api.supportNumber(), std::optional<QString>("94770000001"));
 
         QVERIFY(flag.remove());
         QCOMPARE(QCoro::waitFor(api.getReply(probe, false)).map().value("success", false), true);

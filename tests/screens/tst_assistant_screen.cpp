@@ -180,11 +180,11 @@ private slots:
         appData = std::make_unique<AppDataProvider>(o);
         theme = std::make_unique<ThemeProvider>();
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &host()});
         updates = std::make_unique<UpdateService>();
-        ProfileScreenState::setImageCache(images.get());
-        ProfileScreenState::setUpdateService(updates.get());
+        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &host()};
+        parts.services.images = images.get();
+        parts.services.updates = updates.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         picker = {};
         cropper = {};
         ImagePicker::setInstance(&picker);
@@ -199,8 +199,6 @@ private slots:
     {
         ImagePicker::setInstance(nullptr);
         ImageCropper::setInstance(nullptr);
-        ProfileScreenState::setImageCache(nullptr);
-        ProfileScreenState::setUpdateService(nullptr);
         ChatScreenState::setNoticeDuration(std::chrono::seconds(4));
         DialogHost::instance().dismissAll();
         context.reset();

@@ -96,7 +96,7 @@ private slots:
         api->setTokenSource(&tokens);
         api->setNavigator(&navigator);
         navigator.routes.clear();
-        ApiService::whatsappSupportNumber = QStringLiteral("before");
+        api->setSupportNumber(QStringLiteral("before"));
         server.clearRequests();
         server.setHandler({});
         server.setCloseReusedConnections(false);
@@ -352,7 +352,7 @@ private slots:
         const bool hasStatus = kind == "status" || kind == "maintenance";
         QCOMPARE(got.httpStatus(), hasStatus ? status : 0);
         QCOMPARE(navigator.routes, diverts ? QStringList{"/maintenance"} : QStringList{});
-        QCOMPARE(ApiService::whatsappSupportNumber, std::optional(supportNumber));
+        QCOMPARE(api->supportNumber(), std::optional(supportNumber));
         QCOMPARE(server.requests().size(), 1);
     }
 

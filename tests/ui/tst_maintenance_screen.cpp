@@ -88,7 +88,7 @@ private slots:
         toasts.clear();
         signedIn = false;
         loginChecks = 0;
-        ApiService::whatsappSupportNumber.reset();
+        ApiService::instance().setSupportNumber(std::nullopt);
         nav()->pushNamedAndRemoveAll("/maintenance");
     }
 
@@ -232,10 +232,9 @@ private slots:
             R"({"success":false,"message":"System under maintenance","data":{"whatsapp_support":94771234567}})",
             "application/json", 403));
         QCoro::waitFor(ApiService::instance().getReply(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
-        QCOMPARE(MaintenanceScreenState::supportNumber(), QStringLiteral("94771234567"));
-
         auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
         MaintenanceScreenState &state = *stateOwned;
+        QCOMPARE(state.supportNumber(), QStringLiteral("94771234567"));
         QCoro::waitFor(state.openSupportChat());
         QCOMPARE(platform->urlLauncher.launched.size(), 1);
         const QByteArray expected =

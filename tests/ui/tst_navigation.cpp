@@ -376,7 +376,7 @@ private slots:
         QCOMPARE(QString::fromStdString(reply.value("message", "")), QStringLiteral("Service Disabled"));
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
-        QCOMPARE(ApiService::whatsappSupportNumber, std::optional<QString>("94771234567"));
+        QCOMPARE(ApiService::instance().supportNumber(), std::optional<QString>("94771234567"));
         QTRY_COMPARE(topScreen(), QStringLiteral("MaintenanceScreen"));
         auto *pages = app.find("rootNavigator");
         int shown = 0;

@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/screen_context.h"
 #include "component_window.h"
 #include "quick_items.h"
 #include "utils/dialog_host.h"
@@ -17,6 +18,8 @@ class TestPhoneField : public QObject {
     Q_OBJECT
 
     ComponentWindow probe;
+    // No holders: the field and the dialog layer use only the process's dialog host.
+    FixedScreenContext context{FixedScreenContext::Parts{}};
     QQuickWindow *window = nullptr;
 
     QQuickItem *find(const char *name) { return findIn(window->contentItem(), QString::fromLatin1(name)); }
@@ -44,7 +47,7 @@ private slots:
                     onReported: (dial, number) => { win.lastDial = dial; win.lastNumber = number }
                 }
                 DialogLayer { anchors.fill: parent }
-            })");
+            })", &context);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         window = probe.window;
     }

@@ -241,7 +241,7 @@ Rectangle {
             enabled: chat.canSend
             opacity: enabled ? 1 : 0.4
             // Not over the sheet it opens.
-            ToolTip.visible: attachHover.containsMouse && DialogHost.count === 0
+            ToolTip.visible: attachHover.containsMouse && !chat.dialogShown
             ToolTip.delay: 500
             ToolTip.text: "Attach Image"
             AppIcon {

@@ -53,7 +53,13 @@ void ComplaintChatScreenState::contextReady()
 {
     for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
         connect(appData(), topic, this, &ComplaintChatScreenState::rebuild);
+    connect(dialogs(), &DialogHost::countChanged, this, &ComplaintChatScreenState::dialogShownChanged);
     rebuild();
+}
+
+bool ComplaintChatScreenState::dialogShown() const
+{
+    return dialogs()->count() > 0;
 }
 
 void ComplaintChatScreenState::afterFirstFrame()
@@ -273,7 +279,7 @@ QCoro::Task<void> ComplaintChatScreenState::runSendAttachment()
         co_return;
     QPointer<ComplaintChatScreenState> self(this);
     const QVariantMap properties{
-        {QStringLiteral("cameraAvailable"), ImagePicker::instance().offers(ImageSource::Camera)}};
+        {QStringLiteral("cameraAvailable"), context()->imagePicker()->offers(ImageSource::Camera)}};
     const QVariant answer = co_await dialogs()->show(QStringLiteral("ShareAttachmentSheet"), properties, true);
     if (!self)
         co_return;
@@ -287,7 +293,7 @@ QCoro::Task<void> ComplaintChatScreenState::runSendAttachment()
 QCoro::Task<void> ComplaintChatScreenState::pickAndSendFile(ImageSource source)
 {
     QPointer<ComplaintChatScreenState> self(this);
-    const ImageResult picked = co_await ImagePicker::instance().pickImage(source, 75);
+    const ImageResult picked = co_await context()->imagePicker()->pickImage(source, 75);
     if (!self)
         co_return;
     // A cancelled or failed pick ends here: nothing is sent and the page stays as it was.

@@ -42,6 +42,8 @@ class ComplaintChatScreenState : public ScreenState {
     // The field stays usable while a text goes, not while a picture does.
     Q_PROPERTY(bool fieldEnabled READ fieldEnabled NOTIFY changed)
     Q_PROPERTY(QString fieldHint READ fieldHint NOTIFY changed)
+    // A dialog of the context's host shows (the attach tooltip stays out from over it).
+    Q_PROPERTY(bool dialogShown READ dialogShown NOTIFY dialogShownChanged)
 public:
     explicit ComplaintChatScreenState(QObject *parent = nullptr);
     ~ComplaintChatScreenState() override;
@@ -88,8 +90,11 @@ public:
     // Both back arrows: the complaint list.
     Q_INVOKABLE void goBack();
 
+    bool dialogShown() const;
+
 signals:
     void changed();
+    void dialogShownChanged();
     // The list has grown, or a send went through: the view scrolls to its end.
     void scrollToEndRequested();
 

@@ -251,7 +251,7 @@ void DepositScreenState::pickImage()
 QCoro::Task<void> DepositScreenState::runPickImage()
 {
     QPointer<DepositScreenState> self(this);
-    const ImageResult result = co_await ImagePicker::instance().pickImage(ImageSource::Gallery, receiptQuality);
+    const ImageResult result = co_await context()->imagePicker()->pickImage(ImageSource::Gallery, receiptQuality);
     if (!self)
         co_return;
     if (result.path) {

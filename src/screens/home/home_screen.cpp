@@ -85,7 +85,7 @@ void HomeScreenState::afterFirstFrame()
     Tasks::detach(data->fetchBanners());
     Tasks::detach(data->fetchImageBanners());
     Tasks::detach(data->fetchTargetInfo());
-    Tasks::detach(UpdateService::instance().checkForUpdate(QPointer<QObject>(this)));
+    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this)));
 }
 
 // ---- texts ---------------------------------------------------------------------------------

@@ -23,14 +23,16 @@ MaintenanceScreenState::LoginCheck &loginCheck()
     return check;
 }
 
-void toast(const QString &message, QRgb background, Toast::Length length)
+void toast(ToastHub *hub, const QString &message, QRgb background, Toast::Length length)
 {
+    if (!hub)
+        return;
     Toast t;
     t.message = message;
     t.background = QColor::fromRgba(background);
     t.textColor = Qt::white;
     t.length = length;
-    ToastHub::instance()->show(t);
+    hub->show(t);
 }
 
 const QString noAnswerText = QStringLiteral("Failed to connect to server. Please verify your connection.");
@@ -72,18 +74,18 @@ MaintenanceScreenState::Outcome MaintenanceScreenState::classify(const ApiReply 
     return Outcome::BackOnline;
 }
 
-void MaintenanceScreenState::showOutcome(Outcome outcome)
+void MaintenanceScreenState::showOutcome(ToastHub *toasts, Outcome outcome)
 {
     switch (outcome) {
     case Outcome::NoAnswer:
-        toast(noAnswerText, 0xFFF44336, Toast::Length::Short);
+        toast(toasts, noAnswerText, 0xFFF44336, Toast::Length::Short);
         break;
     case Outcome::StillOff:
-        toast(QStringLiteral("Maintenance is still in progress. Please check again later."), 0xFFFF9800,
+        toast(toasts, QStringLiteral("Maintenance is still in progress. Please check again later."), 0xFFFF9800,
               Toast::Length::Short);
         break;
     case Outcome::BackOnline:
-        toast(QStringLiteral("System is back online! Welcome back."), 0xFF4CAF50, Toast::Length::Short);
+        toast(toasts, QStringLiteral("System is back online! Welcome back."), 0xFF4CAF50, Toast::Length::Short);
         break;
     }
 }
@@ -101,6 +103,7 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
     QPointer<MaintenanceScreenState> self(this);
     // The root navigator outlives the page, which a diversion may replace mid-check.
     QPointer<RootNavigator> navigator(rootNavigator());
+    QPointer<ToastHub> toasts(context()->toasts());
     try {
         const ApiReply reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
         const Outcome outcome = classify(reply);
@@ -109,10 +112,10 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
             // this one; the agent still learns what the re-check found.
             if (outcome == Outcome::StillOff && navigator
                 && navigator->currentRoute() == QLatin1String("/maintenance"))
-                showOutcome(outcome);
+                showOutcome(toasts, outcome);
             co_return;
         }
-        showOutcome(outcome);
+        showOutcome(toasts, outcome);
         if (outcome == Outcome::BackOnline) {
             const bool signedIn = co_await checkLoginStatus();
             if (!self || !navigator)
@@ -122,15 +125,15 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
     } catch (const std::exception &e) {
         qCDebug(lcScreens).noquote() << "DEBUG: Maintenance re-check failed:" << e.what();
         if (self)
-            showOutcome(Outcome::NoAnswer);
+            showOutcome(toasts, Outcome::NoAnswer);
     }
     if (self)
         setChecking(false);
 }
 
-QString MaintenanceScreenState::supportNumber()
+QString MaintenanceScreenState::supportNumber() const
 {
-    return ApiService::whatsappSupportNumber.value_or(AppConfig::supportNumber());
+    return context()->api()->supportNumber().value_or(AppConfig::supportNumber());
 }
 
 QString MaintenanceScreenState::supportMessage()
@@ -156,12 +159,13 @@ QCoro::Task<void> MaintenanceScreenState::openSupportChat()
 {
     // Nothing of this object is used after a wait: the page may close meanwhile.
     const QString number = supportNumber();
+    QPointer<ToastHub> toasts(context()->toasts());
     const QUrl address(whatsAppAddress(number), QUrl::StrictMode);
     bool opened = false;
     try {
         UrlLauncher &launcher = Platform::urlLauncher();
         if (!address.isValid() || !co_await launcher.canLaunch(address)) {
-            toast(QStringLiteral("Could not launch WhatsApp. Support number: +") + number, defaultToastColour,
+            toast(toasts, QStringLiteral("Could not launch WhatsApp. Support number: +") + number, defaultToastColour,
                   Toast::Length::Long);
             co_return;
         }
@@ -170,6 +174,6 @@ QCoro::Task<void> MaintenanceScreenState::openSupportChat()
         qCDebug(lcScreens).noquote() << "DEBUG: WhatsApp support failed:" << e.what();
     }
     if (!opened)
-        toast(QStringLiteral("Error opening WhatsApp. Support number: +") + number, defaultToastColour,
+        toast(toasts, QStringLiteral("Error opening WhatsApp. Support number: +") + number, defaultToastColour,
               Toast::Length::Long);
 }

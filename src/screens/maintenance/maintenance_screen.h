@@ -10,6 +10,8 @@
 #include "app/screen_state.h"
 #include "utils/json.h"
 
+class ToastHub;
+
 // The maintenance page's state: the re-check of the service and the WhatsApp support link.
 // MaintenanceScreen.qml draws it and runs the glow.
 class MaintenanceScreenState : public ScreenState {
@@ -30,8 +32,9 @@ public:
     enum class Outcome { NoAnswer, StillOff, BackOnline };
     static Outcome classify(const ApiReply &reply);
 
-    // The number the last maintenance reply named, else the configured one.
-    static QString supportNumber();
+    // The number the last maintenance reply to the context's client named, else the
+    // configured one.
+    QString supportNumber() const;
     // The click-to-chat address with the prepared message.
     static QString whatsAppAddress(const QString &number);
     static QString supportMessage();
@@ -51,7 +54,7 @@ signals:
 private:
     void setChecking(bool checking);
     QCoro::Task<bool> checkLoginStatus();
-    static void showOutcome(Outcome outcome);
+    static void showOutcome(ToastHub *toasts, Outcome outcome);
 
     bool m_isChecking = false;
 };

@@ -26,18 +26,6 @@ std::chrono::milliseconds &cropDelay()
     return delay;
 }
 
-NetworkImageCache *&imageCacheOverride()
-{
-    static NetworkImageCache *cache = nullptr;
-    return cache;
-}
-
-UpdateService *&updateServiceOverride()
-{
-    static UpdateService *service = nullptr;
-    return service;
-}
-
 QString rupees(double amount)
 {
     return NumberText::rupees(amount);
@@ -95,16 +83,6 @@ const QString notSet = QStringLiteral("Not Set");
 void ProfileScreenState::setCropDelay(std::chrono::milliseconds delay)
 {
     cropDelay() = delay;
-}
-
-void ProfileScreenState::setImageCache(NetworkImageCache *cache)
-{
-    imageCacheOverride() = cache;
-}
-
-void ProfileScreenState::setUpdateService(UpdateService *service)
-{
-    updateServiceOverride() = service;
 }
 
 ProfileScreenState::ProfileScreenState(QObject *parent)
@@ -418,7 +396,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
     QPointer<ProfileScreenState> self(this);
     QString failure;
     try {
-        const ImageResult picked = co_await ImagePicker::instance().pickImage(ImageSource::Gallery, 90);
+        const ImageResult picked = co_await context()->imagePicker()->pickImage(ImageSource::Gallery, 90);
         if (!self)
             co_return;
         if (!picked.error.isEmpty()) {
@@ -431,7 +409,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         if (!self)
             co_return;
         const ImageResult cropped =
-            co_await ImageCropper::instance().cropSquare(*picked.path, QStringLiteral("Crop Profile Photo"));
+            co_await context()->imageCropper()->cropSquare(*picked.path, QStringLiteral("Crop Profile Photo"));
         if (!self)
             co_return;
         if (!cropped.error.isEmpty()) {
@@ -447,8 +425,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         // The new picture may sit behind the same address: drop the old one from the cache.
         const std::optional<UserModel> &user = holder->user();
         if (user && user->photoLink && !user->photoLink->isEmpty()) {
-            NetworkImageCache *cache = imageCacheOverride();
-            (cache ? *cache : NetworkImageCache::instance()).evict(QUrl(*user->photoLink));
+            context()->images()->evict(QUrl(*user->photoLink));
         }
         ToastHelper::showSuccess(QStringLiteral("Profile picture updated!"));
         co_return;
@@ -494,9 +471,7 @@ void ProfileScreenState::openAppSettings()
 
 void ProfileScreenState::checkForUpdate()
 {
-    UpdateService *service = updateServiceOverride();
-    UpdateService &updates = service ? *service : UpdateService::instance();
-    Tasks::detach(updates.checkForUpdate(QPointer<QObject>(this), true), "the update check");
+    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this), true), "the update check");
 }
 
 void ProfileScreenState::confirmSignOut()

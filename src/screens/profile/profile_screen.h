@@ -12,8 +12,6 @@
 #include "models/user_model.h"
 #include "utils/keyed_list_model.h"
 
-class NetworkImageCache;
-class UpdateService;
 
 // The agent's account page (page 4): the signed-in profile as the sign-in holder has it, and
 // the changes the agent makes from here: the photo (pick, crop, upload; or remove), the
@@ -59,11 +57,9 @@ public:
     static QString otpValueOf(const QString &dialCode, const QString &number);
     static QString otpSaveProblem(const QString &value);
 
-    // Tests: the pause before the cropper (200 ms), the picture cache the new photo is evicted
-    // from and the update service the manual check uses (nullptr: the shared ones).
+    // Tests: the pause before the cropper (200 ms). The picture cache the new photo is
+    // evicted from and the update service the manual check uses are the context's.
     static void setCropDelay(std::chrono::milliseconds delay);
-    static void setImageCache(NetworkImageCache *cache);
-    static void setUpdateService(UpdateService *service);
 
     QVariantMap header() const;
     KeyedListModel *financialRows() const { return m_financial; }

@@ -21,8 +21,8 @@
 
 // ---- the password check ----------------------------------------------------------------------
 
-PasswordCheck::PasswordCheck(QString username, AuthProvider *auth, QObject *parent)
-    : QObject(parent), m_username(std::move(username)), m_auth(auth)
+PasswordCheck::PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, QObject *parent)
+    : QObject(parent), m_username(std::move(username)), m_auth(auth), m_dialogs(dialogs)
 {
 }
 
@@ -52,7 +52,8 @@ QCoro::Task<void> PasswordCheck::runVerify(QString password)
     m_verifying = false;
     emit changed();
     if (ok) {
-        DialogHost::instance().answer(m_dialogId, typed);
+        if (m_dialogs)
+            m_dialogs->answer(m_dialogId, typed);
         co_return;
     }
     ToastHelper::showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
@@ -179,7 +180,7 @@ QCoro::Task<std::optional<QString>> AppSettingsScreenState::promptPasswordVerifi
 {
     QPointer<AppSettingsScreenState> self(this);
     DialogHost *host = dialogs();
-    QPointer<PasswordCheck> check = new PasswordCheck(username, auth(), this);
+    QPointer<PasswordCheck> check = new PasswordCheck(username, auth(), host, this);
     const QVariantMap properties{{QStringLiteral("check"), QVariant::fromValue<QObject *>(check.data())}};
     // A tap outside does not close it; CANCEL and the back key do.
     QCoro::Task<QVariant> shown = host->show(QStringLiteral("ConfirmPasswordDialog"), properties, false, true);
@@ -263,10 +264,12 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
 
 QCoro::Task<void> AppSettingsScreenState::showPermissionDialog()
 {
+    // The context outlives the page, which may close while the dialog shows.
+    ScreenContext *context = this->context();
     const QVariant answer = co_await dialogs()->show(QStringLiteral("NotificationPermissionDialog"));
     if (answer.toString() != QLatin1String("enable"))
         co_return;
-    const QString error = co_await SettingsChannel::instance().invoke(SettingsChannel::openNotificationSettings);
+    const QString error = co_await context->settingsChannel()->invoke(SettingsChannel::openNotificationSettings);
     if (!error.isEmpty())
         qCWarning(lcScreens).noquote() << "Error launching settings: " + error;
 }

@@ -11,6 +11,7 @@
 #include "screens/settings/printer_section.h"
 
 class AuthProvider;
+class DialogHost;
 struct StorageStatus;
 
 // The "Confirm Password" dialog's own state: VERIFY signs the agent in again with the typed
@@ -21,7 +22,8 @@ class PasswordCheck : public QObject {
     QML_UNCREATABLE("made by the app settings")
     Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
 public:
-    PasswordCheck(QString username, AuthProvider *auth, QObject *parent = nullptr);
+    // The dialog it answers is on `dialogs`.
+    PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, QObject *parent = nullptr);
 
     bool verifying() const { return m_verifying; }
     void setDialogId(int id) { m_dialogId = id; }
@@ -36,6 +38,7 @@ signals:
 private:
     QString m_username;
     QPointer<AuthProvider> m_auth;
+    QPointer<DialogHost> m_dialogs;
     bool m_verifying = false;
     int m_dialogId = -1;
 };

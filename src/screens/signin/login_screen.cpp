@@ -74,7 +74,7 @@ void LoginScreenState::afterFirstFrame()
 void LoginScreenState::startUpdateCheck()
 {
     // Silent and not awaited: the dialog, if any, opens over this page.
-    UpdateService::instance().checkForUpdate(QPointer<QObject>(this));
+    context()->updates()->checkForUpdate(QPointer<QObject>(this));
 }
 
 void LoginScreenState::togglePasswordMode()

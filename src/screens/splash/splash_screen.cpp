@@ -66,7 +66,7 @@ QCoro::Task<void> SplashScreenState::checkPostUpdate()
         toast.fontSize = 14;
         toast.position = Toast::Position::Bottom;
         toast.length = Toast::Length::Long;
-        ToastHub::instance()->show(toast);
+        context()->toasts()->show(toast);
     }
     co_await StorageService::setLastSeenBuildNumber(current);
 }
