@@ -24,6 +24,8 @@ set(models_sources
   models/parse_rules.h
   models/recharge_model.cpp
   models/recharge_model.h
+  models/recharge_outcome.cpp
+  models/recharge_outcome.h
   models/service_category.cpp
   models/service_category.h
   models/service_provider.cpp

@@ -28,7 +28,7 @@ struct CommissionLook {
 class StatusTable {
 public:
     static StatusLook of(const QString &status);
-    // The recharge detail dialog and the receipt: every status but "success" is a failure.
+    // "success", any letter case (the detail dialog and the receipt read RechargeOutcomes).
     static bool isSuccess(const QString &status);
 
     // ---- complaints ----

@@ -1,9 +1,8 @@
 import QtQuick
-import QtQuick.Controls
-import QtQuick.Controls.Material
 import Tovix
 
-// A filled or outlined button of the recharge detail dialog, icon before the label.
+// A filled or outlined button of the recharge detail dialog, icon before the label. While
+// busy a spinner takes the icon's place and taps do nothing.
 Rectangle {
     id: button
 
@@ -40,12 +39,13 @@ Rectangle {
                 size: 16
                 color: button.textColor
             }
-            BusyIndicator {
+            Spinner {
+                objectName: "busySpinner"
                 anchors.fill: parent
                 visible: button.busy
                 running: button.busy
-                Material.accent: "white"
-                padding: 0
+                size: 16
+                color: button.textColor
             }
         }
         AppText {
@@ -61,7 +61,8 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
-        enabled: button.enabled
+        // A busy button's run is under way: further taps do nothing.
+        enabled: button.enabled && !button.busy
         onClicked: button.clicked()
     }
 }

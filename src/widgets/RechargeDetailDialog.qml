@@ -182,10 +182,13 @@ Item {
                         width: 64
                         height: 64
                         radius: 32
-                        color: detail.isSuccess ? Theme.success : Theme.danger
+                        // Work still under way takes its own colour from the status table.
+                        color: detail.isSuccess ? Theme.success
+                                                : detail.isProcessing ? StatusStyle.pill(detail.status) : Theme.danger
                         AppIcon {
+                            objectName: "statusIcon"
                             anchors.centerIn: parent
-                            name: detail.isSuccess ? "check" : "close"
+                            name: detail.isSuccess ? "check" : detail.isProcessing ? "hourglass_empty" : "close"
                             size: 36
                             color: "white"
                         }
@@ -334,6 +337,7 @@ Item {
                         text: "PRINT"
                         iconName: "print"
                         fillColor: Theme.accent
+                        busy: detail.isPrinting
                         onClicked: detail.print()
                     }
                     DialogActionButton {
@@ -342,6 +346,7 @@ Item {
                         text: "SHARE"
                         iconName: "share"
                         fillColor: "#FF198754"
+                        busy: detail.isSharing
                         onClicked: detail.shareReceipt(receipt)
                     }
                     DialogActionButton {

@@ -3,9 +3,9 @@
 #include "platform/share_sheet.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
+#include "models/recharge_outcome.h"
 #include "providers/shell_page.h"
 #include "services/printing/ui/receipt_print_service.h"
-#include "theme/status_table.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
@@ -20,7 +20,7 @@
 #include <exception>
 
 namespace {
-std::function<void(RechargeModel, QString)> printerOverride;
+RechargeDetailDialogState::Printer printerOverride;
 
 QString money(const std::optional<double> &value)
 {
@@ -43,7 +43,7 @@ QVariantMap receiptRow(const QString &label, const QString &value, bool isBold =
 
 RechargeDetailDialogState::RechargeDetailDialogState(QObject *parent) : ScreenState(parent) {}
 
-void RechargeDetailDialogState::setPrinter(std::function<void(RechargeModel, QString)> printer)
+void RechargeDetailDialogState::setPrinter(Printer printer)
 {
     printerOverride = std::move(printer);
 }
@@ -73,12 +73,25 @@ QString RechargeDetailDialogState::formatDateTime(const QString &stamp)
 
 bool RechargeDetailDialogState::isSuccess() const
 {
-    return StatusTable::isSuccess(m_recharge.status);
+    return RechargeOutcomes::of(m_recharge.status) == RechargeOutcome::Success;
+}
+
+bool RechargeDetailDialogState::isProcessing() const
+{
+    return RechargeOutcomes::of(m_recharge.status) == RechargeOutcome::Processing;
 }
 
 QString RechargeDetailDialogState::statusText() const
 {
-    return isSuccess() ? QStringLiteral("Successful") : QStringLiteral("Failed");
+    switch (RechargeOutcomes::of(m_recharge.status)) {
+    case RechargeOutcome::Success:
+        return QStringLiteral("Successful");
+    case RechargeOutcome::Processing:
+        return QStringLiteral("Processing");
+    case RechargeOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("Failed");
 }
 
 QString RechargeDetailDialogState::timeText() const
@@ -192,20 +205,67 @@ QCoro::Task<void> RechargeDetailDialogState::raiseComplaintNow()
 
 void RechargeDetailDialogState::print()
 {
-    const QString agent = agentName();
-    if (printerOverride) {
-        printerOverride(m_recharge, agent);
+    // One print per tap: a second tap while the first still runs (a double tap) would send a
+    // second receipt to the printer.
+    if (m_isPrinting)
         return;
+    Tasks::detach(printNow(), "printReceipt");
+}
+
+QCoro::Task<void> RechargeDetailDialogState::printNow()
+{
+    if (m_isPrinting)
+        co_return;
+    QPointer<RechargeDetailDialogState> self(this);
+    const QString agent = agentName();
+    m_isPrinting = true;
+    emit changed();
+    // Built in its own statement: GCC 12 mishandles temporaries inside a co_await expression.
+    QCoro::Task<void> run = printerOverride ? printerOverride(m_recharge, agent)
+                                            : ReceiptPrintService::printReceipt(m_recharge, agent);
+    std::exception_ptr failure;
+    try {
+        co_await run;
+    } catch (...) {
+        failure = std::current_exception();
     }
-    Tasks::detach(ReceiptPrintService::printReceipt(m_recharge, agent), "printReceipt");
+    if (self) {
+        m_isPrinting = false;
+        emit changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
 }
 
 void RechargeDetailDialogState::shareReceipt(QQuickItem *receipt)
 {
+    if (m_isSharing)
+        return;
     Tasks::detach(shareReceiptNow(receipt), "shareReceipt");
 }
 
 QCoro::Task<void> RechargeDetailDialogState::shareReceiptNow(QPointer<QQuickItem> receipt)
+{
+    if (m_isSharing)
+        co_return;
+    QPointer<RechargeDetailDialogState> self(this);
+    m_isSharing = true;
+    emit changed();
+    std::exception_ptr failure;
+    try {
+        co_await shareSteps(receipt);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self) {
+        m_isSharing = false;
+        emit changed();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> RechargeDetailDialogState::shareSteps(QPointer<QQuickItem> receipt)
 {
     QPointer<RechargeDetailDialogState> self(this);
     const RechargeModel recharge = m_recharge;

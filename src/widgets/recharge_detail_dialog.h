@@ -25,6 +25,10 @@ class RechargeDetailDialogState : public ScreenState {
     Q_PROPERTY(QVariantList internalRows READ internalRows NOTIFY changed)
     Q_PROPERTY(QVariantList receiptRows READ receiptRows NOTIFY changed)
     Q_PROPERTY(bool isSuccess READ isSuccess NOTIFY changed)
+    Q_PROPERTY(bool isProcessing READ isProcessing NOTIFY changed)
+    Q_PROPERTY(QString status READ status NOTIFY changed)
+    Q_PROPERTY(bool isPrinting READ isPrinting NOTIFY changed)
+    Q_PROPERTY(bool isSharing READ isSharing NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString timeText READ timeText NOTIFY changed)
     Q_PROPERTY(QString amountPaidLabel READ amountPaidLabel NOTIFY changed)
@@ -43,6 +47,13 @@ public:
     QVariantList internalRows() const;
     QVariantList receiptRows() const;
     bool isSuccess() const;
+    // Still under way at the operator ("pending", "processing", "active", "started"): the
+    // customer view says so rather than "Failed".
+    bool isProcessing() const;
+    QString status() const { return m_recharge.status; }
+    // A print or share of this dialog is running; further taps on its button do nothing.
+    bool isPrinting() const { return m_isPrinting; }
+    bool isSharing() const { return m_isSharing; }
     QString statusText() const;
     QString timeText() const;
     QString amountPaidLabel() const;
@@ -59,12 +70,14 @@ public:
     // Captures the item (the receipt part of the customer view) and shares it as a PNG.
     Q_INVOKABLE void shareReceipt(QQuickItem *receipt);
 
-    // The dialog's own run of the complaint and share steps, for callers that await them.
+    // The dialog's own run of the complaint, print and share steps, for callers that await them.
     QCoro::Task<void> raiseComplaintNow();
+    QCoro::Task<void> printNow();
     QCoro::Task<void> shareReceiptNow(QPointer<QQuickItem> receipt);
 
-    // Tests: what PRINT starts.
-    static void setPrinter(std::function<void(RechargeModel, QString)> printer);
+    // Tests: what PRINT starts (the print runs until the task ends).
+    using Printer = std::function<QCoro::Task<void>(RechargeModel, QString)>;
+    static void setPrinter(Printer printer);
 
     // Opens the dialog for the recharge through the dialog host; a tap outside or the back
     // key closes it. Returns no value.
@@ -76,7 +89,11 @@ signals:
     void closeRequested();
 
 private:
+    QCoro::Task<void> shareSteps(QPointer<QQuickItem> receipt);
+
     RechargeModel m_recharge;
     bool m_showInternalView = true;
     bool m_isRaisingComplaint = false;
+    bool m_isPrinting = false;
+    bool m_isSharing = false;
 };

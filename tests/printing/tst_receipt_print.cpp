@@ -162,12 +162,10 @@ private slots:
                            "Agent:", "Kandy Mobile", "TOTAL PAID:", "Rs. 1500.00", "Thank you for your business!",
                            "Powered by tovix.lk"}
             << QStringList{"RECHARGE FAILED"};
-        for (const char *status : {"pending", "processing", "failed"}) {
-            RechargeModel f = r;
-            f.status = QString::fromLatin1(status);
-            QTest::newRow(status) << f << QString() << QStringList{"RECHARGE FAILED"}
-                                  << QStringList{"RECHARGE SUCCESSFUL", "Agent:"};
-        }
+        RechargeModel failed = r;
+        failed.status = QStringLiteral("failed");
+        QTest::newRow("failed") << failed << QString() << QStringList{"RECHARGE FAILED"}
+                                << QStringList{"RECHARGE SUCCESSFUL", "Agent:"};
         RechargeModel upper = r;
         upper.status = QStringLiteral("Success");
         QTest::newRow("Success") << upper << QString() << QStringList{"RECHARGE SUCCESSFUL"} << QStringList{};
@@ -203,6 +201,69 @@ private slots:
         QVERIFY(texts.indexOf("Date:") < texts.indexOf("Target No:"));
         QVERIFY(texts.indexOf("Target No:") < texts.indexOf("Provider:"));
         QVERIFY(texts.indexOf("Ref No:") < texts.indexOf("TOTAL PAID:"));
+    }
+
+    // The heading as the PDF's own text and as the thermal printer's raster. The raster is
+    // checked against the rasters of receipts whose heading the PDF text pins, so a status
+    // that printed the wrong heading shows as a different picture.
+    void heading_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("heading");
+        const QString success = QStringLiteral("RECHARGE SUCCESSFUL"), processing = QStringLiteral("RECHARGE PROCESSING"),
+                      failed = QStringLiteral("RECHARGE FAILED");
+        QTest::newRow("success") << "success" << success;
+        QTest::newRow("SUCCESS") << "SUCCESS" << success;
+        QTest::newRow("pending") << "pending" << processing;
+        QTest::newRow("PENDING") << "PENDING" << processing;
+        QTest::newRow("processing") << "processing" << processing;
+        QTest::newRow("Processing") << "Processing" << processing;
+        QTest::newRow("active") << "active" << processing;
+        QTest::newRow("Started") << "Started" << processing;
+        QTest::newRow("failed") << "failed" << failed;
+        QTest::newRow("rejected") << "rejected" << failed;
+        QTest::newRow("error") << "error" << failed;
+        QTest::newRow("refunded") << "refunded" << failed;
+        QTest::newRow("empty") << "" << failed;
+        QTest::newRow("processing soon") << "processing soon" << failed;
+    }
+    void heading()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, heading);
+        const QStringList headings{"RECHARGE SUCCESSFUL", "RECHARGE PROCESSING", "RECHARGE FAILED"};
+        const QStringList references{"success", "processing", "failed"};
+        const auto receipt = [](const QString &word) {
+            RechargeModel r = sampleRecharge();
+            r.status = word;
+            return ReceiptDocument::build(r, "Kandy Mobile", "58mm", "tovix.lk").toPdf();
+        };
+        const auto raster = [](const QByteArray &pdf) {
+            QString error;
+            const QByteArray stream = ReceiptPrintService::buildRasterStream(pdf, "58mm", 48, &error);
+            const EscPosDecoded decoded = decodeEscPos(stream);
+            return error.isEmpty() && decoded.error.isEmpty() ? decoded.toImage() : QImage();
+        };
+
+        const QByteArray pdf = receipt(status);
+        const QString text = pdfText(pdf);
+        for (const QString &h : headings)
+            QVERIFY2(text.contains(h) == (h == heading), qPrintable(h + " in: " + text));
+
+        const QImage printed = raster(pdf);
+        QVERIFY(!printed.isNull());
+        QList<QImage> pictures;
+        for (const QString &word : references) {
+            const QByteArray referencePdf = receipt(word);
+            QVERIFY(pdfText(referencePdf).contains(headings[pictures.size()]));
+            pictures << raster(referencePdf);
+        }
+        // The three headings print differently, and this status prints its own.
+        QVERIFY(pictures[0] != pictures[1] && pictures[1] != pictures[2] && pictures[0] != pictures[2]);
+        for (qsizetype i = 0; i < headings.size(); ++i)
+            QVERIFY2((printed == pictures[i]) == (headings[i] == heading), qPrintable(headings[i]));
+        if (status == QLatin1String("processing"))
+            savePicture(printed, "receipt-raster-processing");
     }
 
     void pdfReadsBack_data()

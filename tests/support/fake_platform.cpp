@@ -41,6 +41,10 @@ QCoro::Task<bool> RecordingUrlLauncher::canLaunch(QUrl url)
 QCoro::Task<bool> RecordingUrlLauncher::launch(QUrl url)
 {
     launched << url;
+    if (held) {
+        const Completion<bool> gate = *held; // the test may reset `held` meanwhile
+        co_return co_await gate;
+    }
     co_return true;
 }
 

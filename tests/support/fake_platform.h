@@ -7,6 +7,7 @@
 #include "platform/package_info.h"
 #include "platform/permissions.h"
 #include "platform/url_launcher.h"
+#include "utils/completion.h"
 
 #include <QList>
 #include <QMap>
@@ -50,6 +51,8 @@ public:
     bool canOpen = true;
     QList<QUrl> checked;
     QList<QUrl> launched;
+    // Set: each launch is recorded, then stays open (as a share sheet on show) until it completes.
+    std::optional<Completion<bool>> held;
 
     QCoro::Task<bool> canLaunch(QUrl url) override;
     QCoro::Task<bool> launch(QUrl url) override;

@@ -48,10 +48,22 @@ QCoro::Task<void> RecordingSpooler::print(QString documentName, std::function<QB
     co_return;
 }
 
+namespace {
+// The listen queue holds one connection more than this on Linux.
+constexpr int listenBacklog = 0;
+} // namespace
+
 LoopbackPrinter::LoopbackPrinter()
 {
+    m_server.setListenBacklogSize(listenBacklog);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            // The queue's own fillers are no print jobs.
+            if (m_fillerPorts.removeOne(socket->peerPort())) {
+                socket->close();
+                socket->deleteLater();
+                continue;
+            }
             auto *buffer = new QByteArray;
             connect(socket, &QTcpSocket::readyRead, socket, [socket, buffer] { *buffer += socket->readAll(); });
             connect(socket, &QTcpSocket::disconnected, this, [this, socket, buffer] {
@@ -65,7 +77,38 @@ LoopbackPrinter::LoopbackPrinter()
     });
 }
 
+LoopbackPrinter::~LoopbackPrinter()
+{
+    qDeleteAll(m_fillers);
+}
+
 bool LoopbackPrinter::listen(quint16 port)
 {
     return m_server.listen(QHostAddress::LocalHost, port);
+}
+
+bool LoopbackPrinter::hold()
+{
+    m_server.pauseAccepting();
+    for (int i = 0; i <= listenBacklog; ++i) {
+        auto *filler = new QTcpSocket;
+        filler->connectToHost(QHostAddress::LocalHost, port());
+        // The handshake of a queued connection completes in the kernel, accepted or not.
+        if (!filler->waitForConnected(5000)) {
+            delete filler;
+            return false;
+        }
+        m_fillers << filler;
+        m_fillerPorts << filler->localPort();
+    }
+    return true;
+}
+
+void LoopbackPrinter::release()
+{
+    m_server.resumeAccepting();
+    for (QTcpSocket *filler : std::as_const(m_fillers))
+        filler->disconnectFromHost();
+    qDeleteAll(m_fillers);
+    m_fillers.clear();
 }

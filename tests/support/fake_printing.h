@@ -50,12 +50,21 @@ class LoopbackPrinter : public QObject {
     Q_OBJECT
 public:
     LoopbackPrinter();
+    ~LoopbackPrinter() override;
     bool listen(quint16 port = 0);
     quint16 port() const { return m_server.serverPort(); }
     QList<QByteArray> jobs; // one per closed connection
+
+    // A printer busy with another job: it stops taking connections and its queue is filled,
+    // so a new connect waits unanswered (the kernel drops its SYN and the sender retries
+    // about a second later) until release(). False when the queue could not be filled.
+    bool hold();
+    void release();
 signals:
     void jobReceived();
 
 private:
     QTcpServer m_server;
+    QList<QTcpSocket *> m_fillers;
+    QList<quint16> m_fillerPorts;
 };

@@ -10,6 +10,9 @@
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
 #include "support/fake_platform.h"
+#include "support/fake_printing.h"
+#include "services/printing/ui/receipt_print_service.h"
+#include "theme/status_table.h"
 #include "support/test_server.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -123,7 +126,7 @@ private slots:
             << QStringList{"0771234567", "₹ 1500.00", "Rs. 0.00", "Rs. 0.00", "#42", "DIALOG AXIATA", "Rs. 0.00",
                            "Rs. 0.00", "2025-01-10 02:30 PM", "N/A", "N/A"}
             << QStringList{"0771234567", "Dialog Axiata", "#N/A", "N/A"}
-            << "Failed" << "Amount Paid (INR)" << "₹ 1500.00";
+            << "Processing" << "Amount Paid (INR)" << "₹ 1500.00";
 
         RechargeModel blank = sample();
         blank.referenceNumber = QString();
@@ -135,7 +138,7 @@ private slots:
             << QStringList{"0771234567", "Rs. 1500.00", "Rs. 1,470.00", "Rs. 30.00", "#42", "DIALOG AXIATA",
                            "Rs. 12,500.00", "Rs. 11,030.00", "2025-01-10 09:05 AM", "", ""}
             << QStringList{"0771234567", "Dialog Axiata", "#", ""}
-            << "Failed" << "Amount Paid (LKR)" << "Rs. 1500.00";
+            << "Processing" << "Amount Paid (LKR)" << "Rs. 1500.00";
     }
     void rows()
     {
@@ -202,7 +205,10 @@ private slots:
         AppWindow app;
         QVERIFY(app.load());
         QList<QPair<qint64, QString>> printed;
-        RechargeDetailDialogState::setPrinter([&](RechargeModel r, QString agent) { printed << qMakePair(r.id, agent); });
+        RechargeDetailDialogState::setPrinter([&](RechargeModel r, QString agent) -> QCoro::Task<void> {
+            printed << qMakePair(r.id, agent);
+            co_return;
+        });
         RechargeDetailDialogState::open(DialogHost::instance(), sample());
         QTRY_VERIFY(app.shown("complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
@@ -273,6 +279,136 @@ private slots:
 
         tap(app, app.shown("closeButton"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
+    }
+
+    // The customer view's word, icon and circle for each kind of status: work still under way
+    // reads as under way, in the status's own colour, never as a failure.
+    void customerStatus_data()
+    {
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<QString>("icon");
+        QTest::addColumn<QColor>("circle");
+        const QColor green = Theme::instance()->success(), red = Theme::instance()->danger();
+        QTest::newRow("SUCCESS") << "SUCCESS" << "Successful" << "check" << green;
+        for (const char *status : {"pending", "processing", "Processing", "ACTIVE", "started"})
+            QTest::newRow(status) << status << "Processing" << "hourglass_empty"
+                                  << StatusTable::of(QString::fromLatin1(status)).pill;
+        for (const char *status : {"failed", "rejected", "refunded", ""})
+            QTest::newRow(*status ? status : "empty") << status << "Failed" << "close" << red;
+    }
+    void customerStatus()
+    {
+        QFETCH(QString, status);
+        QFETCH(QString, word);
+        QFETCH(QString, icon);
+        QFETCH(QColor, circle);
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        RechargeModel recharge = sample();
+        recharge.status = status;
+        RechargeDetailDialogState::open(DialogHost::instance(), recharge);
+        QTRY_VERIFY(app.shown("customerButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        tap(app, app.shown("customerButton"));
+        QTRY_VERIFY(app.shown("statusText"));
+        QCOMPARE(app.shown("statusText")->property("text").toString(), word);
+        QCOMPARE(app.shown("statusIcon")->property("name").toString(), icon);
+        QCOMPARE(app.shown("statusCircle")->property("color").value<QColor>(), circle);
+        if (status == QLatin1String("processing") && Screenshots::wanted()) {
+            QVERIFY(AppWindow::waitForFrame(app.window()));
+            Screenshots::save(app.window(), QStringLiteral("recharge-detail-customer-processing"));
+        }
+    }
+
+    // A double tap on PRINT sends one receipt to the printer; the button shows the print under
+    // way and takes no taps until it ends. The printer is busy at first, so the print is still
+    // connecting at the second tap, as with a real printer.
+    void printOncePerTap()
+    {
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        LoopbackPrinter printer;
+        QVERIFY(printer.listen());
+        app.storage.setPref("printer_connection_type", "direct_network");
+        app.storage.setPref("printer_ip_address", "127.0.0.1");
+        app.storage.setPref("printer_port", int(printer.port()));
+        RecordingSpooler spooler; // a fallback would show here, never as a dialog
+        ReceiptPrintService::setSpooler(&spooler);
+        int sockets = 0;
+        ReceiptPrintService::setSocketFactory([&sockets] {
+            ++sockets;
+            return new QTcpSocket;
+        });
+        const auto restore = qScopeGuard([] {
+            ReceiptPrintService::setSpooler(nullptr);
+            ReceiptPrintService::setSocketFactory({});
+        });
+
+        RechargeDetailDialogState::open(DialogHost::instance(), sample());
+        QTRY_VERIFY(app.shown("customerButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        tap(app, app.shown("customerButton"));
+        QTRY_VERIFY(app.shown("printButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        QQuickItem *print = app.shown("printButton");
+        QVERIFY(!visibleIn(print, "busySpinner"));
+
+        QVERIFY(printer.hold());
+        tap(app, print);
+        QTRY_VERIFY(visibleIn(print, "busySpinner"));
+        QVERIFY(state(app)->isPrinting());
+        if (Screenshots::wanted()) {
+            QVERIFY(AppWindow::waitForFrame(app.window()));
+            Screenshots::save(app.window(), QStringLiteral("recharge-detail-printing"));
+        }
+        tap(app, print);
+        QVERIFY(state(app)->isPrinting());
+        printer.release();
+
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 1, 10000);
+        QTRY_VERIFY(!state(app)->isPrinting());
+        QVERIFY(!visibleIn(print, "busySpinner"));
+        QCOMPARE(sockets, 1);
+        QCOMPARE(spooler.names, QStringList());
+        QCOMPARE(printer.jobs[0].size() > 1000, true);
+        QCOMPARE(DialogHost::instance().count(), 1);
+
+        // Once it is done, PRINT prints again.
+        tap(app, print);
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 2, 10000);
+        QTRY_VERIFY(!state(app)->isPrinting());
+        QCOMPARE(sockets, 2);
+    }
+
+    // SHARE shows its run too: while the share sheet is up a second tap shares nothing more.
+    void shareOncePerTap()
+    {
+        FakePlatform platform;
+        platform.urlLauncher.held.emplace();
+        AppWindow app;
+        QVERIFY(app.load());
+        RechargeDetailDialogState::open(DialogHost::instance(), sample());
+        QTRY_VERIFY(app.shown("customerButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        tap(app, app.shown("customerButton"));
+        QTRY_VERIFY(app.shown("shareButton"));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        QQuickItem *share = app.shown("shareButton");
+        tap(app, share);
+        QTRY_COMPARE(platform.urlLauncher.launched.size(), 1);
+        QVERIFY(state(app)->isSharing());
+        QTRY_VERIFY(visibleIn(share, "busySpinner"));
+        tap(app, share);
+        // A second share would have its picture by the next frame and open the sheet again.
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        platform.urlLauncher.held->complete(true);
+        QTRY_VERIFY(!state(app)->isSharing());
+        QCOMPARE(platform.urlLauncher.launched.size(), 1);
+        QVERIFY(!visibleIn(share, "busySpinner"));
     }
 
     void complaint_data()

@@ -1,5 +1,6 @@
 #include "services/printing/receipt_document.h"
 
+#include "models/recharge_outcome.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 
@@ -10,6 +11,19 @@ constexpr double pointsPerMm = 72.0 / 25.4;
 constexpr double lineFactor = 1.15;
 constexpr double baselineFactor = 0.9;
 const QString dashLine = QStringLiteral("- - - - - - - - - - - - - - - - - - - - - - - - - -");
+
+QString heading(RechargeOutcome outcome)
+{
+    switch (outcome) {
+    case RechargeOutcome::Success:
+        return QStringLiteral("RECHARGE SUCCESSFUL");
+    case RechargeOutcome::Processing:
+        return QStringLiteral("RECHARGE PROCESSING");
+    case RechargeOutcome::Failed:
+        break;
+    }
+    return QStringLiteral("RECHARGE FAILED");
+}
 } // namespace
 
 ReceiptPageMetrics ReceiptPageMetrics::forPaper(const QString &paperSize)
@@ -74,15 +88,13 @@ ReceiptDocument ReceiptDocument::build(const RechargeModel &recharge, const QStr
     ReceiptDocument d;
     d.m_metrics = ReceiptPageMetrics::forPaper(paperSize);
     const ReceiptPageMetrics &m = d.m_metrics;
-    const bool success = recharge.status.compare(QLatin1String("success"), Qt::CaseInsensitive) == 0;
     d.m_y = m.margin;
 
     d.centred(QStringLiteral("Tovix"), PdfFont::HelveticaBold, m.titleSize);
     d.gap(3);
     d.centred(QStringLiteral("Multi-Recharge Services"), PdfFont::Helvetica, m.smallSize);
     d.gap(8);
-    d.boxed(success ? QStringLiteral("RECHARGE SUCCESSFUL") : QStringLiteral("RECHARGE FAILED"),
-            PdfFont::HelveticaBold, m.bodySize);
+    d.boxed(heading(RechargeOutcomes::of(recharge.status)), PdfFont::HelveticaBold, m.bodySize);
     d.gap(8);
     const auto bodyRow = [&](const QString &label, const QString &value, bool boldValue) {
         d.row(label, PdfFont::Helvetica, m.bodySize, value,
