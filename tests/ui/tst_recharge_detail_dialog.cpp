@@ -317,8 +317,12 @@ private slots:
         QCOMPARE(app.shown("statusIcon")->property("name").toString(), icon);
         QCOMPARE(app.shown("statusCircle")->property("color").value<QColor>(), circle);
         if (status == QLatin1String("processing") && Screenshots::wanted()) {
-            QVERIFY(AppWindow::waitForFrame(app.window()));
-            Screenshots::save(app.window(), QStringLiteral("recharge-detail-customer-processing"));
+            for (bool dark : {false, true}) {
+                Theme::instance()->setDark(dark);
+                QVERIFY(AppWindow::waitForFrame(app.window()));
+                Screenshots::save(app.window(),
+                                  QStringLiteral("recharge-detail-customer-processing-%1").arg(dark ? "dark" : "light"));
+            }
         }
     }
 
