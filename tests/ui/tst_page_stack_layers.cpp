@@ -5,6 +5,7 @@
 #include "app_window.h"
 #include "config/app_config.h"
 #include "fake_sign_in.h"
+#include "screenshots.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
@@ -43,6 +44,20 @@ class TestPageStackLayers : public QObject {
     static QQuickItem *named(QQuickItem *root, const char *name)
     {
         return findIn(root, QString::fromLatin1(name));
+    }
+
+    // "<name>-light" and "<name>-dark" with TOVIX_SCREENSHOT_DIR; light again afterwards.
+    static void shoot(QQuickWindow *window, const QString &name)
+    {
+        if (!Screenshots::wanted())
+            return;
+        for (bool dark : {false, true}) {
+            Theme::instance()->setDark(dark);
+            AppWindow::waitForFrame(window);
+            AppWindow::waitForFrame(window);
+            Screenshots::save(window, name + (dark ? "-dark" : "-light"));
+        }
+        Theme::instance()->setDark(false);
     }
 
     static void click(QQuickWindow *window, QQuickItem *item)
@@ -105,6 +120,7 @@ private slots:
         auto first = askExit();
         QQuickItem *exit = nullptr;
         QTRY_VERIFY((exit = app.find("exitButton")) && exit->isVisible() && exit->width() > 100);
+        shoot(app.window(), "exit-question");
         click(app.window(), exit);
         QTRY_VERIFY(exitAnswered);
         QCOMPARE(exitAnswer, std::optional<bool>(true));
@@ -146,6 +162,7 @@ private slots:
         QQuickItem *question = nullptr;
         QTRY_VERIFY((question = app.find("lockExitQuestion")) && named(question, "stayButton")
                     && named(question, "stayButton")->width() > 100);
+        shoot(app.window(), "lock-exit-question");
         click(app.window(), named(question, "stayButton"));
         QTRY_VERIFY(!BiometricLockWrapperState::current()->showExitConfirm());
 

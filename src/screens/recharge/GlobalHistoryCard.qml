@@ -66,7 +66,7 @@ Rectangle {
                 width: pillText.implicitWidth + 14
                 height: pillText.implicitHeight + 6
                 radius: height / 2
-                color: StatusStyle.pill(card.entry.status)
+                color: StatusStyle.pill(card.entry.status, Theme.dark)
                 ServerText {
                     id: pillText
                     anchors.centerIn: parent
