@@ -22,7 +22,7 @@ Item {
         objectName: "lockExitBlur"
         anchors.fill: parent
         source: question.backdrop
-        blur: 5
+        blur: 2.5
     }
     Rectangle {
         anchors.fill: parent

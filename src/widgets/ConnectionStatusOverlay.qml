@@ -35,7 +35,7 @@ Item {
         anchors.fill: parent
         visible: overlay.backdrop !== null
         source: overlay.backdrop
-        blur: 5
+        blur: 2.5
     }
     Rectangle {
         anchors.fill: parent

@@ -10,6 +10,7 @@
 #include "component_window.h"
 #include "fake_sign_in.h"
 #include "providers/utility_balance_provider.h"
+#include "screenshots.h"
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
@@ -30,6 +31,13 @@ QImage frameOf(QQuickWindow *window)
 int darkening(const QColor &shaded, const QColor &plain)
 {
     return qGray(plain.rgb()) - qGray(shaded.rgb());
+}
+
+// With TOVIX_SCREENSHOT_DIR, the window as effects-<name>.png, for the docs.
+void keep(QQuickWindow *window, const char *name)
+{
+    if (Screenshots::wanted())
+        Screenshots::save(window, QStringLiteral("effects-%1").arg(QLatin1String(name)));
 }
 
 QPoint scenePoint(QQuickItem *item, qreal x, qreal y)
@@ -59,7 +67,7 @@ class TestDrawnEffects : public QObject {
 private slots:
     void initTestCase()
     {
-        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // Offscreen, the windows are drawn by the software renderer.
         useAppStyle();
         links.now = {LinkKind::Wifi};
         ConnectivityService::instance()->setLinkSource(&links);
@@ -165,6 +173,7 @@ private slots:
         QTRY_VERIFY((card = app.shown("exitConfirmCard")) && card->width() > 100);
         QTest::qWait(400); // the dialog's entrance
         QVERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
+        keep(app.window(), "exit-dialog");
         DialogHost::instance().dismissAll();
     }
 
@@ -178,6 +187,7 @@ private slots:
         QTRY_VERIFY((card = app.shown("cebPortalCard")) && card->width() > 100);
         QTest::qWait(400);
         QVERIFY2(shadowBelow(app.window(), card, 3) >= 4, "no shadow under the portal card");
+        keep(app.window(), "portal-card");
         TovixApp::utilityBalanceProvider()->showBalance(UtilityType::none);
     }
 
@@ -199,6 +209,7 @@ private slots:
         const QPoint nearCard = scenePoint(card, -3, card->height() / 2);
         const QPoint farther = scenePoint(card, -24, card->height() / 2);
         QVERIFY2(darkening(frame.pixelColor(nearCard), frame.pixelColor(farther)) >= 3, "no glow round the card");
+        keep(app.window(), "offline");
     }
 
     void lockScreenShadowsAndQuestion()
@@ -222,6 +233,7 @@ private slots:
         QQuickItem *logo = app.shown("lockLogo");
         QVERIFY(logo);
         QVERIFY2(shadowBelow(app.window(), logo, 4) >= 3, "no shadow under the logo circle");
+        keep(app.window(), "lock-screen");
 
         // The exit question: over a blur of the lock screen and a dim, its card with a shadow.
         const QImage locked = frameOf(app.window());
@@ -237,6 +249,7 @@ private slots:
         const QImage frame = frameOf(app.window());
         QVERIFY(darkening(frame.pixelColor(2, 2), locked.pixelColor(2, 2)) > 40);
         QVERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the lock screen's exit question");
+        keep(app.window(), "lock-question");
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
     }
 
@@ -261,6 +274,7 @@ private slots:
         const QImage frame = frameOf(win.window);
         // Below the dialog's lower edge, darker than the page far from it.
         QVERIFY2(darkening(frame.pixelColor(150, 180), frame.pixelColor(150, 295)) >= 8, "no elevation under the dialog");
+        keep(win.window, "dialog");
         win.close();
     }
 
@@ -287,6 +301,7 @@ private slots:
         QTest::qWait(400);
         const QImage frame = frameOf(win.window);
         QVERIFY2(darkening(frame.pixelColor(203, 150), frame.pixelColor(390, 150)) >= 8, "no elevation beside the drawer");
+        keep(win.window, "drawer");
         win.close();
     }
 };
