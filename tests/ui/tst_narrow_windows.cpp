@@ -225,7 +225,7 @@ private slots:
             QCOMPARE(text->property("lineCount").toInt(), 1);
         // What comes under the header starts below the balance.
         QVERIFY2(findIn(home, "homeScroll")->mapToScene(QPointF(0, 0)).y() >= drawn.bottom(), qPrintable(where));
-        if (!dark && balance == "99999999.99")
+        if (!dark && balance.startsWith("9999999"))
             snap(QStringLiteral("narrow-home-%1").arg(width));
     }
 
@@ -305,6 +305,7 @@ private slots:
             const QStringList problems = textClashes(findIn(page, QStringLiteral("historyFundRow%1").arg(i)));
             QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("fund row %1: ").arg(i) + problems.join("; ")));
         }
+        snap(QStringLiteral("narrow-history-funds-%1").arg(width));
     }
 
     // Cards of the same benefits are equally high, the first one too, once their texts have

@@ -63,7 +63,6 @@ Item {
             width: parent.width
             spacing: 6
             FitText {
-                id: sale
                 objectName: "earningAmount"
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, parent.width * 0.6)
