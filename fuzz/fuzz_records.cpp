@@ -8,6 +8,7 @@
 #include "models/commission_model.h"
 #include "models/complaint_message_model.h"
 #include "models/complaint_model.h"
+#include "models/earning_model.h"
 #include "models/fund_request_model.h"
 #include "models/image_banner_model.h"
 #include "models/package_model.h"
@@ -94,6 +95,7 @@ void everyParser(const Json& value)
     readOnly<PackageModel>(value);
     readOnly<TransactionModel>(value);
     readOnly<CommissionModel>(value);
+    readOnly<EarningModel>(value);
     readOnly<BankModel>(value);
     readOnly<ChatMessageModel>(value);
     readOnly<ComplaintMessageModel>(value);

@@ -11,7 +11,7 @@ namespace {
 
 struct EarningsRows {
     double total = 0;
-    QList<Json> rows;
+    QList<EarningModel> rows;
 };
 
 Reading<EarningsRows> earningsOf(const ApiReply &reply)
@@ -27,7 +27,8 @@ Reading<EarningsRows> earningsOf(const ApiReply &reply)
     if (const Json *rows = Records::firstPresent(*data, {"transactions"})) {
         if (!rows->is_array() || !std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); }))
             return {std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
-        earnings.rows = QList<Json>(rows->begin(), rows->end());
+        // Every object reads: each of its fields has a default.
+        earnings.rows = Records::parseList<EarningModel>(*rows).value_or(QList<EarningModel>());
     }
     return {std::move(earnings), {}};
 }
