@@ -2,9 +2,14 @@
 // Reads the elements of a reply's list into records as the reply is parsed, each by `read`
 // (the record's own fromJson), against the list held: while every record equals the one held
 // at its place nothing is built, and an unchanged list gives the held one back. The records
-// are gathered in pieces and laid into one list at the end, so a long list is never grown by
-// copying. Free of coroutines, so the record fuzzer uses it as it is.
+// are gathered in pieces and laid into one list where the list ends (on the thread that reads
+// the reply), each piece let go of as it is laid in, so the records never exist twice over.
+// Free of coroutines, so the record fuzzer uses it as it is.
 #include <QList>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include <functional>
 #include <optional>
@@ -26,8 +31,26 @@ public:
         m_same = true;
         m_count = 0;
         m_pieces.clear();
+        m_records = {};
     }
     void begin() override { m_listed = true; }
+    void end() override
+    {
+        if (m_failed || m_same)
+            return;
+        m_records.reserve(m_count);
+        for (size_t i = 0; i < m_pieces.size(); ++i) {
+            for (Record &record : m_pieces[i])
+                m_records.append(std::move(record));
+            m_pieces[i] = {};
+#ifdef __GLIBC__
+            // The pieces' memory goes back as the list fills, not after it is whole.
+            if (i % 8 == 7)
+                malloc_trim(0);
+#endif
+        }
+        m_pieces.clear();
+    }
     bool item(Json &&element) override
     {
         std::optional<Record> record = m_read(std::move(element));
@@ -66,15 +89,9 @@ public:
             return {m_held, true};
         if (m_same)
             return {m_held.first(m_count)};
-        QList<Record> records;
-        records.reserve(m_count);
-        for (QList<Record> &piece : m_pieces) {
-            for (Record &record : piece)
-                records.append(std::move(record));
-            piece = {};
-        }
-        m_pieces.clear();
-        return {std::move(records)};
+        if (!m_pieces.empty())
+            end();
+        return {std::exchange(m_records, {})};
     }
 
 private:
@@ -95,4 +112,5 @@ private:
     bool m_same = true;
     qsizetype m_count = 0;
     std::vector<QList<Record>> m_pieces;
+    QList<Record> m_records;
 };

@@ -169,6 +169,7 @@ private:
             if (m_element.idle()) {
                 // The list's own end.
                 m_inList = false;
+                m_sink.end();
                 return true;
             }
             m_element.close();

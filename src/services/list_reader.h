@@ -25,6 +25,8 @@ public:
     // One element. False: the list cannot be read; no further element is handed over, while
     // the rest of the reply is still checked as JSON.
     virtual bool item(Json &&element) = 0;
+    // The list has ended (its elements were all handed over, or refused).
+    virtual void end() {}
 };
 
 // Which list of a reply goes to which sink: the keys leading to it from the top
