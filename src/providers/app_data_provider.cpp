@@ -84,8 +84,10 @@ void AppDataProvider::tellOverLimit(quint32 topic, qint64 limit)
     if (told)
         return;
     AppDataFetch::debugLine(QStringLiteral("DEBUG: a reply was too large; the data shown stays"));
-    ToastHelper::showError(QStringLiteral("The server sent more than %1 MB, too much to load. What is shown is from the last update.")
-                               .arg(limit / (1024 * 1024)));
+    ToastHelper::showError(
+        QStringLiteral("The server sent more than %1 MB, too much to load. What is shown is from the last update.")
+            .arg(limit / (1024 * 1024)),
+        Toast::Length::Long);
 }
 
 QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
