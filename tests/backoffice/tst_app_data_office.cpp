@@ -149,6 +149,10 @@ private slots:
         return filesIn(paths);
     }
 
+    // Every cache write started has ended: long ones go through the worker, whose queue this
+    // goes round.
+    static void cacheWritesDone() { QCoro::waitFor(Background::drain()); }
+
     QStringList secureWrites() const
     {
         QStringList out;
@@ -161,7 +165,7 @@ private slots:
     void unchangedRefreshesWriteNothing()
     {
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
-        QTest::qWait(50);
+        cacheWritesDone();
         const auto before = stores();
         QVERIFY(before.size() > 5);
         storage->memory()->log.clear();
@@ -170,7 +174,7 @@ private slots:
             QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
             QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
         }
-        QTest::qWait(50);
+        cacheWritesDone();
         QCOMPARE(secureWrites(), QStringList());
         QVERIFY(stores() == before);
     }
@@ -181,7 +185,7 @@ private slots:
     void largeHistoryRepliesLeaveTheLastGoodData()
     {
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         const qsizetype sample = provider->rechargeHistory().size();
         QVERIFY(sample > 0);
         QVERIFY(storage->memory()->values.contains("cache_rechargeHistory"));
@@ -204,7 +208,7 @@ private slots:
         bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
         storage->memory()->log.clear();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         QCOMPARE(provider->rechargeHistory().size(), 230000);
         QVERIFY(stores() == cached);
         QCOMPARE(secureWrites(), QStringList());
@@ -265,7 +269,8 @@ private slots:
         connect(provider.get(), &AppDataProvider::rechargesChanged, this,
                 [&] { told << provider->rechargeHistory().size(); });
         QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100); // asked in this order
+        // Asked in this order: the office has the first before the second is sent.
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
         QVERIFY(QCoro::waitFor(std::move(second)).ok());
         QCOMPARE(provider->rechargeHistory().size(), 3);
@@ -283,7 +288,7 @@ private slots:
         older.delayMs = 800;
         bo->server().enqueue(older);
         QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100);
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100)).map();
         QCOMPARE(reply.value("success", false), true);
         const qint64 jobId = reply["data"]["jobId"].get<qint64>();
@@ -313,6 +318,9 @@ private slots:
 
         QTRY_COMPARE(provider->rechargeHistory().first().status, finalStatus);
         QCOMPARE(provider->rechargeHistory().first().id, jobId);
+        // The final sync's requests have come; then a moment for any that should not.
+        QTRY_VERIFY(routes(bo->server()).count("history") >= 1 && routes(bo->server()).count("get_target") >= 1);
+        QTRY_VERIFY(!provider->isLoading());
         QTest::qWait(100);
         const QStringList log = routes(bo->server());
         QCOMPARE(log.first(), QString("recharge"));
