@@ -37,6 +37,7 @@ void EarningsJourneyTest::cleanupTestCase()
 
 void EarningsJourneyTest::opensTheScheme()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
     E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
     QVERIFY(m_app->showsText("SCHEME DETAILS", "shellPage5"));
@@ -51,6 +52,11 @@ void EarningsJourneyTest::opensTheScheme()
 
 void EarningsJourneyTest::narrowsTheSchemeByCategory()
 {
+    if (!m_app->shown("shellPage5")) {
+        QVERIFY(m_run.signedInAtHome(*m_app));
+        QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
+    }
+    E2E_TRY_VERIFY(m_app->showsText("Mobitel", "commissionList"));
     const qsizetype fetched = m_run.office->requestsTo("commissions").size();
     QVERIFY(m_app->tap("commissionChip_DTH"));
     // The list is rebuilt: empty for a moment, then the narrowed rows.
@@ -66,6 +72,7 @@ void EarningsJourneyTest::narrowsTheSchemeByCategory()
 
 void EarningsJourneyTest::opensTheEarnings()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     QVERIFY(m_app->showsText("MY EARNINGS", "shellPage6"));
     E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
@@ -86,6 +93,7 @@ void EarningsJourneyTest::opensTheEarnings()
 
 void EarningsJourneyTest::opensTheStatement()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->openFromDrawer("Transaction History", "shellPage7"));
     QVERIFY(m_app->showsText("TRANSACTION HISTORY", "shellPage7"));
     E2E_TRY_VERIFY(m_app->shown("statementCard0"));
