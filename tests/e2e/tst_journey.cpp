@@ -20,6 +20,7 @@ class JourneyTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
     void cleanup();
     void startsOnTheLoginPage();
     void signsInByPassword();
@@ -59,6 +60,9 @@ private:
     bool signedOut();
     bool atHome() { return signedIn() && Run::backHome(*m_app); }
     bool atSettings();
+    // The network printer in the settings is the suite's on loopback, on 80 mm paper (a later
+    // step may have chosen another, a sign-out forgets them).
+    bool printsToTheTestPrinter();
     QSet<QByteArray> m_done;
     qsizetype m_rechargesSent = 0;
     // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step; once the
@@ -127,6 +131,14 @@ void JourneyTest::cleanupTestCase()
         qWarning().noquote() << "app console:\n" << m_app->output().right(4000);
 }
 
+void JourneyTest::init()
+{
+    // Each step runs once in a process: one that a step before needed has been run and passed
+    // then, and its work (a payment, a fund request) is not made twice.
+    if (m_done.contains(QTest::currentTestFunction()))
+        QSKIP("passed already, as a step that a step before it stood on");
+}
+
 void JourneyTest::cleanup()
 {
     if (!QTest::currentTestFailed())
@@ -171,6 +183,38 @@ bool JourneyTest::atSettings()
     if (m_app->isRunning() && m_app->route() == "/settings" && m_app->dialog().isEmpty())
         return waitUntil([&] { return m_app->shown("appSettingsScreen"); });
     return step("settingsFromTheProfile");
+}
+
+bool JourneyTest::printsToTheTestPrinter()
+{
+    const QString port = QString::number(m_printer.serverPort());
+    const auto pointed = [&] {
+        return preference("printer_connection_type") == "direct_network"
+            && preference("printer_ip_address") == "127.0.0.1" && preference("printer_port") == port
+            && preference("printer_paper_size") == "80mm"
+            && QStringList{"", "72"}.contains(preference("printer_width_bytes"));
+    };
+    if (pointed())
+        return true;
+    if (!atSettings())
+        return false;
+    if (preference("printer_paper_size") != "80mm" && !m_app->choose("paperSizeList", 1))
+        return false;
+    if (!QStringList{"", "72"}.contains(preference("printer_width_bytes")) && !m_app->choose("lineWidthList", 0))
+        return false;
+    if (!m_app->shown("printerPortField") && !m_app->choose("connectionMethodList", 1))
+        return false;
+    for (const auto &[field, value] : {std::pair{"printerAddressField", QStringLiteral("127.0.0.1")},
+                                       std::pair{"printerPortField", port}}) {
+        if (!m_app->press(field) || !m_app->key("End"))
+            return false;
+        for (int i = 0; i < 20; ++i)
+            if (!m_app->key("Backspace"))
+                return false;
+        if (!m_app->type(field, value))
+            return false;
+    }
+    return waitUntil(pointed) && Run::backHome(*m_app);
 }
 
 void JourneyTest::picture(const QString &name, bool afterToasts)
@@ -268,7 +312,7 @@ void JourneyTest::opensACategoryThenAnOperator()
 
 void JourneyTest::typesANumberAndAnAmount()
 {
-    if (!m_app->isRunning() || !m_app->shown("rechargeNumberField"))
+    if (!m_app->isRunning() || !m_app->dialog().isEmpty() || !m_app->shown("rechargeNumberField"))
         QVERIFY(step("opensACategoryThenAnOperator"));
     QVERIFY(m_app->type("rechargeNumberField", "0712345678"));
     QVERIFY(m_app->type("rechargeAmountField", "150"));
@@ -279,7 +323,7 @@ void JourneyTest::typesANumberAndAnAmount()
 
 void JourneyTest::proceedsThenPays()
 {
-    if (!m_app->isRunning() || m_app->textOf("rechargeNumberField") != "0712345678"
+    if (!m_app->isRunning() || !m_app->dialog().isEmpty() || m_app->textOf("rechargeNumberField") != "0712345678"
         || m_app->textOf("rechargeAmountField") != "150")
         QVERIFY(step("typesANumberAndAnAmount"));
     const qsizetype recharges = m_run.office->requestsTo("recharge").size();
@@ -287,7 +331,7 @@ void JourneyTest::proceedsThenPays()
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
     QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
     QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
-    QVERIFY(m_run.office->requestsTo("recharge").isEmpty());
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), recharges);
     picture("03-recharge-confirm");
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeSuccessDialog"; }));
@@ -323,7 +367,7 @@ void JourneyTest::homeRowReachesItsFinalStatus()
 
 void JourneyTest::opensTheDetailAndPrints()
 {
-    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
+    QVERIFY(once("homeRowReachesItsFinalStatus") && printsToTheTestPrinter() && atHome());
     // The row on top may still change for a moment (a history reply asked for before the
     // payment): it is tapped once it shows the paid number, and the detail is read once drawn.
     QVERIFY(waitUntil([&] {
@@ -358,7 +402,7 @@ void JourneyTest::opensTheDetailAndPrints()
 // The printer takes the connection, then reads nothing: the app stays usable meanwhile.
 void JourneyTest::printerThatStallsLeavesTheAppResponsive()
 {
-    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
+    QVERIFY(once("homeRowReachesItsFinalStatus") && printsToTheTestPrinter() && atHome());
     m_printerStalls = true;
     const qsizetype jobs = m_printerJobs.size();
     QVERIFY(m_app->tap("recentRow0"));
@@ -782,6 +826,9 @@ void JourneyTest::apiPageShowsAndCopiesTheKey()
 
 void JourneyTest::secretsStayInTheKeychain()
 {
+    // A sign-out empties the preferences of the run's values until the next start.
+    if (preference("last_seen_build_number").isEmpty())
+        m_app->stop();
     QVERIFY(signedIn());
     QVERIFY(!m_token.isEmpty());
     const QList<QByteArray> secrets{m_token.toUtf8(), m_run.credentials.password.toUtf8(), m_apiKey.toUtf8(),

@@ -114,8 +114,9 @@ void ComplaintsJourneyTest::chatWithAttachments()
     E2E_TRY_VERIFY(m_app->showsText("report_202...sion.pdf", "chatMessages"));
     picture("chat");
 
-    // Opened as a server address, through the launcher.
-    QVERIFY(m_app->tap("attachmentFile"));
+    // Opened as a server address, through the launcher; scrolled into view first when later
+    // messages have pushed it up.
+    QVERIFY(m_app->press("attachmentFile"));
     QVERIFY(waitUntil([&] {
         const Json launched = m_app->call({{"cmd", "launched"}}).value("launched", Json::array());
         for (const Json &url : launched) {
