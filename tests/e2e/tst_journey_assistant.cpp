@@ -108,6 +108,8 @@ void AssistantJourneyTest::asksTheAssistant()
     picture("assistant");
 }
 
+// The office's conversation is emptied for the rest of the run: the sample one that opening
+// the page reads is gone after this step.
 void AssistantJourneyTest::clearsTheConversation()
 {
     QVERIFY(atAssistant());
