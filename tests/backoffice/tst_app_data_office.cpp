@@ -324,10 +324,16 @@ private slots:
         QTest::qWait(100);
         const QStringList log = routes(bo->server());
         QCOMPARE(log.first(), QString("recharge"));
-        QCOMPARE(log.count("ai_handler/job_status"), 3); // the office's job ends on its third poll
+        // The office's job ends on its third poll. The tracker ticks every 30 ms whether or not
+        // a poll is answered, so on a loaded machine a poll sent before the final answer came
+        // may land after it; none is sent once it has come.
+        const qsizetype polls = log.count("ai_handler/job_status");
+        QVERIFY2(polls >= 3, qPrintable(QString::number(polls)));
         QCOMPARE(log.count("history"), 1);
         QCOMPARE(log.count("get_target"), 1);
         QVERIFY(!provider->isLoading());
+        QTest::qWait(200);
+        QCOMPARE(routes(bo->server()).count("ai_handler/job_status"), polls);
     }
 
     void searchesAllAgentsAndFetchesPackages()
