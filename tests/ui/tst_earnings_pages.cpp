@@ -216,7 +216,10 @@ private slots:
         QTRY_COMPARE(findIn(page, "earningsPill2")->property("color").value<QColor>(), QColor("#FF6B35"));
         shoot("earnings-range");
 
-        // A slow reply: the total's spinner, the rows kept.
+        // A slow reply: the total's spinner, the rows kept. The loading flag is every page's, and
+        // the first request to end clears it: the shell's start-up loads (late on a loaded
+        // machine) are over first.
+        QVERIFY(fx->waitForQuiet());
         earningsDelayMs = 1500;
         app->tap(findIn(page, "earningsPill0"));
         QTRY_VERIFY(findIn(page, "earningsTotalSpinner")->isVisible());
