@@ -860,6 +860,26 @@ private slots:
         QVERIFY(spy.count() >= 10);
     }
 
+    // Polls under way when the job ended come back final too (a loaded machine answers
+    // late): the first ends the tracking, and the app is refreshed once.
+    void finalAnswersOfOverlappingPollsRefreshOnce()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        int polls = 0;
+        f.script("ai_handler/job_status", [&polls](const ServerRequest &) {
+            ++polls;
+            return ServerReply::json(Json{{"success", true}, {"is_final", polls >= 2}}).withDelay(150);
+        });
+        auto provider = f.make();
+        provider->trackJobStatus(78);
+        QTRY_VERIFY(polls >= 4); // the second and those after it, all under way, all final
+        QTRY_COMPARE(f.count("history"), 1);
+        QVERIFY(f.waitForQuiet());
+        QCOMPARE(f.count("history"), 1);
+        QCOMPARE(f.count("get_target"), 1);
+    }
+
     void severalJobsAreTrackedAtOnce()
     {
         AppDataFixture f;
