@@ -9,6 +9,7 @@
 #include "services/storage_service.h"
 #include "utils/toast_hub.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QPointer>
@@ -17,6 +18,29 @@
 #include "utils/log.h"
 
 SplashScreenState::SplashScreenState(QObject *parent) : ScreenState(parent) {}
+
+namespace {
+class PauseHold : public QObject {
+    Q_OBJECT
+public:
+    bool held = false;
+signals:
+    void released();
+};
+
+PauseHold &pauseHold()
+{
+    static PauseHold hold;
+    return hold;
+}
+} // namespace
+
+void SplashScreenState::holdAfterPause(bool held)
+{
+    pauseHold().held = held;
+    if (!held)
+        emit pauseHold().released();
+}
 
 QString SplashScreenState::versionLine()
 {
@@ -85,6 +109,8 @@ QCoro::Task<void> SplashScreenState::checkAuth()
 {
     QPointer<SplashScreenState> self(this);
     co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+    while (self && pauseHold().held)
+        co_await qCoro(&pauseHold(), &PauseHold::released);
     if (!isShown(self))
         co_return;
     const bool signedIn = co_await auth()->checkLoginStatus();
@@ -128,3 +154,5 @@ QCoro::Task<bool> SplashScreenState::areRequiredPermissionsGranted()
     }
     co_return true;
 }
+
+#include "splash_screen.moc"

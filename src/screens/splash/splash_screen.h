@@ -32,6 +32,10 @@ public:
 
     static constexpr int pauseMs = 100;
 
+    // Tests that read the splash before it moves on hold it after its pause; releasing lets
+    // the held roads go on.
+    static void holdAfterPause(bool held);
+
 protected:
     // The page is created: the road starts, not awaited.
     void started() override;
