@@ -50,6 +50,7 @@ QString SplashScreenState::versionLine()
 
 void SplashScreenState::started()
 {
+    m_road.start();
     loadPackageInfo();
     initializeApp();
 }
@@ -108,7 +109,10 @@ bool SplashScreenState::isShown(const QPointer<SplashScreenState> &self)
 QCoro::Task<void> SplashScreenState::checkAuth()
 {
     QPointer<SplashScreenState> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+    // The pause counts from the road's start when there is one (the notice's store, which
+    // waits for the disk, takes its time meanwhile); called alone, it is the whole pause.
+    const qint64 pause = m_road.isValid() ? qMax<qint64>(0, pauseMs - m_road.elapsed()) : pauseMs;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
     while (self && pauseHold().held)
         co_await qCoro(&pauseHold(), &PauseHold::released);
     if (!isShown(self))

@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -41,5 +42,8 @@ protected:
     void started() override;
 
 private:
+    // From the road's start: the pause runs beside the post-update notice, not after it.
+    QElapsedTimer m_road;
+
     static bool isShown(const QPointer<SplashScreenState> &self);
 };
