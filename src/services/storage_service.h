@@ -1,8 +1,11 @@
 #pragma once
 #include "services/secure_store.h"
+#include "utils/background.h"
 #include "utils/json.h"
+#include "utils/json_list.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QCoro/QCoroTask>
 #include <QSettings>
 #include <QString>
@@ -21,6 +24,14 @@ struct StorageStatus {
 
     bool ok() const { return error.isEmpty(); }
     explicit operator bool() const { return ok(); }
+};
+
+// A cached list as its records: `present` is false when the entry is absent or its text is not
+// a JSON list; `records` is nothing when an item does not read as a record.
+template <typename Record>
+struct CachedRecords {
+    bool present = false;
+    std::optional<QList<Record>> records;
 };
 
 struct SavedCredentials {
@@ -150,6 +161,23 @@ public:
     static QString cacheVersion(const QString &name);
     // The cached list (a JSON array), or nothing when absent or not a list.
     static QCoro::Task<std::optional<Json>> getCachedData(QString name);
+    // The cached list read record by record with `Record::fromJson`, never whole as JSON; a
+    // long one is read on the worker thread.
+    template <typename Record>
+    static QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name)
+    {
+        const std::optional<QByteArray> text = co_await readCacheText(std::move(name));
+        if (!text)
+            co_return CachedRecords<Record>{};
+        if (text->size() <= awayReadSize)
+            co_return readRecords<Record>(*text);
+        QCoro::Task<std::optional<CachedRecords<Record>>> reading =
+            Background::run([text = *text] { return readRecords<Record>(text); });
+        std::optional<CachedRecords<Record>> read = co_await std::move(reading);
+        co_return read ? std::move(*read) : CachedRecords<Record>{};
+    }
+    // Cache texts longer than this are read on the worker thread.
+    static constexpr qsizetype awayReadSize = 256 * 1024;
     // The cached object, or nothing when absent or not an object.
     static QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
 
@@ -194,6 +222,30 @@ private:
         if (!out(text))
             return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
         return {};
+    }
+    // The records of a list's text, each item's JSON let go of once read. A record that does
+    // not read fails the list, but only a text that is a valid JSON list counts as present.
+    template <typename Record>
+    static CachedRecords<Record> readRecords(const QByteArray &text)
+    {
+        CachedRecords<Record> out;
+        QList<Record> records;
+        bool failed = false;
+        out.present = JsonList::forEach(std::string_view(text.constData(), size_t(text.size())), [&](Json &&item) {
+            if (!failed) {
+                auto record = Record::fromJson(item);
+                if (record)
+                    records.append(std::move(*record));
+                else
+                    failed = true;
+            }
+            return true;
+        });
+        if (out.present && !failed) {
+            records.squeeze();
+            out.records = std::move(records);
+        }
+        return out;
     }
     using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
     // The file is written on the worker thread by `write`; then the secure copy is kept or
