@@ -131,12 +131,13 @@ BENCHMARK(BM_ColdStartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 // What a long cached history costs a signed-in start: to the first frame of home (the splash
 // reads the cache before it leaves) with 50,000 cached recharges against 1,000, interleaved;
-// then each app's resident memory once it has stood on home for 20 s.
-double homeMegabytes(QProcessEnvironment env)
+// then each app's resident memory once it has stood on home for 20 s. With --compare, the
+// other build is timed and measured beside it.
+double homeMegabytes(const QString &program, QProcessEnvironment env)
 {
     env.remove(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"));
     QProcess process;
-    ColdStart::prepareChild(process, QStringLiteral(TOVIX_APP_PATH), {}, env);
+    ColdStart::prepareChild(process, program, {}, env);
     process.setStandardOutputFile(QProcess::nullDevice());
     process.start();
     if (!process.waitForStarted())
@@ -163,15 +164,39 @@ void BM_ColdStartToHomeByHistory(benchmark::State &state)
         state.SkipWithError(qPrintable("the signed-in agent could not be stored: " + stored));
         return;
     }
-    if (interleavedRatio(
-            state, "cached1000_ms", [&] { return timedRun(QStringLiteral(TOVIX_APP_PATH), {}, small); },
-            "cached50000_ms", [&] { return timedRun(QStringLiteral(TOVIX_APP_PATH), {}, large); },
-            "a child did not draw its home page")) {
-        const double smallMb = homeMegabytes(small);
-        const double largeMb = homeMegabytes(large);
+    const QString app = QStringLiteral(TOVIX_APP_PATH);
+    double otherSmall = 0;
+    double otherLarge = 0;
+    const bool timed = interleavedRatio(
+        state, "cached1000_ms",
+        [&] {
+            if (!comparePath.isEmpty())
+                otherSmall += timedRun(comparePath, {}, small);
+            return timedRun(app, {}, small);
+        },
+        "cached50000_ms",
+        [&] {
+            if (!comparePath.isEmpty())
+                otherLarge += timedRun(comparePath, {}, large);
+            return timedRun(app, {}, large);
+        },
+        "a child did not draw its home page");
+    if (timed) {
+        const double smallMb = homeMegabytes(app, small);
+        const double largeMb = homeMegabytes(app, large);
         state.counters["home1000_mb"] = smallMb;
         state.counters["home50000_mb"] = largeMb;
         state.counters["home_mb_delta"] = largeMb - smallMb;
+        if (!comparePath.isEmpty()) {
+            const double runs = double(state.iterations());
+            state.counters["compare1000_ms"] = otherSmall / runs;
+            state.counters["compare50000_ms"] = otherLarge / runs;
+            state.counters["compare_ratio"] = otherLarge / otherSmall;
+            const double otherSmallMb = homeMegabytes(comparePath, small);
+            const double otherLargeMb = homeMegabytes(comparePath, large);
+            state.counters["compare_home1000_mb"] = otherSmallMb;
+            state.counters["compare_home50000_mb"] = otherLargeMb;
+        }
     }
     QCoro::waitFor(StorageService::clearAll());
 }
