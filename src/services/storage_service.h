@@ -12,11 +12,14 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <thread>
+#include <vector>
 
 // The outcome of a write whose failure the caller must see.
 struct StorageStatus {
@@ -224,27 +227,63 @@ private:
         return {};
     }
     // The records of a list's text, each item's JSON let go of once read. A record that does
-    // not read fails the list, but only a text that is a valid JSON list counts as present.
+    // not read fails the list, but only a text that is a valid JSON list counts as present. A
+    // long list is read in a few slices side by side, joined in order.
     template <typename Record>
     static CachedRecords<Record> readRecords(const QByteArray &text)
     {
-        CachedRecords<Record> out;
-        QList<Record> records;
-        bool failed = false;
-        out.present = JsonList::forEach(std::string_view(text.constData(), size_t(text.size())), [&](Json &&item) {
-            if (!failed) {
-                auto record = Record::fromJson(item);
-                if (record)
-                    records.append(std::move(*record));
-                else
-                    failed = true;
+        const auto items = JsonList::split(std::string_view(text.constData(), size_t(text.size())));
+        if (!items)
+            return {};
+        struct Slice {
+            QList<Record> records;
+            bool valid = true;  // every item is JSON
+            bool failed = false; // an item is no record
+        };
+        const size_t count = items->size();
+        const size_t slices = count < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<Slice> read(slices);
+        const auto readSlice = [&](size_t s) {
+            Slice &slice = read[s];
+            const size_t begin = count * s / slices, end = count * (s + 1) / slices;
+            slice.records.reserve(qsizetype(end - begin));
+            for (size_t i = begin; i < end && slice.valid; ++i) {
+                if (slice.failed) {
+                    slice.valid = Json::accept((*items)[i].data(), (*items)[i].data() + (*items)[i].size());
+                    continue;
+                }
+                const Json item = JsonList::parseItem((*items)[i]);
+                if (item.is_discarded()) {
+                    slice.valid = false;
+                } else if (auto record = Record::fromJson(item)) {
+                    slice.records.append(std::move(*record));
+                } else {
+                    slice.failed = true;
+                }
             }
-            return true;
-        });
-        if (out.present && !failed) {
-            records.squeeze();
-            out.records = std::move(records);
+        };
+        std::vector<std::thread> helpers;
+        for (size_t s = 1; s < slices; ++s)
+            helpers.emplace_back(readSlice, s);
+        readSlice(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        CachedRecords<Record> out;
+        out.present = std::all_of(read.begin(), read.end(), [](const Slice &s) { return s.valid; });
+        if (!out.present || std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; }))
+            return out;
+        if (slices == 1) {
+            out.records = std::move(read.front().records);
+            return out;
         }
+        QList<Record> records;
+        records.reserve(qsizetype(count));
+        for (Slice &slice : read) {
+            for (Record &record : slice.records)
+                records.append(std::move(record));
+            slice.records = {};
+        }
+        out.records = std::move(records);
         return out;
     }
     using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;

@@ -1,5 +1,7 @@
 #include "utils/json_list.h"
 
+#include <cstring>
+
 namespace JsonList {
 
 namespace {
@@ -20,12 +22,19 @@ size_t valueEnd(std::string_view text, size_t at)
     while (i < n) {
         const char c = text[i];
         if (c == '"') {
-            for (++i; i < n && text[i] != '"'; ++i) {
-                if (text[i] == '\\')
-                    ++i;
+            // To the closing quote: the first one after an even run of backslashes.
+            const size_t open = i;
+            for (++i;; ++i) {
+                const void *quote = std::memchr(text.data() + i, '"', n - i);
+                if (!quote)
+                    return n;
+                i = size_t(static_cast<const char *>(quote) - text.data());
+                size_t backslashes = 0;
+                while (i - backslashes > open + 1 && text[i - backslashes - 1] == '\\')
+                    ++backslashes;
+                if (backslashes % 2 == 0)
+                    break;
             }
-            if (i >= n)
-                return n;
             ++i;
         } else if (c == '{' || c == '[') {
             ++depth;
@@ -48,8 +57,9 @@ size_t valueEnd(std::string_view text, size_t at)
 
 } // namespace
 
-bool forEach(std::string_view text, const std::function<bool(Json &&)> &item)
+std::optional<std::vector<std::string_view>> split(std::string_view text)
 {
+    std::vector<std::string_view> items;
     size_t i = 0;
     const size_t n = text.size();
     // A whole parse skips a UTF-8 byte order mark.
@@ -61,22 +71,20 @@ bool forEach(std::string_view text, const std::function<bool(Json &&)> &item)
     };
     skipSpace();
     if (i >= n || text[i] != '[')
-        return false;
+        return std::nullopt;
     ++i;
     skipSpace();
     if (i < n && text[i] == ']') {
         ++i;
         skipSpace();
-        return i == n;
+        return i == n ? std::optional(std::move(items)) : std::nullopt;
     }
     while (true) {
         skipSpace();
         const size_t end = valueEnd(text, i);
         if (end == i)
-            return false;
-        Json value = Json::parse(text.data() + i, text.data() + end, nullptr, false);
-        if (value.is_discarded() || !item(std::move(value)))
-            return false;
+            return std::nullopt;
+        items.push_back(text.substr(i, end - i));
         i = end;
         skipSpace();
         if (i < n && text[i] == ',') {
@@ -86,10 +94,23 @@ bool forEach(std::string_view text, const std::function<bool(Json &&)> &item)
         if (i < n && text[i] == ']') {
             ++i;
             skipSpace();
-            return i == n;
+            return i == n ? std::optional(std::move(items)) : std::nullopt;
         }
-        return false;
+        return std::nullopt;
     }
+}
+
+bool forEach(std::string_view text, const std::function<bool(Json &&)> &item)
+{
+    const auto items = split(text);
+    if (!items)
+        return false;
+    for (const std::string_view one : *items) {
+        Json value = parseItem(one);
+        if (value.is_discarded() || !item(std::move(value)))
+            return false;
+    }
+    return true;
 }
 
 } // namespace JsonList

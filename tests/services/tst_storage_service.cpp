@@ -807,6 +807,16 @@ private slots:
         longList += ']';
         QVERIFY(longList.size() > StorageService::awayReadSize);
         QTest::newRow("long list") << longList << true << 40000;
+        // Read in slices: a failing record or a bad item in any slice counts.
+        QString failingLate = longList;
+        failingLate.replace("{\"id\":39000}", "{\"id\":\"x\"}");
+        QTest::newRow("long list, a record fails near the end") << failingLate << true << -1;
+        QString badAfterFailing = failingLate;
+        badAfterFailing.replace("{\"id\":39990}", "{\"id\":tru}");
+        QTest::newRow("long list, bad JSON after a failing record") << badAfterFailing << false << 0;
+        QString badEarly = longList;
+        badEarly.replace("{\"id\":5}", "{\"id\":5,}");
+        QTest::newRow("long list, bad JSON early") << badEarly << false << 0;
     }
     void cachedRecords()
     {
