@@ -181,13 +181,6 @@ QString sharedText(std::string_view utf8)
     return text;
 }
 
-qsizetype sharedTextCount()
-{
-    Table &t = table();
-    std::lock_guard guard(t.lock);
-    return qsizetype(t.texts.size());
-}
-
 void StampText::assign(QStringView text)
 {
     clear();

@@ -20,8 +20,6 @@ namespace Records {
 // given here share their data, so a long list holds each once. Long texts, and new texts once
 // the table is full, come back as a fresh copy. Safe from any thread.
 QString sharedText(std::string_view utf8);
-// How many texts the table holds.
-qsizetype sharedTextCount();
 
 // An optional text in one QString: nothing is the null QString, and a present text is never
 // null (an empty one is kept as a non-null empty text).
