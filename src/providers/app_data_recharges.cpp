@@ -11,7 +11,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchRechargeHistory(HistoryQuery quer
     Rule rule = historyRule(Endpoints::rechargeHistory(query.fromDate, query.toDate, query.search), query.silent,
                             "rechargeHistory");
     // A local processing record goes with the list it was put in front of.
-    Slot<QList<RechargeModel>> slot = listOf(m_rechargeHistory, "RechargeModel", Recharges);
+    Slot<QList<RechargeModel>> slot = longListOf(m_rechargeHistory, "RechargeModel", Recharges);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -20,7 +20,7 @@ QCoro::Task<DataOutcome> AppDataProvider::searchGlobalHistory(QString query, QSt
     if (query.size() < 5)
         co_return {};
     Rule rule{.request = Endpoints::globalHistorySearch(query, providerCode)};
-    Slot<QList<RechargeModel>> slot = listOf(m_globalSearchResults, "RechargeModel", SearchResults);
+    Slot<QList<RechargeModel>> slot = longListOf(m_globalSearchResults, "RechargeModel", SearchResults);
     co_return co_await fetch(std::move(rule), std::move(slot));
 }
 
@@ -107,6 +107,10 @@ QCoro::Task<> AppDataProvider::pollJob(qint64 jobId, QPointer<QTimer> tracker)
         co_return;
     const Json *final = reply.value("is_final");
     if (!final || !final->is_boolean() || !final->get<bool>())
+        co_return;
+    // A tick never waits for the poll before it, so several may come back final: the first
+    // ends the tracking and refreshes, the later ones bring the same news.
+    if (!tracker || !tracker->isActive())
         co_return;
     const Json *status = reply.value("status");
     debugLine(QStringLiteral("DEBUG: Tracking complete. Hub Status: ")

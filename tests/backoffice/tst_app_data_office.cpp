@@ -18,6 +18,7 @@
 #include "services/network_image_cache.h"
 #include "utils/background.h"
 #include "utils/detached_task.h"
+#include "utils/toast_hub.h"
 #include "support/scripted_tokens.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
@@ -149,6 +150,10 @@ private slots:
         return filesIn(paths);
     }
 
+    // Every cache write started has ended: long ones go through the worker, whose queue this
+    // goes round.
+    static void cacheWritesDone() { QCoro::waitFor(Background::drain()); }
+
     QStringList secureWrites() const
     {
         QStringList out;
@@ -161,7 +166,7 @@ private slots:
     void unchangedRefreshesWriteNothing()
     {
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
-        QTest::qWait(50);
+        cacheWritesDone();
         const auto before = stores();
         QVERIFY(before.size() > 5);
         storage->memory()->log.clear();
@@ -170,9 +175,24 @@ private slots:
             QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
             QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
         }
-        QTest::qWait(50);
+        cacheWritesDone();
         QCOMPARE(secureWrites(), QStringList());
         QVERIFY(stores() == before);
+    }
+
+    // The office's own recharges, repeated under new ids to `records`: a history reply of full
+    // records as the office writes them.
+    QByteArray fullHistoryBody(int records)
+    {
+        const Json sample = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {}))).map();
+        const Json &list = sample["data"];
+        QByteArray body = R"({"success":true,"message":"History","data":[)";
+        for (int i = 0; i < records; ++i) {
+            Json record = list[size_t(i) % list.size()];
+            record["id"] = 1000000 + i;
+            body += (i ? "," : "") + QByteArray::fromStdString(record.dump());
+        }
+        return body + "]}";
     }
 
     // A long but valid history is kept (without a keychain copy); one past the client's limit
@@ -181,7 +201,7 @@ private slots:
     void largeHistoryRepliesLeaveTheLastGoodData()
     {
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         const qsizetype sample = provider->rechargeHistory().size();
         QVERIFY(sample > 0);
         QVERIFY(storage->memory()->values.contains("cache_rechargeHistory"));
@@ -199,19 +219,23 @@ private slots:
         QVERIFY(!storage->prefsFileBytes().contains("cache_"));
         const auto cached = stores();
 
-        QByteArray twentyMegabytes = historyBody(1700000);
-        QVERIFY(twentyMegabytes.size() > 20'000'000);
-        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        // Past the lists' 64 MiB, with its length announced and without.
+        const QByteArray overLimit = historyBody(5'700'000);
+        QVERIFY(overLimit.size() > ApiService::defaultListBodyLimit);
+        bo->server().enqueue(ServerReply::text(overLimit, "application/json"));
         storage->memory()->log.clear();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         QCOMPARE(provider->rechargeHistory().size(), 230000);
         QVERIFY(stores() == cached);
         QCOMPARE(secureWrites(), QStringList());
         // The same through the client itself: the refusal has a text of its own.
-        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        ServerReply unannounced;
+        unannounced.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + overLimit;
+        bo->server().enqueue(unannounced);
         const ApiReply refused = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
         QCOMPARE(refused.message(), QString("Network error: Reply too large"));
+        QVERIFY(refused.tooLarge());
 
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QCOMPARE(provider->rechargeHistory().size(), sample);
@@ -224,6 +248,50 @@ private slots:
         AppDataProvider restarted(options);
         QVERIFY(QCoro::waitFor(restarted.loadFromCache()).ok());
         QCOMPARE(restarted.rechargeHistory().size(), sample);
+    }
+
+    // A history of full records past the other replies' 8 MiB is a list like any other. Past
+    // the lists' own limit the agent is told, once while the replies stay too long (home asks
+    // every 4 s, the history page for both lists), and what was shown stays. Once a list
+    // fits again, a later refusal is news again.
+    void aListPastItsLimitIsToldOnce()
+    {
+        QStringList toasts;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                [&](const Toast &toast) { toasts << toast.message; });
+        // About 10 MB.
+        const QByteArray pastTheOtherLimit = fullHistoryBody(24000);
+        QVERIFY(pastTheOtherLimit.size() > ApiService::defaultBodyLimit);
+        bo->server().enqueue(ServerReply::text(pastTheOtherLimit, "application/json"));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 24000);
+        QCOMPARE(provider->rechargeHistory().last().id, 1000000 + 23999);
+        QVERIFY(provider->rechargeHistory().last().operatorName.has_value());
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        const QList<FundRequestModel> funds = provider->fundHistory();
+        QVERIFY(!funds.isEmpty());
+        QCOMPARE(toasts, QStringList());
+
+        const QByteArray overLimit = historyBody(5'700'000);
+        const auto refuse = [&] { bo->server().enqueue(ServerReply::text(overLimit, "application/json")); };
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            refuse();
+            QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        }
+        refuse();
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        QCOMPARE(toasts, QStringList{"The server sent more than 64 MB, too much to load. What is shown is from the "
+                                     "last update."});
+        QCOMPARE(provider->rechargeHistory().size(), 24000);
+        QCOMPARE(provider->fundHistory(), funds);
+
+        // Both lists fit again; the next refusal is told.
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        refuse();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 2);
+        QVERIFY(!provider->rechargeHistory().isEmpty());
     }
 
     // Two fetches of one list at once: the reply that arrives last wins, also when the first
@@ -265,7 +333,8 @@ private slots:
         connect(provider.get(), &AppDataProvider::rechargesChanged, this,
                 [&] { told << provider->rechargeHistory().size(); });
         QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100); // asked in this order
+        // Asked in this order: the office has the first before the second is sent.
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
         QVERIFY(QCoro::waitFor(std::move(second)).ok());
         QCOMPARE(provider->rechargeHistory().size(), 3);
@@ -283,7 +352,7 @@ private slots:
         older.delayMs = 800;
         bo->server().enqueue(older);
         QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100);
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100)).map();
         QCOMPARE(reply.value("success", false), true);
         const qint64 jobId = reply["data"]["jobId"].get<qint64>();
@@ -313,13 +382,22 @@ private slots:
 
         QTRY_COMPARE(provider->rechargeHistory().first().status, finalStatus);
         QCOMPARE(provider->rechargeHistory().first().id, jobId);
+        // The final sync's requests have come; then a moment for any that should not.
+        QTRY_VERIFY(routes(bo->server()).count("history") >= 1 && routes(bo->server()).count("get_target") >= 1);
+        QTRY_VERIFY(!provider->isLoading());
         QTest::qWait(100);
         const QStringList log = routes(bo->server());
         QCOMPARE(log.first(), QString("recharge"));
-        QCOMPARE(log.count("ai_handler/job_status"), 3); // the office's job ends on its third poll
+        // The office's job ends on its third poll. The tracker ticks every 30 ms whether or not
+        // a poll is answered, so on a loaded machine a poll sent before the final answer came
+        // may land after it; none is sent once it has come.
+        const qsizetype polls = log.count("ai_handler/job_status");
+        QVERIFY2(polls >= 3, qPrintable(QString::number(polls)));
         QCOMPARE(log.count("history"), 1);
         QCOMPARE(log.count("get_target"), 1);
         QVERIFY(!provider->isLoading());
+        QTest::qWait(200);
+        QCOMPARE(routes(bo->server()).count("ai_handler/job_status"), polls);
     }
 
     void searchesAllAgentsAndFetchesPackages()
