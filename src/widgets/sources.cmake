@@ -54,6 +54,7 @@ set(widgets_qml
   widgets/ExitConfirmDialog.qml
   widgets/ExitQuestionCard.qml
   widgets/FieldLabel.qml
+  widgets/FitText.qml
   widgets/FormGlyph.qml
   widgets/NetworkImage.qml
   widgets/NoticeStrip.qml

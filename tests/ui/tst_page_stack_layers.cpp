@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
+#include <QQmlComponent>
 
 #include "app_window.h"
 #include "config/app_config.h"
@@ -202,6 +203,28 @@ private slots:
         QTest::keyClick(app.window(), Qt::Key_Escape); // the back key closes it first
         QTRY_VERIFY(!popup->property("visible").toBool());
         QCOMPARE(TovixApp::navigatorKey()->depth(), 2);
+    }
+
+    // A reset of the route stack closes the window's popups too, also one whose owner outlives
+    // the pages; a page pushed on top leaves it open.
+    void resetClosesPopups()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        QQmlComponent component(&app.engine);
+        component.setData("import QtQuick.Controls\nPopup { width: 100; height: 100 }\n", QUrl());
+        // Declared in an item of the frame, as a popup of the app is.
+        QPointer<QObject> popup = component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(app.window()->contentItem())}});
+        QVERIFY2(popup, qPrintable(component.errorString()));
+        popup->setParent(app.window()->contentItem());
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+
+        TovixApp::navigatorKey()->pushNamed(QStringLiteral("/settings"));
+        QVERIFY(popup->property("visible").toBool());
+        TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/maintenance"));
+        QTRY_VERIFY(!popup->property("visible").toBool());
     }
 
     void portalCard()
