@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(posts.first().json(), Json({{"message", "What is my balance?"}}));
         QCOMPARE(chat->messages()->count(), 2);
         QVERIFY(chat->messages()->get(1).value("markup").toString().startsWith("Your current balance is Rs. <b>"));
-        QVERIFY(scrolls.size() >= 3); // redraws and the one after the pause
+        QTRY_VERIFY(scrolls.size() >= 3); // redraws and the one after the pause, which a quick answer beats
     }
 
     // Mend: a send that fails is told, and what was typed comes back.
