@@ -10,6 +10,8 @@
 #include "support/test_server.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
+#include "widgets/update_dialog_prompt.h"
 
 // The update dialog drawn in the window: its buttons, the forced form and the keys.
 class TestUpdateDialog : public QObject {
@@ -40,7 +42,11 @@ class TestUpdateDialog : public QObject {
         return search(app.window()->contentItem(), QString::fromLatin1(name), false);
     }
 
-    QCoro::Task<void> check(bool manual = false) { co_await service->checkForUpdate(nullptr, manual); }
+    QCoro::Task<void> check(bool manual = false)
+    {
+        auto prompt = std::make_unique<UpdateDialogPrompt>(&DialogHost::instance(), ToastHub::instance());
+        co_await service->checkForUpdate(nullptr, std::move(prompt), manual);
+    }
 
     // Offers go to the update checks alone: the splash of the window may ask the same server
     // meanwhile, and on a loaded machine its request could take an offer queued for any.
