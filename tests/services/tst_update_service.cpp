@@ -5,7 +5,7 @@
 #include "services/api_service.h"
 #include "services/update_service.h"
 #include "support/fake_platform.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
 #include "widgets/update_dialog_prompt.h"
