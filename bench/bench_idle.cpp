@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unistd.h>
 #include <vector>
 
@@ -237,32 +238,45 @@ void BM_IdleCost(benchmark::State &state)
         }
         app->stop();
 
-        // R1 on the same display, measured the same way.
-        QProcess host;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", run.display->name());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("MESA_SHADER_CACHE_DIR", run.dir.path() + "/shader-cache");
-        host.setProcessEnvironment(env);
-        const QString hostOut = run.dir.path() + "/reference.out";
-        host.setStandardOutputFile(hostOut);
-        host.setStandardErrorFile(QProcess::nullDevice());
-        host.start(selfPath, {"--reference-host", TOVIX_IDLE_REFERENCE_QML});
-        const auto hostFrames = [&]() -> FrameCount {
-            const QList<QByteArray> words = readFile(hostOut).trimmed().split('\n').last().split(' ');
-            if (words.size() != 4 || words.at(0) != "frames")
-                return {};
-            return {words.at(1).toLongLong(), words.at(3).toDouble()};
+        // R1 on the same display, measured the same way: as Qt starts it, then on the software
+        // renderer, which the app chooses where OpenGL is drawn on the CPU.
+        const auto measureReference = [&](bool software) -> std::optional<Sample> {
+            QProcess host;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert("DISPLAY", run.display->name());
+            env.insert("QT_QPA_PLATFORM", "xcb");
+            env.insert("MESA_SHADER_CACHE_DIR", run.dir.path() + "/shader-cache");
+            if (software)
+                env.insert("QT_QUICK_BACKEND", "software");
+            host.setProcessEnvironment(env);
+            const QString hostOut = run.dir.path() + (software ? "/reference-software.out" : "/reference.out");
+            host.setStandardOutputFile(hostOut);
+            host.setStandardErrorFile(QProcess::nullDevice());
+            host.start(selfPath, {"--reference-host", TOVIX_IDLE_REFERENCE_QML});
+            const auto hostFrames = [&]() -> FrameCount {
+                const QList<QByteArray> words = readFile(hostOut).trimmed().split('\n').last().split(' ');
+                if (words.size() != 4 || words.at(0) != "frames")
+                    return {};
+                return {words.at(1).toLongLong(), words.at(3).toDouble()};
+            };
+            if (!host.waitForStarted(5000) || !waitUntil([&] { return hostFrames().frames > 0; }))
+                return std::nullopt;
+            QTest::qWait(3000);
+            const Sample sample = measure(host.processId(), hostFrames, seconds);
+            host.kill();
+            host.waitForFinished(3000);
+            return sample;
         };
-        if (!host.waitForStarted(5000) || !waitUntil([&] { return hostFrames().frames > 0; })) {
+        const std::optional<Sample> measured = measureReference(false);
+        const std::optional<Sample> measuredSoftware = measureReference(true);
+        if (!measured || !measuredSoftware) {
             state.SkipWithError("the reference window did not draw");
             return;
         }
-        QTest::qWait(3000);
-        const Sample reference = measure(host.processId(), hostFrames, seconds);
-        host.kill();
-        host.waitForFinished(3000);
+        const Sample reference = *measured;
+        const Sample referenceSoftware = *measuredSoftware;
         print("R1, the bare strip", reference);
+        print("R1 on the software renderer", referenceSoftware);
 
         std::vector<Row> rows;
         const double cpuGoals[] = {2.0, 1.5, 1.3, 2.0, NAN, NAN};
@@ -276,6 +290,11 @@ void BM_IdleCost(benchmark::State &state)
                             NAN, i == 1 ? 1.5 : NAN});
             rows.push_back({"CPU ms per frame, " + name, samples[i].cpuMsPerFrame, reference.cpuMsPerFrame, NAN, NAN});
         }
+        // Both on the software renderer: the app's own choice under CPU-drawn OpenGL.
+        rows.push_back({"CPU s per minute, home (strip, carousel), against R1 on the software renderer",
+                        samples[1].cpuPerMinute, referenceSoftware.cpuPerMinute, NAN, 2.0});
+        rows.push_back({"frames per second, R1 on the software renderer", referenceSoftware.framesPerSecond, NAN, NAN,
+                        NAN});
         printRows(rows);
         const char *keys[] = {"home_job", "home", "profile", "history", "complaints", "statement"};
         for (size_t i = 0; i < pages.size(); ++i) {
@@ -284,7 +303,8 @@ void BM_IdleCost(benchmark::State &state)
         }
         state.counters["reference_cpu_s_per_min"] = reference.cpuPerMinute;
         state.counters["reference_fps"] = reference.framesPerSecond;
-        state.SetIterationTime(double(pages.size() + 1) * seconds);
+        state.counters["reference_software_cpu_s_per_min"] = referenceSoftware.cpuPerMinute;
+        state.SetIterationTime(double(pages.size() + 2) * seconds);
     }
 }
 BENCHMARK(BM_IdleCost)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -11,6 +11,7 @@
 
 #include "config/app_config.h"
 
+#include "app/renderer_choice.h"
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
 #include "services/connectivity_service.h"
@@ -80,6 +81,8 @@ int main(int argc, char *argv[])
     QFont font("Poppins");
     QGuiApplication::setFont(font);
     QQuickStyle::setStyle("Material");
+    // Before the first window: the software scene graph where OpenGL is drawn on the CPU.
+    RendererChoice::apply();
 #ifdef TOVIX_AUTOMATION
     // Built in unless configured with TOVIX_AUTOMATION=OFF, and listening only when the suites
     // name a socket: before the monitor starts, since it takes the suites' link reports.

@@ -1,9 +1,8 @@
 import QtQuick
 import Tovix
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 
-// The lock screen's own exit question, over a blur of the lock screen.
+// The lock screen's own exit question, over a blur of the lock screen taken as it opens.
 Item {
     id: question
 
@@ -19,30 +18,27 @@ Item {
         onWheel: (wheel) => wheel.accepted = true
     }
 
-    FastBlur {
+    BlurredSnapshot {
+        objectName: "lockExitBlur"
         anchors.fill: parent
-        radius: 12
-        source: ShaderEffectSource {
-            sourceItem: question.backdrop
-            live: true
-            hideSource: false
-        }
+        source: question.backdrop
+        blur: 2.5
     }
     Rectangle {
         anchors.fill: parent
         color: "#66000000"
     }
 
-    DropShadow {
-        anchors.fill: card
-        source: card
-        verticalOffset: 15
-        radius: 30
-        samples: 61
+    SoftShadow {
+        box: card
+        cornerRadius: card.radius
+        offsetY: 15
+        sigma: 9.3
         color: "#4D000000"
     }
     ExitQuestionCard {
         id: card
+        objectName: "lockExitCard"
         anchors.centerIn: parent
         width: parent.width - 64
         cardColor: question.dark ? "#FF1E1E1E" : "white"

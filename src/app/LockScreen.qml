@@ -2,7 +2,6 @@ import QtQuick
 import Tovix
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Qt5Compat.GraphicalEffects
 
 // The full page over everything while the biometric lock is active.
 Rectangle {
@@ -33,16 +32,16 @@ Rectangle {
             width: parent.width
             height: 120
 
-            DropShadow {
-                anchors.fill: logoCircle
-                source: logoCircle
-                verticalOffset: 6
-                radius: 16
-                samples: 33
+            SoftShadow {
+                box: logoCircle
+                cornerRadius: logoCircle.radius
+                offsetY: 6
+                sigma: 5.1
                 color: "#26000000"
             }
             Rectangle {
                 id: logoCircle
+                objectName: "lockLogo"
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 120
                 height: 120
@@ -83,12 +82,11 @@ Rectangle {
             width: parent.width
             height: 52
 
-            DropShadow {
-                anchors.fill: unlockButton
-                source: unlockButton
-                verticalOffset: 1
-                radius: 4
-                samples: 9
+            SoftShadow {
+                box: unlockButton
+                cornerRadius: unlockButton.radius
+                offsetY: 1
+                sigma: 1.5
                 color: "#40000000"
             }
             Rectangle {

@@ -67,8 +67,15 @@ ApplicationWindow {
     }
 
     PopupGuard {
+        id: popupGuard
         window: window
         blocked: connectionOverlay.visible || lockWrapper.lock.isLocked
+    }
+
+    // The route stack was reset (signed out, diverted): the popups go with the page dialogs.
+    Connections {
+        target: RootNavigator
+        function onDialogsClosed() { popupGuard.closeAll() }
     }
 
     Component.onCompleted: {

@@ -3,10 +3,13 @@
 #include <QCoreApplication>
 #include <QJSEngine>
 #include <QMutex>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QQuickTextureFactory>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 #include "services/network_image_cache.h"
@@ -54,12 +57,14 @@ private:
 };
 
 QCoro::Task<> loadFor(std::shared_ptr<ResponseLink> link, QPointer<NetworkImageCache> cache, QUrl url,
-                      QSize size)
+                      QSize size, bool round)
 {
     ImageLoad load{std::nullopt, QStringLiteral("no picture cache")};
     if (cache)
         load = co_await cache->load(url, size);
-    const QImage image = load.image.value_or(QImage());
+    QImage image = load.image.value_or(QImage());
+    if (round && !image.isNull())
+        image = NetworkImageProvider::roundCut(image);
     const QString error = load.ok() ? QString() : load.error;
     QMutexLocker lock(&link->mutex);
     if (NetworkImageResponse *response = link->response)
@@ -67,8 +72,12 @@ QCoro::Task<> loadFor(std::shared_ptr<ResponseLink> link, QPointer<NetworkImageC
                                   Qt::QueuedConnection);
 }
 
-std::optional<QUrl> addressOf(const QString &id)
+constexpr QLatin1StringView roundPrefix("round/");
+
+std::optional<QUrl> addressOf(QStringView id)
 {
+    if (id.startsWith(roundPrefix))
+        id = id.mid(roundPrefix.size());
     const qsizetype slash = id.indexOf(QLatin1Char('/'));
     if (slash < 0)
         return std::nullopt;
@@ -88,11 +97,26 @@ NetworkImageProvider::NetworkImageProvider(NetworkImageCache *cache)
 {
 }
 
-QString NetworkImageProvider::sourceFor(const QString &address, int revision)
+QImage NetworkImageProvider::roundCut(const QImage &image)
+{
+    const int side = std::min(image.width(), image.height());
+    QImage cut(side, side, QImage::Format_ARGB32_Premultiplied);
+    cut.fill(Qt::transparent);
+    QPainter painter(&cut);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, side, side));
+    painter.setClipPath(circle);
+    painter.drawImage(QPointF(-(image.width() - side) / 2.0, -(image.height() - side) / 2.0), image);
+    return cut;
+}
+
+QString NetworkImageProvider::sourceFor(const QString &address, int revision, bool round)
 {
     if (!NetworkImageCache::isLoadable(QUrl(address)))
         return {};
-    return QStringLiteral("image://") + QLatin1String(id) + QLatin1Char('/') + QString::number(revision)
+    return QStringLiteral("image://") + QLatin1String(id) + QLatin1Char('/')
+           + (round ? QString(roundPrefix) : QString()) + QString::number(revision)
            + QLatin1Char('/')
            + QString::fromLatin1(address.toUtf8().toBase64(QByteArray::Base64UrlEncoding
                                                            | QByteArray::OmitTrailingEquals));
@@ -102,6 +126,7 @@ QQuickImageResponse *NetworkImageProvider::requestImageResponse(const QString &i
 {
     auto *response = new NetworkImageResponse();
     const std::optional<QUrl> url = addressOf(id);
+    const bool round = id.startsWith(roundPrefix);
     std::shared_ptr<ResponseLink> link = response->link;
     QPointer<NetworkImageCache> cache(m_cache);
     if (!url) {
@@ -110,8 +135,8 @@ QQuickImageResponse *NetworkImageProvider::requestImageResponse(const QString &i
         return response;
     }
     // The cache lives on the GUI thread; the load starts there.
-    QMetaObject::invokeMethod(m_cache, [link, cache, url = *url, requestedSize] {
-        Tasks::detach(loadFor(link, cache, url, requestedSize), "loading a picture");
+    QMetaObject::invokeMethod(m_cache, [link, cache, url = *url, requestedSize, round] {
+        Tasks::detach(loadFor(link, cache, url, requestedSize, round), "loading a picture");
     }, Qt::QueuedConnection);
     return response;
 }
@@ -135,4 +160,9 @@ NetworkImages::NetworkImages(NetworkImageCache *cache, QObject *parent)
 QString NetworkImages::source(const QString &address, int) const
 {
     return NetworkImageProvider::sourceFor(address, m_cache->revision(QUrl(address)));
+}
+
+QString NetworkImages::roundSource(const QString &address, int) const
+{
+    return NetworkImageProvider::sourceFor(address, m_cache->revision(QUrl(address)), true);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The QML side of the shared picture cache: Image sources of the form
 // "image://netimage/<revision>/<address in base64url>" load through NetworkImageCache, so
-// QML and the pre-caching share one disk and memory cache.
+// QML and the pre-caching share one disk and memory cache. With "round/" before the revision
+// the picture comes cut to a circle (its middle square), which every renderer draws.
 #include <QObject>
 #include <QQuickAsyncImageProvider>
 #include <QtQml/qqmlregistration.h>
@@ -20,7 +21,9 @@ public:
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
     // The Image source of a server address; "" for anything but http and https.
-    static QString sourceFor(const QString &address, int revision);
+    static QString sourceFor(const QString &address, int revision, bool round = false);
+    // The middle square of `image` inside a circle, transparent around it.
+    static QImage roundCut(const QImage &image);
 
 private:
     NetworkImageCache *m_cache;
@@ -40,6 +43,8 @@ public:
     int revision() const { return m_revision; }
     // `revision` only makes bindings read the property; the address's own count is used.
     Q_INVOKABLE QString source(const QString &address, int revision = 0) const;
+    // The same picture cut to a circle.
+    Q_INVOKABLE QString roundSource(const QString &address, int revision = 0) const;
 
 signals:
     void revisionChanged();

@@ -6,7 +6,8 @@
 
 // Quick Controls popups (menus, drop-downs, tool tips) draw in the window overlay, above
 // every layer of the root. While the connection overlay or the lock screen covers the window,
-// this closes each popup that is open or opens, so nothing shows above them.
+// this closes each popup that is open or opens, so nothing shows above them; closeAll() closes
+// them once, whatever covers the window.
 class PopupGuard : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -22,6 +23,8 @@ public:
 
     // Closes every open popup of the window; how many were open.
     static int closeOpenPopups(QQuickWindow *window);
+    // The same for its window, covered or not (the route stack was reset).
+    Q_INVOKABLE int closeAll() { return closeOpenPopups(m_window); }
 
 signals:
     void windowChanged();

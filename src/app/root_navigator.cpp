@@ -60,6 +60,9 @@ bool RootNavigator::pushReplacementNamed(const QString &route, const QVariantMap
         reportUnknown(route);
         return false;
     }
+    // Signed out of the shell (the drawer, the profile page): the session's dialogs go with it.
+    if (entry->name == QLatin1String("/login") && currentRoute() == QLatin1String("/home"))
+        closeDialogs();
     replaceTop(entry->name, RouteTable::screenSource(entry->screen), arguments,
                entry->animated);
     return true;
@@ -72,11 +75,17 @@ bool RootNavigator::pushNamedAndRemoveAll(const QString &route, const QVariantMa
         reportUnknown(route);
         return false;
     }
-    if (m_dialogs)
-        m_dialogs->dismissAll();
+    closeDialogs();
     clearAndPush(entry->name, RouteTable::screenSource(entry->screen), arguments,
                  entry->animated);
     return true;
+}
+
+void RootNavigator::closeDialogs()
+{
+    if (m_dialogs)
+        m_dialogs->dismissAll();
+    emit dialogsClosed();
 }
 
 void RootNavigator::pushNamedAndRemoveAll(const QString &route)

@@ -12,6 +12,8 @@ set(app_sources
   app/popup_guard.cpp
   app/popup_guard.h
   app/qml_exports.h
+  app/renderer_choice.cpp
+  app/renderer_choice.h
   app/root_navigator.cpp
   app/root_navigator.h
   app/route_table.cpp

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Tovix
 
 // The themes' dialog: radius 20, no tint; title 18 bold; Labels inside take the content
@@ -17,10 +16,10 @@ Dialog {
         radius: Theme.dialog.radius
         color: Theme.dialog.background
 
-        // Shader shadows only where the renderer has shaders.
-        layer.enabled: GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: ElevationEffect {
-            elevation: 24
+        Elevation {
+            objectName: "dialogElevation"
+            level: 24
+            radius: parent.radius
         }
     }
 

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Controls.Material.impl
 import Tovix
 
 // The themes' drawer background and elevation.
@@ -11,12 +10,11 @@ Drawer {
     background: Rectangle {
         color: Theme.drawer.background
 
-        // Shader shadows only where the renderer has shaders.
-        layer.enabled: control.position > 0 && Theme.drawer.elevation > 0
-                       && GraphicsInfo.api !== GraphicsInfo.Software
-        layer.effect: ElevationEffect {
-            elevation: Theme.drawer.elevation
+        Elevation {
+            objectName: "drawerElevation"
+            level: Theme.drawer.elevation
             fullHeight: true
+            visible: control.position > 0 && level > 0
         }
     }
 }

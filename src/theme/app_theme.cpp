@@ -147,6 +147,7 @@ ThemeData AppTheme::lightTheme()
     t.colors.textHigh = argb(0xDD000000);
     t.colors.textMedium = argb(0x8A000000);
     t.colors.inkButton = argb(0xFF1E232C);
+    t.colors.accentText = argb(0xFFC43E0F);
     t.colors.shimmerBase = argb(0xFFE0E0E0);
     t.colors.shimmerHighlight = argb(0xFFF5F5F5);
     t.colors.codePanel = argb(0xFFF5F5F5);

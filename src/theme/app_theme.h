@@ -217,6 +217,9 @@ constexpr QRgb black87 = 0xDD000000;
 struct ThemeColors {
     QColor accent{QColor::fromRgba(Palette::accent)};      // buttons, highlights, spinners
     QColor accentSoft{QColor::fromRgba(0x1AFF6B35)};       // accent at 10 %: icon circles, chips
+    // Accent labels such as STAY: the accent itself reads 2.8:1 on white, so the light theme
+    // deepens it.
+    QColor accentText{QColor::fromRgba(Palette::accent)};
     QColor onAccent{Qt::white};
     QColor success{QColor::fromRgba(Palette::success)};    // positive amounts, success
     QColor danger{QColor::fromRgba(Palette::danger)};      // negative amounts, errors, failure

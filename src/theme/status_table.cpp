@@ -31,9 +31,36 @@ constexpr std::array<Row, 10> rows{{
     {"error", red, grey, false, failRed, 0xFFFFEBEE},
 }};
 constexpr Row other{"", red, grey, false, grey, 0xFFF5F5F5};
+
+// The dark theme's pills: deeper shades that carry white letters at 4.5:1 or more (indigo
+// already does).
+QRgb darkPill(QRgb pill)
+{
+    switch (pill) {
+    case green: return 0xFF2E7D32;
+    case orange: return 0xFFB45309;
+    case failRed: return 0xFFC62828;
+    case grey: return 0xFF757575;
+    default: return pill;
+    }
+}
+
+// The dark theme's badges: a light tone of the colour on the colour at 20 % over the card.
+struct BadgeLook {
+    QRgb text, background;
+};
+BadgeLook darkBadge(QRgb lightBackground)
+{
+    switch (lightBackground) {
+    case 0xFFE8F5E9: return {0xFF81C784, 0xFF2A3E2B};
+    case 0xFFFFF3E0: return {0xFFFFB74D, 0xFF4E3D23};
+    case 0xFFFFEBEE: return {0xFFEF9A9A, 0xFF4B2C2B};
+    default: return {0xFFBDBDBD, 0xFF3B3B3B};
+    }
+}
 } // namespace
 
-StatusLook StatusTable::of(const QString &status)
+StatusLook StatusTable::of(const QString &status, bool dark)
 {
     const QString word = status.toLower();
     const Row *row = &other;
@@ -43,12 +70,14 @@ StatusLook StatusTable::of(const QString &status)
             break;
         }
     }
+    const BadgeLook badge = dark ? darkBadge(row->badgeBackground)
+                                 : BadgeLook{row->badgeText, row->badgeBackground};
     return {word.toUpper(),
             QColor::fromRgba(row->bar),
-            QColor::fromRgba(row->pill),
+            QColor::fromRgba(dark ? darkPill(row->pill) : row->pill),
             row->pulsing,
-            QColor::fromRgba(row->badgeText),
-            QColor::fromRgba(row->badgeBackground)};
+            QColor::fromRgba(badge.text),
+            QColor::fromRgba(badge.background)};
 }
 
 bool StatusTable::isSuccess(const QString &status)

@@ -27,7 +27,9 @@ struct CommissionLook {
 
 class StatusTable {
 public:
-    static StatusLook of(const QString &status);
+    // The dark theme has pills and badges of its own: the light ones' pale backgrounds glare on
+    // a dark card, and white on their mid-tone pills is hard to read.
+    static StatusLook of(const QString &status, bool dark = false);
     // "success", any letter case (the detail dialog and the receipt read RechargeOutcomes).
     static bool isSuccess(const QString &status);
 
@@ -51,12 +53,17 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString label(const QString &status) const { return StatusTable::of(status).label; }
     Q_INVOKABLE QColor bar(const QString &status) const { return StatusTable::of(status).bar; }
-    Q_INVOKABLE QColor pill(const QString &status) const { return StatusTable::of(status).pill; }
+    // The colours of the pills and badges take the theme (Theme.dark), so that a binding
+    // follows a switch of the theme.
+    Q_INVOKABLE QColor pill(const QString &status, bool dark) const { return StatusTable::of(status, dark).pill; }
     Q_INVOKABLE bool pulsing(const QString &status) const { return StatusTable::of(status).pulsing; }
-    Q_INVOKABLE QColor badgeText(const QString &status) const { return StatusTable::of(status).badgeText; }
-    Q_INVOKABLE QColor badgeBackground(const QString &status) const
+    Q_INVOKABLE QColor badgeText(const QString &status, bool dark) const
     {
-        return StatusTable::of(status).badgeBackground;
+        return StatusTable::of(status, dark).badgeText;
+    }
+    Q_INVOKABLE QColor badgeBackground(const QString &status, bool dark) const
+    {
+        return StatusTable::of(status, dark).badgeBackground;
     }
     // ---- complaints ----
     Q_INVOKABLE QColor complaint(const QString &status) const { return StatusTable::complaint(status); }

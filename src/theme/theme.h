@@ -32,6 +32,7 @@ class Theme : public QObject {
     // The app's colours by meaning (ThemeColors).
     Q_PROPERTY(QColor accent READ accent NOTIFY changed)
     Q_PROPERTY(QColor accentSoft READ accentSoft NOTIFY changed)
+    Q_PROPERTY(QColor accentText READ accentText NOTIFY changed)
     Q_PROPERTY(QColor onAccent READ onAccent NOTIFY changed)
     Q_PROPERTY(QColor success READ success NOTIFY changed)
     Q_PROPERTY(QColor danger READ danger NOTIFY changed)
@@ -119,6 +120,7 @@ public:
     ThemeScheme scheme() const { return values.scheme; }
     QColor accent() const { return values.colors.accent; }
     QColor accentSoft() const { return values.colors.accentSoft; }
+    QColor accentText() const { return values.colors.accentText; }
     QColor onAccent() const { return values.colors.onAccent; }
     QColor success() const { return values.colors.success; }
     QColor danger() const { return values.colors.danger; }

@@ -1,29 +1,41 @@
 #include "utils/toast_helper.h"
 
-#include "utils/toast_hub.h"
-
 namespace {
-void post(const QString &message, QColor background)
+Toast make(const QString &message, QColor background, Toast::Length length = Toast::Length::Short)
 {
     Toast toast;
     toast.message = message;
     toast.background = background;
-    ToastHub::instance()->show(toast);
+    toast.length = length;
+    return toast;
 }
+
+const QColor errorColour = QColor::fromRgba(0xFFEF5350);
+const QColor successColour = QColor::fromRgba(0xFF4CAF50);
 } // namespace
+
+Toast ToastHelper::error(const QString &message, Toast::Length length)
+{
+    return make(message, errorColour, length);
+}
+
+Toast ToastHelper::success(const QString &message, Toast::Length length)
+{
+    return make(message, successColour, length);
+}
 
 void ToastHelper::showError(const QString &message)
 {
-    post(message, QColor::fromRgba(0xFFEF5350));
+    ToastHub::instance()->show(error(message));
 }
 
 void ToastHelper::showSuccess(const QString &message)
 {
-    post(message, QColor::fromRgba(0xFF4CAF50));
+    ToastHub::instance()->show(success(message));
 }
 
 void ToastHelper::showInfo(const QString &message)
 {
     // Material black87.
-    post(message, QColor::fromRgba(0xDD000000));
+    ToastHub::instance()->show(make(message, QColor::fromRgba(0xDD000000)));
 }

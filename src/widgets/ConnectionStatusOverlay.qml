@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tovix
 
 // Covers and blocks the whole window, dialogs included, while there is no network link.
@@ -7,7 +6,7 @@ import Tovix
 Item {
     id: overlay
 
-    // What lies behind, blurred under the dark layer.
+    // What lies behind, blurred under the dark layer (a picture taken as the overlay shows).
     property Item backdrop: null
     // The link of the screen context's connectivity holder.
     readonly property bool offline: overlayState.offline
@@ -31,25 +30,24 @@ Item {
     }
     Keys.onPressed: (event) => event.accepted = true
 
-    FastBlur {
+    BlurredSnapshot {
+        objectName: "offlineBlur"
         anchors.fill: parent
         visible: overlay.backdrop !== null
-        radius: 12
-        source: ShaderEffectSource {
-            sourceItem: overlay.backdrop
-            live: true
-        }
+        source: overlay.backdrop
+        blur: 2.5
     }
     Rectangle {
         anchors.fill: parent
         color: "#A6000000"
     }
 
-    RectangularGlow {
-        anchors.fill: card
-        glowRadius: 10
-        spread: 0.1
-        cornerRadius: card.radius + glowRadius
+    // A glow fading out over 10 pixels around the card.
+    SoftShadow {
+        box: card
+        grow: 5
+        sigma: 2.5
+        cornerRadius: card.radius + 5
         color: "#40000000"
     }
     Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tovix
 
 // Shown through DialogHost: the card without a dialog background of its own.
@@ -10,12 +9,11 @@ Item {
 
     implicitHeight: card.implicitHeight
 
-    DropShadow {
-        anchors.fill: card
-        source: card
-        verticalOffset: 15
-        radius: 30
-        samples: 61
+    SoftShadow {
+        box: card
+        cornerRadius: card.radius
+        offsetY: 15
+        sigma: 9.3
         color: "#26000000"
     }
     ExitQuestionCard {

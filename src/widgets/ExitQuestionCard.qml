@@ -9,10 +9,15 @@ Rectangle {
     // The exit dialog's colours; the lock screen's question gives its own.
     property color cardColor: Theme.cardColor
     property color titleColor: Theme.bodyMedium.color
-    property color textColor: Theme.tint(Theme.bodySmall.color, 0.7)
-    property color stayBorderColor: Theme.dividerColor
-    property color stayLabelColor: Theme.accent
+    // The light theme's small text at 70 % and its hairline divider fade into white (2.7:1
+    // and 1.3:1): there the medium-emphasis text and the outline instead.
+    property color textColor: Theme.dark ? Theme.tint(Theme.bodySmall.color, 0.7) : Theme.textMedium
+    property color stayBorderColor: Theme.dark ? Theme.dividerColor : Theme.scheme.outline
+    property color stayLabelColor: Theme.accentText
     property color exitColor: Theme.inkButton
+    // The dark fills of EXIT sit almost on the card's colour; an edge in the power icon's red
+    // shows the button's shape there.
+    property color exitBorderColor: Theme.dark ? Theme.danger : "transparent"
 
     signal stay()
     signal exit()
@@ -102,6 +107,8 @@ Rectangle {
                 height: 50
                 radius: 16
                 color: exitArea.pressed ? Qt.lighter(card.exitColor, 1.3) : card.exitColor
+                border.width: card.exitBorderColor.a > 0 ? 2 : 0
+                border.color: card.exitBorderColor
                 AppText {
                     anchors.centerIn: parent
                     text: "EXIT"

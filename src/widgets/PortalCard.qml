@@ -1,5 +1,4 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
 import Tovix
 
 // One board's portal on a desktop: the card whose button opens it in the browser.
@@ -19,12 +18,11 @@ Item {
 
     implicitHeight: card.height
 
-    DropShadow {
-        anchors.fill: card
-        source: card
-        verticalOffset: 2
-        radius: 8
-        samples: 17
+    SoftShadow {
+        box: card
+        cornerRadius: card.radius
+        offsetY: 2
+        sigma: 2.7
         color: "#1A000000"
     }
     Rectangle {

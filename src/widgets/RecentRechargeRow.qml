@@ -45,21 +45,23 @@ Item {
 
         Item {
             width: parent.width
-            height: Math.max(phone.implicitHeight, amount.implicitHeight)
+            height: Math.max(phone.implicitHeight, amount.height)
             ServerText {
                 id: phone
                 objectName: "rowPhone"
-                width: parent.width - amount.implicitWidth - 8
+                width: parent.width - amount.width - 8
                 elide: Text.ElideRight
                 text: card.row.phone || ""
                 size: 14
                 font.weight: Font.Bold
                 color: Theme.bodyMedium.color
             }
-            AppText {
+            FitText {
                 id: amount
                 objectName: "rowAmount"
                 anchors.right: parent.right
+                width: Math.min(implicitWidth, parent.width * 0.5)
+                horizontalAlignment: Text.AlignRight
                 text: card.row.amount || ""
                 size: 14
                 font.weight: Font.Bold
@@ -93,12 +95,11 @@ Item {
 
         Item {
             width: parent.width
-            height: balance.implicitHeight
-            AppText {
+            height: Math.max(balance.height, jobId.implicitHeight)
+            FitText {
                 id: balance
                 objectName: "rowBalance"
-                width: parent.width - jobId.implicitWidth - 8
-                elide: Text.ElideRight
+                width: Math.min(implicitWidth, parent.width - jobId.implicitWidth - 8)
                 text: card.row.balance || ""
                 size: 10
                 color: Theme.hintColor

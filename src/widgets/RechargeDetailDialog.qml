@@ -184,7 +184,7 @@ Item {
                         radius: 32
                         // Work still under way takes its own colour from the status table.
                         color: detail.isSuccess ? Theme.success
-                                                : detail.isProcessing ? StatusStyle.pill(detail.status) : Theme.danger
+                                                : detail.isProcessing ? StatusStyle.pill(detail.status, Theme.dark) : Theme.danger
                         AppIcon {
                             objectName: "statusIcon"
                             anchors.centerIn: parent

@@ -10,7 +10,7 @@ Rectangle {
     implicitWidth: label.implicitWidth + 20
     implicitHeight: label.implicitHeight + 8
     radius: 6
-    color: StatusStyle.badgeBackground(status)
+    color: StatusStyle.badgeBackground(status, Theme.dark)
 
     ServerText {
         id: label
@@ -18,6 +18,6 @@ Rectangle {
         text: StatusStyle.label(badge.status)
         size: 11
         font.weight: Font.DemiBold
-        color: StatusStyle.badgeText(badge.status)
+        color: StatusStyle.badgeText(badge.status, Theme.dark)
     }
 }

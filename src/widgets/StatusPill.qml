@@ -24,7 +24,7 @@ Item {
             implicitWidth: label.implicitWidth + 16
             implicitHeight: label.implicitHeight + 6
             radius: height / 2
-            color: StatusStyle.pill(pill.status)
+            color: StatusStyle.pill(pill.status, Theme.dark)
             ServerText {
                 id: label
                 anchors.centerIn: parent
@@ -40,7 +40,7 @@ Item {
         id: badge
         AnimatedProcessingBadge {
             label: pill.status.toLowerCase()
-            color: StatusStyle.pill(pill.status)
+            color: StatusStyle.pill(pill.status, Theme.dark)
         }
     }
 }

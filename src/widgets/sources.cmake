@@ -1,5 +1,7 @@
 # The widgets room's files, named one by one: a new file is added here.
 set(widgets_sources
+  widgets/blurred_snapshot.cpp
+  widgets/blurred_snapshot.h
   widgets/confirm_question.cpp
   widgets/confirm_question.h
   widgets/context_views.cpp
@@ -22,6 +24,10 @@ set(widgets_sources
   widgets/recharge_detail_dialog.h
   widgets/seen.cpp
   widgets/seen.h
+  widgets/soft_blur.cpp
+  widgets/soft_blur.h
+  widgets/soft_shadows.cpp
+  widgets/soft_shadows.h
   widgets/text_field_controller.h
   widgets/toast_feed.cpp
   widgets/toast_feed.h
@@ -45,10 +51,12 @@ set(widgets_qml
   widgets/DialogFrame.qml
   widgets/DialogTextButton.qml
   widgets/DottedDivider.qml
+  widgets/Elevation.qml
   widgets/EmergencyTicker.qml
   widgets/ExitConfirmDialog.qml
   widgets/ExitQuestionCard.qml
   widgets/FieldLabel.qml
+  widgets/FitText.qml
   widgets/FormGlyph.qml
   widgets/NetworkImage.qml
   widgets/NoticeStrip.qml
@@ -60,6 +68,7 @@ set(widgets_qml
   widgets/RoundedCorners.qml
   widgets/SecondaryHeader.qml
   widgets/ServerText.qml
+  widgets/SoftShadow.qml
   widgets/SettingsCardGroup.qml
   widgets/SettingsSectionHeader.qml
   widgets/Shimmer.qml

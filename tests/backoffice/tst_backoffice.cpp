@@ -99,8 +99,9 @@ private slots:
         QCOMPARE(QCoro::waitFor(api.getReply(probe, false)).map().value("success", false), true);
     }
 
-    // Fault lines that hold one endpoint in maintenance, or make its reply late by the time
-    // they name; a delay that is no number makes the line no fault.
+    // Fault lines that hold one endpoint in maintenance, make its reply late by the time they
+    // name, or hang up on it (status 0: no answer), at once or that late; a delay that is no
+    // number makes the line no fault.
     void faultLines_data()
     {
         QTest::addColumn<QString>("line");
@@ -111,6 +112,9 @@ private slots:
         QTest::newRow("slow by default") << "banners slow" << 200 << 2900;
         QTest::newRow("slow for a time") << "banners slow 600" << 200 << 550;
         QTest::newRow("a delay that is no number") << "banners slow soon" << 200 << 0;
+        QTest::newRow("hung up on") << "banners drop" << 0 << 0;
+        QTest::newRow("hung up on late") << "banners drop 600" << 0 << 550;
+        QTest::newRow("a hang-up delay that is no number") << "banners drop soon" << 200 << 0;
     }
 
     void faultLines()
@@ -134,6 +138,7 @@ private slots:
         const ApiReply reply = QCoro::waitFor(api.getReply(bo.baseUrl() + "/api/index.php?endpoint=banners", false));
         QCOMPARE(reply.failure() == ApiReply::Failure::Maintenance || reply.httpStatus() == 403, status == 403);
         QCOMPARE(reply.success(), status == 200);
+        QCOMPARE(reply.gotNoAnswer(), status == 0);
         QVERIFY2(clock.elapsed() >= minimumMs, qPrintable(QString::number(clock.elapsed())));
     }
 

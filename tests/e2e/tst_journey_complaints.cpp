@@ -154,9 +154,10 @@ void ComplaintsJourneyTest::raisedFromARechargeAndDroppedUnwritten()
     QVERIFY(m_app->tap("complaintListBack"));
     E2E_TRY_VERIFY(m_app->shown("shellPage0"));
 
-    // The row below the fold: the click scrolls it into view first.
-    E2E_TRY_VERIFY(m_app->shown("recentRow1"));
-    QVERIFY(m_app->press("recentRow1"));
+    // The row below the fold: the click scrolls it into view first. The waiting recharge,
+    // third: the refused one above it has its complaint already.
+    E2E_TRY_VERIFY(m_app->shown("recentRow2"));
+    QVERIFY(m_app->press("recentRow2"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
     const qsizetype created = m_run.office->requestsTo("create_complaint").size();
     QVERIFY(m_app->tap("complaintButton"));

@@ -13,6 +13,7 @@ private slots:
     void cleanupTestCase();
     void autoFundCodeTheOfficeCannotMake();
     void bankAccountNumberIsCopied();
+    void outcomeAfterSigningOutMidRequest();
 
 private:
     void picture(const QString &name);
@@ -74,6 +75,37 @@ void FundsJourneyTest::bankAccountNumberIsCopied()
     QVERIFY(m_app->tap("copyAccountButton"));
     E2E_TRY_VERIFY(m_app->toasted("Account number copied!"));
     QCOMPARE(m_app->clipboard(), QString("CASH-001"));
+}
+
+// A fund request on its way when the agent signs out from the drawer: the page is gone with
+// the shell, and the login page still says how the request ended. An app of its own, so the
+// suite's signed-in one stays as it is.
+void FundsJourneyTest::outcomeAfterSigningOutMidRequest()
+{
+    m_run.office->setFaults({"generate_autofund fail", "fund_request drop 6000"});
+    const auto restore = qScopeGuard([&] { m_run.office->setFaults({"generate_autofund fail"}); });
+    std::unique_ptr<App> app = m_run.newApp(15000);
+    const auto end = qScopeGuard([&] { Run::endApp(app); });
+    QVERIFY2(app->start(), app->output().constData());
+    QVERIFY2(m_run.signIn(*app), qPrintable(app->toasts().join(" | ")));
+    QVERIFY(app->tap("addFundsPill"));
+    E2E_TRY_VERIFY(app->shown("shellPage9"));
+    QVERIFY(app->type("depositAmountField", "1800"));
+    const qsizetype before = m_run.office->requestsTo("fund_request").size();
+    QVERIFY(app->tap("submitRequestButton"));
+    QVERIFY(app->tap("confirmDepositButton"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("fund_request").size() == before + 1; }));
+
+    QVERIFY(app->tap("headerMenuButton"));
+    QVERIFY(app->tap("drawerEntry:Logout"));
+    QVERIFY(waitUntil([&] { return app->route() == "/login"; }));
+    const QString told = "Network error: Connection closed by the server. The server may have received this "
+                         "request: check the history before trying again.";
+    QVERIFY2(waitUntil([&] { return app->toasted(told); }, 20000), qPrintable(app->toasts().join(" | ")));
+    QCOMPARE(app->route(), QString("/login"));
+    QCOMPARE(app->dialog(), QString());
+    QCOMPARE(m_run.office->requestsTo("fund_request").size(), before + 1);
+    m_run.checkNoCredentialsShown(*app);
 }
 
 QTEST_MAIN(FundsJourneyTest)

@@ -28,6 +28,8 @@ private slots:
     void maintenanceBeforePayNow();
     void badRepliesWhileTracking_data();
     void badRepliesWhileTracking();
+    void outcomeAfterBackAtOnce_data();
+    void outcomeAfterBackAtOnce();
 
 private:
     bool signIn(App &app);
@@ -241,6 +243,53 @@ void RechargeFaultsTest::badRepliesWhileTracking()
     m_run.office->clearFaults();
     QVERIFY2(waitUntil([&] { return m_app->showsText("SUCCESS", "recentRow0"); }, 40000),
              qPrintable(m_app->texts("recentRow0").join(" | ")));
+}
+
+void RechargeFaultsTest::outcomeAfterBackAtOnce_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("accepted, reply held 6 s")
+        << "recharge slow 6000" << "Submission successful. Your request has been queued." << "accepted";
+    QTest::newRow("carried out, reply dropped after 6 s")
+        << "recharge drop 6000"
+        << "Network error: Connection closed by the server. The server may have received this request: check "
+           "the history before trying again."
+        << "unknown";
+}
+
+// PAY NOW, and back to the operators at once while the reply is held: the form is gone, yet
+// the agent is told how the recharge ended, and the recharge the server took shows on home.
+void RechargeFaultsTest::outcomeAfterBackAtOnce()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, told);
+    QFETCH(QString, picture);
+    // Requests may take longer than the reply is held.
+    m_app = m_run.newApp(15000);
+    QVERIFY(signIn(*m_app));
+    QVERIFY(openForm(*m_app));
+    m_run.office->setFaults({fault});
+    const qsizetype before = m_run.office->requestsTo("recharge").size();
+    QVERIFY(sendRecharge(*m_app));
+    QVERIFY(m_app->key("Escape"));
+    E2E_TRY_VERIFY(m_app->shown("providerTile:" + operatorName));
+    QVERIFY(!m_app->shown("rechargeNumberField"));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
+
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY(Run::picture(*m_app, "e2e-recharge-outcome-after-back-" + picture));
+    QCOMPARE(m_app->dialog(), QString());
+    QVERIFY(m_app->shown("providerTile:" + operatorName));
+    m_run.checkNoCredentialsShown(*m_app);
+    m_run.office->clearFaults();
+
+    // The holder listed it (the queued job, or the history asked for after the lost reply).
+    QVERIFY(m_app->key("Escape"));
+    QVERIFY2(waitUntil([&] { return m_app->showsText(number, "recentRow0"); }),
+             qPrintable(m_app->texts().join(" | ")));
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
 }
 
 QTEST_GUILESS_MAIN(RechargeFaultsTest)

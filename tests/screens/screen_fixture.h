@@ -4,6 +4,7 @@
 // shown, and the root navigator's routes.
 #include <QtTest>
 #include <QCoro/QCoroTask>
+#include <QTemporaryDir>
 
 #include <ctime>
 #include <memory>
@@ -36,6 +37,7 @@ struct ScreenFixture {
 
     std::unique_ptr<BackOffice> bo;
     StorageTokenSource tokens;
+    QTemporaryDir faultDir; // the back office's fault file (office_faults.h), empty unless set
 
     // Per test.
     std::unique_ptr<StorageSandbox> sandbox;
@@ -52,6 +54,7 @@ struct ScreenFixture {
         o.agentUsername = agentUser;
         o.agentPassword = agentPassword;
         o.quiet = true;
+        o.faultFilePath = faultDir.filePath(QStringLiteral("faults"));
         bo = std::make_unique<BackOffice>(o);
         if (!bo->listen())
             return false;
@@ -78,8 +81,18 @@ struct ScreenFixture {
         TovixApp::navigatorKey()->pushNamedAndRemoveAll(route);
     }
 
+    // One fault line a string, read by the back office at every call.
+    void setFaults(const QStringList &lines) const
+    {
+        QFile file(faultDir.filePath(QStringLiteral("faults")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(lines.join(u'\n').toUtf8() + '\n');
+    }
+    void clearFaults() const { QFile::remove(faultDir.filePath(QStringLiteral("faults"))); }
+
     void cleanup()
     {
+        clearFaults();
         QObject::disconnect(toastWatch);
         DialogHost::instance().dismissAll();
         platform.reset();

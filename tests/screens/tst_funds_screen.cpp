@@ -506,6 +506,59 @@ private slots:
         QCOMPARE(office->requestsTo("fund_request").size(), 1);
     }
 
+    // The page closes while its request is on its way (the shell closed, "/deposit" popped):
+    // however it ends, a toast says so and nothing of the gone page is touched; the holder
+    // still asks for the history at once when the outcome is unknown.
+    void outcomeOutlivesThePage_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << "fund_request slow 1500" << "750" << "Fund request submitted successfully!";
+        QTest::newRow("refused") << "fund_request slow 1500" << "50" << "The minimum fund request is Rs. 100.00";
+        QTest::newRow("reply lost") << "fund_request drop 1500" << "750"
+                                    << "Network error: Connection closed by the server. The server may have "
+                                       "received this request: check the history before trying again.";
+    }
+    void outcomeOutlivesThePage()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, amount);
+        QFETCH(QString, toast);
+        auto page = openDeposit();
+        QVERIFY(page);
+        const qsizetype requestsBefore = office->appData->fundHistory().size();
+        page->amountController()->setText(amount);
+        office->setFaults(fault);
+        auto submitting = page->runSubmit();
+        QVERIFY(answerDialog("FundRequestConfirmDialog", true));
+        QTRY_COMPARE(office->requestsTo("fund_request").size(), 1);
+        const auto fundHistories = [&] {
+            qsizetype n = 0;
+            for (const ServerRequest &r : office->requestsTo("history"))
+                n += stringAt(r.json(), "type") == "fund";
+            return n;
+        };
+        const qsizetype historiesBefore = fundHistories();
+        page.reset();
+        QVERIFY(office->toasts.isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!office->toasts.isEmpty(), 10000);
+        QCoro::waitFor(std::move(submitting));
+        QCOMPARE(office->toasts, QStringList{toast});
+        QCOMPARE(DialogHost::instance().count(), 0);
+        office->clearFaults();
+        if (QTest::currentDataTag() == QByteArray("reply lost")) {
+            QTRY_VERIFY(fundHistories() > historiesBefore);
+            QTRY_COMPARE(office->appData->fundHistory().size(), requestsBefore + 1);
+        } else {
+            // Nothing more was asked for: the page that would have refreshed the list is gone.
+            QTest::qWait(100);
+            QCOMPARE(fundHistories(), historiesBefore);
+        }
+        QCOMPARE(office->requestsTo("fund_request").size(), 1);
+    }
+
     // A pending request goes after its question; "No" keeps it; the office refuses others.
     void deleteAPendingRequest()
     {

@@ -38,6 +38,9 @@ class TestRechargeForm : public QObject {
         return form;
     }
 
+    // The agent's own history asked for (not the suggestions' search).
+    qsizetype ownHistories() const { return f.requestsTo("history").size() - globalSearches().size(); }
+
     QList<ServerRequest> globalSearches() const
     {
         QList<ServerRequest> found;
@@ -448,6 +451,7 @@ private slots:
         QVERIFY(form->numberController()->text().isEmpty());
         QVERIFY(form->amountController()->text().isEmpty());
         QVERIFY(f.waitForDialog("RechargeSuccessDialog"));
+        QVERIFY2(f.toasts.isEmpty(), qPrintable(f.toasts.join(" | "))); // the dialog says it
         QCOMPARE(appData->rechargeHistory().first().status, QString("processing"));
         const qint64 job = appData->rechargeHistory().first().id;
         QTRY_VERIFY_WITH_TIMEOUT(!f.requestsTo("get_profile").isEmpty(), 5000);
@@ -530,6 +534,70 @@ private slots:
         QVERIFY(!form->isSubmitting());
         QCOMPARE(form->numberController()->text(), QString("0771234567"));
         QCOMPARE(DialogHost::instance().count(), 0);
+    }
+
+    // The agent closes the form while the recharge is on its way: however it ends, a toast
+    // says so, nothing of the gone form is touched, and the holder still does its part (the
+    // job's row and its tracking, or the history asked for at once when the outcome is unknown).
+    void outcomeOutlivesTheForm_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("accepted") << "recharge slow 1500" << "100"
+                                  << "Submission successful. Your request has been queued.";
+        QTest::newRow("refused") << "recharge slow 1500" << "49" << "Rs. 49.00 is not allowed for Dialog";
+        QTest::newRow("reply lost") << "recharge drop 1500" << "100"
+                                    << "Network error: Connection closed by the server. The server may have "
+                                       "received this request: check the history before trying again.";
+    }
+
+    void outcomeOutlivesTheForm()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, amount);
+        QFETCH(QString, toast);
+        signIn();
+        ServiceProvider p = officeProvider("DIA");
+        p.blockedValues.clear(); // only the server refuses 49
+        auto form = makeForm(p);
+        QTRY_VERIFY(!appData->isLoading());
+        QCoro::waitFor(appData->fetchRechargeHistory());
+        const qint64 newestBefore = appData->rechargeHistory().isEmpty() ? 0 : appData->rechargeHistory().first().id;
+        fill(*form, "0771234567", amount);
+        f.setFaults({fault});
+        auto task = form->runSubmit();
+        QVERIFY(f.waitForDialog("RechargeConfirmDialog"));
+        answerTop(true);
+        QTRY_COMPARE(f.requestsTo("recharge").size(), 1);
+        const qsizetype historiesBefore = ownHistories();
+        form.reset();
+        QVERIFY(f.toasts.isEmpty());
+
+        QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.isEmpty(), 10000);
+        QCoro::waitFor(std::move(task));
+        QCOMPARE(f.toasts.size(), 1);
+        QVERIFY2(f.toasts.first().startsWith(toast), qPrintable(f.toasts.first()));
+        QCOMPARE(DialogHost::instance().count(), 0);
+        f.clearFaults();
+
+        const QString row = QTest::currentDataTag();
+        if (row == "accepted") {
+            // The queued job heads the list and is tracked to its end.
+            QCOMPARE(appData->rechargeHistory().first().status, QString("processing"));
+            const qint64 job = appData->rechargeHistory().first().id;
+            QVERIFY(job != newestBefore);
+            QTRY_VERIFY_WITH_TIMEOUT(appData->rechargeHistory().first().id == job
+                                         && appData->rechargeHistory().first().status.toLower() == "success",
+                                     10000);
+        } else if (row == "reply lost") {
+            // The recharge the server took shows from the history asked for at once.
+            QTRY_VERIFY(ownHistories() > historiesBefore);
+            QTRY_VERIFY(!appData->rechargeHistory().isEmpty() && appData->rechargeHistory().first().id != newestBefore);
+        } else {
+            QCOMPARE(appData->rechargeHistory().first().id, newestBefore);
+        }
+        QCOMPARE(f.requestsTo("recharge").size(), 1);
     }
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 // Loads the real window offscreen for the QML tests of this folder.
+#include <QFont>
+#include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
@@ -19,6 +21,7 @@
 #include "support/storage_sandbox.h"
 #include "utils/dialog_host.h"
 #include "app/biometric_lock_wrapper.h"
+#include "theme/app_fonts.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -28,6 +31,16 @@ inline void useAppStyle()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
     BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
+}
+
+// The app's own fonts, loaded as main loads them, for a test of what fits in how much room:
+// the system's fallback font has other widths. False when they have not been fetched.
+inline bool useAppFonts()
+{
+    if (!AppFonts::load(qEnvironmentVariable("TOVIX_SOURCE_DIR") + "/.deps/fonts").isEmpty())
+        return false;
+    QGuiApplication::setFont(QFont(QStringLiteral("Poppins")));
+    return true;
 }
 
 struct AppWindow {

@@ -2,6 +2,7 @@
 // Lookups by object name through the visual tree, by the automation hook's rule for what is
 // shown (automation/shown_items.h).
 #include <QQuickItem>
+#include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -24,6 +25,20 @@ inline QQuickItem *visibleIn(QQuickItem *item, const QString &name)
 inline QStringList textsUnder(QQuickItem *root)
 {
     return ShownItems::textsUnder(root);
+}
+
+// Where a text item draws, in scene coordinates: its painted size placed by its horizontal
+// alignment, from its top (Text and FitText alike).
+inline QRectF paintedRect(QQuickItem *text)
+{
+    const QSizeF size(text->property("paintedWidth").toReal(), text->property("paintedHeight").toReal());
+    const int align = text->property("horizontalAlignment").toInt();
+    qreal x = 0;
+    if (align & Qt::AlignRight)
+        x = text->width() - size.width();
+    else if (align & Qt::AlignHCenter)
+        x = (text->width() - size.width()) / 2;
+    return QRectF(text->mapToScene(QPointF(x, 0)), size);
 }
 
 // Animations running under an item (its own, its children's, a property's value source),

@@ -232,6 +232,45 @@ private slots:
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
     }
 
+    // Dialogs end with the session: signing out (the lock's reset, the shell's replacement)
+    // or the diversion closes every dialog, a forced one too, and tells the frame to close its
+    // popups; moving between pages of one session leaves them.
+    void sessionEndClosesDialogs_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("lock sign-out") << QStringList{"/home", "/settings"} << "reset" << "/login" << true;
+        QTest::newRow("diversion") << QStringList{"/home"} << "reset" << "/maintenance" << true;
+        QTest::newRow("shell sign-out") << QStringList{"/home"} << "replace" << "/login" << true;
+        QTest::newRow("sign-in") << QStringList{"/login"} << "replace" << "/home" << false;
+        QTest::newRow("start road") << QStringList{} << "replace" << "/login" << false;
+        QTest::newRow("a page on top") << QStringList{"/home"} << "push" << "/settings" << false;
+    }
+    void sessionEndClosesDialogs()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QString, action);
+        QFETCH(QString, route);
+        QFETCH(bool, closed);
+        // In place of the splash, then on top of it.
+        for (qsizetype i = 0; i < before.size(); ++i)
+            QVERIFY(i == 0 ? nav()->pushReplacementNamed(before[i]) : nav()->pushNamed(before[i]));
+        DialogHost::instance().open(QStringLiteral("UpdateDialog"), {{"isForce", true}}, false, false);
+        QSignalSpy popupsToClose(nav(), &RootNavigator::dialogsClosed);
+        if (action == "reset")
+            nav()->pushNamedAndRemoveAll(route);
+        else if (action == "replace")
+            nav()->pushReplacementNamed(route);
+        else
+            nav()->pushNamed(route);
+        QCOMPARE(nav()->currentRoute(), route);
+        QCOMPARE(DialogHost::instance().count(), closed ? 0 : 1);
+        QCOMPARE(popupsToClose.size(), closed ? 1 : 0);
+        DialogHost::instance().dismissAll();
+    }
+
     void replaceAndResults()
     {
         nav()->pushNamed("/permissions");

@@ -3,6 +3,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <QCoro/QCoroTask>
@@ -81,6 +83,37 @@ private slots:
                                + QString::fromLatin1(QByteArray("file:///etc/passwd").toBase64(QByteArray::Base64UrlEncoding));
         auto item = image(forged);
         QCOMPARE(item->property("status").toInt(), 3 /* Error */);
+    }
+
+    // The drawer's avatar: the picture comes cut to a circle, so any renderer draws it round.
+    void roundPictureDrawsRound()
+    {
+        colour = Qt::red;
+        const QString address = host.baseUrl() + "/avatar.png";
+        const QString source = NetworkImages(cache.get()).roundSource(address);
+        QVERIFY(source.startsWith("image://netimage/round/0/"));
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        QQmlComponent component(engine.get());
+        component.setData(QStringLiteral("import QtQuick\nWindow { width: 108; height: 108; visible: true; color: \"lime\"\n"
+                                         "Image { anchors.fill: parent; sourceSize: Qt.size(216, 216); source: \"%1\" } }")
+                              .arg(source)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        auto *photo = window->contentItem()->childItems().first();
+        QTRY_COMPARE(photo->property("status").toInt(), 1);
+        QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
+        window->contentItem()->update();
+        frames.wait(1000);
+        const QImage frame = window->grabWindow();
+        QCOMPARE(frame.pixelColor(4, 4), QColor(Qt::green));
+        QCOMPARE(frame.pixelColor(103, 103), QColor(Qt::green));
+        QCOMPARE(frame.pixelColor(54, 54), QColor(Qt::red));
+        QCOMPARE(frame.pixelColor(54, 2), QColor(Qt::red));
+        const QImage cut = NetworkImageProvider::roundCut(QImage(120, 80, QImage::Format_ARGB32));
+        QCOMPARE(cut.size(), QSize(80, 80));
     }
 
     void evictionShowsTheNewPicture()

@@ -1,10 +1,12 @@
 #include <QtTest>
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
+#include <QQmlComponent>
 
 #include "app_window.h"
 #include "config/app_config.h"
 #include "fake_sign_in.h"
+#include "screenshots.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
@@ -43,6 +45,20 @@ class TestPageStackLayers : public QObject {
     static QQuickItem *named(QQuickItem *root, const char *name)
     {
         return findIn(root, QString::fromLatin1(name));
+    }
+
+    // "<name>-light" and "<name>-dark" with TOVIX_SCREENSHOT_DIR; light again afterwards.
+    static void shoot(QQuickWindow *window, const QString &name)
+    {
+        if (!Screenshots::wanted())
+            return;
+        for (bool dark : {false, true}) {
+            Theme::instance()->setDark(dark);
+            AppWindow::waitForFrame(window);
+            AppWindow::waitForFrame(window);
+            Screenshots::save(window, name + (dark ? "-dark" : "-light"));
+        }
+        Theme::instance()->setDark(false);
     }
 
     static void click(QQuickWindow *window, QQuickItem *item)
@@ -105,6 +121,7 @@ private slots:
         auto first = askExit();
         QQuickItem *exit = nullptr;
         QTRY_VERIFY((exit = app.find("exitButton")) && exit->isVisible() && exit->width() > 100);
+        shoot(app.window(), "exit-question");
         click(app.window(), exit);
         QTRY_VERIFY(exitAnswered);
         QCOMPARE(exitAnswer, std::optional<bool>(true));
@@ -146,6 +163,7 @@ private slots:
         QQuickItem *question = nullptr;
         QTRY_VERIFY((question = app.find("lockExitQuestion")) && named(question, "stayButton")
                     && named(question, "stayButton")->width() > 100);
+        shoot(app.window(), "lock-exit-question");
         click(app.window(), named(question, "stayButton"));
         QTRY_VERIFY(!BiometricLockWrapperState::current()->showExitConfirm());
 
@@ -185,6 +203,28 @@ private slots:
         QTest::keyClick(app.window(), Qt::Key_Escape); // the back key closes it first
         QTRY_VERIFY(!popup->property("visible").toBool());
         QCOMPARE(TovixApp::navigatorKey()->depth(), 2);
+    }
+
+    // A reset of the route stack closes the window's popups too, also one whose owner outlives
+    // the pages; a page pushed on top leaves it open.
+    void resetClosesPopups()
+    {
+        AppWindow app;
+        QVERIFY(app.load());
+        QQmlComponent component(&app.engine);
+        component.setData("import QtQuick.Controls\nPopup { width: 100; height: 100 }\n", QUrl());
+        // Declared in an item of the frame, as a popup of the app is.
+        QPointer<QObject> popup = component.createWithInitialProperties(
+            {{"parent", QVariant::fromValue(app.window()->contentItem())}});
+        QVERIFY2(popup, qPrintable(component.errorString()));
+        popup->setParent(app.window()->contentItem());
+        QMetaObject::invokeMethod(popup, "open");
+        QTRY_VERIFY(popup->property("opened").toBool());
+
+        TovixApp::navigatorKey()->pushNamed(QStringLiteral("/settings"));
+        QVERIFY(popup->property("visible").toBool());
+        TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/maintenance"));
+        QTRY_VERIFY(!popup->property("visible").toBool());
     }
 
     void portalCard()

@@ -2,6 +2,7 @@
 #include <QCoro/QCoroTask>
 
 #include "app_window.h"
+#include "fake_sign_in.h"
 #include "screenshots.h"
 #include "config/app_config.h"
 #include "services/api_service.h"
@@ -126,6 +127,59 @@ private slots:
         QCOMPARE(DialogHost::instance().count(), 0);
         QTRY_COMPARE(platform.urlLauncher.launched.size(), 1);
         QCOMPARE(platform.urlLauncher.launched.constFirst(), QUrl("https://example.test/tovix"));
+    }
+
+    // An offer that opened beneath the lock screen goes with the session: SWITCH ACCOUNT /
+    // LOGOUT leads to the login page with no dialog left over, forced or not.
+    void signOutFromTheLockClosesTheOffer_data()
+    {
+        QTest::addColumn<bool>("force");
+        QTest::newRow("offer") << false;
+        QTest::newRow("forced offer") << true;
+    }
+    void signOutFromTheLockClosesTheOffer()
+    {
+        QFETCH(bool, force);
+        FakePlatform platform;
+        platform.localAuth.answerRefused();
+        FakeSignIn session;
+        session.signedIn = true;
+        BiometricLockWrapper::resetFlags();
+        BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
+        FixedScreenContext::Parts parts = AppWindow::rootParts();
+        parts.signIn = &session;
+        FixedScreenContext signedIn(parts);
+        // A signed-in page that asks the server nothing by itself, instead of the splash road.
+        TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/settings"));
+        AppWindow app(&signedIn);
+        QVERIFY(app.load());
+        QTRY_VERIFY(BiometricLockWrapper::isLocked());
+        const auto checks = [&] {
+            qsizetype n = 0;
+            for (const ServerRequest &r : server.requests())
+                n += r.queryValue("endpoint") == QStringLiteral("check_update");
+            return n;
+        };
+        const qsizetype checksBefore = checks();
+
+        offer({{"build_number", 5420}, {"is_force", force}});
+        auto task = check();
+        QTRY_VERIFY(findItem(app, "updateNowButton"));
+        QQuickItem *logout = dialogItem(app, "logoutButton");
+        QVERIFY(logout);
+        QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(logout));
+        QTRY_COMPARE(TovixApp::navigatorKey()->routeNames(), QStringList{"/login"});
+        QCOMPARE(session.logouts, 1);
+        QVERIFY(!BiometricLockWrapper::isLocked());
+        QCOMPARE(DialogHost::instance().count(), 0);
+        QCoro::waitFor(task);
+        QVERIFY(!dialogItem(app, "updateNowButton"));
+        // The login page asks again, and is offered nothing now; its request must not take the
+        // next test's offer.
+        QTRY_COMPARE(checks(), checksBefore + 2);
+
+        BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
+        BiometricLockWrapper::resetFlags();
     }
 
     // Long notes scroll inside a box of at most 120.

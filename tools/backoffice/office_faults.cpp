@@ -27,6 +27,13 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
                                        ok ? delayMs : (slow ? 3000 : 35000)};
             continue;
         }
+        if (words[1] == "drop" && words.size() == 3) {
+            bool ok = false;
+            const int delayMs = words[2].toInt(&ok);
+            if (ok && delayMs >= 0)
+                return OfficeFaultLine{OfficeFault::Drop, delayMs};
+            continue;
+        }
         if (words[1] == "many" || words[1] == "tiny") {
             bool ok = false;
             const int records = words.size() == 3 ? words[2].toInt(&ok) : 0;
@@ -74,7 +81,7 @@ ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<S
     }
     case OfficeFault::Drop:
         handle();
-        return ServerReply::hangUp();
+        return ServerReply::hangUp().withDelay(fault.delayMs);
     case OfficeFault::Reset:
         return handle().cutByReset();
     case OfficeFault::Chaos: {

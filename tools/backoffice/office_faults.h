@@ -6,7 +6,8 @@
 //   endless    the head, then body bytes that never end (the handler does not run)
 //   hang       the handler runs (its changes stand), then no reply is ever sent
 //   drop       the handler runs (its changes stand), then the connection closes unanswered:
-//              a server that crashed, or a proxy that lost the reply
+//              a server that crashed, or a proxy that lost the reply; at once, or as many
+//              milliseconds later as a third word says ("recharge drop 6000")
 //   reset      the handler runs (its changes stand), the head and half the body go out, then
 //              the connection is reset
 //   chaos      the handler runs; a random third of the calls is then dropped, reset, or
@@ -32,7 +33,7 @@ enum class OfficeFault { Html, Truncated, Endless, Hang, Drop, Reset, Chaos, Slo
 
 struct OfficeFaultLine {
     OfficeFault kind;
-    int delayMs = 3000; // slow; chaos: 35000 unless given
+    int delayMs = 0;    // slow: 3000 and chaos: 35000 unless given; drop: at once unless given
     int records = 0;    // many and tiny only
 };
 

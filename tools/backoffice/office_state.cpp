@@ -408,7 +408,6 @@ void OfficeState::seed()
     past(9, 11, "0712345678", 1000, "MOB");
     past(8, 15, "0781122334", 200, "HUT");
     past(7, 9, "0112698450", 2450, "SLT");
-    past(6, 13, "0761230000", 300, "DIA");
     fund(7, 12, 3000, "Bank Transfer", "People's Bank", "rejected", "Slip unreadable", "");
     fund(5, 16, 10000, "Cash", "QUORVANTIS", "rejected", "Cash not received at the branch", "");
     past(5, 17, "0707654321", 150, "MOB");
@@ -419,6 +418,8 @@ void OfficeState::seed()
          "ComBank online 8841");
     past(2, 14, "0723344556", 100, "HUT");
     past(1, 18, "0714455667", 500, "MOB");
+    // Among home's five latest rows: refused by the operator and refunded.
+    past(0, now.time().hour() - 2, "0761230000", 300, "DIA");
     past(0, std::max(0, now.time().hour() - 1), "0775566778", 1200, "DIA");
     fund(0, std::max(0, now.time().hour() - 1), 5000, "CDM", "Sampath Bank", "pending", "",
          "CDM slip 0042");

@@ -130,10 +130,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: summaryRow.width - badge.width - headerPill.width - 2 * summaryRow.spacing
                 spacing: 2
-                AppText {
+                FitText {
                     objectName: "chatRechargeLine"
                     width: parent.width
-                    elide: Text.ElideRight
                     text: chat.rechargeLine
                     size: 14
                     font.weight: Font.Bold

@@ -55,7 +55,8 @@ Rectangle {
                 required property int index
                 objectName: "complaintRow" + index
                 width: list.width
-                height: 84
+                // Taller only when a narrow window wraps the operator and amount.
+                height: Math.max(84, lines.implicitHeight + 24)
 
                 Rectangle {
                     anchors.fill: parent
@@ -87,6 +88,7 @@ Rectangle {
                 }
 
                 Column {
+                    id: lines
                     x: avatar.x + avatar.width + 14
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.width - x - 16
@@ -117,16 +119,20 @@ Rectangle {
                     }
 
                     Row {
+                        id: lineRow
+                        width: parent.width
                         spacing: 8
-                        ServerText {
+                        FitText {
                             objectName: "complaintLine"
                             anchors.verticalCenter: parent.verticalCenter
+                            width: Math.min(implicitWidth, lineRow.width - pill.width - lineRow.spacing)
                             text: row.modelData.line
                             size: 12
                             font.weight: Font.DemiBold
                             color: Theme.accent
                         }
                         ComplaintStatusPill {
+                            id: pill
                             objectName: "complaintStatus"
                             anchors.verticalCenter: parent.verticalCenter
                             status: row.modelData.status

@@ -9,7 +9,8 @@ Item {
 
     property var row: ({})
 
-    implicitHeight: 80
+    // Taller only when a narrow window wraps the value.
+    implicitHeight: Math.max(80, figures.implicitHeight + 24)
     height: implicitHeight
 
     Rectangle {
@@ -118,9 +119,11 @@ Item {
             font.letterSpacing: 0.6
             color: card.row.color || Theme.success
         }
-        AppText {
+        FitText {
             objectName: "commissionValue"
             anchors.right: parent.right
+            width: Math.min(implicitWidth, card.width * 0.35)
+            horizontalAlignment: Text.AlignRight
             text: card.row.value || ""
             size: 20
             font.weight: Font.ExtraBold

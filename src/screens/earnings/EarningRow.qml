@@ -10,7 +10,8 @@ Item {
     property bool first: false
     property bool last: false
 
-    implicitHeight: 68
+    // Taller only when a narrow window wraps a figure.
+    implicitHeight: Math.max(68, Math.max(lines.implicitHeight, figures.implicitHeight) + 24)
     height: implicitHeight
 
     // The card's rounded ends belong to the first and last rows.
@@ -42,6 +43,7 @@ Item {
     }
 
     Column {
+        id: lines
         anchors.left: parent.left
         anchors.leftMargin: 16
         anchors.right: figures.left
@@ -60,9 +62,10 @@ Item {
         Row {
             width: parent.width
             spacing: 6
-            AppText {
+            FitText {
                 objectName: "earningAmount"
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width * 0.6)
                 text: item.row.amount || ""
                 size: 11
                 color: Theme.bodySmall.color
@@ -93,9 +96,11 @@ Item {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 3
 
-        AppText {
+        FitText {
             objectName: "earningProfit"
             anchors.right: parent.right
+            width: Math.min(implicitWidth, item.width * 0.35)
+            horizontalAlignment: Text.AlignRight
             text: item.row.profit || ""
             size: 14
             font.weight: Font.Bold

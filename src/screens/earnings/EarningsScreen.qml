@@ -130,7 +130,7 @@ Rectangle {
         Rectangle {
             objectName: "earningsTotalCard"
             width: parent.width
-            height: 84
+            height: Math.max(84, total.height + 24)
             radius: 16
             color: Theme.cardColor
             border.width: 1
@@ -143,9 +143,12 @@ Rectangle {
                 size: 30
                 color: Theme.accent
             }
-            AppText {
+            FitText {
+                id: total
                 objectName: "earningsTotal"
                 anchors.centerIn: parent
+                width: Math.min(implicitWidth, parent.width - 32)
+                horizontalAlignment: Text.AlignHCenter
                 visible: !earnings.loading
                 text: earnings.totalText
                 size: 28

@@ -36,23 +36,25 @@ Item {
 
         Item {
             width: parent.width
-            height: Math.max(type.implicitHeight, amount.implicitHeight)
+            height: Math.max(type.implicitHeight, amount.height)
             ServerText {
                 id: type
                 objectName: "statementType"
                 anchors.verticalCenter: parent.verticalCenter
-                width: parent.width - amount.implicitWidth - 10
+                width: parent.width - amount.width - 10
                 elide: Text.ElideRight
                 text: card.row.type || ""
                 size: 13
                 font.weight: Font.Bold
                 font.letterSpacing: 1.2
             }
-            AppText {
+            FitText {
                 id: amount
                 objectName: "statementAmount"
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, parent.width * 0.55)
+                horizontalAlignment: Text.AlignRight
                 text: card.row.amount || ""
                 size: 15
                 font.weight: Font.Bold
@@ -102,11 +104,9 @@ Item {
             color: Theme.dividerColor
         }
 
-        AppText {
+        FitText {
             objectName: "statementBalance"
             width: parent.width
-            elide: Text.ElideRight
-            maximumLineCount: 1
             text: card.row.balance || ""
             size: 11
             font.weight: Font.Medium

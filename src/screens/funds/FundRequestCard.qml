@@ -73,13 +73,12 @@ Rectangle {
 
             Item {
                 width: parent.width
-                height: Math.max(amount.implicitHeight, badge.implicitHeight)
-                AppText {
+                height: Math.max(amount.height, badge.implicitHeight)
+                FitText {
                     id: amount
                     objectName: "fundAmount"
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - badge.width - 8
-                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, parent.width - badge.width - 8)
                     text: card.row.amount
                     size: 16
                     font.weight: Font.Bold
@@ -126,12 +125,11 @@ Rectangle {
             Item {
                 visible: card.row.hasBalance
                 width: parent.width
-                height: balance.implicitHeight
-                AppText {
+                height: Math.max(balance.height, balanceRef.implicitHeight)
+                FitText {
                     id: balance
                     objectName: "fundBalance"
-                    width: parent.width - balanceRef.implicitWidth - 8
-                    elide: Text.ElideRight
+                    width: Math.min(implicitWidth, parent.width - balanceRef.width - 8)
                     text: card.row.balanceLine
                     size: 11
                     color: Theme.bodySmall.color

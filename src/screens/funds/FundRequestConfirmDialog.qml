@@ -48,18 +48,22 @@ DialogFrame {
         color: Theme.hintColor
     }
     Row {
+        id: amountRow
         anchors.horizontalCenter: parent.horizontalCenter
         spacing: 6
+        readonly property real room: parent.width
         AppText {
+            id: sign
             anchors.baseline: amountLabel.baseline
             text: "Rs."
             size: 20
             font.weight: Font.Bold
             color: Theme.accent
         }
-        AppText {
+        FitText {
             id: amountLabel
             objectName: "confirmDepositAmount"
+            width: Math.min(implicitWidth, amountRow.room - sign.width - amountRow.spacing)
             text: dialog.amountText
             size: 34
             font.weight: Font.Black

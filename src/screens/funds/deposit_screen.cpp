@@ -24,6 +24,9 @@ std::chrono::milliseconds &refreshInterval()
 
 constexpr int receiptQuality = 70;
 
+const QString submittedText = QStringLiteral("Fund request submitted successfully!");
+const QString submitFailedText = QStringLiteral("Submission failed");
+
 QStringList bankNamesOf(const QList<BankModel> &banks)
 {
     QStringList names;
@@ -309,20 +312,28 @@ QCoro::Task<void> DepositScreenState::runSubmit()
     m_submitting = true;
     emit busyChanged();
     const std::optional<QString> receipt = m_receiptPath;
+    // The hub outlives the page, which may close while the request is out.
+    QPointer<ToastHub> toasts(context()->toasts());
     const ApiReply reply = co_await data->submitFundRequest(amount, method, bank, receipt);
-    if (!self)
+    if (!self) {
+        // Nothing of the closed page is touched, but the agent still learns how it ended.
+        if (toasts)
+            toasts->show(reply.success() ? ToastHelper::success(submittedText, Toast::Length::Long)
+                                         : ToastHelper::error(FundsCommon::messageOr(reply, submitFailedText),
+                                                              Toast::Length::Long));
         co_return;
+    }
     m_submitting = false;
     emit busyChanged();
     if (reply.success()) {
-        ToastHelper::showSuccess(QStringLiteral("Fund request submitted successfully!"));
+        ToastHelper::showSuccess(submittedText);
         m_amountController.clear();
         m_receiptPath.reset();
         emit formChanged();
         if (data)
             Tasks::detach(data->fetchFundHistory(), "fetchFundHistory");
     } else {
-        ToastHelper::showError(FundsCommon::messageOr(reply, QStringLiteral("Submission failed")));
+        ToastHelper::showError(FundsCommon::messageOr(reply, submitFailedText));
     }
 }
 

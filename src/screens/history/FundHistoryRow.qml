@@ -62,13 +62,12 @@ Item {
 
                 Item {
                     width: parent.width
-                    height: Math.max(amount.implicitHeight, badge.implicitHeight)
-                    AppText {
+                    height: Math.max(amount.height, badge.implicitHeight)
+                    FitText {
                         id: amount
                         objectName: "fundAmount"
                         anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - badge.implicitWidth - 8
-                        elide: Text.ElideRight
+                        width: Math.min(implicitWidth, parent.width - badge.implicitWidth - 8)
                         text: card.row.amount || ""
                         size: 15
                         font.weight: Font.Bold
@@ -99,13 +98,12 @@ Item {
 
         Item {
             width: parent.width
-            height: Math.max(balance.implicitHeight, ref.implicitHeight)
-            AppText {
+            height: Math.max(balance.height, ref.implicitHeight)
+            FitText {
                 id: balance
                 objectName: "fundBalance"
                 visible: text.length > 0
-                width: parent.width - Math.min(ref.implicitWidth, parent.width * 0.45) - 8
-                elide: Text.ElideRight
+                width: Math.min(implicitWidth, parent.width - Math.min(ref.implicitWidth, parent.width * 0.45) - 8)
                 text: card.row.balance || ""
                 size: 10
                 color: Theme.hintColor

@@ -11,7 +11,8 @@ Item {
 
     signal addFunds()
 
-    implicitHeight: topInset + 72
+    // Taller only when the balance, at its smallest, still takes two lines.
+    implicitHeight: topInset + 40 + bar.height
     height: implicitHeight
 
     function openMenu() {
@@ -30,10 +31,11 @@ Item {
     }
 
     Item {
+        id: bar
         x: 20
         y: header.topInset + 20
         width: header.width - 40
-        height: 32
+        height: Math.max(32, balance.height)
 
         Row {
             id: leading
@@ -88,13 +90,14 @@ Item {
             }
         }
 
-        AppText {
+        FitText {
+            id: balance
             objectName: "balanceText"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, parent.width - leading.width - 12)
             horizontalAlignment: Text.AlignRight
-            elide: Text.ElideLeft
+            minimumSize: 12
             text: header.balanceText
             size: 20
             font.weight: Font.Black

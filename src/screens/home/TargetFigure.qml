@@ -39,10 +39,9 @@ Row {
             size: 12
             color: Theme.hintColor
         }
-        AppText {
+        FitText {
             objectName: figure.valueName
             width: parent.width
-            elide: Text.ElideRight
             text: figure.value
             size: 15
             font.weight: Font.Bold

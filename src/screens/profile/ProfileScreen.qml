@@ -111,7 +111,7 @@ Rectangle {
                         required property var modelData
                         objectName: modelData.divider ? "financialDivider" : "financialRow"
                         width: parent ? parent.width : 0
-                        height: modelData.divider ? 17 : 44
+                        height: modelData.divider ? 17 : Math.max(44, figure.height + 16)
                         Rectangle {
                             visible: modelData.divider
                             anchors.centerIn: parent
@@ -127,10 +127,13 @@ Rectangle {
                             size: 14
                             color: Theme.bodySmall.color
                         }
-                        AppText {
+                        FitText {
+                            id: figure
                             objectName: "financialAmount"
                             visible: !modelData.divider
                             anchors.right: parent.right
+                            width: Math.min(implicitWidth, parent.width * 0.5 - 18)
+                            horizontalAlignment: Text.AlignRight
                             anchors.rightMargin: 18
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.amount || ""

@@ -30,14 +30,20 @@ Item {
                     color: modelData.color ? modelData.color : Theme.accent
                 }
                 Column {
-                    ServerText {
+                    id: figure
+                    // What the glyph and the spacing leave of the column.
+                    readonly property real room: inner.width - 20
+                    FitText {
                         objectName: "benefitValue"
+                        width: Math.min(implicitWidth, figure.room)
                         text: modelData.value
                         size: 12
                         font.weight: Font.Black
                         color: Theme.bodyLarge.color
                     }
                     ServerText {
+                        width: Math.min(implicitWidth, figure.room)
+                        wrapMode: Text.Wrap
                         text: modelData.label
                         size: 8
                         color: "grey"

@@ -30,16 +30,21 @@ Rectangle {
 
         Item {
             width: parent.width
-            height: phone.implicitHeight
+            height: Math.max(phone.implicitHeight, amount.height)
             ServerText {
                 id: phone
+                width: Math.min(implicitWidth, parent.width - amount.width - 8)
+                elide: Text.ElideRight
                 text: card.entry.phoneNo
                 size: 15
                 font.weight: Font.Bold
                 color: Theme.bodyLarge.color
             }
-            ServerText {
+            FitText {
+                id: amount
                 anchors.right: parent.right
+                width: Math.min(implicitWidth, parent.width * 0.5)
+                horizontalAlignment: Text.AlignRight
                 text: card.entry.amountText
                 size: 15
                 font.weight: Font.Bold
@@ -66,7 +71,7 @@ Rectangle {
                 width: pillText.implicitWidth + 14
                 height: pillText.implicitHeight + 6
                 radius: height / 2
-                color: StatusStyle.pill(card.entry.status)
+                color: StatusStyle.pill(card.entry.status, Theme.dark)
                 ServerText {
                     id: pillText
                     anchors.centerIn: parent

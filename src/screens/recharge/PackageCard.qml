@@ -88,15 +88,17 @@ Rectangle {
                     id: badgeRow
                     anchors.centerIn: parent
                     AppText {
+                        id: sign
                         anchors.baseline: price.baseline
                         text: card.currencySign + " "
                         size: 12
                         font.weight: Font.Black
                         color: "white"
                     }
-                    AppText {
+                    FitText {
                         id: price
                         objectName: "priceText"
+                        width: Math.min(implicitWidth, card.width * 0.45 - sign.width)
                         text: card.plan.price
                         size: 18
                         font.weight: Font.Black
@@ -109,13 +111,14 @@ Rectangle {
         // Benefit columns.
         Row {
             id: columns
+            objectName: "benefitRow"
             width: parent.width
             topPadding: 14
             bottomPadding: 14
             readonly property real colWidth: (width - 2) / 3
-            BenefitColumn { width: columns.colWidth; height: columns.tallest; title: "DATA"; lines: card.plan.data }
+            BenefitColumn { id: dataColumn; width: columns.colWidth; height: columns.tallest; title: "DATA"; lines: card.plan.data }
             Rectangle { width: 1; height: columns.tallest; color: Theme.dividerColor }
-            BenefitColumn { width: columns.colWidth; height: columns.tallest; title: "VOICE / SMS"; lines: card.plan.voice }
+            BenefitColumn { id: voiceColumn; width: columns.colWidth; height: columns.tallest; title: "VOICE / SMS"; lines: card.plan.voice }
             Rectangle { width: 1; height: columns.tallest; color: Theme.dividerColor }
             Item {
                 width: columns.colWidth
@@ -138,19 +141,10 @@ Rectangle {
                     }
                 }
             }
-            property real tallest: 0
-            function measure() {
-                let t = othersColumn.implicitHeight
-                for (let i = 0; i < children.length; ++i) {
-                    const c = children[i]
-                    if (c.contentHeight !== undefined)
-                        t = Math.max(t, c.contentHeight)
-                }
-                tallest = t
-            }
-            Component.onCompleted: measure()
-            onWidthChanged: measure()
-            Connections { target: card; function onPlanChanged() { columns.measure() } }
+            // Bound, not measured once: a wrapped text settles its height after the card
+            // is complete.
+            readonly property real tallest: Math.max(dataColumn.contentHeight, voiceColumn.contentHeight,
+                                                     othersColumn.implicitHeight)
         }
 
         // Social media.
@@ -179,6 +173,7 @@ Rectangle {
         // Validity and ACTIVATE PLAN.
         Rectangle { width: parent.width; height: 1; color: Theme.dividerColor }
         Item {
+            objectName: "planFooter"
             width: parent.width
             height: 68
             Rectangle {

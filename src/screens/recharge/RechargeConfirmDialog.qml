@@ -57,9 +57,12 @@ Rectangle {
             color: Qt.rgba(1, 0.42, 0.208, 0.8)
         }
         Row {
+            id: amountRow
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: 6
+            readonly property real room: parent.width
             AppText {
+                id: sign
                 objectName: "confirmCurrencySign"
                 anchors.baseline: amount.baseline
                 text: dialog.currencySign
@@ -67,9 +70,10 @@ Rectangle {
                 font.weight: Font.Bold
                 color: Theme.accent
             }
-            ServerText {
+            FitText {
                 id: amount
                 objectName: "confirmAmount"
+                width: Math.min(implicitWidth, amountRow.room - sign.width - amountRow.spacing)
                 text: dialog.amountText
                 size: 36
                 font.weight: Font.Black

@@ -28,6 +28,17 @@ namespace {
 
 constexpr int globalSearchLength = 5;
 
+// How a recharge ended, for an agent who closed the form while it was on its way: the form's
+// own dialog and toast are gone with it, so this is the only word of it.
+Toast outcomeOfClosedForm(const ApiReply &reply)
+{
+    if (reply.success())
+        return ToastHelper::success(QStringLiteral("Submission successful. Your request has been queued. You can "
+                                                   "track the status in the Home screen history."),
+                                    Toast::Length::Long);
+    return ToastHelper::error(reply.message().value_or(QStringLiteral("Failed")), Toast::Length::Long);
+}
+
 } // namespace
 
 RechargeFormScreenState::RechargeFormScreenState(QObject *parent) : ScreenState(parent)
@@ -450,9 +461,15 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         co_return;
     }
     const QString code = m_provider.code;
+    // The hub outlives the page, which the agent may close while the request is out.
+    QPointer<ToastHub> toasts(context()->toasts());
     const ApiReply reply = co_await data->submitRecharge(number, code, amount);
-    if (!self)
+    if (!self) {
+        // Nothing of the closed page is touched; the holder tracks the job by itself.
+        if (toasts)
+            toasts->show(outcomeOfClosedForm(reply));
         co_return;
+    }
     m_isSubmitting = false;
     m_submitInFlight = false;
     emit changed();

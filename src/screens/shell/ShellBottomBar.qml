@@ -64,10 +64,15 @@ Item {
                         size: 24
                         color: cell.tint
                     }
-                    AppText {
+                    // Narrow windows: smaller, then on two lines, never into the next label.
+                    FitText {
+                        objectName: "bottomBarLabel" + cell.index
                         anchors.horizontalCenter: parent.horizontalCenter
+                        width: Math.min(implicitWidth, cell.width - 4)
+                        horizontalAlignment: Text.AlignHCenter
                         text: cell.modelData.label
                         size: Theme.bottomBar.labelSize
+                        minimumSize: 9
                         font.weight: cell.active ? Theme.bottomBar.selectedLabelWeight : Font.Normal
                         color: cell.tint
                     }

@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Shapes as Shapes
-import Qt5Compat.GraphicalEffects
 import Tovix
 
 // The main shell's drawer: the agent's header with the theme button, the logo band and the
@@ -125,32 +124,16 @@ AppDrawer {
                         radius: 54
                         color: Theme.cardColor
 
-                        readonly property string source: NetworkImages.source(drawer.shell.photoLink, NetworkImages.revision)
-
-                        // Round through a mask where the renderer has shaders, square otherwise.
-                        readonly property bool masked: GraphicsInfo.api !== GraphicsInfo.Software
+                        // The photo comes cut to a circle, so every renderer shows it round.
                         Image {
                             id: photo
                             objectName: "avatarPhoto"
                             anchors.fill: parent
-                            anchors.margins: avatar.masked ? 0 : 16
-                            source: avatar.source
+                            source: NetworkImages.roundSource(drawer.shell.photoLink, NetworkImages.revision)
                             sourceSize: Qt.size(216, 216)
                             fillMode: Image.PreserveAspectCrop
-                            visible: !avatar.masked && status === Image.Ready
+                            visible: status === Image.Ready
                             asynchronous: true
-                        }
-                        Rectangle {
-                            id: mask
-                            anchors.fill: parent
-                            radius: 54
-                            visible: false
-                        }
-                        OpacityMask {
-                            anchors.fill: parent
-                            source: photo
-                            maskSource: mask
-                            visible: avatar.masked && photo.status === Image.Ready
                         }
                         ServerText {
                             objectName: "avatarLetter"
