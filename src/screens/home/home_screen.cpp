@@ -13,6 +13,7 @@
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
 #include "widgets/recharge_detail_dialog.h"
+#include "widgets/update_dialog_prompt.h"
 
 #include <QDebug>
 #include "utils/log.h"
@@ -65,7 +66,7 @@ void HomeScreenState::afterFirstFrame()
     Tasks::detach(data->fetchBanners());
     Tasks::detach(data->fetchImageBanners());
     Tasks::detach(data->fetchTargetInfo());
-    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this)));
+    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this), UpdateDialogPrompt::of(*context())));
 }
 
 // ---- texts ---------------------------------------------------------------------------------
