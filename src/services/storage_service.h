@@ -1,53 +1,42 @@
 #pragma once
+#include "services/cache_store.h"
+#include "services/preferences_store.h"
 #include "services/secure_store.h"
 #include "utils/json.h"
 
-#include <QByteArray>
 #include <QCoro/QCoroTask>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
-#include <QVariant>
 
-#include <concepts>
-#include <functional>
 #include <memory>
 #include <optional>
-#include <ranges>
-
-// The outcome of a write whose failure the caller must see.
-struct StorageStatus {
-    QString error; // empty when the value was stored
-
-    bool ok() const { return error.isEmpty(); }
-    explicit operator bool() const { return ok(); }
-};
 
 struct SavedCredentials {
     std::optional<QString> username;
     std::optional<QString> password;
 };
 
-// A record that the cache can hold: it writes itself as a JSON object.
-template <typename T>
-concept CacheRecord = requires(const T &record) {
-    { record.toJson() } -> std::convertible_to<Json>;
-};
-
-// All local persistence: a plain preferences file (QSettings) with a mirror copy of every
-// value in the secure store, the values that live in the secure store only (the sign-in
-// token, the cached profile, the saved credentials), and the cache of server data, one file
-// per cache name, so that writing one list rewrites nothing else and reading a small key
-// never parses the lists. No state of its own: every read goes to the stores. No operation
-// throws.
+// All local persistence, each key by its kind: the preferences store (a plain preferences
+// file with a mirror copy of every value in the secure store), the values that live in the
+// secure store only (the sign-in token, the cached profile, the saved credentials), and the
+// cache store of server data. Holds the two stores and nothing read from them: every read
+// goes to the stores. No operation throws.
 class StorageService {
 public:
     StorageService() = delete;
 
-    // Where the stores are. The preferences file defaults to $TOVIX_PREFERENCES_FILE, else
-    // preferences.conf in the app's config folder; the secure store to the system keychain
-    // under the service $TOVIX_KEYCHAIN_SERVICE, else "Tovix". An empty path or a null store
-    // restores the default. Tests may give the file another QSettings format.
+    // The stores every call goes to, the cache store built on the preferences store. Null
+    // stores restore the default ones; a test gives each case stores of its own.
+    static void setStores(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CacheStore> cache);
+    static std::shared_ptr<PreferencesStore> preferences();
+    static std::shared_ptr<CacheStore> cache();
+
+    // Where the current stores are. The preferences file defaults to
+    // $TOVIX_PREFERENCES_FILE, else preferences.conf in the app's config folder; the secure
+    // store to the system keychain under the service $TOVIX_KEYCHAIN_SERVICE, else "Tovix".
+    // An empty path or a null store restores the default. Tests may give the file another
+    // QSettings format.
     static void setPreferencesFile(const QString &path,
                                    QSettings::Format format = QSettings::IniFormat);
     static QString preferencesFile();
@@ -110,39 +99,18 @@ public:
     static QCoro::Task<SavedCredentials> getSavedCredentials();
     static QCoro::Task<void> clearSavedCredentials();
 
-    // A cache entry whose text is longer than this has no copy in the secure store: a read
-    // that finds no cache file then gives nothing for it.
-    static constexpr qsizetype secureMirrorLimit = 64 * 1024;
+    static constexpr qsizetype secureMirrorLimit = CacheStore::secureMirrorLimit;
+    static constexpr qsizetype awayListSize = CacheStore::awayListSize;
 
     // Caches a JSON list whose items are all objects; anything else fails before any write.
     static QCoro::Task<StorageStatus> cacheData(QString name, Json items);
-    // Caches records through their JSON form. A long list is written out on the worker
-    // thread (utils/background.h), its text going to the file piece by piece.
+    // Caches records through their JSON form; see CacheStore::cacheData.
     template <std::ranges::input_range Records>
         requires CacheRecord<std::ranges::range_value_t<Records>>
     static QCoro::Task<StorageStatus> cacheData(QString name, const Records &records)
     {
-        using Record = std::ranges::range_value_t<Records>;
-        if constexpr (std::is_same_v<Records, QList<Record>>) {
-            if (records.size() > awayListSize) {
-                // A copy that shares the list: the worker reads it while the holder goes on.
-                return writeCacheAway(name, [name, records](const std::function<bool(const QByteArray &)> &out) {
-                    return writeList(name, records, out);
-                });
-            }
-        }
-        // Written record by record: a long list never exists whole in JSON form.
-        QByteArray text;
-        if (StorageStatus status = writeList(name, records, [&text](const QByteArray &piece) {
-                text += piece;
-                return true;
-            });
-            !status)
-            return refused(std::move(status));
-        return writeCacheText(std::move(name), std::move(text));
+        return cache()->cacheData(std::move(name), records);
     }
-    // Lists longer than this are written on the worker thread.
-    static constexpr qsizetype awayListSize = 2000;
     // An object is cached; nothing (or JSON null) removes the entry from both stores.
     static QCoro::Task<StorageStatus> cacheMapData(QString name, std::optional<Json> object);
     // A text that changes whenever the entry's file is written or removed (empty: no file),
@@ -158,45 +126,6 @@ public:
     static QCoro::Task<StorageStatus> clearAll();
 
 private:
-    static QCoro::Task<std::optional<QString>> readString(QString key);
-    static QCoro::Task<StorageStatus> writeString(QString key, QString value);
-    static QCoro::Task<std::optional<qint64>> readInt(QString key);
-    static QCoro::Task<bool> readFlag(QString key, bool fallback, bool mirrorHit);
-    static QCoro::Task<QString> readSetting(QString key, QString fallback);
-    static QCoro::Task<int> readSettingInt(QString key, int fallback);
-    static QCoro::Task<StorageStatus> writeBoth(QString key, QVariant prefsValue, QString secureText);
-    // Adds one item to the text of a list; fails for an item the cache cannot hold.
-    static StorageStatus appendCacheItem(QByteArray &text, const QString &name, const Json &item);
-    static QCoro::Task<StorageStatus> refused(StorageStatus status) { co_return status; }
-    static QCoro::Task<std::optional<QByteArray>> readCacheText(QString name);
-    static QCoro::Task<StorageStatus> writeCacheText(QString name, QByteArray text);
-    // Hands a list's text to `out` in pieces of about a megabyte; fails for an item the cache
-    // cannot hold, or when `out` fails. Touches no store: safe on the worker thread.
-    template <typename Records>
-    static StorageStatus writeList(const QString &name, const Records &records,
-                                   const std::function<bool(const QByteArray &)> &out)
-    {
-        QByteArray text = "[";
-        bool first = true;
-        for (const auto &record : records) {
-            if (!first)
-                text += ',';
-            first = false;
-            if (StorageStatus status = appendCacheItem(text, name, Json(record.toJson())); !status)
-                return status;
-            if (text.size() >= 1024 * 1024) {
-                if (!out(text))
-                    return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
-                text.clear();
-            }
-        }
-        text += ']';
-        if (!out(text))
-            return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
-        return {};
-    }
-    using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
-    // The file is written on the worker thread by `write`; then the secure copy is kept or
-    // dropped as for any entry.
-    static QCoro::Task<StorageStatus> writeCacheAway(QString name, ListWriter write);
+    static inline std::shared_ptr<PreferencesStore> s_preferences;
+    static inline std::shared_ptr<CacheStore> s_cache;
 };
