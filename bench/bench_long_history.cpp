@@ -4,9 +4,12 @@
 //   - 20,000 cached recharges against 1,000: opening the History tab until its first row
 //     shows, the memory on home, and the CPU time of a still page (the complaint list) with
 //     the back office gone;
-//   - a valid 2 MB reply of 230,000 small records: a question to the app every 100 ms while it
-//     reads, keeps and caches the list (the longest wait for an answer, and how many waited
-//     over 100 ms), and the peak memory over the signed-in app's;
+//   - a valid 3 MB reply of 230,000 small records, and one of 50,000 full records (about
+//     24 MB), for the recharges alone and for both histories (the History page asks for both):
+//     a question to the app every 100 ms while it reads, keeps and caches the list (the longest
+//     wait for an answer, and how many waited over 100 ms), and the peak memory over the
+//     signed-in app's;
+//   - the 50,000 full records as the first history an app ever gets: home shows its rows;
 //   - one minute on home with unchanged replies: the bytes the app wrote to its files and the
 //     writes of the keyring's file (the keyring daemon rewrites it whole for every write).
 // TOVIX_LONG_SECONDS sets the still-page and the home windows (default 60). TOVIX_BENCH_APP
@@ -155,6 +158,92 @@ struct Reply {
     bool shown = false;
 };
 
+// A signed-in app on the History tab asks again (its search button) while the back office
+// answers with `fault`; questions every 100 ms until the list shows (row 0 reads `rowText`)
+// and 8 s more, for its cache write.
+std::optional<Reply> measureReply(Run &run, const QString &fault, const QString &rowText, QString &failure)
+{
+    if (!run.resetOffice()) {
+        failure = "the back office did not start again";
+        return std::nullopt;
+    }
+    std::unique_ptr<App> app = run.newApp(10000);
+    app->env.remove("QT_LOGGING_RULES");
+    if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
+        failure = "the agent did not reach the dashboard";
+        return std::nullopt;
+    }
+    QTest::qWait(10000);
+    Reply reply;
+    reply.signedInMb = statusMegabytes(app->pid(), "VmRSS");
+    if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 30000)) {
+        failure = "the history page did not open";
+        return std::nullopt;
+    }
+    run.office->setFaults({fault});
+    app->tap("historySearchButton");
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer since;
+    reply.longestWaitMs = 0;
+    while (total.elapsed() < 120000 && (!reply.shown || since.elapsed() < 8000)) {
+        QElapsedTimer one;
+        one.start();
+        app->call({{"cmd", "ping"}}, 60000);
+        const double waited = double(one.elapsed());
+        ++reply.questions;
+        reply.longestWaitMs = std::max(reply.longestWaitMs, waited);
+        reply.slowAnswers += waited > 100;
+        if (!reply.shown && reply.questions % 5 == 0 && app->texts("historyRechargeRow0").contains(rowText)) {
+            reply.shown = true;
+            since.start();
+        }
+        QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
+    }
+    reply.peakMb = statusMegabytes(app->pid(), "VmHWM");
+    std::printf("%s: shown %d, %d questions, longest wait %.0f ms, %d over 100 ms, memory %.0f -> peak %.0f MB\n",
+                qPrintable(fault), reply.shown, reply.questions, reply.longestWaitMs, reply.slowAnswers, reply.signedInMb,
+                reply.peakMb);
+    std::fflush(stdout);
+    app->stop();
+    return reply;
+}
+
+// A fresh app whose first history is the long one: how long after sign-in home shows its first
+// row, and whether the History tab then shows the list's first record.
+struct FirstHistory {
+    double homeMs = NAN;
+    bool historyShown = false;
+};
+
+std::optional<FirstHistory> measureFirstHistory(Run &run, const QString &fault, const QString &rowText, QString &failure)
+{
+    if (!run.resetOffice()) {
+        failure = "the back office did not start again";
+        return std::nullopt;
+    }
+    run.office->setFaults({fault});
+    std::unique_ptr<App> app = run.newApp(10000);
+    app->env.remove("QT_LOGGING_RULES");
+    if (!startApp(*app) || !run.signIn(*app)) {
+        failure = "the agent did not sign in";
+        return std::nullopt;
+    }
+    FirstHistory first;
+    QElapsedTimer clock;
+    clock.start();
+    if (waitUntil([&] { return app->shown("recentRow0"); }, 90000))
+        first.homeMs = double(clock.elapsed());
+    first.historyShown = app->tap("bottomBarItem3")
+        && waitUntil([&] { return app->texts("historyRechargeRow0").contains(rowText); }, 30000);
+    std::printf("%s as the first history: home row 0 after %.0f ms, History shows it: %d\n", qPrintable(fault),
+                first.homeMs, first.historyShown);
+    std::fflush(stdout);
+    app->stop();
+    run.office->clearFaults();
+    return first;
+}
+
 struct Writes {
     double appBytes = NAN;
     int keyringWrites = 0;
@@ -181,49 +270,21 @@ void BM_LongHistory(benchmark::State &state)
             return;
         }
 
-        // The long reply, then a minute on home with nothing changing.
-        if (!run.resetOffice()) {
-            state.SkipWithError("the back office did not start again");
+        // The long replies, then a minute on home with nothing changing.
+        const auto tiny = measureReply(run, "history tiny 230000", "ID: #1", failure);
+        const auto tinyAlone = tiny ? measureReply(run, "history tiny 230000 recharge", "ID: #1", failure) : std::nullopt;
+        // The recharges alone: one reply of 24 MB (the fund history as the office has it).
+        const auto full = tiny ? measureReply(run, "history many 50000 recharge", "ID: #1000000", failure) : std::nullopt;
+        // Both histories so long: the History page asks for both at once.
+        const auto both = full ? measureReply(run, "history many 50000", "ID: #1000000", failure) : std::nullopt;
+        const auto first = both ? measureFirstHistory(run, "history many 50000 recharge", "ID: #1000000", failure)
+                                : std::nullopt;
+        if (!tiny || !tinyAlone || !full || !both || !first) {
+            state.SkipWithError(failure.toStdString().c_str());
             return;
         }
-        std::unique_ptr<App> app = run.newApp(10000);
-        app->env.remove("QT_LOGGING_RULES");
-        if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
-            state.SkipWithError("the agent did not reach the dashboard");
-            return;
-        }
-        QTest::qWait(10000);
-        Reply reply;
-        reply.signedInMb = statusMegabytes(app->pid(), "VmRSS");
-        if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 30000)) {
-            state.SkipWithError("the history page did not open");
-            return;
-        }
-        run.office->setFaults({"history tiny 230000"});
-        app->tap("historySearchButton");
-        QElapsedTimer total;
-        total.start();
-        QElapsedTimer since;
-        reply.longestWaitMs = 0;
-        while (total.elapsed() < 90000 && (!reply.shown || since.elapsed() < 8000)) {
-            QElapsedTimer one;
-            one.start();
-            app->call({{"cmd", "ping"}}, 60000);
-            const double waited = double(one.elapsed());
-            ++reply.questions;
-            reply.longestWaitMs = std::max(reply.longestWaitMs, waited);
-            reply.slowAnswers += waited > 100;
-            if (!reply.shown && reply.questions % 5 == 0 && app->texts("historyRechargeRow0").contains("ID: #1")) {
-                reply.shown = true;
-                since.start();
-            }
-            QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
-        }
-        reply.peakMb = statusMegabytes(app->pid(), "VmHWM");
-        std::printf("long reply: shown %d, %d questions, longest wait %.0f ms, %d over 100 ms, memory %.0f -> peak %.0f MB\n",
-                    reply.shown, reply.questions, reply.longestWaitMs, reply.slowAnswers, reply.signedInMb, reply.peakMb);
-        std::fflush(stdout);
-        app->stop();
+        Reply reply = *tiny;
+        std::unique_ptr<App> app;
 
         // A fresh app on home: one minute of its refreshes over unchanged replies.
         run.office->clearFaults();
@@ -263,8 +324,24 @@ void BM_LongHistory(benchmark::State &state)
              [=] { return reply.longestWaitMs <= 100; }},
             {"230,000 small records: answers over 100 ms", NAN, double(reply.slowAnswers), "0",
              [=] { return reply.slowAnswers == 0; }},
-            {"230,000 small records: memory, signed in / peak, MB", reply.signedInMb, reply.peakMb, "<= +150 MB",
-             [=] { return reply.peakMb - reply.signedInMb <= 150; }},
+            {"230,000 small records in both histories: memory, signed in / peak, MB", reply.signedInMb, reply.peakMb,
+             "<= +100 MB", [=] { return reply.peakMb - reply.signedInMb <= 100; }},
+            {"230,000 small recharges alone: memory, signed in / peak, MB", tinyAlone->signedInMb, tinyAlone->peakMb,
+             "<= +100 MB", [=] { return tinyAlone->peakMb - tinyAlone->signedInMb <= 100; }},
+            {"50,000 full recharges (24 MB): longest wait for an answer, ms", NAN, full->longestWaitMs, "<= 100",
+             [=] { return full->longestWaitMs <= 100; }},
+            {"50,000 full records: answers over 100 ms", NAN, double(full->slowAnswers), "0",
+             [=] { return full->slowAnswers == 0; }},
+            {"50,000 full records: shown in History (1 = yes)", NAN, double(full->shown), "1",
+             [=] { return full->shown; }},
+            {"50,000 full records: memory, signed in / peak, MB", full->signedInMb, full->peakMb, "<= +150 MB",
+             [=] { return full->peakMb - full->signedInMb <= 150; }},
+            {"50,000 full recharges and 50,000 fund requests (two 24 MB replies at once): memory, signed in / peak, MB",
+             both->signedInMb, both->peakMb, "-", nullptr},
+            {"the same: longest wait for an answer, ms", NAN, both->longestWaitMs, "<= 100",
+             [=] { return both->longestWaitMs <= 100; }},
+            {"50,000 full records as the first history: home row 0 after sign-in, ms", NAN, first->homeMs,
+             "shown", [=] { return !std::isnan(first->homeMs) && first->historyShown; }},
             {"bytes written per minute on home, unchanged replies", NAN, writes.appBytes, "<= 1024",
              [=] { return writes.appBytes <= 1024; }},
             {"keyring file rewrites in that minute", NAN, double(writes.keyringWrites), "0",
@@ -276,6 +353,8 @@ void BM_LongHistory(benchmark::State &state)
         state.counters["still_cpu_ratio"] = ratioCpu;
         state.counters["reply_longest_ms"] = reply.longestWaitMs;
         state.counters["reply_peak_mb_delta"] = reply.peakMb - reply.signedInMb;
+        state.counters["full_longest_ms"] = full->longestWaitMs;
+        state.counters["full_peak_mb_delta"] = full->peakMb - full->signedInMb;
         state.counters["home_bytes_per_min"] = writes.appBytes;
         state.counters["keyring_writes"] = writes.keyringWrites;
         state.SetIterationTime(2.0 * seconds);

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes through the client's reply decoding and every record parser, and checks
-// that the written forms the cache keeps read back to equal records.
+// that the written forms the cache keeps read back to equal records, and that a list read as
+// the reply is parsed gives what the whole document gives.
 // An input is one byte choosing the HTTP status, one choosing the content type, then the body.
 #include "models/bank_model.h"
 #include "models/banner_model.h"
@@ -19,6 +20,8 @@
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
 #include "models/user_model.h"
+#include "providers/record_sink.h"
+#include "services/list_reader.h"
 #include "services/reply_reader.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
@@ -123,6 +126,77 @@ void everyParser(const Json& value)
     }
 }
 
+// The list at `path` of a reply map, or nullptr.
+Json* placeIn(Json& map, const std::vector<std::string>& path)
+{
+    Json* at = &map;
+    for (const std::string& key : path) {
+        if (!at->is_object() || !at->contains(key))
+            return nullptr;
+        at = &(*at)[key];
+    }
+    return at;
+}
+
+// Records equal to themselves: a real read from "NaN" equals nothing.
+template <typename Record>
+bool selfEqual(const QList<Record>& records)
+{
+    if constexpr (std::is_same_v<Record, Json>)
+        return true;
+    else
+        return Records::hasJsonForm(Records::toJsonList(records));
+}
+
+// The streamed reading of the response against the whole document's `whole` (its reply map,
+// or nothing when it was undecodable), once without a list held and once holding what the
+// whole document gave, which must come back as it is.
+template <typename Record>
+void streamedLikeWhole(const Http::Response& response, const std::optional<Json>& whole,
+                       const std::vector<std::string>& path, const typename RecordSink<Record>::Read& read)
+{
+    Json expected;
+    std::optional<QList<Record>> records;
+    bool listed = false;
+    if (whole) {
+        expected = *whole;
+        if (Json* list = placeIn(expected, path); list && list->is_array()) {
+            listed = true;
+            records.emplace();
+            for (const Json& item : *list) {
+                std::optional<Record> record = read(Json(item));
+                if (!record) {
+                    records.reset();
+                    break;
+                }
+                records->append(std::move(*record));
+            }
+            *list = Json::array();
+        }
+    }
+    const bool comparable = !records || selfEqual(*records);
+    for (const bool holding : {false, true}) {
+        if (holding && (!records || !comparable))
+            return;
+        auto sink = std::make_shared<RecordSink<Record>>(holding ? *records : QList<Record>(), read);
+        std::optional<ApiReply> got = ReplyReader::read(response.status,
+                                                        ReplyReader::decodeStreamed(response, {path, sink})).reply;
+        check(got.has_value() == whole.has_value());
+        if (!got)
+            return;
+        check(std::move(*got).takeMap() == expected);
+        check(sink->listed() == listed);
+        if (!listed)
+            continue;
+        typename RecordSink<Record>::Taken taken = sink->take();
+        check(taken.records.has_value() == records.has_value());
+        if (!records || !comparable)
+            continue;
+        check(*taken.records == *records);
+        check(taken.same == (holding || records->isEmpty()));
+    }
+}
+
 } // namespace
 
 namespace {
@@ -154,7 +228,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int status = statuses[data[0] % std::size(statuses)];
     const QByteArray contentType(contentTypes[data[1] % std::size(contentTypes)]);
     const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
-    std::optional<ApiReply> read = ReplyReader::read({status, contentType, body}).reply;
+    const Http::Response response{status, contentType, body};
+    std::optional<ApiReply> read = ReplyReader::read(response).reply;
+    const std::optional<Json> whole = read ? std::optional<Json>(read->map()) : std::nullopt;
+    streamedLikeWhole<RechargeModel>(response, whole, {"data"},
+                                     [](Json&& item) { return RechargeModel::fromJson(item); });
+    streamedLikeWhole<Json>(response, whole, {"data", "transactions"}, [](Json&& row) -> std::optional<Json> {
+        if (!row.is_object())
+            return std::nullopt;
+        return std::move(row);
+    });
     if (!read)
         return 0;
     const std::optional<Json> decoded = std::move(*read).takeMap();

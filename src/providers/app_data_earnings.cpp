@@ -32,6 +32,27 @@ Reading<EarningsRows> earningsOf(const ApiReply &reply)
     return {std::move(earnings), {}};
 }
 
+// The rows are read as the reply is parsed; the rest of `data` as it always was.
+Stream<EarningsRows> streamedEarnings()
+{
+    auto rows = std::make_shared<RecordSink<Json>>(QList<Json>(), [](Json &&row) -> std::optional<Json> {
+        if (!row.is_object())
+            return std::nullopt;
+        return std::move(row);
+    });
+    return {.list = {{"data", "transactions"}, rows},
+            .read = [rows](const ApiReply &reply) {
+                Reading<EarningsRows> read = earningsOf(reply);
+                if (!rows->listed() || !read.value)
+                    return read;
+                RecordSink<Json>::Taken listed = rows->take();
+                if (!listed.records)
+                    return Reading<EarningsRows>{std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
+                read.value->rows = std::move(*listed.records);
+                return read;
+            }};
+}
+
 } // namespace
 
 QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
@@ -39,6 +60,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
     Rule rule = pageRule(Endpoints::earnings(query.period, query.fromDate, query.toDate));
     Slot<EarningsRows> slot;
     slot.read = earningsOf;
+    slot.stream = streamedEarnings;
     slot.topic = Earnings;
     slot.keep = [this](EarningsRows &&earnings) {
         m_totalEarnings = earnings.total;
@@ -59,6 +81,6 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchTransactions(bool silent)
 {
     Rule rule{.request = Endpoints::transactions(), .loading = loadingFor(silent), .notify = Notify::AtEnd};
     // Statement lines are never cached.
-    Slot<QList<TransactionModel>> slot = listOf(m_transactions, "TransactionModel", Transactions);
+    Slot<QList<TransactionModel>> slot = longListOf(m_transactions, "TransactionModel", Transactions);
     return fetch(std::move(rule), std::move(slot));
 }

@@ -12,6 +12,9 @@
 #include "models/parse_rules.h"
 #include "providers/app_data_provider.h"
 #include "services/api_reply.h"
+#include "services/api_service.h"
+#include "providers/record_sink.h"
+#include "services/list_reader.h"
 #include "services/storage_service.h"
 #include "utils/background.h"
 #include "utils/detached_task.h"
@@ -99,6 +102,15 @@ struct Reading {
     bool same = false;          // the value is the one the field held: nothing new was built
 };
 
+// A list read element by element as its reply is parsed (on the worker for a long reply):
+// the sink gets the list, `read` then reads the reply with what the sink made of it.
+template <typename Value>
+struct Stream {
+    ReplyReader::ListRead list;
+    // The reading of a successful reply, on the UI thread.
+    std::function<Reading<Value>(const ApiReply &)> read;
+};
+
 // How one field is read from a reply and kept.
 template <typename Value>
 struct Slot {
@@ -126,6 +138,9 @@ struct Slot {
     std::function<QCoro::Task<StorageStatus>(const QString &name)> cache;
     // The holder's topics a change of the field tells.
     quint32 topic = 0;
+    // Made before each request of a list that may be long: the reply is then never held as a
+    // whole document (null: it is parsed whole).
+    std::function<Stream<Value>()> stream;
 };
 
 // A list this long takes longer than a frame to read (some 2 ms per thousand records).
@@ -185,6 +200,27 @@ Reading<QList<Record>> readListLike(Json *list, const char *record, const QList<
     return {std::move(records), {}};
 }
 
+// What a sink made of a reply's list; `what` names the records in the error.
+template <typename Record>
+Reading<QList<Record>> readingOf(typename RecordSink<Record>::Taken taken, const char *what)
+{
+    if (!taken.records)
+        return {std::nullopt, notAList(what)};
+    return {std::move(taken.records), {}, taken.same};
+}
+
+// `data` of a reply read as `Record`s as the reply is parsed, against the list held.
+template <typename Record>
+Stream<QList<Record>> streamedList(const QList<Record> &held, const char *record)
+{
+    auto sink = std::make_shared<RecordSink<Record>>(held, [](Json &&item) { return Record::fromJson(item); });
+    return {.list = {{"data"}, sink},
+            .read = [sink, record](const ApiReply &reply) {
+                // A reply whose `data` is no list reads as it always did: nothing, or an error.
+                return sink->listed() ? readingOf<Record>(sink->take(), record) : readList<Record>(reply.data(), record);
+            }};
+}
+
 // A list field filled from `data`; `record` names the records in the error.
 template <typename Record>
 Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 topic)
@@ -211,6 +247,18 @@ Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 top
     slot.clear = [&field] { field.clear(); };
     if constexpr (CacheRecord<Record>)
         slot.cache = [&field](const QString &name) { return StorageService::cacheData(name, field); };
+    return slot;
+}
+
+// The same for a list that may be long (a history, the statement): its reply is read as it
+// is parsed and may be as long as the client's limit for lists.
+template <typename Record>
+Slot<QList<Record>> longListOf(QList<Record> &field, const char *record, quint32 topic)
+{
+    Slot<QList<Record>> slot = listOf(field, record, topic);
+    slot.large = nullptr;
+    slot.readLike = nullptr;
+    slot.stream = [&field, record] { return streamedList<Record>(field, record); };
     return slot;
 }
 
@@ -255,9 +303,16 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     if (rule.loading == Loading::Raised)
         setLoading(true);
     const quint64 asked = ++m_askedCount;
+    std::optional<Stream<Value>> stream;
+    if (slot.stream) {
+        stream = slot.stream();
+        rule.request.list = stream->list;
+    }
+    const qint64 limit = stream ? api().listBodyLimit() : api().bodyLimit();
     ApiReply reply = co_await send(std::move(rule.request));
     if (!self)
         co_return {};
+    const bool tooLarge = reply.tooLarge();
 
     // Replies are kept in the order they reached the holder, also when one of them is read
     // off the UI thread: each waits for the reading of the one before.
@@ -270,7 +325,9 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
 
     const std::optional<QString> message = reply.message();
     std::optional<Reading<Value>> reading;
-    if (reply.success() && slot.large && slot.large(reply)) {
+    if (reply.success() && stream) {
+        reading = stream->read(reply);
+    } else if (reply.success() && slot.large && slot.large(reply)) {
         // The records are read on the worker, which also lets go of the reply there. The
         // task is made apart from the co_await: GCC 12 destroys a temporary in one twice.
         std::function<Reading<Value>()> work;
@@ -288,6 +345,8 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     } else if (reply.success()) {
         reading = slot.read(reply);
     }
+    // What the sink held (the list before, records of a refused reply) is let go of now.
+    stream.reset();
     if (before && !before->isDone()) {
         co_await *before;
         if (!self)
@@ -323,12 +382,15 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         debugLine(QStringLiteral("DEBUG: a reply older than what is shown was dropped"));
     } else if (!reading) {
         noValue(rule.refused);
+        if (tooLarge)
+            tellOverLimit(slot.topic, limit);
     } else if (!reading->error.isEmpty()) {
         if (rule.errorLine.isEmpty())
             outcome.error = reading->error;
         else
             debugLine(rule.errorLine + reading->error);
     } else if (reading->value) {
+        m_overLimit &= ~slot.topic;
         nowHeld.emplace(*reading->value);
         if (reading->same || (slot.holds && slot.holds(*reading->value))) {
             // The same again: the field keeps its data, so views compare nothing.

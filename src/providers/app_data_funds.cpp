@@ -23,7 +23,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
 {
     Rule rule = historyRule(Endpoints::fundHistory(query.fromDate, query.toDate, query.search), query.silent,
                             "fundHistory");
-    Slot<QList<FundRequestModel>> slot = listOf(m_fundHistory, "FundRequestModel", Funds);
+    Slot<QList<FundRequestModel>> slot = longListOf(m_fundHistory, "FundRequestModel", Funds);
     return fetch(std::move(rule), std::move(slot));
 }
 

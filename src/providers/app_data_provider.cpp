@@ -6,6 +6,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "utils/completion.h"
+#include "utils/toast_helper.h"
 
 // The core of the holder: construction, the cache load, the heartbeat, syncAll, the
 // sign-in it follows, and the sending and cache writing every fetch goes through (the fetch
@@ -74,6 +75,19 @@ QString AppDataProvider::localStamp() const
 {
     // Qt keeps milliseconds only, so the microsecond digits are always zero and left out.
     return now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+}
+
+void AppDataProvider::tellOverLimit(quint32 topic, qint64 limit)
+{
+    const bool told = m_overLimit != 0;
+    m_overLimit |= topic;
+    if (told)
+        return;
+    AppDataFetch::debugLine(QStringLiteral("DEBUG: a reply was too large; the data shown stays"));
+    ToastHelper::showError(
+        QStringLiteral("The server sent more than %1 MB, too much to load. What is shown is from the last update.")
+            .arg(limit / (1024 * 1024)),
+        Toast::Length::Long);
 }
 
 QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
@@ -163,6 +177,7 @@ void AppDataProvider::onSignInChanged()
         return;
     m_signedIn = signedIn;
     ++m_session;
+    m_overLimit = 0;
     if (signedIn)
         return;
     // Nothing of one agent reaches the next; the catalogue, the notices and the interface

@@ -11,7 +11,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchRechargeHistory(HistoryQuery quer
     Rule rule = historyRule(Endpoints::rechargeHistory(query.fromDate, query.toDate, query.search), query.silent,
                             "rechargeHistory");
     // A local processing record goes with the list it was put in front of.
-    Slot<QList<RechargeModel>> slot = listOf(m_rechargeHistory, "RechargeModel", Recharges);
+    Slot<QList<RechargeModel>> slot = longListOf(m_rechargeHistory, "RechargeModel", Recharges);
     return fetch(std::move(rule), std::move(slot));
 }
 
@@ -20,7 +20,7 @@ QCoro::Task<DataOutcome> AppDataProvider::searchGlobalHistory(QString query, QSt
     if (query.size() < 5)
         co_return {};
     Rule rule{.request = Endpoints::globalHistorySearch(query, providerCode)};
-    Slot<QList<RechargeModel>> slot = listOf(m_globalSearchResults, "RechargeModel", SearchResults);
+    Slot<QList<RechargeModel>> slot = longListOf(m_globalSearchResults, "RechargeModel", SearchResults);
     co_return co_await fetch(std::move(rule), std::move(slot));
 }
 

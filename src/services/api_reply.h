@@ -67,6 +67,9 @@ public:
     // carried it out is unknown.
     bool mayHaveArrived() const { return m_mayHaveArrived; }
     void setMayHaveArrived(bool arrived) { m_mayHaveArrived = arrived; }
+    // A Network failure: the body was longer than the client takes for this request.
+    bool tooLarge() const { return m_tooLarge; }
+    void setTooLarge(bool tooLarge) { m_tooLarge = tooLarge; }
 
 private:
     Json m_map;
@@ -74,4 +77,5 @@ private:
     Failure m_failure = Failure::None;
     int m_httpStatus = 0;
     bool m_mayHaveArrived = false;
+    bool m_tooLarge = false;
 };

@@ -18,6 +18,7 @@
 #include "config/app_config.h"
 #include "utils/background.h"
 #include "services/navigator.h"
+#include "services/list_reader.h"
 #include "services/once_client.h"
 #include "services/reply_reader.h"
 #include "services/token_source.h"
@@ -41,6 +42,7 @@ ApiReply failure(const QString &prefix, const Http::Exchange &exchange)
 {
     ApiReply reply = failure(prefix + exchange.failure, exchange.kind);
     reply.setMayHaveArrived(exchange.mayHaveArrived);
+    reply.setTooLarge(exchange.tooLarge);
     return reply;
 }
 
@@ -285,9 +287,16 @@ ApiService::HeaderList ApiService::getHeaders(const std::optional<QString> &toke
 
 
 
-std::optional<ApiReply> ApiService::processResponse(const Response &response)
+namespace {
+ReplyReader::Decoded decodeFor(const Http::Response &response, const ReplyReader::ListRead &list)
 {
-    return processDecoded(response.status, ReplyReader::decode(response));
+    return list ? ReplyReader::decodeStreamed(response, list) : ReplyReader::decode(response);
+}
+} // namespace
+
+std::optional<ApiReply> ApiService::processResponse(const Response &response, const ReplyReader::ListRead &list)
+{
+    return processDecoded(response.status, decodeFor(response, list));
 }
 
 std::optional<ApiReply> ApiService::processDecoded(int status, ReplyReader::Decoded decoded)
@@ -301,7 +310,7 @@ std::optional<ApiReply> ApiService::processDecoded(int status, ReplyReader::Deco
     return std::move(read.reply);
 }
 
-QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response response)
+QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response response, ReplyReader::ListRead list)
 {
     // Replies are handed on in the order they arrived, also past one parsed on the worker.
     const auto before = std::exchange(m_lastProcessing, std::make_shared<Completion<bool>>());
@@ -316,17 +325,18 @@ QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response re
         }
     } turn{m_lastProcessing};
     QPointer<ApiService> self(this);
-    if (response.body.size() <= awayBodySize) {
+    if (response.body.size() <= (list ? awayListSize : awayBodySize)) {
         if (before && !before->isDone()) {
             co_await *before;
             if (!self)
                 co_return std::nullopt;
         }
-        co_return processResponse(response);
+        co_return processResponse(response, list);
     }
     const int status = response.status;
-    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
-    auto work = [response = std::move(response)] { return ReplyReader::decode(response); };
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice. The body is
+    // moved in, not copied, and let go of on the worker once read.
+    auto work = [response = std::move(response), list = std::move(list)] { return decodeFor(response, list); };
     QCoro::Task<std::optional<ReplyReader::Decoded>> decoding = Background::run(std::move(work));
     std::optional<ReplyReader::Decoded> decoded = co_await std::move(decoding);
     if (!self)
@@ -358,7 +368,8 @@ QNetworkRequest ApiService::makeRequest(const QUrl &url, const HeaderList &heade
 }
 
 QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
-                                                       std::optional<std::chrono::milliseconds> deadline)
+                                                       std::optional<std::chrono::milliseconds> deadline,
+                                                       qint64 limit)
 {
     QPointer<QNetworkReply> guard(reply);
     // The timer belongs to the reply, not to this frame: aborting resumes this coroutine
@@ -377,14 +388,14 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     // before it can fill the memory or, once decoded, the cache.
     auto tooLarge = std::make_shared<bool>(false);
     connect(reply, &QNetworkReply::downloadProgress, reply,
-            [reply, tooLarge, limit = m_bodyLimit](qint64 received, qint64 total) {
+            [reply, tooLarge, limit](qint64 received, qint64 total) {
                 if (*tooLarge || (received <= limit && total <= limit))
                     return;
                 *tooLarge = true;
                 reply->abort();
             });
     // Qt reports no progress for a head alone, so an announced length is read from the head.
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, limit = m_bodyLimit] {
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, tooLarge, limit] {
         bool known = false;
         const qlonglong announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
         if (*tooLarge || !known || announced <= limit)
@@ -392,6 +403,21 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
         *tooLarge = true;
         reply->abort();
     });
+    // The body is taken as it arrives into one buffer of its announced length, so Qt's pieces
+    // of it and a whole copy never exist side by side at the end.
+    auto body = std::make_shared<QByteArray>();
+    auto take = [reply, body, tooLarge, limit] {
+        if (*tooLarge)
+            return;
+        if (body->isEmpty()) {
+            bool known = false;
+            const qlonglong announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > 0 && announced <= limit)
+                body->reserve(qsizetype(announced));
+        }
+        body->append(reply->readAll());
+    };
+    connect(reply, &QIODevice::readyRead, reply, take);
     if (!reply->isFinished())
         co_await reply;
 
@@ -404,11 +430,13 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (*tooLarge) {
         result.failure = QStringLiteral("Reply too large");
+        result.tooLarge = true;
     } else if (*timedOut) {
         result.failure = QStringLiteral("Request timed out");
         result.kind = Failure::TimeOut;
     } else if (status.isValid() && (error == QNetworkReply::NoError || isHttpStatusError(error))) {
-        result.response = Response{status.toInt(), reply->rawHeader("Content-Type"), reply->readAll()};
+        take();
+        result.response = Response{status.toInt(), reply->rawHeader("Content-Type"), std::move(*body)};
     } else {
         result.failure = describe(error);
         if (error == QNetworkReply::TimeoutError)
@@ -420,11 +448,11 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
 
 QCoro::Task<ApiService::Exchange> ApiService::sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
                                                        std::optional<std::chrono::milliseconds> deadline,
-                                                       Http::Delivery delivery)
+                                                       Http::Delivery delivery, qint64 limit)
 {
     if (delivery == Http::Delivery::MayRepeat) {
         QNetworkReply *reply = m_nam->post(makeRequest(target, headers), payload);
-        co_return co_await exchange(reply, deadline);
+        co_return co_await exchange(reply, deadline, limit);
     }
     headers.append(qtDefaultHeaders());
     // A named request, not a braced temporary in the co_await: GCC 12 destroys such a
@@ -433,7 +461,7 @@ QCoro::Task<ApiService::Exchange> ApiService::sendPost(const QUrl &target, Heade
                               .headers = std::move(headers),
                               .body = std::move(payload),
                               .deadline = deadline,
-                              .bodyLimit = m_bodyLimit};
+                              .bodyLimit = limit};
     co_return co_await m_once->post(std::move(request));
 }
 
@@ -469,6 +497,8 @@ struct ApiService::Request {
     std::vector<std::pair<QString, QString>> fields;
     QString filePath;
     QString fieldName;
+    // A list read element by element as the reply is parsed.
+    ReplyReader::ListRead list;
 };
 
 namespace {
@@ -486,7 +516,7 @@ std::optional<QByteArray> readWholeFile(const QString &path)
 }
 } // namespace
 
-QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
+QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth, ReplyReader::ListRead list)
 {
     Request request{.transport = Request::Transport::Get,
                     .method = "GET",
@@ -494,11 +524,13 @@ QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth)
                     .withAuth = withAuth,
                     .prefix = networkPrefix,
                     .onInvalidAddress = {networkPrefix + invalidAddress, Failure::Network},
-                    .onUndecodable = {networkPrefix + undecodable, Failure::Network}};
+                    .onUndecodable = {networkPrefix + undecodable, Failure::Network},
+                    .list = std::move(list)};
     return send(std::move(request));
 }
 
-QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth, Http::Delivery delivery)
+QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth, Http::Delivery delivery,
+                                            ReplyReader::ListRead list)
 {
     Request request{.transport = Request::Transport::Post,
                     .method = "POST",
@@ -508,7 +540,8 @@ QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAut
                     .onInvalidAddress = {formatError, Failure::Format},
                     .onUndecodable = {formatError, Failure::Format},
                     .delivery = delivery,
-                    .body = std::move(body)};
+                    .body = std::move(body),
+                    .list = std::move(list)};
     return send(std::move(request));
 }
 
@@ -569,11 +602,12 @@ QCoro::Task<ApiReply> ApiService::send(Request request)
         }
         const std::optional<std::chrono::milliseconds> deadline =
             request.timed ? std::optional<std::chrono::milliseconds>(m_deadline) : std::nullopt;
+        const qint64 limit = request.list ? m_listBodyLimit : m_bodyLimit;
         QCoro::Task<Exchange> sending =
             request.transport == Transport::Get
-                ? exchange(m_nam->get(makeRequest(*target, headers)), deadline)
-                : sendPost(*target, std::move(headers), std::move(payload), deadline, request.delivery);
-        const Exchange result = co_await std::move(sending);
+                ? exchange(m_nam->get(makeRequest(*target, headers)), deadline, limit)
+                : sendPost(*target, std::move(headers), std::move(payload), deadline, request.delivery, limit);
+        Exchange result = co_await std::move(sending);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "failed:" << result.failure;
             co_return failure(request.prefix, result);
@@ -581,10 +615,12 @@ QCoro::Task<ApiReply> ApiService::send(Request request)
         qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "->" << result.response->status;
         std::optional<ApiReply> processed;
         if (request.parsedAway) {
-            QCoro::Task<std::optional<ApiReply>> processing = processResponseAway(*result.response);
+            // The body goes on as it is: one copy of it, read where it lies.
+            QCoro::Task<std::optional<ApiReply>> processing =
+                processResponseAway(std::move(*result.response), std::move(request.list));
             processed = co_await std::move(processing);
         } else {
-            processed = processResponse(*result.response);
+            processed = processResponse(*result.response, request.list);
         }
         if (!processed)
             co_return failure(request.onUndecodable.text, request.onUndecodable.kind);

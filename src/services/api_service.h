@@ -13,6 +13,7 @@
 
 #include "services/api_reply.h"
 #include "services/http_exchange.h"
+#include "services/list_reader.h"
 #include "services/reply_reader.h"
 #include "services/token_source.h"
 #include "utils/completion.h"
@@ -41,9 +42,12 @@ public:
     explicit ApiService(QObject *parent = nullptr);
     ~ApiService() override;
 
-    QCoro::Task<ApiReply> getReply(QString url, bool withAuth = true);
+    // With a `list`, that list of the reply goes to its sink element by element as the reply
+    // is parsed, and the body may be as long as listBodyLimit().
+    QCoro::Task<ApiReply> getReply(QString url, bool withAuth = true, ReplyReader::ListRead list = {});
     QCoro::Task<ApiReply> postReply(QString url, Json body, bool withAuth = true,
-                                    Http::Delivery delivery = Http::Delivery::AtMostOnce);
+                                    Http::Delivery delivery = Http::Delivery::AtMostOnce,
+                                    ReplyReader::ListRead list = {});
     // Always carries the token. No time limit.
     QCoro::Task<ApiReply> multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                              QString filePath, QString fieldName = QStringLiteral("image"));
@@ -63,13 +67,19 @@ public:
 
     static constexpr std::chrono::milliseconds defaultDeadline{30000};
 
-    // Replies with a longer body (in bytes) are refused: "Reply too large".
+    // Replies with a longer body (in bytes) are refused: "Reply too large". Replies read as a
+    // list (a long history, the statement, the earnings) have a limit of their own.
     void setBodyLimit(qint64 bytes) { m_bodyLimit = bytes; }
     qint64 bodyLimit() const { return m_bodyLimit; }
+    void setListBodyLimit(qint64 bytes) { m_listBodyLimit = bytes; }
+    qint64 listBodyLimit() const { return m_listBodyLimit; }
 
     static constexpr qint64 defaultBodyLimit = 8 * 1024 * 1024;
-    // Bodies longer than this are parsed on the worker thread.
+    static constexpr qint64 defaultListBodyLimit = 64 * 1024 * 1024;
+    // Bodies longer than this are parsed on the worker thread; a list's sooner, since each of
+    // its records is read as it is parsed.
     static constexpr qint64 awayBodySize = 256 * 1024;
+    static constexpr qint64 awayListSize = 64 * 1024;
 
 private:
     friend struct ApiServiceInternals;
@@ -87,19 +97,21 @@ private:
     HeaderList getHeaders(const std::optional<QString> &token) const;
     // Nothing when a reply with a status other than 200 is not valid text in its charset:
     // each operation turns that into its own failure text.
-    std::optional<ApiReply> processResponse(const Response &response);
+    std::optional<ApiReply> processResponse(const Response &response, const ReplyReader::ListRead &list = {});
     // The same, with a long body decoded and parsed on the worker thread: a reply of
     // megabytes takes longer than a frame to parse.
-    QCoro::Task<std::optional<ApiReply>> processResponseAway(Response response);
+    QCoro::Task<std::optional<ApiReply>> processResponseAway(Response response, ReplyReader::ListRead list = {});
     std::optional<ApiReply> processDecoded(int status, ReplyReader::Decoded decoded);
     void redirectToMaintenance();
 
     QNetworkRequest makeRequest(const QUrl &url, const HeaderList &headers) const;
-    QCoro::Task<Exchange> exchange(QNetworkReply *reply, std::optional<std::chrono::milliseconds> deadline);
+    QCoro::Task<Exchange> exchange(QNetworkReply *reply, std::optional<std::chrono::milliseconds> deadline,
+                                   qint64 limit);
 
     // A POST of the given payload, through the transport its delivery asks for.
     QCoro::Task<Exchange> sendPost(const QUrl &target, HeaderList headers, QByteArray payload,
-                                   std::optional<std::chrono::milliseconds> deadline, Http::Delivery delivery);
+                                   std::optional<std::chrono::milliseconds> deadline, Http::Delivery delivery,
+                                   qint64 limit);
 
     // The processing of the reply that arrived last: a reply parsed on the worker thread is
     // handed on before any reply that arrived after it.
@@ -110,5 +122,6 @@ private:
     Navigator *m_navigator = nullptr;
     std::chrono::milliseconds m_deadline = defaultDeadline;
     qint64 m_bodyLimit = defaultBodyLimit;
+    qint64 m_listBodyLimit = defaultListBodyLimit;
     std::optional<QString> m_supportNumber;
 };

@@ -83,10 +83,10 @@ QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request)
 {
     switch (request.method) {
     case ApiRequest::Method::Get:
-        co_return co_await api.getReply(request.url, request.withAuth);
+        co_return co_await api.getReply(request.url, request.withAuth, std::move(request.list));
     case ApiRequest::Method::PostJson:
         co_return co_await api.postReply(request.url, std::move(request.body), request.withAuth,
-                                         request.delivery);
+                                         request.delivery, std::move(request.list));
     case ApiRequest::Method::Multipart:
         co_return co_await api.multipartPostReply(request.url, std::move(request.fields),
                                                   request.filePath, request.fileField);

@@ -4,6 +4,7 @@
 // place.
 #include "services/api_reply.h"
 #include "services/http_exchange.h"
+#include "services/list_reader.h"
 #include "utils/json.h"
 
 #include <QCoro/QCoroTask>
@@ -34,6 +35,9 @@ struct ApiRequest {
     std::vector<std::pair<QString, QString>> fields;
     QString filePath;
     QString fileField;
+    // A long list's reply: that list is read element by element as the reply is parsed,
+    // under the larger limit of list replies. Empty: the reply is parsed whole.
+    ReplyReader::ListRead list;
 };
 
 namespace Endpoints {

@@ -35,6 +35,8 @@ struct Exchange {
     // The request may have reached the server although no whole reply came back: the
     // connection was up and the request was being written (or was written) when it failed.
     bool mayHaveArrived = false;
+    // The body was longer than the request's limit and was refused as it arrived.
+    bool tooLarge = false;
 };
 
 // A POST carried on a connection of its own, sent at most once.

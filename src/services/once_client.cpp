@@ -334,6 +334,7 @@ void OnceClient::finish(Transfer *t, int result)
                                       std::move(t->received)};
     } else if (t->tooLarge || code == CURLE_FILESIZE_EXCEEDED) {
         out.failure = QStringLiteral("Reply too large");
+        out.tooLarge = true;
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         out.failure = t->timed ? QStringLiteral("Request timed out") : QStringLiteral("Connection timed out");
         out.kind = ApiReply::Failure::TimeOut;

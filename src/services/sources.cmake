@@ -37,6 +37,8 @@ set(services_sources
   services/printing/receipt_document.h
   services/printing/socket_connect.cpp
   services/printing/socket_connect.h
+  services/list_reader.cpp
+  services/list_reader.h
   services/reply_reader.cpp
   services/reply_reader.h
   services/secure_store.h

@@ -24,9 +24,9 @@ Toast ToastHelper::success(const QString &message, Toast::Length length)
     return make(message, successColour, length);
 }
 
-void ToastHelper::showError(const QString &message)
+void ToastHelper::showError(const QString &message, Toast::Length length)
 {
-    ToastHub::instance()->show(error(message));
+    ToastHub::instance()->show(error(message, length));
 }
 
 void ToastHelper::showSuccess(const QString &message)

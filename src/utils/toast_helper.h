@@ -6,7 +6,7 @@
 // The short result messages most screens show at the bottom of the window.
 class ToastHelper {
 public:
-    static void showError(const QString &message);
+    static void showError(const QString &message, Toast::Length length = Toast::Length::Short);
     static void showSuccess(const QString &message);
     static void showInfo(const QString &message);
 

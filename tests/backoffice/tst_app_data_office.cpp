@@ -18,6 +18,7 @@
 #include "services/network_image_cache.h"
 #include "utils/background.h"
 #include "utils/detached_task.h"
+#include "utils/toast_hub.h"
 #include "support/scripted_tokens.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
@@ -175,6 +176,21 @@ private slots:
         QVERIFY(stores() == before);
     }
 
+    // The office's own recharges, repeated under new ids to `records`: a history reply of full
+    // records as the office writes them.
+    QByteArray fullHistoryBody(int records)
+    {
+        const Json sample = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {}))).map();
+        const Json &list = sample["data"];
+        QByteArray body = R"({"success":true,"message":"History","data":[)";
+        for (int i = 0; i < records; ++i) {
+            Json record = list[size_t(i) % list.size()];
+            record["id"] = 1000000 + i;
+            body += (i ? "," : "") + QByteArray::fromStdString(record.dump());
+        }
+        return body + "]}";
+    }
+
     // A long but valid history is kept (without a keychain copy); one past the client's limit
     // is refused like any bad reply, and the last good list and its cache stay. The app goes
     // on: the next ordinary reply is taken as before.
@@ -199,9 +215,10 @@ private slots:
         QVERIFY(!storage->prefsFileBytes().contains("cache_"));
         const auto cached = stores();
 
-        QByteArray twentyMegabytes = historyBody(1700000);
-        QVERIFY(twentyMegabytes.size() > 20'000'000);
-        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        // Past the lists' 64 MiB, with its length announced and without.
+        const QByteArray overLimit = historyBody(5'700'000);
+        QVERIFY(overLimit.size() > ApiService::defaultListBodyLimit);
+        bo->server().enqueue(ServerReply::text(overLimit, "application/json"));
         storage->memory()->log.clear();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QTest::qWait(20);
@@ -209,9 +226,12 @@ private slots:
         QVERIFY(stores() == cached);
         QCOMPARE(secureWrites(), QStringList());
         // The same through the client itself: the refusal has a text of its own.
-        bo->server().enqueue(ServerReply::text(twentyMegabytes, "application/json"));
+        ServerReply unannounced;
+        unannounced.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + overLimit;
+        bo->server().enqueue(unannounced);
         const ApiReply refused = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
         QCOMPARE(refused.message(), QString("Network error: Reply too large"));
+        QVERIFY(refused.tooLarge());
 
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QCOMPARE(provider->rechargeHistory().size(), sample);
@@ -224,6 +244,50 @@ private slots:
         AppDataProvider restarted(options);
         QVERIFY(QCoro::waitFor(restarted.loadFromCache()).ok());
         QCOMPARE(restarted.rechargeHistory().size(), sample);
+    }
+
+    // A history of full records past the other replies' 8 MiB is a list like any other. Past
+    // the lists' own limit the agent is told, once while the replies stay too long (home asks
+    // every 4 s, the history page for both lists), and what was shown stays. Once a list
+    // fits again, a later refusal is news again.
+    void aListPastItsLimitIsToldOnce()
+    {
+        QStringList toasts;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+                [&](const Toast &toast) { toasts << toast.message; });
+        // About 10 MB.
+        const QByteArray pastTheOtherLimit = fullHistoryBody(24000);
+        QVERIFY(pastTheOtherLimit.size() > ApiService::defaultBodyLimit);
+        bo->server().enqueue(ServerReply::text(pastTheOtherLimit, "application/json"));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 24000);
+        QCOMPARE(provider->rechargeHistory().last().id, 1000000 + 23999);
+        QVERIFY(provider->rechargeHistory().last().operatorName.has_value());
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        const QList<FundRequestModel> funds = provider->fundHistory();
+        QVERIFY(!funds.isEmpty());
+        QCOMPARE(toasts, QStringList());
+
+        const QByteArray overLimit = historyBody(5'700'000);
+        const auto refuse = [&] { bo->server().enqueue(ServerReply::text(overLimit, "application/json")); };
+        for (int refresh = 0; refresh < 3; ++refresh) {
+            refuse();
+            QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        }
+        refuse();
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        QCOMPARE(toasts, QStringList{"The server sent more than 64 MB, too much to load. What is shown is from the "
+                                     "last update."});
+        QCOMPARE(provider->rechargeHistory().size(), 24000);
+        QCOMPARE(provider->fundHistory(), funds);
+
+        // Both lists fit again; the next refusal is told.
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
+        QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
+        refuse();
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 2);
+        QVERIFY(!provider->rechargeHistory().isEmpty());
     }
 
     // Two fetches of one list at once: the reply that arrives last wins, also when the first

@@ -1,6 +1,7 @@
 // A long but valid history on the real executable: a 2 MB reply of 230,000 small records.
 // The app keeps answering while it reads, keeps and caches it, and the history page shows
-// it. Responsiveness is counted, not timed as a whole: a question every 100 ms through the
+// it. A history past the lists' limit is told once, however often home asks, and home keeps
+// its rows. Responsiveness is counted, not timed as a whole: a question every 100 ms through the
 // automation hook, and a question left without an answer for 2 s is a missed one. The reading
 // once held the window for 12 s; a loaded machine alone delays an answer by up to a second, so
 // a tighter bound here would measure the machine. bench_long_history measures the 100 ms goal.
@@ -52,6 +53,26 @@ private slots:
         QVERIFY2(shown, qPrintable(m_app->texts("historyRechargeList").join(" | ")));
         QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("%1 of %2 questions unanswered: ").arg(missed.size()).arg(asked)
                                               + missed.join(", ")));
+        m_run.office->clearFaults();
+    }
+
+    void aHistoryPastTheLimitIsToldOnce()
+    {
+        QVERIFY(m_app->tap("bottomBarItem0"));
+        E2E_TRY_VERIFY(m_app->shown("recentRow0"));
+        const QStringList rows = m_app->texts("recentList");
+        const int before = m_app->toasts().size();
+        // About 72 MB, past the 64 MiB of a list reply; home asks every 4 s.
+        m_run.office->setFaults({"history tiny 6000000"});
+        const QString told = "The server sent more than 64 MB, too much to load. What is shown is from the last update.";
+        E2E_TRY_VERIFY(m_app->toasts().mid(before).contains(told));
+        Run::picture(*m_app, "history_past_the_limit");
+        // Two more refreshes, refused as well.
+        const auto refusals = [&] { return m_app->output().count("POST history failed: Reply too large"); };
+        const qsizetype first = refusals();
+        QVERIFY(waitUntil([&] { return refusals() >= first + 2; }, 30000));
+        QCOMPARE(m_app->toasts().mid(before).count(told), 1);
+        QCOMPARE(m_app->texts("recentList"), rows);
         m_run.office->clearFaults();
     }
 

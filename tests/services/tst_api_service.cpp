@@ -67,12 +67,26 @@ class TestApiService : public QObject {
         return server.baseUrl() + "/api/index.php?" + query;
     }
 
+    // Takes a list's elements and keeps none.
+    struct DroppedItems : ReplyReader::ListSink {
+        void restart() override {}
+        void begin() override {}
+        bool item(Json &&) override { return true; }
+    };
+
     ApiReply call(const QString &method, const QString &address)
     {
         if (method == "get")
             return QCoro::waitFor(api->getReply(address));
         if (method == "post")
             return QCoro::waitFor(api->postReply(address, Json{{"type", "recharge"}}));
+        // A history's list, read as the reply is parsed.
+        const ReplyReader::ListRead list{{"data"}, std::make_shared<DroppedItems>()};
+        if (method == "list get")
+            return QCoro::waitFor(api->getReply(address, true, list));
+        if (method == "list post")
+            return QCoro::waitFor(api->postReply(address, Json{{"type", "recharge"}}, true,
+                                                 Http::Delivery::MayRepeat, list));
         const QString path = files.filePath("receipt.png");
         QFile f(path);
         f.open(QIODevice::WriteOnly);
@@ -535,6 +549,13 @@ private slots:
         QTest::newRow("get, body that never ends") << "get" << "endless" << tooLarge;
         QTest::newRow("error page over the limit") << "get" << "error page" << tooLarge;
         QTest::newRow("upload, one byte over") << "upload" << "over" << "Upload error: Reply too large";
+        // A list's reply has a limit of its own.
+        QTest::newRow("list get, past the other limit") << "list get" << "over" << QString();
+        QTest::newRow("list post, past the other limit") << "list post" << "over" << QString();
+        QTest::newRow("list get, one byte over its own") << "list get" << "list over" << tooLarge;
+        QTest::newRow("list post, one byte over its own") << "list post" << "list over" << tooLarge;
+        QTest::newRow("list get, its length announced") << "list get" << "announced" << tooLarge;
+        QTest::newRow("list get, a body that never ends") << "list get" << "endless" << tooLarge;
     }
 
     void refusesABodyPastTheLimit()
@@ -543,14 +564,18 @@ private slots:
         QFETCH(QString, body);
         QFETCH(QString, expected);
         QCOMPARE(ApiService::defaultBodyLimit, qint64(8 * 1024 * 1024));
+        QCOMPARE(ApiService::defaultListBodyLimit, qint64(64 * 1024 * 1024));
         constexpr qint64 limit = 64 * 1024;
+        constexpr qint64 listLimit = 4 * limit;
         api->setBodyLimit(limit);
+        api->setListBodyLimit(listLimit);
         // A valid reply map of exactly `size` bytes.
         auto replyOf = [](qint64 size) {
             const QByteArray head = "{\"success\":true,\"data\":\"";
             return head + QByteArray(size - head.size() - 2, 'x') + "\"}";
         };
-        ServerReply r = ServerReply::text(replyOf(body == "at" ? limit : limit + 1), "application/json");
+        const qint64 size = body == "at" ? limit : body == "list over" ? listLimit + 1 : limit + 1;
+        ServerReply r = ServerReply::text(replyOf(size), "application/json");
         if (body == "announced") {
             // The length alone says it: refused before the body comes.
             r.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 900000000\r\n\r\n{";
@@ -565,11 +590,13 @@ private slots:
         const ApiReply reply = call(method, url());
         if (expected.isEmpty()) {
             QVERIFY(reply.success());
-            QCOMPARE(qint64(reply.data()->get<std::string>().size()), limit - 26);
+            QCOMPARE(qint64(reply.data()->get<std::string>().size()), size - 26);
+            QVERIFY(!reply.tooLarge());
             return;
         }
         QCOMPARE(dump(reply.map()), dump(failureMap(expected)));
         QCOMPARE(kindOf(reply), QString("network"));
+        QVERIFY(reply.tooLarge());
     }
 
     void logsCarryNoSecrets()

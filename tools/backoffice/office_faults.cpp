@@ -36,7 +36,16 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
         }
         if (words[1] == "many" || words[1] == "tiny") {
             bool ok = false;
-            const int records = words.size() == 3 ? words[2].toInt(&ok) : 0;
+            const int records = words.size() == 3 || words.size() == 4 ? words[2].toInt(&ok) : 0;
+            // A fourth word keeps the fault to requests whose body names that type
+            // ("history many 50000 recharge": the recharges alone).
+            if (words.size() == 4) {
+                const Json body = Json::parse(request.body.toStdString(), nullptr, false);
+                const auto type = body.is_object() ? body.find("type") : body.end();
+                if (!body.is_object() || type == body.end() || !type->is_string()
+                    || type->get<std::string>() != words[3].toStdString())
+                    continue;
+            }
             if (ok && records >= 0)
                 return OfficeFaultLine{words[1] == "many" ? OfficeFault::Many : OfficeFault::Tiny, 0, records};
             continue;

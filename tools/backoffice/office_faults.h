@@ -22,6 +22,8 @@
 //              again, each under a new id ("history many 20000"): a long history
 //   tiny N     a reply of N records that hold only an id ({"id":1},...): a long reply of
 //              small records
+//              Both take a fourth word that keeps them to requests whose JSON body names that
+//              "type" ("history many 50000 recharge": the recharge history alone)
 // A missing or empty file, or an unknown kind, means no fault.
 #include <QString>
 #include <functional>
