@@ -3,9 +3,11 @@
 #include "models/parse_rules.h"
 #include "models/recharge_model.h"
 #include "models/transaction_model.h"
+#include "utils/json_list.h"
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <string>
 
 namespace {
@@ -106,6 +108,52 @@ void BM_CacheReadRechargeHistory5000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The cache text read back as the app reads it: item by item, never one JSON of the whole list.
+void BM_CacheReadByItemRechargeHistory5000(benchmark::State& state)
+{
+    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const std::string text = Records::toJsonList(*Records::parseList<RechargeModel>(reply["data"])).dump();
+    for (auto _ : state) {
+        QList<RechargeModel> records;
+        JsonList::forEach(text, [&](Json&& item) {
+            auto record = RechargeModel::fromJson(item);
+            if (record)
+                records.append(std::move(*record));
+            return bool(record);
+        });
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
+// What a kept recharge costs: the allocator's bytes in use (its own chunks, headers included,
+// and its mapped blocks) held by 20,000 records read from the reply above, once its JSON is
+// gone, per record; and the part of it that is the record itself in the list.
+void BM_RechargeRecordBytes(benchmark::State& state)
+{
+    constexpr int count = 20000;
+    const std::string text = rechargeReply(count);
+    const auto inUse = [] {
+        const struct mallinfo2 m = mallinfo2();
+        return double(m.uordblks + m.hblkhd);
+    };
+    const auto read = [&] {
+        const Json reply = Json::parse(text, nullptr, false);
+        return *Records::parseList<RechargeModel>(reply["data"]);
+    };
+    read(); // the shared texts' table is filled once per process
+    double perRecord = 0;
+    for (auto _ : state) {
+        const double before = inUse();
+        const QList<RechargeModel> records = read();
+        perRecord = (inUse() - before) / count;
+        benchmark::DoNotOptimize(records);
+    }
+    state.counters["sizeof"] = double(sizeof(RechargeModel));
+    state.counters["bytes_per_record"] = perRecord;
+    state.counters["heap_per_record"] = perRecord - double(sizeof(RechargeModel));
+}
+
 } // namespace
 
 BENCHMARK(BM_ParseRechargeHistory5000)->Unit(benchmark::kMillisecond);
@@ -113,5 +161,7 @@ BENCHMARK(BM_DecodeRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseStatement2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheWriteRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheReadRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheReadByItemRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RechargeRecordBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -10,10 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "bench_main.h"
 #include "cold_start.h"
+#include "process_figures.h"
 #include "models/recharge_model.h"
 #include "services/secure_store.h"
 #include "services/storage_service.h"
@@ -126,6 +128,79 @@ void BM_ColdStartToHome(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ColdStartToHome)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// What a long cached history costs a signed-in start: to the first frame of home (the splash
+// reads the cache before it leaves) with 50,000 cached recharges against 1,000, interleaved;
+// then each app's resident memory once it has stood on home for 20 s. With --compare, the
+// other build is timed and measured beside it.
+double homeMegabytes(const QString &program, QProcessEnvironment env)
+{
+    env.remove(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"));
+    QProcess process;
+    ColdStart::prepareChild(process, program, {}, env);
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted())
+        return NAN;
+    process.waitForFinished(20000); // still running: it stands on home
+    const double mb = ProcessFigures::statusMegabytes(process.processId(), "VmRSS");
+    process.kill();
+    process.waitForFinished();
+    return mb;
+}
+
+void BM_ColdStartToHomeByHistory(benchmark::State &state)
+{
+    QTemporaryDir smallDir;
+    QTemporaryDir largeDir;
+    QProcessEnvironment small = childEnvironment(smallDir);
+    QProcessEnvironment large = childEnvironment(largeDir);
+    for (QProcessEnvironment *env : {&small, &large}) {
+        env->insert(QStringLiteral("TOVIX_KEYCHAIN_SERVICE"), QStringLiteral("tovix-bench-home-history"));
+        env->insert(QStringLiteral("TOVIX_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("home"));
+    }
+    const QString stored = storeSignedInAgent(small, 1000) + storeSignedInAgent(large, 50000);
+    if (!stored.isEmpty()) {
+        state.SkipWithError(qPrintable("the signed-in agent could not be stored: " + stored));
+        return;
+    }
+    const QString app = QStringLiteral(TOVIX_APP_PATH);
+    double otherSmall = 0;
+    double otherLarge = 0;
+    const bool timed = interleavedRatio(
+        state, "cached1000_ms",
+        [&] {
+            if (!comparePath.isEmpty())
+                otherSmall += timedRun(comparePath, {}, small);
+            return timedRun(app, {}, small);
+        },
+        "cached50000_ms",
+        [&] {
+            if (!comparePath.isEmpty())
+                otherLarge += timedRun(comparePath, {}, large);
+            return timedRun(app, {}, large);
+        },
+        "a child did not draw its home page");
+    if (timed) {
+        const double smallMb = homeMegabytes(app, small);
+        const double largeMb = homeMegabytes(app, large);
+        state.counters["home1000_mb"] = smallMb;
+        state.counters["home50000_mb"] = largeMb;
+        state.counters["home_mb_delta"] = largeMb - smallMb;
+        if (!comparePath.isEmpty()) {
+            const double runs = double(state.iterations());
+            state.counters["compare1000_ms"] = otherSmall / runs;
+            state.counters["compare50000_ms"] = otherLarge / runs;
+            state.counters["compare_ratio"] = otherLarge / otherSmall;
+            const double otherSmallMb = homeMegabytes(comparePath, small);
+            const double otherLargeMb = homeMegabytes(comparePath, large);
+            state.counters["compare_home1000_mb"] = otherSmallMb;
+            state.counters["compare_home50000_mb"] = otherLargeMb;
+        }
+    }
+    QCoro::waitFor(StorageService::clearAll());
+}
+BENCHMARK(BM_ColdStartToHomeByHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 } // namespace
 

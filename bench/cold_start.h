@@ -124,10 +124,10 @@ inline QProcessEnvironment childEnvironment(const QTemporaryDir &dir, const QStr
 }
 
 // A signed-in agent as the app left it: a stored token and profile, remembered, active a
-// moment ago, and a warm cache (5,000 recharges, 300 operators in 4 categories). The stores
+// moment ago, and a warm cache (`recharges` recharges, 300 operators in 4 categories). The stores
 // are the ones the children use (the same preferences file and keychain service), so the
 // secure store must be reachable: scripts/with-keyring provides one. Empty when stored.
-inline QString storeSignedInAgent(const QProcessEnvironment &env)
+inline QString storeSignedInAgent(const QProcessEnvironment &env, int recharges = 5000)
 {
     qputenv("TOVIX_PREFERENCES_FILE", env.value(QStringLiteral("TOVIX_PREFERENCES_FILE")).toUtf8());
     qputenv("TOVIX_KEYCHAIN_SERVICE", env.value(QStringLiteral("TOVIX_KEYCHAIN_SERVICE")).toUtf8());
@@ -137,7 +137,7 @@ inline QString storeSignedInAgent(const QProcessEnvironment &env)
     user.shop = QStringLiteral("Bench Mart");
     user.currentBalance = 25000.0;
     user.username = QStringLiteral("bench");
-    const QList<RechargeModel> history = sampleRecharges(5000);
+    const QList<RechargeModel> history = sampleRecharges(recharges);
     QList<ServiceProvider> providers;
     const char *categoryNames[] = {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"};
     for (int i = 0; i < 300; ++i) {

@@ -23,6 +23,7 @@
 #include "providers/record_sink.h"
 #include "services/list_reader.h"
 #include "services/reply_reader.h"
+#include "utils/json_list.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 
@@ -38,6 +39,20 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
+}
+
+// The cache's list reader, item by item, agrees with a whole parse on any text.
+void listReaderAgrees(const QByteArray& text)
+{
+    const Json whole = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    Json items = Json::array();
+    const bool read = JsonList::forEach(std::string_view(text.constData(), size_t(text.size())), [&](Json&& item) {
+        items.push_back(std::move(item));
+        return true;
+    });
+    check(read == (!whole.is_discarded() && whole.is_array()));
+    if (read)
+        check(items == whole);
 }
 
 // The cache's way: written form to text and back.
@@ -228,6 +243,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int status = statuses[data[0] % std::size(statuses)];
     const QByteArray contentType(contentTypes[data[1] % std::size(contentTypes)]);
     const QByteArray body(reinterpret_cast<const char*>(data + 2), qsizetype(size - 2));
+    listReaderAgrees(body);
     const Http::Response response{status, contentType, body};
     std::optional<ApiReply> read = ReplyReader::read(response).reply;
     const std::optional<Json> whole = read ? std::optional<Json>(read->map()) : std::nullopt;

@@ -9,16 +9,16 @@ std::optional<FundRequestModel> FundRequestModel::fromJson(const Json& object)
     m.id = r.integer({"id"}, 0);
     m.phoneNo = r.text({"phone_number"});
     m.amount = r.real({"amount"}, 0);
-    m.method = r.optionalText({"method", "payment_method"});
-    m.bankLabel = r.optionalText({"bank_name", "target_bank"});
-    m.status = r.text({"status"}, QStringLiteral("pending"));
+    m.method = r.optionalSharedText({"method", "payment_method"});
+    m.bankLabel = r.optionalSharedText({"bank_name", "target_bank"});
+    m.status = r.sharedText({"status"}, QStringLiteral("pending"));
     m.reviewNote = r.optionalText({"admin_note"});
     m.referenceMessage = r.optionalText({"reference_msg"});
     m.receiptFile = r.optionalText({"receipt_image"});
     m.receiptImageLink = r.optionalText({"receipt_image_url"});
     m.openingBalance = r.optionalReal({"balance_before", "bal_before"}, std::nullopt);
     m.closingBalance = r.optionalReal({"balance_after", "bal_after"}, std::nullopt);
-    m.createdTime = r.text({"created_at"});
+    m.createdTime = r.stampText({"created_at"});
     if (!r.ok())
         return std::nullopt;
     return m;

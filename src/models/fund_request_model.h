@@ -20,28 +20,31 @@ class FundRequestModel {
     Q_PROPERTY(QVariant receiptImageLink READ receiptImageLinkVariant)
     Q_PROPERTY(QVariant openingBalance READ openingBalanceVariant)
     Q_PROPERTY(QVariant closingBalance READ closingBalanceVariant)
-    Q_PROPERTY(QString createdTime MEMBER createdTime)
+    Q_PROPERTY(QString createdTime READ createdTimeText)
 
 public:
+    // Held compactly, as a recharge is; the method, the bank and the status are shared copies.
     qint64 id = 0;
     QString phoneNo;
     double amount = 0;
-    std::optional<QString> method;
-    std::optional<QString> bankLabel;
+    Records::OptionalText method;
+    Records::OptionalText bankLabel;
     QString status = QStringLiteral("pending");
-    std::optional<QString> reviewNote;
-    std::optional<QString> referenceMessage;
-    std::optional<QString> receiptFile;
-    std::optional<QString> receiptImageLink;
-    std::optional<double> openingBalance;
-    std::optional<double> closingBalance;
-    QString createdTime;
+    Records::OptionalText reviewNote;
+    Records::OptionalText referenceMessage;
+    Records::OptionalText receiptFile;
+    Records::OptionalText receiptImageLink;
+    Records::OptionalReal openingBalance;
+    Records::OptionalReal closingBalance;
+    Records::StampText createdTime;
 
     static std::optional<FundRequestModel> fromJson(const Json& object);
     // 13 keys; optional fields without a value are null.
     Json toJson() const;
 
     bool operator==(const FundRequestModel&) const = default;
+
+    QString createdTimeText() const { return createdTime.text(); }
 
     TOVIX_OPTIONAL_READER(method)
     TOVIX_OPTIONAL_READER(bankLabel)

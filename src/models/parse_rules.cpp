@@ -239,6 +239,54 @@ std::optional<QString> FieldReader::optionalText(Keys keys)
     return fromJsonText(*value);
 }
 
+QString FieldReader::sharedText(Keys keys, const QString& fallback)
+{
+    const Json* value = find(keys);
+    if (!value)
+        return fallback;
+    if (!value->is_string()) {
+        fail();
+        return fallback;
+    }
+    return Records::sharedText(value->get_ref<const std::string&>());
+}
+
+OptionalText FieldReader::optionalSharedText(Keys keys)
+{
+    const Json* value = find(keys);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string()) {
+        fail();
+        return std::nullopt;
+    }
+    return Records::sharedText(value->get_ref<const std::string&>());
+}
+
+StampText FieldReader::stampText(Keys keys)
+{
+    const Json* value = find(keys);
+    if (!value)
+        return {};
+    if (!value->is_string()) {
+        fail();
+        return {};
+    }
+    return StampText::fromUtf8(value->get_ref<const std::string&>());
+}
+
+OptionalStamp FieldReader::optionalStampText(Keys keys)
+{
+    const Json* value = find(keys);
+    if (!value)
+        return std::nullopt;
+    if (!value->is_string()) {
+        fail();
+        return std::nullopt;
+    }
+    return OptionalStamp(StampText::fromUtf8(value->get_ref<const std::string&>()));
+}
+
 std::optional<QString> FieldReader::presentTextForm(Keys keys) const
 {
     const Json* value = find(keys);
@@ -350,6 +398,26 @@ Json jsonText(const QString& text)
 Json jsonText(const std::optional<QString>& text)
 {
     return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+Json jsonText(const OptionalText& text)
+{
+    return text ? Json(text->toStdString()) : Json(nullptr);
+}
+
+Json jsonText(const StampText& text)
+{
+    return text.text().toStdString();
+}
+
+Json jsonText(const OptionalStamp& text)
+{
+    return text ? Json(text.value().toStdString()) : Json(nullptr);
+}
+
+Json jsonReal(const OptionalReal& value)
+{
+    return value ? Json(*value) : Json(nullptr);
 }
 
 Json jsonReal(std::optional<double> value)

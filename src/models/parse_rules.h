@@ -2,6 +2,7 @@
 // The reading rules shared by every record of a server reply. A value is absent when its key
 // is missing or holds JSON null. A record that meets a value of the wrong kind fails as a
 // whole, and a list with a failing record fails as a whole. Nothing here throws.
+#include "models/record_fields.h"
 #include "utils/json.h"
 
 #include <QList>
@@ -58,6 +59,12 @@ public:
     QString text(Keys keys, const QString& fallback = {});
     // Optional text; a present value that is not text fails the record.
     std::optional<QString> optionalText(Keys keys);
+    // The same two, as the one shared copy of the text (for texts that repeat from row to row).
+    QString sharedText(Keys keys, const QString& fallback = {});
+    OptionalText optionalSharedText(Keys keys);
+    // A time stamp's text with the default "", or optional; the same rules as text.
+    StampText stampText(Keys keys);
+    OptionalStamp optionalStampText(Keys keys);
     // The present value's text form, or nothing; never fails.
     std::optional<QString> presentTextForm(Keys keys) const;
 
@@ -123,7 +130,11 @@ bool hasJsonForm(const Json& value);
 // Writing helpers: texts as they are, nothing as null.
 Json jsonText(const QString& text);
 Json jsonText(const std::optional<QString>& text);
+Json jsonText(const OptionalText& text);
+Json jsonText(const StampText& text);
+Json jsonText(const OptionalStamp& text);
 Json jsonReal(std::optional<double> value);
+Json jsonReal(const OptionalReal& value);
 Json jsonInteger(std::optional<qint64> value);
 
 // QML sees nothing as null.
@@ -131,6 +142,19 @@ template <typename T>
 QVariant variantOf(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant::fromValue(nullptr);
+}
+
+inline QVariant variantOf(const OptionalText& value)
+{
+    return value ? QVariant(*value) : QVariant::fromValue(nullptr);
+}
+inline QVariant variantOf(const OptionalReal& value)
+{
+    return value ? QVariant(*value) : QVariant::fromValue(nullptr);
+}
+inline QVariant variantOf(const OptionalStamp& value)
+{
+    return value ? QVariant(*value) : QVariant::fromValue(nullptr);
 }
 
 } // namespace Records

@@ -16,14 +16,14 @@ std::optional<RechargeModel> RechargeModel::fromJson(const Json& object)
     m.referenceNumber = r.optionalText({"ref_no"});
     m.operatorReference = r.optionalText({"provider_ref_id"});
     m.operatorTransactionDetail = r.optionalText({"provider_trans_detail"});
-    m.provider = r.text({"provider"});
-    m.operatorName = r.optionalText({"provider_name"});
-    m.status = r.text({"status"}, QStringLiteral("pending"));
-    m.createdTime = r.text({"created_at"});
-    m.processedTime = r.optionalText({"processed_at"});
+    m.provider = r.sharedText({"provider"});
+    m.operatorName = r.optionalSharedText({"provider_name"});
+    m.status = r.sharedText({"status"}, QStringLiteral("pending"));
+    m.createdTime = r.stampText({"created_at"});
+    m.processedTime = r.optionalStampText({"processed_at"});
     m.openingBalance = r.optionalReal({"balance_before", "bal_before"}, std::nullopt);
     m.closingBalance = r.optionalReal({"balance_after", "bal_after"}, std::nullopt);
-    m.currency = r.text({"currency"}, QStringLiteral("LKR"));
+    m.currency = r.sharedText({"currency"}, QStringLiteral("LKR"));
     if (!r.ok())
         return std::nullopt;
     return m;

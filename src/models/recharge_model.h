@@ -19,7 +19,7 @@ class RechargeModel {
     Q_PROPERTY(QString provider MEMBER provider)
     Q_PROPERTY(QVariant operatorName READ operatorNameVariant)
     Q_PROPERTY(QString status MEMBER status)
-    Q_PROPERTY(QString createdTime MEMBER createdTime)
+    Q_PROPERTY(QString createdTime READ createdTimeText)
     Q_PROPERTY(QVariant processedTime READ processedTimeVariant)
     Q_PROPERTY(QVariant openingBalance READ openingBalanceVariant)
     Q_PROPERTY(QVariant closingBalance READ closingBalanceVariant)
@@ -28,21 +28,23 @@ class RechargeModel {
     Q_PROPERTY(QString providerDisplayName READ providerDisplayName)
 
 public:
+    // Held compactly (models/record_fields.h): a long history keeps tens of thousands. The
+    // provider, its name, the status and the currency are shared copies when read.
     qint64 id = 0; // the job id
     QString phoneNo;
     double amount = 0;
-    std::optional<double> netDebit;
-    std::optional<double> commissionEarned;
-    std::optional<QString> referenceNumber;
-    std::optional<QString> operatorReference;
-    std::optional<QString> operatorTransactionDetail;
+    Records::OptionalReal netDebit;
+    Records::OptionalReal commissionEarned;
+    Records::OptionalText referenceNumber;
+    Records::OptionalText operatorReference;
+    Records::OptionalText operatorTransactionDetail;
     QString provider; // the provider code
-    std::optional<QString> operatorName;
+    Records::OptionalText operatorName;
     QString status = QStringLiteral("pending");
-    QString createdTime; // a server time stamp
-    std::optional<QString> processedTime;
-    std::optional<double> openingBalance;
-    std::optional<double> closingBalance;
+    Records::StampText createdTime; // a server time stamp
+    Records::OptionalStamp processedTime;
+    Records::OptionalReal openingBalance;
+    Records::OptionalReal closingBalance;
     QString currency = QStringLiteral("LKR");
 
     static std::optional<RechargeModel> fromJson(const Json& object);
@@ -56,6 +58,8 @@ public:
     QString providerDisplayName() const;
 
     bool operator==(const RechargeModel&) const = default;
+
+    QString createdTimeText() const { return createdTime.text(); }
 
     TOVIX_OPTIONAL_READER(netDebit)
     TOVIX_OPTIONAL_READER(commissionEarned)

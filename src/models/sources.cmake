@@ -22,6 +22,8 @@ set(models_sources
   models/package_model.h
   models/parse_rules.cpp
   models/parse_rules.h
+  models/record_fields.cpp
+  models/record_fields.h
   models/recharge_model.cpp
   models/recharge_model.h
   models/recharge_outcome.cpp

@@ -9,7 +9,7 @@ std::optional<TransactionModel> TransactionModel::fromJson(const Json& object)
     m.amount = r.real({"amount"}, 0);
     m.openingBalance = r.real({"balance_before"}, 0);
     m.closingBalance = r.real({"balance_after"}, 0);
-    m.type = r.text({"type"}, QStringLiteral("unknown"));
+    m.type = r.sharedText({"type"}, QStringLiteral("unknown"));
     m.reference = r.text({"reference"});
     m.description = r.optionalText({"description"});
     m.createdTime = r.text({"created_at"});

@@ -250,20 +250,17 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 {
     QPointer<AppDataProvider> self(this);
     // Each entry read is what the cache holds: a fetch bringing the same writes nothing.
-    auto readList = [this](const QString &name, const std::optional<Json> &cached, auto &field,
-                           Topic topic) -> DataOutcome {
+    auto readList = [this](const QString &name, auto &&cached, auto &field, Topic topic) -> DataOutcome {
         using List = std::decay_t<decltype(field)>;
-        using Record = typename List::value_type;
-        if (!cached) {
+        if (!cached.present) {
             m_cacheHolds.insert(name, std::any(std::optional<List>()));
             m_cacheVersions.insert(name, StorageService::cacheVersion(name));
             return {};
         }
-        auto records = parseList<Record>(*cached);
-        if (!records)
+        if (!cached.records)
             return {QStringLiteral("the cached ") + name + QStringLiteral(" cannot be read")};
-        if (field != *records) {
-            field = std::move(*records);
+        if (field != *cached.records) {
+            field = std::move(*cached.records);
             mark(topic);
         }
         m_cacheHolds.insert(name, std::any(std::optional<List>(field)));
@@ -277,15 +274,21 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         const auto known = m_cacheVersions.constFind(name);
         return known != m_cacheVersions.constEnd() && *known == StorageService::cacheVersion(name);
     };
+    // Read record by record, a long list on the worker thread.
     auto list = [this, self, readList, unchanged](const char *name, auto &field,
                                                   Topic topic) -> QCoro::Task<DataOutcome> {
+        using Record = typename std::decay_t<decltype(field)>::value_type;
         const QString entry = QLatin1String(name);
         if (unchanged(entry))
             co_return DataOutcome{};
-        const std::optional<Json> cached = co_await StorageService::getCachedData(entry);
-        if (!self)
+        // A fetch or a local change that lands while the list is read is newer than the cache,
+        // and a sign-out meanwhile makes it another agent's.
+        const quint64 asOf = m_fieldAsOf.value(entry);
+        const quint64 session = m_session;
+        CachedRecords<Record> cached = co_await StorageService::getCachedRecords<Record>(entry);
+        if (!self || m_fieldAsOf.value(entry) != asOf || session != m_session)
             co_return DataOutcome{};
-        co_return readList(entry, cached, field, topic);
+        co_return readList(entry, std::move(cached), field, topic);
     };
 
     DataOutcome out = co_await list("categories", m_categories, Catalogue);

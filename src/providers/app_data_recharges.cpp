@@ -108,6 +108,10 @@ QCoro::Task<> AppDataProvider::pollJob(qint64 jobId, QPointer<QTimer> tracker)
     const Json *final = reply.value("is_final");
     if (!final || !final->is_boolean() || !final->get<bool>())
         co_return;
+    // A tick never waits for the poll before it, so several may come back final: the first
+    // ends the tracking and refreshes, the later ones bring the same news.
+    if (!tracker || !tracker->isActive())
+        co_return;
     const Json *status = reply.value("status");
     debugLine(QStringLiteral("DEBUG: Tracking complete. Hub Status: ")
               + (status ? Records::textForm(*status).toLower() : QString()) + QStringLiteral(". Refreshing app."));

@@ -1,6 +1,8 @@
 #pragma once
 #include "services/preferences_store.h"
+#include "utils/background.h"
 #include "utils/json.h"
+#include "utils/json_list.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -9,16 +11,27 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <thread>
+#include <vector>
 
 // A record that the cache can hold: it writes itself as a JSON object.
 template <typename T>
 concept CacheRecord = requires(const T &record) {
     { record.toJson() } -> std::convertible_to<Json>;
+};
+
+// A cached list as its records: `present` is false when the entry is absent or its text is not
+// a JSON list; `records` is nothing when an item does not read as a record.
+template <typename Record>
+struct CachedRecords {
+    bool present = false;
+    std::optional<QList<Record>> records;
 };
 
 // The cache of server data: one owner-only file per cache name, each replaced whole, so
@@ -80,6 +93,24 @@ public:
     QString version(const QString &name);
     // The list (a JSON array), or nothing when absent or not a list.
     QCoro::Task<std::optional<Json>> getCachedData(QString name);
+    // The cached list read record by record with `Record::fromJson`, never whole as JSON; a
+    // long one is read on the worker thread.
+    template <typename Record>
+    QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name)
+    {
+        const auto self = shared_from_this();
+        const std::optional<QByteArray> text = co_await readText(std::move(name));
+        if (!text)
+            co_return CachedRecords<Record>{};
+        if (text->size() <= awayReadSize)
+            co_return readRecords<Record>(*text);
+        QCoro::Task<std::optional<CachedRecords<Record>>> reading =
+            Background::run([text = *text] { return readRecords<Record>(text); });
+        std::optional<CachedRecords<Record>> read = co_await std::move(reading);
+        co_return read ? std::move(*read) : CachedRecords<Record>{};
+    }
+    // Cache texts longer than this are read on the worker thread.
+    static constexpr qsizetype awayReadSize = 256 * 1024;
     // The object, or nothing when absent or not an object.
     QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
 
@@ -121,6 +152,66 @@ private:
         if (!out(text))
             return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
         return {};
+    }
+    // The records of a list's text, each item's JSON let go of once read. A record that does
+    // not read fails the list, but only a text that is a valid JSON list counts as present. A
+    // long list is read in a few slices side by side, joined in order.
+    template <typename Record>
+    static CachedRecords<Record> readRecords(const QByteArray &text)
+    {
+        const auto items = JsonList::split(std::string_view(text.constData(), size_t(text.size())));
+        if (!items)
+            return {};
+        struct Slice {
+            QList<Record> records;
+            bool valid = true;  // every item is JSON
+            bool failed = false; // an item is no record
+        };
+        const size_t count = items->size();
+        const size_t slices = count < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
+        std::vector<Slice> read(slices);
+        const auto readSlice = [&](size_t s) {
+            Slice &slice = read[s];
+            const size_t begin = count * s / slices, end = count * (s + 1) / slices;
+            slice.records.reserve(qsizetype(end - begin));
+            for (size_t i = begin; i < end && slice.valid; ++i) {
+                if (slice.failed) {
+                    slice.valid = Json::accept((*items)[i].data(), (*items)[i].data() + (*items)[i].size());
+                    continue;
+                }
+                const Json item = JsonList::parseItem((*items)[i]);
+                if (item.is_discarded()) {
+                    slice.valid = false;
+                } else if (auto record = Record::fromJson(item)) {
+                    slice.records.append(std::move(*record));
+                } else {
+                    slice.failed = true;
+                }
+            }
+        };
+        std::vector<std::thread> helpers;
+        for (size_t s = 1; s < slices; ++s)
+            helpers.emplace_back(readSlice, s);
+        readSlice(0);
+        for (std::thread &helper : helpers)
+            helper.join();
+        CachedRecords<Record> out;
+        out.present = std::all_of(read.begin(), read.end(), [](const Slice &s) { return s.valid; });
+        if (!out.present || std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; }))
+            return out;
+        if (slices == 1) {
+            out.records = std::move(read.front().records);
+            return out;
+        }
+        QList<Record> records;
+        records.reserve(qsizetype(count));
+        for (Slice &slice : read) {
+            for (Record &record : slice.records)
+                records.append(std::move(record));
+            slice.records = {};
+        }
+        out.records = std::move(records);
+        return out;
     }
     using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
     struct AwayWrite {

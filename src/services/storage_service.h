@@ -118,6 +118,13 @@ public:
     static QString cacheVersion(const QString &name);
     // The cached list (a JSON array), or nothing when absent or not a list.
     static QCoro::Task<std::optional<Json>> getCachedData(QString name);
+    // The cached list read record by record; see CacheStore::getCachedRecords.
+    template <typename Record>
+    static QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name)
+    {
+        return cache()->getCachedRecords<Record>(std::move(name));
+    }
+    static constexpr qsizetype awayReadSize = CacheStore::awayReadSize;
     // The cached object, or nothing when absent or not an object.
     static QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
 

@@ -150,6 +150,10 @@ private slots:
         return filesIn(paths);
     }
 
+    // Every cache write started has ended: long ones go through the worker, whose queue this
+    // goes round.
+    static void cacheWritesDone() { QCoro::waitFor(Background::drain()); }
+
     QStringList secureWrites() const
     {
         QStringList out;
@@ -162,7 +166,7 @@ private slots:
     void unchangedRefreshesWriteNothing()
     {
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
-        QTest::qWait(50);
+        cacheWritesDone();
         const auto before = stores();
         QVERIFY(before.size() > 5);
         storage->memory()->log.clear();
@@ -171,7 +175,7 @@ private slots:
             QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
             QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
         }
-        QTest::qWait(50);
+        cacheWritesDone();
         QCOMPARE(secureWrites(), QStringList());
         QVERIFY(stores() == before);
     }
@@ -197,7 +201,7 @@ private slots:
     void largeHistoryRepliesLeaveTheLastGoodData()
     {
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         const qsizetype sample = provider->rechargeHistory().size();
         QVERIFY(sample > 0);
         QVERIFY(storage->memory()->values.contains("cache_rechargeHistory"));
@@ -221,7 +225,7 @@ private slots:
         bo->server().enqueue(ServerReply::text(overLimit, "application/json"));
         storage->memory()->log.clear();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTest::qWait(20);
+        cacheWritesDone();
         QCOMPARE(provider->rechargeHistory().size(), 230000);
         QVERIFY(stores() == cached);
         QCOMPARE(secureWrites(), QStringList());
@@ -329,7 +333,8 @@ private slots:
         connect(provider.get(), &AppDataProvider::rechargesChanged, this,
                 [&] { told << provider->rechargeHistory().size(); });
         QCoro::Task<DataOutcome> first = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100); // asked in this order
+        // Asked in this order: the office has the first before the second is sent.
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         QCoro::Task<DataOutcome> second = provider->fetchRechargeHistory({.silent = true});
         QVERIFY(QCoro::waitFor(std::move(second)).ok());
         QCOMPARE(provider->rechargeHistory().size(), 3);
@@ -347,7 +352,7 @@ private slots:
         older.delayMs = 800;
         bo->server().enqueue(older);
         QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory({.silent = true});
-        QTest::qWait(100);
+        QTRY_COMPARE(routes(bo->server()).count("history"), 1);
         const Json reply = QCoro::waitFor(provider->submitRecharge("0771234567", "DIA", 100)).map();
         QCOMPARE(reply.value("success", false), true);
         const qint64 jobId = reply["data"]["jobId"].get<qint64>();
@@ -377,13 +382,22 @@ private slots:
 
         QTRY_COMPARE(provider->rechargeHistory().first().status, finalStatus);
         QCOMPARE(provider->rechargeHistory().first().id, jobId);
+        // The final sync's requests have come; then a moment for any that should not.
+        QTRY_VERIFY(routes(bo->server()).count("history") >= 1 && routes(bo->server()).count("get_target") >= 1);
+        QTRY_VERIFY(!provider->isLoading());
         QTest::qWait(100);
         const QStringList log = routes(bo->server());
         QCOMPARE(log.first(), QString("recharge"));
-        QCOMPARE(log.count("ai_handler/job_status"), 3); // the office's job ends on its third poll
+        // The office's job ends on its third poll. The tracker ticks every 30 ms whether or not
+        // a poll is answered, so on a loaded machine a poll sent before the final answer came
+        // may land after it; none is sent once it has come.
+        const qsizetype polls = log.count("ai_handler/job_status");
+        QVERIFY2(polls >= 3, qPrintable(QString::number(polls)));
         QCOMPARE(log.count("history"), 1);
         QCOMPARE(log.count("get_target"), 1);
         QVERIFY(!provider->isLoading());
+        QTest::qWait(200);
+        QCOMPARE(routes(bo->server()).count("ai_handler/job_status"), polls);
     }
 
     void searchesAllAgentsAndFetchesPackages()

@@ -609,6 +609,35 @@ public:
             && waitUntil([&] { return app.route() == "/home" && app.shown("bottomBar"); });
     }
 
+    // The home page's first page as the agent gets back to it: dialogs closed, the pages over
+    // the shell and the shell's other pages left by the back key. A suite's step that starts
+    // there runs alone or after any other.
+    static bool backHome(App &app)
+    {
+        const auto atHome = [&] {
+            return app.route() == "/home" && app.dialog().isEmpty() && app.shown("shellPage0")
+                && app.shown("bottomBar") && !app.shown("providerTile:Mobitel");
+        };
+        for (int i = 0; i < 12; ++i) {
+            if (waitUntil(atHome, 2000))
+                return true;
+            const QString route = app.route();
+            if (route.isEmpty() || route == "/" || route == "/login" || !app.key("Escape"))
+                return false;
+        }
+        return false;
+    }
+
+    // Signed in (by password when the app shows the sign-in page) and on the home page.
+    bool signedInAtHome(App &app) const
+    {
+        if (!waitUntil([&] { const QString route = app.route(); return !route.isEmpty() && route != "/"; }))
+            return false;
+        if (app.route() == "/login" && !signIn(app))
+            return false;
+        return backHome(app);
+    }
+
     // A suite's first step: the run up, and a fresh app signed in by password.
     QString startSignedIn(std::unique_ptr<App> &app)
     {

@@ -20,6 +20,8 @@ class JourneyTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void init();
+    void cleanup();
     void startsOnTheLoginPage();
     void signsInByPassword();
     void shellShowsItsPages();
@@ -49,6 +51,20 @@ private slots:
     void consoleAndLogsHoldNoSecrets();
 
 private:
+    // Each step runs alone (`tst_journey stepName`) or after any other: it first brings the
+    // app to where it starts. `step` runs an earlier step now; `once` runs a step whose work
+    // stays done (a payment, a fund request) unless it already ran.
+    bool step(const char *name);
+    bool once(const char *name);
+    bool signedIn(); // the app up and signed in, by password from the sign-in page
+    bool signedOut();
+    bool atHome() { return signedIn() && Run::backHome(*m_app); }
+    bool atSettings();
+    // The network printer in the settings is the suite's on loopback, on 80 mm paper (a later
+    // step may have chosen another, a sign-out forgets them).
+    bool printsToTheTestPrinter();
+    QSet<QByteArray> m_done;
+    qsizetype m_rechargesSent = 0;
     // With TOVIX_SCREENSHOT_DIR set, the window as the agent sees it at this step; once the
     // step's toasts have gone, when it has some.
     void picture(const QString &name, bool afterToasts = false);
@@ -115,6 +131,92 @@ void JourneyTest::cleanupTestCase()
         qWarning().noquote() << "app console:\n" << m_app->output().right(4000);
 }
 
+void JourneyTest::init()
+{
+    // Each step runs once in a process: one that a step before needed has been run and passed
+    // then, and its work (a payment, a fund request) is not made twice.
+    if (m_done.contains(QTest::currentTestFunction()))
+        QSKIP("passed already, as a step that a step before it stood on");
+}
+
+void JourneyTest::cleanup()
+{
+    if (!QTest::currentTestFailed())
+        m_done.insert(QTest::currentTestFunction());
+}
+
+bool JourneyTest::step(const char *name)
+{
+    QMetaObject::invokeMethod(this, name, Qt::DirectConnection);
+    if (QTest::currentTestFailed())
+        return false;
+    m_done.insert(name);
+    return true;
+}
+
+bool JourneyTest::once(const char *name)
+{
+    return m_done.contains(name) || step(name);
+}
+
+bool JourneyTest::signedIn()
+{
+    // Started again after the step that stops it.
+    if (!m_app->isRunning() && !m_app->start())
+        return false;
+    if (!waitUntil([&] { const QString route = m_app->route(); return !route.isEmpty() && route != "/"; }))
+        return false;
+    return m_app->route() != "/login" || step("signsInByPassword");
+}
+
+bool JourneyTest::signedOut()
+{
+    if (!m_app->isRunning() && !m_app->start())
+        return false;
+    if (!waitUntil([&] { const QString route = m_app->route(); return !route.isEmpty() && route != "/"; }))
+        return false;
+    return m_app->route() == "/login" || step("signsOut");
+}
+
+bool JourneyTest::atSettings()
+{
+    if (m_app->isRunning() && m_app->route() == "/settings" && m_app->dialog().isEmpty())
+        return waitUntil([&] { return m_app->shown("appSettingsScreen"); });
+    return step("settingsFromTheProfile");
+}
+
+bool JourneyTest::printsToTheTestPrinter()
+{
+    const QString port = QString::number(m_printer.serverPort());
+    const auto pointed = [&] {
+        return preference("printer_connection_type") == "direct_network"
+            && preference("printer_ip_address") == "127.0.0.1" && preference("printer_port") == port
+            && preference("printer_paper_size") == "80mm"
+            && QStringList{"", "72"}.contains(preference("printer_width_bytes"));
+    };
+    if (pointed())
+        return true;
+    if (!atSettings())
+        return false;
+    if (preference("printer_paper_size") != "80mm" && !m_app->choose("paperSizeList", 1))
+        return false;
+    if (!QStringList{"", "72"}.contains(preference("printer_width_bytes")) && !m_app->choose("lineWidthList", 0))
+        return false;
+    if (!m_app->shown("printerPortField") && !m_app->choose("connectionMethodList", 1))
+        return false;
+    for (const auto &[field, value] : {std::pair{"printerAddressField", QStringLiteral("127.0.0.1")},
+                                       std::pair{"printerPortField", port}}) {
+        if (!m_app->press(field) || !m_app->key("End"))
+            return false;
+        for (int i = 0; i < 20; ++i)
+            if (!m_app->key("Backspace"))
+                return false;
+        if (!m_app->type(field, value))
+            return false;
+    }
+    return waitUntil(pointed) && Run::backHome(*m_app);
+}
+
 void JourneyTest::picture(const QString &name, bool afterToasts)
 {
     if (afterToasts && qEnvironmentVariableIsSet("TOVIX_SCREENSHOT_DIR"))
@@ -124,6 +226,7 @@ void JourneyTest::picture(const QString &name, bool afterToasts)
 
 void JourneyTest::startsOnTheLoginPage()
 {
+    QVERIFY(signedOut());
     // Nothing stored: the splash leads to the sign-in page, OTP form first.
     QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
     E2E_TRY_VERIFY(m_app->shown("otpForm"));
@@ -135,6 +238,8 @@ void JourneyTest::startsOnTheLoginPage()
 
 void JourneyTest::signsInByPassword()
 {
+    QVERIFY(signedOut());
+    const qsizetype before = m_run.office->requestsTo("login").size();
     QVERIFY(m_app->tap("switchModeLink"));
     E2E_TRY_VERIFY(m_app->shown("passwordForm"));
     QCOMPARE(m_app->textOf("formTitle"), QString("Login with Password"));
@@ -146,9 +251,9 @@ void JourneyTest::signsInByPassword()
 
     QVERIFY2(waitUntil([&] { return m_app->route() == "/home"; }), qPrintable(m_app->toasts().join(" | ")));
     const QList<QByteArray> logins = m_run.office->requestsTo("login");
-    QCOMPARE(logins.size(), 1);
-    QVERIFY(logins.first().contains("POST"));
-    QVERIFY(logins.first().endsWith("-> 200"));
+    QCOMPARE(logins.size(), before + 1);
+    QVERIFY(logins.last().contains("POST"));
+    QVERIFY(logins.last().endsWith("-> 200"));
 
     const auto token = m_app->keychainValue("auth_token");
     QVERIFY2(token && !token->isEmpty(), "no token in the keychain after sign-in");
@@ -163,6 +268,7 @@ void JourneyTest::signsInByPassword()
 
 void JourneyTest::shellShowsItsPages()
 {
+    QVERIFY(atHome());
     E2E_TRY_VERIFY(m_app->shown("bottomBar"));
     // The shell's first refresh: the profile and the silent sync.
     QVERIFY(waitUntil([&] { return !m_run.office->requestsTo("get_profile").isEmpty(); }));
@@ -190,6 +296,7 @@ void JourneyTest::shellShowsItsPages()
 
 void JourneyTest::opensACategoryThenAnOperator()
 {
+    QVERIFY(atHome());
     QVERIFY(m_app->tap("categoryTile:Prepaid Mobile"));
     // The providers list opens inside page 0: the bottom bar stays.
     QVERIFY(waitUntil([&] { return m_app->shown("providerTile:Mobitel"); }));
@@ -205,6 +312,8 @@ void JourneyTest::opensACategoryThenAnOperator()
 
 void JourneyTest::typesANumberAndAnAmount()
 {
+    if (!m_app->isRunning() || !m_app->dialog().isEmpty() || !m_app->shown("rechargeNumberField"))
+        QVERIFY(step("opensACategoryThenAnOperator"));
     QVERIFY(m_app->type("rechargeNumberField", "0712345678"));
     QVERIFY(m_app->type("rechargeAmountField", "150"));
     QCOMPARE(m_app->textOf("rechargeNumberField"), QString("0712345678"));
@@ -214,18 +323,23 @@ void JourneyTest::typesANumberAndAnAmount()
 
 void JourneyTest::proceedsThenPays()
 {
+    if (!m_app->isRunning() || !m_app->dialog().isEmpty() || m_app->textOf("rechargeNumberField") != "0712345678"
+        || m_app->textOf("rechargeAmountField") != "150")
+        QVERIFY(step("typesANumberAndAnAmount"));
+    const qsizetype recharges = m_run.office->requestsTo("recharge").size();
     QVERIFY(m_app->tap("proceedButton"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeConfirmDialog"));
     QCOMPARE(m_app->textOf("confirmNumber"), QString("0712345678"));
     QVERIFY(m_app->textOf("confirmAmount").contains("150.00"));
-    QVERIFY(m_run.office->requestsTo("recharge").isEmpty());
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), recharges);
     picture("03-recharge-confirm");
     QVERIFY(m_app->tap("payNowButton"));
     QVERIFY(waitUntil([&] { return m_app->dialog() == "RechargeSuccessDialog"; }));
     QVERIFY(m_app->showsText("SUBMISSION SUCCESSFUL"));
     const QList<QByteArray> sent = m_run.office->requestsTo("recharge");
-    QCOMPARE(sent.size(), 1);
-    QVERIFY(sent.first().contains("POST") && sent.first().endsWith("-> 200"));
+    QCOMPARE(sent.size(), recharges + 1);
+    QVERIFY(sent.last().contains("POST") && sent.last().endsWith("-> 200"));
+    m_rechargesSent = sent.size();
     // The form was cleared for the next one.
     QCOMPARE(m_app->textOf("rechargeNumberField"), QString());
     QVERIFY(m_app->tap("goToHomeButton"));
@@ -235,6 +349,7 @@ void JourneyTest::proceedsThenPays()
 
 void JourneyTest::homeRowReachesItsFinalStatus()
 {
+    QVERIFY(once("proceedsThenPays") && atHome());
     // A history reply asked for before the payment may still come and hold the list without it
     // for a moment; the next refresh brings it back on top.
     QVERIFY2(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }),
@@ -245,13 +360,14 @@ void JourneyTest::homeRowReachesItsFinalStatus()
              qPrintable(m_app->texts("recentRow0").join(" | ")));
     // Tracked by polling the job until it was final.
     QVERIFY(!m_run.office->requestsTo("ai_handler").isEmpty());
-    QCOMPARE(m_run.office->requestsTo("recharge").size(), 1);
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), m_rechargesSent);
     picture("03-recharge-final");
     m_run.checkNoCredentialsShown(*m_app);
 }
 
 void JourneyTest::opensTheDetailAndPrints()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && printsToTheTestPrinter() && atHome());
     // The row on top may still change for a moment (a history reply asked for before the
     // payment): it is tapped once it shows the paid number, and the detail is read once drawn.
     QVERIFY(waitUntil([&] {
@@ -286,6 +402,7 @@ void JourneyTest::opensTheDetailAndPrints()
 // The printer takes the connection, then reads nothing: the app stays usable meanwhile.
 void JourneyTest::printerThatStallsLeavesTheAppResponsive()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && printsToTheTestPrinter() && atHome());
     m_printerStalls = true;
     const qsizetype jobs = m_printerJobs.size();
     QVERIFY(m_app->tap("recentRow0"));
@@ -310,6 +427,7 @@ void JourneyTest::printerThatStallsLeavesTheAppResponsive()
 // COMPLAINT in the recharge's detail opens its chat; a message goes out and support answers.
 void JourneyTest::complaintOnThatRecharge()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
     QVERIFY(waitUntil([&] { return m_app->showsText("0712345678", "recentRow0"); }));
     QVERIFY(m_app->tap("recentRow0"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
@@ -350,6 +468,7 @@ void JourneyTest::complaintOnThatRecharge()
 // at the head of the recent requests, pending, with its thumbnail.
 void JourneyTest::fundRequestWithItsReceipt()
 {
+    QVERIFY(atHome());
     QVERIFY(m_app->tap("addFundsPill"));
     E2E_TRY_VERIFY(m_app->shown("shellPage9"));
     E2E_TRY_VERIFY(m_app->shown("fundCard:316"));
@@ -395,6 +514,12 @@ void JourneyTest::fundRequestWithItsReceipt()
 
 void JourneyTest::pendingRequestIsDeleted()
 {
+    QVERIFY(once("fundRequestWithItsReceipt"));
+    if (!m_app->isRunning() || m_app->route() != "/home" || !m_app->dialog().isEmpty() || !m_app->shown("shellPage9")) {
+        QVERIFY(atHome());
+        QVERIFY(m_app->tap("addFundsPill"));
+        E2E_TRY_VERIFY(m_app->shown("shellPage9"));
+    }
     QVERIFY(m_app->press("fundDelete:317"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("FundDeleteDialog"));
     QVERIFY(m_app->showsText("Are you sure you want to delete this pending request?"));
@@ -408,6 +533,7 @@ void JourneyTest::pendingRequestIsDeleted()
 
 void JourneyTest::autoFundCodeIsCreatedThenCopied()
 {
+    QVERIFY(atHome());
     QVERIFY(m_app->tap("bottomBarItem1"));
     E2E_TRY_VERIFY(m_app->shown("shellPage1"));
     // The page asks for a code by itself while none is known: the office may make it before
@@ -451,6 +577,7 @@ bool JourneyTest::pickFirstOfMonth(const QString &box)
 // From the first of this month, searched for the journey's number.
 void JourneyTest::historyByDateAndSearch()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
     QVERIFY(m_app->tap("bottomBarItem3"));
     E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
@@ -475,6 +602,7 @@ void JourneyTest::historyByDateAndSearch()
 // Earnings for a range of days, the commission scheme and the statement, from the drawer.
 void JourneyTest::earningsSchemeAndStatement()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
     for (const char *box : {"earningsFrom", "earningsTo"})
@@ -507,6 +635,7 @@ void JourneyTest::earningsSchemeAndStatement()
 // A question answered in the reply, then one the assistant answers through a queued job.
 void JourneyTest::assistantAnswersAtOnceAndThroughAJob()
 {
+    QVERIFY(once("homeRowReachesItsFinalStatus") && atHome());
     QVERIFY(m_app->openFromDrawer("AI Assistant", "shellPage8"));
     E2E_TRY_VERIFY(m_app->showsText("How do I top up my balance?", "chatList"));
     QVERIFY(m_app->type("chatInput", "What is my balance?"));
@@ -529,6 +658,7 @@ void JourneyTest::assistantAnswersAtOnceAndThroughAJob()
 
 void JourneyTest::profileUsernameAndUpdateCheck()
 {
+    QVERIFY(atHome());
     QVERIFY(m_app->tap("bottomBarItem4"));
     E2E_TRY_VERIFY(m_app->shown("shellPage4"));
     E2E_TRY_VERIFY(m_app->showsText("Perera Communication", "profileScroll"));
@@ -550,6 +680,11 @@ void JourneyTest::profileUsernameAndUpdateCheck()
 
 void JourneyTest::settingsFromTheProfile()
 {
+    if (!m_app->isRunning() || m_app->route() != "/home" || !m_app->dialog().isEmpty() || !m_app->shown("shellPage4")) {
+        QVERIFY(atHome());
+        QVERIFY(m_app->tap("bottomBarItem4"));
+        E2E_TRY_VERIFY(m_app->shown("shellPage4"));
+    }
     QVERIFY(m_app->press("appSettingsRow"));
     E2E_TRY_VERIFY(m_app->shown("appSettingsScreen"));
     QCOMPARE(m_app->route(), QString("/settings"));
@@ -562,6 +697,7 @@ void JourneyTest::settingsFromTheProfile()
 
 void JourneyTest::settingsAnswersForBiometricsAndAutofill()
 {
+    QVERIFY(atSettings());
     // OTP autofill is on by default, and the desktop cannot tell about notification access.
     E2E_TRY_VERIFY(m_app->shown("notificationWarningRow"));
     QVERIFY(m_app->find("otpSwitch").value("checked", false));
@@ -581,6 +717,9 @@ void JourneyTest::settingsAnswersForBiometricsAndAutofill()
 
 void JourneyTest::findsANetworkPrinterOnLoopback()
 {
+    QVERIFY(atSettings());
+    if (!m_app->shown("printerPortField"))
+        QVERIFY(m_app->choose("connectionMethodList", 1));
     // The network printer the receipt went to; through the system's printing, then back.
     E2E_TRY_VERIFY(m_app->shown("printerBlock"));
     QVERIFY(m_app->choose("connectionMethodList", 0));
@@ -614,6 +753,10 @@ void JourneyTest::findsANetworkPrinterOnLoopback()
 
 void JourneyTest::refusesAPortOutOfRange()
 {
+    QVERIFY(atSettings());
+    if (!m_app->shown("printerPortField"))
+        QVERIFY(m_app->choose("connectionMethodList", 1));
+    E2E_TRY_VERIFY(m_app->shown("printerPortField"));
     QVERIFY(m_app->press("printerPortField"));
     for (int i = 0; i < 6; ++i)
         QVERIFY(m_app->key("Backspace"));
@@ -626,6 +769,7 @@ void JourneyTest::refusesAPortOutOfRange()
 
 void JourneyTest::bluetoothWithoutBlueZReadsAsOff()
 {
+    QVERIFY(atSettings());
     QVERIFY(m_app->choose("connectionMethodList", 2));
     E2E_TRY_VERIFY(m_app->showsText("Bluetooth Printer"));
     QVERIFY(!m_app->shown("foundPrinters"));
@@ -639,6 +783,7 @@ void JourneyTest::bluetoothWithoutBlueZReadsAsOff()
 
 void JourneyTest::themeAndPullToRefresh()
 {
+    QVERIFY(atSettings());
     QVERIFY(!m_app->find("darkThemeSwitch").value("checked", true));
     QVERIFY(m_app->press("darkThemeSwitch"));
     E2E_TRY_VERIFY(m_app->find("darkThemeSwitch").value("checked", false));
@@ -655,6 +800,7 @@ void JourneyTest::themeAndPullToRefresh()
 
 void JourneyTest::apiPageShowsAndCopiesTheKey()
 {
+    QVERIFY(atSettings());
     QVERIFY(m_app->tap("headerBackButton"));
     E2E_TRY_COMPARE(m_app->route(), QString("/home"));
     QVERIFY(m_app->openFromDrawer("API Settings", "apiSettingsScreen"));
@@ -680,6 +826,10 @@ void JourneyTest::apiPageShowsAndCopiesTheKey()
 
 void JourneyTest::secretsStayInTheKeychain()
 {
+    // A sign-out empties the preferences of the run's values until the next start.
+    if (preference("last_seen_build_number").isEmpty())
+        m_app->stop();
+    QVERIFY(signedIn());
     QVERIFY(!m_token.isEmpty());
     const QList<QByteArray> secrets{m_token.toUtf8(), m_run.credentials.password.toUtf8(), m_apiKey.toUtf8(),
                                     m_run.credentials.serverKey.toUtf8(), m_run.credentials.restApiKey.toUtf8()};
@@ -693,6 +843,7 @@ void JourneyTest::secretsStayInTheKeychain()
 
 void JourneyTest::signsOut()
 {
+    QVERIFY(atHome());
     QVERIFY(m_app->tap("bottomBarItem3"));
     QVERIFY(m_app->tap("headerMenuButton"));
     QVERIFY(m_app->tap("drawerEntry:Logout"));
@@ -709,6 +860,7 @@ void JourneyTest::signsOut()
 
 void JourneyTest::consoleAndLogsHoldNoSecrets()
 {
+    QVERIFY(signedIn());
     m_app->stop();
     const QByteArray console = m_app->output();
     QVERIFY(!console.isEmpty());

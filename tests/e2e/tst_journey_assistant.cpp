@@ -28,6 +28,9 @@ private slots:
 
 private:
     void picture(const QString &name);
+    // Each step runs alone or after any other: it opens the page it starts from.
+    bool atAssistant();
+    bool atProfile();
     // Taps an item of a scrolling page: the hook scrolls it into view first.
     bool tapRow(const QString &name)
     {
@@ -54,8 +57,25 @@ void AssistantJourneyTest::picture(const QString &name)
     QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
+bool AssistantJourneyTest::atAssistant()
+{
+    if (m_app->route() == "/home" && m_app->dialog().isEmpty() && m_app->shown("shellPage8"))
+        return true;
+    opensTheAssistantFromTheDrawer();
+    return !QTest::currentTestFailed();
+}
+
+bool AssistantJourneyTest::atProfile()
+{
+    if (m_app->route() == "/home" && m_app->dialog().isEmpty() && m_app->shown("shellPage4"))
+        return true;
+    return m_run.signedInAtHome(*m_app) && m_app->tap("bottomBarItem4")
+        && waitUntil([&] { return m_app->shown("shellPage4"); });
+}
+
 void AssistantJourneyTest::opensTheAssistantFromTheDrawer()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     // The home page has no header: the drawer opens from another page's.
     QVERIFY(m_app->tap("bottomBarItem4"));
     E2E_TRY_VERIFY(m_app->shown("shellPage4"));
@@ -71,6 +91,7 @@ void AssistantJourneyTest::opensTheAssistantFromTheDrawer()
 
 void AssistantJourneyTest::asksTheAssistant()
 {
+    QVERIFY(atAssistant());
     // Blanks only send nothing.
     QVERIFY(m_app->type("chatInput", "   "));
     QVERIFY(m_app->tap("chatSendButton"));
@@ -87,8 +108,11 @@ void AssistantJourneyTest::asksTheAssistant()
     picture("assistant");
 }
 
+// The office's conversation is emptied for the rest of the run: the sample one that opening
+// the page reads is gone after this step.
 void AssistantJourneyTest::clearsTheConversation()
 {
+    QVERIFY(atAssistant());
     QVERIFY(m_app->tap("chatMenuButton"));
     QVERIFY(m_app->tap("clearChatEntry"));
     E2E_TRY_VERIFY(m_app->shown("clearChatDialog"));
@@ -101,6 +125,7 @@ void AssistantJourneyTest::clearsTheConversation()
 
 void AssistantJourneyTest::opensTheProfile()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->tap("bottomBarItem4"));
     E2E_TRY_VERIFY(m_app->shown("shellPage4"));
     E2E_TRY_VERIFY(m_app->showsText("Perera Communication", "profileScroll"));
@@ -112,6 +137,7 @@ void AssistantJourneyTest::opensTheProfile()
 
 void AssistantJourneyTest::changesTheUsername()
 {
+    QVERIFY(atProfile());
     QVERIFY(tapRow("usernameRow"));
     E2E_TRY_VERIFY(m_app->shown("usernameDialog"));
     QCOMPARE(m_app->textOf("newUsernameField"), QString("demo"));
@@ -123,6 +149,7 @@ void AssistantJourneyTest::changesTheUsername()
 
 void AssistantJourneyTest::setsTheOtpNumber()
 {
+    QVERIFY(atProfile());
     QVERIFY(tapRow("otpVerificationNumberRow"));
     E2E_TRY_VERIFY(m_app->shown("otpPhoneDialog"));
     // Stored in the local form: shown as it is, and saving it unedited asks for the code.
@@ -145,6 +172,8 @@ void AssistantJourneyTest::setsTheOtpNumber()
 
 void AssistantJourneyTest::changesThePassword()
 {
+    QVERIFY(atProfile());
+    const qsizetype updates = m_run.office->requestsTo("update_profile").size();
     QVERIFY(tapRow("passwordRow"));
     E2E_TRY_VERIFY(m_app->shown("passwordDialog"));
     QVERIFY(m_app->type("newPasswordField", "short"));
@@ -155,11 +184,15 @@ void AssistantJourneyTest::changesThePassword()
     QVERIFY(m_app->tap("passwordUpdateButton"));
     E2E_TRY_VERIFY(m_app->toasted("Password updated!"));
     E2E_TRY_VERIFY(!m_app->shown("passwordDialog"));
-    QCOMPARE(m_run.office->requestsTo("update_profile").size(), 3);
+    // A later sign-in of the suite uses it.
+    m_run.credentials.password = QStringLiteral("shorter pass");
+    // One request: the short password went nowhere.
+    QCOMPARE(m_run.office->requestsTo("update_profile").size(), updates + 1);
 }
 
 void AssistantJourneyTest::photoRoadEndsWithoutACropper()
 {
+    QVERIFY(atProfile());
     const QString picked = m_run.dir.path() + "/picked.jpg";
     QImage image(80, 80, QImage::Format_RGB32);
     image.fill(Qt::darkCyan);
@@ -172,6 +205,7 @@ void AssistantJourneyTest::photoRoadEndsWithoutACropper()
 
 void AssistantJourneyTest::checksForAnUpdate()
 {
+    QVERIFY(atProfile());
     QVERIFY(tapRow("checkForUpdateRow"));
     E2E_TRY_VERIFY(m_app->toasted("You are already using the latest version"));
     QVERIFY(!m_run.office->requestsTo("check_update").isEmpty());
@@ -179,6 +213,7 @@ void AssistantJourneyTest::checksForAnUpdate()
 
 void AssistantJourneyTest::opensTheAppSettings()
 {
+    QVERIFY(atProfile());
     QVERIFY(tapRow("appSettingsRow"));
     E2E_TRY_COMPARE(m_app->route(), QString("/settings"));
     QVERIFY(m_app->key("Escape"));
@@ -188,6 +223,7 @@ void AssistantJourneyTest::opensTheAppSettings()
 
 void AssistantJourneyTest::signsOutFromTheProfile()
 {
+    QVERIFY(atProfile());
     QVERIFY(tapRow("signOutRow"));
     E2E_TRY_VERIFY(m_app->shown("signOutDialog"));
     QVERIFY(m_app->tap("questionCancelButton"));

@@ -24,6 +24,9 @@ private:
     void picture(const QString &name);
     // The row of the list whose texts hold the needle; -1 when none does.
     int rowWith(const QString &needle);
+    // Each step runs alone or after any other: it opens what it starts from.
+    bool atList();
+    bool inChat();
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -58,9 +61,29 @@ int ComplaintsJourneyTest::rowWith(const QString &needle)
     return -1;
 }
 
+bool ComplaintsJourneyTest::atList()
+{
+    if (m_app->shown("shellPage12") && (!m_app->key("Escape") || !waitUntil([&] { return m_app->shown("shellPage11"); })))
+        return false;
+    if (!m_app->shown("shellPage11")
+        && !(m_run.signedInAtHome(*m_app) && m_app->tap("balanceHeaderMenu") && m_app->tap("drawerEntry:Complaints")))
+        return false;
+    return waitUntil([&] { return m_app->shown("shellPage11") && rowWith("PROCESSING") >= 0; });
+}
+
+// The chat of the complaint under way.
+bool ComplaintsJourneyTest::inChat()
+{
+    if (m_app->shown("shellPage12"))
+        return true;
+    return atList() && m_app->tap(QStringLiteral("complaintRow%1").arg(rowWith("PROCESSING")))
+        && waitUntil([&] { return m_app->shown("shellPage12") && m_app->shown("chatMessageField"); });
+}
+
 // The drawer's "Complaints": the sample agent's complaints in every state.
 void ComplaintsJourneyTest::listFromTheDrawer()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->tap("balanceHeaderMenu"));
     QVERIFY(m_app->tap("drawerEntry:Complaints"));
     E2E_TRY_VERIFY(m_app->shown("shellPage11"));
@@ -76,6 +99,7 @@ void ComplaintsJourneyTest::listFromTheDrawer()
 // The chat under way: three days of messages, the poll, and an attachment opened.
 void ComplaintsJourneyTest::chatWithAttachments()
 {
+    QVERIFY(atList());
     const int row = rowWith("PROCESSING");
     QVERIFY(row >= 0);
     const qsizetype fetched = m_run.office->requestsTo("complaint_messages").size();
@@ -90,8 +114,9 @@ void ComplaintsJourneyTest::chatWithAttachments()
     E2E_TRY_VERIFY(m_app->showsText("report_202...sion.pdf", "chatMessages"));
     picture("chat");
 
-    // Opened as a server address, through the launcher.
-    QVERIFY(m_app->tap("attachmentFile"));
+    // Opened as a server address, through the launcher; scrolled into view first when later
+    // messages have pushed it up.
+    QVERIFY(m_app->press("attachmentFile"));
     QVERIFY(waitUntil([&] {
         const Json launched = m_app->call({{"cmd", "launched"}}).value("launched", Json::array());
         for (const Json &url : launched) {
@@ -108,6 +133,7 @@ void ComplaintsJourneyTest::chatWithAttachments()
 
 void ComplaintsJourneyTest::sendsATextAndSupportAnswers()
 {
+    QVERIFY(inChat());
     const qsizetype sent = m_run.office->requestsTo("send_complaint_message").size();
     QVERIFY(m_app->type("chatMessageField", "The customer is still waiting"));
     QVERIFY(m_app->tap("chatSendButton"));
@@ -123,6 +149,7 @@ void ComplaintsJourneyTest::sendsATextAndSupportAnswers()
 // back office.
 void ComplaintsJourneyTest::sendsAPicture()
 {
+    QVERIFY(inChat());
     const QString path = m_app->folder() + "/receipt-photo.jpg";
     QImage image(64, 48, QImage::Format_RGB32);
     image.fill(QColor("#3f51b5"));
@@ -149,6 +176,7 @@ void ComplaintsJourneyTest::sendsAPicture()
 // COMPLAINT in a recharge's detail opens its chat; leaving it unwritten deletes it.
 void ComplaintsJourneyTest::raisedFromARechargeAndDroppedUnwritten()
 {
+    QVERIFY(inChat());
     QVERIFY(m_app->key("Escape"));
     E2E_TRY_VERIFY(m_app->shown("shellPage11"));
     QVERIFY(m_app->tap("complaintListBack"));

@@ -20,9 +20,26 @@ private slots:
     void emptyAndLoadingStates();
 
 private:
+    // Each step runs alone or after any other: signed in on the home page, in an app whose
+    // lists came without the empty and loading states' faults.
+    bool ready();
+
     Run m_run;
     std::unique_ptr<App> m_app;
+    bool m_appSawFaults = false;
 };
+
+bool EarningsJourneyTest::ready()
+{
+    if (m_appSawFaults) {
+        Run::endApp(m_app);
+        m_app = m_run.newApp();
+        m_appSawFaults = false;
+        if (!m_app->start())
+            return false;
+    }
+    return m_run.signedInAtHome(*m_app);
+}
 
 void EarningsJourneyTest::initTestCase()
 {
@@ -37,6 +54,7 @@ void EarningsJourneyTest::cleanupTestCase()
 
 void EarningsJourneyTest::opensTheScheme()
 {
+    QVERIFY(ready());
     QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
     E2E_TRY_VERIFY(m_app->shown("commissionCard0"));
     QVERIFY(m_app->showsText("SCHEME DETAILS", "shellPage5"));
@@ -51,6 +69,11 @@ void EarningsJourneyTest::opensTheScheme()
 
 void EarningsJourneyTest::narrowsTheSchemeByCategory()
 {
+    if (m_appSawFaults || !m_app->shown("shellPage5")) {
+        QVERIFY(ready());
+        QVERIFY(m_app->openFromDrawer("Scheme", "shellPage5"));
+    }
+    E2E_TRY_VERIFY(m_app->showsText("Mobitel", "commissionList"));
     const qsizetype fetched = m_run.office->requestsTo("commissions").size();
     QVERIFY(m_app->tap("commissionChip_DTH"));
     // The list is rebuilt: empty for a moment, then the narrowed rows.
@@ -66,6 +89,7 @@ void EarningsJourneyTest::narrowsTheSchemeByCategory()
 
 void EarningsJourneyTest::opensTheEarnings()
 {
+    QVERIFY(ready());
     QVERIFY(m_app->openFromDrawer("My Earnings", "shellPage6"));
     QVERIFY(m_app->showsText("MY EARNINGS", "shellPage6"));
     E2E_TRY_VERIFY(m_app->shown("earningsTotal"));
@@ -86,6 +110,7 @@ void EarningsJourneyTest::opensTheEarnings()
 
 void EarningsJourneyTest::opensTheStatement()
 {
+    QVERIFY(ready());
     QVERIFY(m_app->openFromDrawer("Transaction History", "shellPage7"));
     QVERIFY(m_app->showsText("TRANSACTION HISTORY", "shellPage7"));
     E2E_TRY_VERIFY(m_app->shown("statementCard0"));
@@ -116,6 +141,7 @@ void EarningsJourneyTest::emptyAndLoadingStates()
 {
     Run::endApp(m_app);
     m_run.office->setFaults({"commissions empty", "earnings empty", "transactions empty"});
+    m_appSawFaults = true;
     // Requests wait out the slow replies below instead of giving up after 3 s.
     m_app = m_run.newApp(10000);
     QVERIFY2(m_app->start(), m_app->output().constData());

@@ -46,6 +46,7 @@ void FundsJourneyTest::picture(const QString &name)
 
 void FundsJourneyTest::autoFundCodeTheOfficeCannotMake()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->tap("bottomBarItem1"));
     E2E_TRY_VERIFY(m_app->shown("shellPage1"));
     E2E_TRY_VERIFY(m_app->shown("createCodeButton"));
@@ -64,6 +65,7 @@ void FundsJourneyTest::autoFundCodeTheOfficeCannotMake()
 
 void FundsJourneyTest::bankAccountNumberIsCopied()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->tap("bottomBarItem2"));
     E2E_TRY_VERIFY(m_app->shown("shellPage2"));
     E2E_TRY_VERIFY(m_app->shown("bankCard0"));

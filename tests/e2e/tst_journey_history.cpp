@@ -20,6 +20,8 @@ private slots:
 
 private:
     void picture(const QString &name);
+    // Each step runs alone or after any other: it starts from the history page, recharges tab.
+    bool atHistory();
 
     Run m_run;
     std::unique_ptr<App> m_app;
@@ -41,8 +43,19 @@ void HistoryJourneyTest::picture(const QString &name)
     QVERIFY(Run::picture(*m_app, "e2e-" + name));
 }
 
+bool HistoryJourneyTest::atHistory()
+{
+    const bool shown = m_app->route() == "/home" && m_app->dialog().isEmpty() && m_app->shown("shellPage3");
+    if (!shown && !(m_run.signedInAtHome(*m_app) && m_app->tap("bottomBarItem3")))
+        return false;
+    if (!m_app->tap("historyTab0"))
+        return false;
+    return waitUntil([&] { return m_app->shown("historyRechargeRow0"); });
+}
+
 void HistoryJourneyTest::opensTheHistoryPage()
 {
+    QVERIFY(m_run.signedInAtHome(*m_app));
     QVERIFY(m_app->tap("bottomBarItem3"));
     E2E_TRY_VERIFY(m_app->shown("shellPage3"));
     E2E_TRY_VERIFY(m_app->shown("historyRechargeRow0"));
@@ -59,6 +72,7 @@ void HistoryJourneyTest::opensTheHistoryPage()
 
 void HistoryJourneyTest::filtersAsTheAgentTypes()
 {
+    QVERIFY(atHistory());
     QVERIFY(m_app->type("historySearchField", "TVX"));
     // Every row shows an id: the filter has run once the waiting recharge is gone and the
     // rows that pass are drawn (the list is rebuilt, empty for a moment).
@@ -75,6 +89,7 @@ void HistoryJourneyTest::filtersAsTheAgentTypes()
 
 void HistoryJourneyTest::rowOpensItsDetail()
 {
+    QVERIFY(atHistory());
     QVERIFY(m_app->tap("historyRechargeRow0"));
     E2E_TRY_COMPARE(m_app->dialog(), QString("RechargeDetailDialog"));
     E2E_TRY_VERIFY(m_app->shown("internalView"));
@@ -86,6 +101,7 @@ void HistoryJourneyTest::rowOpensItsDetail()
 
 void HistoryJourneyTest::showsTheFundRequests()
 {
+    QVERIFY(atHistory());
     QVERIFY(m_app->tap("historyTab1"));
     E2E_TRY_VERIFY(m_app->shown("historyFundRow0"));
     E2E_TRY_VERIFY(m_app->showsText("REF: ", "historyFundList"));

@@ -377,8 +377,9 @@ void SignInFaultsTest::noSessionBus()
     QVERIFY2(refused.isEmpty(), qPrintable(refused));
     Run::endApp(m_app);
 
-    // Whatever still runs with the app's home was started by it.
-    QTest::qWait(500);
+    // Whatever still runs with the app's home was started by it; what is on its way out (late
+    // on a loaded machine) gets a few seconds.
+    waitUntil([&] { return processesWith("HOME=" + home.toUtf8()).isEmpty(); }, 5000);
     QStringList strays;
     for (const pid_t id : processesWith("HOME=" + home.toUtf8())) {
         strays << QString::fromUtf8(readFile(QString("/proc/%1/cmdline").arg(id))).replace(QChar(0), ' ');

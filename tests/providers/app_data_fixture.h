@@ -13,6 +13,7 @@
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
+#include "utils/background.h"
 #include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
 #include "support/test_server.h"
@@ -110,6 +111,25 @@ struct AppDataFixture {
         return provider;
     }
     std::unique_ptr<AppDataProvider> make() { return make(options()); }
+
+    // Every cache write a holder has started is over: a short one ends before its fetch
+    // does, a long one (or one queued behind it) on the worker, whose queue this goes round.
+    static void waitForCacheWrites() { QCoro::waitFor(Background::drain()); }
+
+    // Requests already on their way may still land, late on a loaded machine: true once a
+    // whole gap passes without one; false when they keep coming.
+    bool waitForQuiet(int gapMs = 200, int tries = 20)
+    {
+        qsizetype seen = server.requests().size();
+        for (int i = 0; i < tries; ++i) {
+            QTest::qWait(gapMs);
+            const qsizetype now = server.requests().size();
+            if (now == seen)
+                return true;
+            seen = now;
+        }
+        return false;
+    }
 };
 
 // Nine replies that let syncAll succeed, each with one record.

@@ -310,7 +310,7 @@ private slots:
         f.reply("history", okReply(Json::array({unwritable})));
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QCOMPARE(provider->rechargeHistory().first().id, 2); // shown as it came
-        QTest::qWait(50);
+        f.waitForCacheWrites();
         const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
         QCOMPARE(cached->size(), size_t(1));
         QCOMPARE((*cached)[0].value("id", 0), 1);
@@ -364,7 +364,7 @@ private slots:
             else if (operation == "complaints") QCoro::waitFor(provider->fetchComplaints(true));
             else if (operation == "uiSettings") QCoro::waitFor(provider->fetchUiSettings());
             else QCoro::waitFor(provider->fetchTargetInfo());
-            QTest::qWait(20); // writes that are not waited for
+            f.waitForCacheWrites(); // writes that are not awaited
         };
         auto &secure = *f.storage.memory();
         auto writes = [&secure] {
@@ -416,14 +416,14 @@ private slots:
             auto first = f.make();
             QVERIFY(QCoro::waitFor(first->fetchRechargeHistory()).ok());
             QCoro::waitFor(first->fetchTargetInfo());
-            QTest::qWait(20);
+            f.waitForCacheWrites();
         }
         f.storage.memory()->log.clear();
         auto provider = f.make();
         QCOMPARE(provider->rechargeHistory().size(), 2);
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QCoro::waitFor(provider->fetchTargetInfo());
-        QTest::qWait(20);
+        f.waitForCacheWrites();
         for (const QString &line : f.storage.memory()->log)
             QVERIFY2(line.startsWith("read"), qPrintable(line));
     }
@@ -497,7 +497,7 @@ private slots:
         }
         provider->release();
         QVERIFY(!provider->isHeartbeatRunning());
-        QTest::qWait(200); // what was under way arrives
+        QVERIFY(f.waitForQuiet()); // what was under way arrives
         const qsizetype sent = f.server.requests().size();
         QTest::qWait(200);
         QCOMPARE(f.server.requests().size(), sent);
@@ -707,7 +707,9 @@ private slots:
 
         // Polls until final, then one silent sync, then nothing more.
         QTRY_COMPARE(provider->rechargeHistory().first().status, QString("success"));
-        QTest::qWait(200);
+        QTRY_VERIFY(f.log().size() >= 4 + syncRoutes.size());
+        QTRY_COMPARE(provider->isLoading(), false);
+        QTest::qWait(200); // nothing more
         const QStringList log = f.log();
         QCOMPARE(log.mid(0, 4), QStringList({"recharge", "ai_handler/job_status", "ai_handler/job_status",
                                              "ai_handler/job_status"}));
@@ -762,6 +764,12 @@ private slots:
         } else {
             QCOMPARE(provider->rechargeHistory(), before);
         }
+        // What is due has come; what is not had its time to come.
+        if (processingRecord)
+            QTRY_VERIFY(f.count("ai_handler/job_status") > 0);
+        if (historyFetch)
+            QTRY_COMPARE(f.count("history"), 1);
+        QTRY_COMPARE(provider->isLoading(), false);
         QTest::qWait(processingRecord || historyFetch ? 150 : 60);
         QCOMPARE(f.count("ai_handler/job_status") > 0, processingRecord);
         QCOMPARE(f.count("history"), historyFetch ? 1 : 0);
@@ -850,6 +858,26 @@ private slots:
         QCOMPARE(f.count("ai_handler"), 0);           // empty assistant chat: no history fetch
         QVERIFY(!provider->isLoading());
         QVERIFY(spy.count() >= 10);
+    }
+
+    // Polls under way when the job ended come back final too (a loaded machine answers
+    // late): the first ends the tracking, and the app is refreshed once.
+    void finalAnswersOfOverlappingPollsRefreshOnce()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        int polls = 0;
+        f.script("ai_handler/job_status", [&polls](const ServerRequest &) {
+            ++polls;
+            return ServerReply::json(Json{{"success", true}, {"is_final", polls >= 2}}).withDelay(150);
+        });
+        auto provider = f.make();
+        provider->trackJobStatus(78);
+        QTRY_VERIFY(polls >= 4); // the second and those after it, all under way, all final
+        QTRY_COMPARE(f.count("history"), 1);
+        QVERIFY(f.waitForQuiet());
+        QCOMPARE(f.count("history"), 1);
+        QCOMPARE(f.count("get_target"), 1);
     }
 
     void severalJobsAreTrackedAtOnce()
@@ -1085,7 +1113,7 @@ private slots:
         QCoro::Task<> signingOut = auth.logout();
         QTRY_COMPARE(keychain->waiting, 1); // the cache files are gone, the keychain deletes wait
         QTRY_VERIFY(lateCode.isReady() && lateTarget.isReady() && lateHistory.isReady());
-        QTest::qWait(30); // a detached cache write would have ended
+        f.waitForCacheWrites(); // a detached one would have ended
         keychain->release();
         QVERIFY(signingOut.isReady());
         QVERIFY(!auth.isAuthenticated());

@@ -352,6 +352,8 @@ private slots:
             QCOMPARE(provider->chatMessages().at(1).role, QString("bot"));
             QCOMPARE(provider->chatMessages().at(1).message, answer);
         }
+        if (tracker)
+            QTRY_VERIFY(f.count("ai_handler/job_status") > 0);
         QTest::qWait(120);
         QCOMPARE(f.count("ai_handler/job_status") > 0, tracker);
     }

@@ -350,7 +350,8 @@ private slots:
         QCOMPARE(posts.first().json(), Json({{"message", "What is my balance?"}}));
         QCOMPARE(chat->messages()->count(), 2);
         QVERIFY(chat->messages()->get(1).value("markup").toString().startsWith("Your current balance is Rs. <b>"));
-        QVERIFY(scrolls.size() >= 3); // redraws and the one after the pause
+        // Redraws, and the one after the pause: its timer may fire after the answer is in.
+        QTRY_VERIFY(scrolls.size() >= 3);
     }
 
     // Mend: a send that fails is told, and what was typed comes back.

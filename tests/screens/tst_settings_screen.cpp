@@ -471,13 +471,15 @@ private slots:
         if (!accessError.isEmpty())
             QTest::ignoreMessage(QtWarningMsg, qPrintable("Error toggling OTP detection: " + accessError));
         toasts.clear();
-        state->toggleOtpDetection(true);
+        // The switch's own road (what toggleOtpDetection starts), awaited to its end.
+        QCoro::Task<void> toggling = state->runToggleOtpDetection(true);
         if (!dialogAnswer.isEmpty()) {
             QVERIFY(waitForDialog("NotificationPermissionDialog"));
             platform->notifications.permissionGranted = grantedAfter;
             DialogHost::instance().answer(DialogHost::instance().topDialogId(),
                                           dialogAnswer == "enable" ? QVariant("enable") : QVariant());
         }
+        QCoro::waitFor(std::move(toggling));
         QTest::qWait(50);
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(state->isOtpDetectionEnabled(), expected);
@@ -682,10 +684,16 @@ private slots:
         PrinterSectionState *printer = state->printer();
         TextFieldController *controller = field == "address" ? printer->addressField() : printer->portField();
         controller->setValue(typed, int(typed.size()), int(typed.size()));
-        QTest::qWait(30);
         QCOMPARE(controller->text(), typed);
-        const PrinterSettings now = QCoro::waitFor(PrinterSettings::load());
-        QCOMPARE(field == "address" ? now.address : QString::number(now.port), stored);
+        // Stored by the field's own write, which lands a moment later.
+        const auto storedNow = [&] {
+            const PrinterSettings now = QCoro::waitFor(PrinterSettings::load());
+            return field == "address" ? now.address : QString::number(now.port);
+        };
+        QTRY_COMPARE(storedNow(), stored);
+        QTRY_COMPARE(toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
+        QTest::qWait(30);
+        QCOMPARE(storedNow(), stored);
         QCOMPARE(toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     }
 

@@ -24,6 +24,14 @@ struct Record {
     int id;
     bool hasJson = true;
     Json toJson() const { return hasJson ? Json{{"id", id}} : Json(); }
+    // Reads back an object with an integer id; anything else fails.
+    static std::optional<Record> fromJson(const Json &item)
+    {
+        if (!item.is_object() || !item.contains("id") || !item["id"].is_number_integer())
+            return std::nullopt;
+        return Record{item["id"].get<int>()};
+    }
+    bool operator==(const Record &) const = default;
 };
 
 } // namespace
@@ -88,6 +96,55 @@ private slots:
         QVERIFY(QCoro::waitFor(StorageService::cacheData("complaints", records)).ok());
         QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("complaints"))),
                  QString(R"([{"id":1},{"id":2}])"));
+    }
+
+    // A list is read back record by record: absent and malformed texts count as no entry, a
+    // record that does not read fails the list; a long one (read on the worker) comes back whole.
+    void cachedRecords_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("present");
+        QTest::addColumn<int>("records"); // -1: the list fails
+        QTest::newRow("absent") << kNothing << false << 0;
+        QTest::newRow("empty list") << "[]" << true << 0;
+        QTest::newRow("two records") << R"([{"id":1},{"id":2}])" << true << 2;
+        QTest::newRow("an item fails") << R"([{"id":1},{"id":"x"},{"id":3}])" << true << -1;
+        QTest::newRow("an item fails, the text is cut later") << R"([{"id":1},{"id":"x"},{"id":)" << false << 0;
+        QTest::newRow("not a list") << R"({"id":1})" << false << 0;
+        QTest::newRow("not json") << "[{\"id\":1}" << false << 0;
+        QString longList = "[";
+        for (int i = 0; i < 40000; ++i)
+            longList += (i ? ",{\"id\":" : "{\"id\":") + QString::number(i + 1) + '}';
+        longList += ']';
+        QVERIFY(longList.size() > StorageService::awayReadSize);
+        QTest::newRow("long list") << longList << true << 40000;
+        // Read in slices: a failing record or a bad item in any slice counts.
+        QString failingLate = longList;
+        failingLate.replace("{\"id\":39000}", "{\"id\":\"x\"}");
+        QTest::newRow("long list, a record fails near the end") << failingLate << true << -1;
+        QString badAfterFailing = failingLate;
+        badAfterFailing.replace("{\"id\":39990}", "{\"id\":tru}");
+        QTest::newRow("long list, bad JSON after a failing record") << badAfterFailing << false << 0;
+        QString badEarly = longList;
+        badEarly.replace("{\"id\":5}", "{\"id\":5,}");
+        QTest::newRow("long list, bad JSON early") << badEarly << false << 0;
+    }
+    void cachedRecords()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, present);
+        QFETCH(int, records);
+        StorageSandbox box;
+        if (stored != kNothing)
+            box.setCacheFile("complaints", stored);
+        const CachedRecords<Record> read = QCoro::waitFor(StorageService::getCachedRecords<Record>("complaints"));
+        QCOMPARE(read.present, present);
+        QCOMPARE(read.records.has_value(), present && records >= 0);
+        if (read.records) {
+            QCOMPARE(read.records->size(), records);
+            for (int i = 0; i < records; ++i)
+                QCOMPARE(read.records->at(i).id, i + 1);
+        }
     }
 
     void cacheItemWithoutJsonLeavesEntry_data()

@@ -188,13 +188,13 @@ private slots:
         // The list reaches its end after the load.
         QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 5000);
         list->setProperty("contentY", list->property("originY").toDouble());
-        QTest::qWait(50);
-        QQuickItem *own = find("chatRow1");
-        QQuickItem *bot = find("chatRow0");
-        QVERIFY(own && bot);
+        // The rows at the top are made, then laid out, as the list moves there.
+        QQuickItem *own = nullptr;
+        QQuickItem *bot = nullptr;
+        QTRY_VERIFY((own = find("chatRow1")) && (bot = find("chatRow0")));
         QQuickItem *ownBubble = findIn(own, "chatBubble");
         QQuickItem *botBubble = findIn(bot, "chatBubble");
-        QVERIFY(qAbs(ownBubble->x() + ownBubble->width() - (own->width() - 16)) < 1);
+        QTRY_VERIFY(qAbs(ownBubble->x() + ownBubble->width() - (own->width() - 16)) < 1);
         QVERIFY(findIn(own, "chatDoubleTick")->isVisible());
         QVERIFY(!findIn(own, "chatAvatar")->isVisible());
         QVERIFY(findIn(bot, "chatAvatar")->isVisible());
@@ -297,8 +297,7 @@ private slots:
         shoot("profile-top");
         QQuickItem *scroll = find("profileScroll");
         scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
-        QTest::qWait(50);
-        QVERIFY(shown("signOutRow"));
+        QTRY_VERIFY(shown("signOutRow"));
         shoot("profile-bottom");
     }
 

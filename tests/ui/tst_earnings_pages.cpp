@@ -192,8 +192,8 @@ private slots:
         const QStringList bare = textsUnder(findIn(page, "earningsRow3"));
         QVERIFY2(bare.contains("Unknown") && bare.contains("Provider") && bare.contains("+ Rs. 0.00") && bare.contains("--:--"),
                  qPrintable(bare.join('|')));
-        QTest::qWait(300); // the pill's colour settles
-        QCOMPARE(findIn(page, "earningsPill1")->property("color").value<QColor>(), QColor("#FF6B35"));
+        // The pill's colour moves to the accent.
+        QTRY_COMPARE(findIn(page, "earningsPill1")->property("color").value<QColor>(), QColor("#FF6B35"));
         shoot("earnings-month");
 
         app->tap(findIn(page, "earningsPill2"));
@@ -213,11 +213,13 @@ private slots:
         const Json range = earningsBodies.last();
         QVERIFY2(range.at("period").is_null(), range.dump().c_str());
         QCOMPARE(QString::fromStdString(range.value("from_date", std::string())), QDate(today.year(), today.month(), 1).toString(Qt::ISODate));
-        QTest::qWait(300);
-        QCOMPARE(findIn(page, "earningsPill2")->property("color").value<QColor>(), QColor("#FF6B35"));
+        QTRY_COMPARE(findIn(page, "earningsPill2")->property("color").value<QColor>(), QColor("#FF6B35"));
         shoot("earnings-range");
 
-        // A slow reply: the total's spinner, the rows kept.
+        // A slow reply: the total's spinner, the rows kept. The loading flag is every page's, and
+        // the first request to end clears it: the shell's start-up loads (late on a loaded
+        // machine) are over first.
+        QVERIFY(fx->waitForQuiet());
         earningsDelayMs = 1500;
         app->tap(findIn(page, "earningsPill0"));
         QTRY_VERIFY(findIn(page, "earningsTotalSpinner")->isVisible());

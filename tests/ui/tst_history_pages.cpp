@@ -161,10 +161,13 @@ private slots:
         // The chosen day's circle is the accent whatever the theme.
         QCoro::waitFor(theme->toggleTheme());
         Theme::instance()->setDark(true);
-        QTest::qWait(300);
-        const QImage dark = app->window()->grabWindow();
-        const QPointF centre = app->find("datePickerDay1")->mapToScene(QPointF(app->find("datePickerDay1")->width() / 2 - 9, app->find("datePickerDay1")->height() / 2));
-        QCOMPARE(dark.pixelColor(centre.toPoint()).rgb(), QColor("#FF6B35").rgb());
+        // Drawn once the restyle has reached the picker: on a loaded machine, some frames on.
+        const auto chosenDay = [&] {
+            QQuickItem *day = app->find("datePickerDay1");
+            const QPointF centre = day->mapToScene(QPointF(day->width() / 2 - 9, day->height() / 2));
+            return app->window()->grabWindow().pixelColor(centre.toPoint()).rgb();
+        };
+        QTRY_COMPARE(chosenDay(), QColor("#FF6B35").rgb());
         QCoro::waitFor(theme->toggleTheme());
         Theme::instance()->setDark(false);
 

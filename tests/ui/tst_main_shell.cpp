@@ -162,8 +162,9 @@ private slots:
         QVERIFY(appData->banners().isEmpty());
         QVERIFY(!loadingSeen);
 
-        // Closing the shell stops its timer.
+        // Closing the shell stops its timer; a refresh already on its way may still land.
         shell.reset();
+        QVERIFY(fx->waitForQuiet());
         const qsizetype sent = fx->server.requests().size();
         QTest::qWait(500);
         QCOMPARE(fx->server.requests().size(), sent);

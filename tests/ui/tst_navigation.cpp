@@ -14,6 +14,7 @@
 #include "support/test_server.h"
 #include "app/route_table.h"
 #include "app/text_scale.h"
+#include "screens/splash/splash_screen.h"
 #include "app_window.h"
 #include "utils/dialog_host.h"
 
@@ -305,6 +306,10 @@ private slots:
     // In the real window: the first route, the pages and the transitions.
     void pagesInTheWindow()
     {
+        // The splash stays as it first shows: on a loaded machine its pause may have ended
+        // before the window is exposed.
+        SplashScreenState::holdAfterPause(true);
+        auto release = qScopeGuard([] { SplashScreenState::holdAfterPause(false); });
         AppWindow app;
         QVERIFY(app.load());
         QCOMPARE(nav()->routeNames(), QStringList{"/"});
@@ -330,10 +335,9 @@ private slots:
         QTRY_COMPARE(topScreen(), QStringLiteral("OtpScreen"));
         QVERIFY(nav()->pop());
         QCOMPARE(topScreen(), QStringLiteral("LoginScreen"));
-        QTest::qWait(400);
-        QCOMPARE(login->opacity(), 1.0);
+        QTRY_COMPARE(login->opacity(), 1.0);
+        QTRY_VERIFY(!deposit->isVisible());
         QVERIFY(login->isVisible());
-        QVERIFY(!deposit->isVisible());
 
         // Two diversions close together: the last page ends in full view.
         nav()->pushNamedAndRemoveAll("/maintenance");
@@ -364,6 +368,8 @@ private slots:
     // Entrances that the frame clock does not move still end in full view.
     void entranceWithStalledFrames()
     {
+        SplashScreenState::holdAfterPause(true);
+        auto release = qScopeGuard([] { SplashScreenState::holdAfterPause(false); });
         AppWindow app;
         QVERIFY(app.load());
         QTRY_COMPARE(topScreen(), QStringLiteral("SplashScreen"));

@@ -159,13 +159,15 @@ private slots:
         type("India");
         QQuickItem *list = find("countryList");
         QTRY_COMPARE(list->property("count").toInt(), 2); // with "British Indian Ocean Territory"
-        QTest::qWait(50);
+        // The filtered rows are made by the list's next layout.
+        const auto india = [list]() -> QQuickItem * {
+            for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems())
+                if (item->property("code").toString() == "IN")
+                    return item;
+            return nullptr;
+        };
         QQuickItem *row = nullptr;
-        for (QQuickItem *item : list->property("contentItem").value<QQuickItem *>()->childItems()) {
-            if (item->property("code").toString() == "IN")
-                row = item;
-        }
-        QVERIFY(row);
+        QTRY_VERIFY((row = india()) != nullptr);
         const QPointF rowCentre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowCentre.toPoint());
         QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());

@@ -9,6 +9,7 @@
 #include "services/storage_service.h"
 #include "utils/toast_hub.h"
 
+#include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTimer>
 #include <QDebug>
 #include <QPointer>
@@ -18,6 +19,29 @@
 
 SplashScreenState::SplashScreenState(QObject *parent) : ScreenState(parent) {}
 
+namespace {
+class PauseHold : public QObject {
+    Q_OBJECT
+public:
+    bool held = false;
+signals:
+    void released();
+};
+
+PauseHold &pauseHold()
+{
+    static PauseHold hold;
+    return hold;
+}
+} // namespace
+
+void SplashScreenState::holdAfterPause(bool held)
+{
+    pauseHold().held = held;
+    if (!held)
+        emit pauseHold().released();
+}
+
 QString SplashScreenState::versionLine()
 {
     return QStringLiteral("Version ") + appVersion() + QStringLiteral(" (Build ") + appBuildNumber()
@@ -26,6 +50,7 @@ QString SplashScreenState::versionLine()
 
 void SplashScreenState::started()
 {
+    m_road.start();
     loadPackageInfo();
     initializeApp();
 }
@@ -84,7 +109,12 @@ bool SplashScreenState::isShown(const QPointer<SplashScreenState> &self)
 QCoro::Task<void> SplashScreenState::checkAuth()
 {
     QPointer<SplashScreenState> self(this);
-    co_await QCoro::sleepFor(std::chrono::milliseconds(pauseMs));
+    // The pause counts from the road's start when there is one (the notice's store, which
+    // waits for the disk, takes its time meanwhile); called alone, it is the whole pause.
+    const qint64 pause = m_road.isValid() ? qMax<qint64>(0, pauseMs - m_road.elapsed()) : pauseMs;
+    co_await QCoro::sleepFor(std::chrono::milliseconds(pause));
+    while (self && pauseHold().held)
+        co_await qCoro(&pauseHold(), &PauseHold::released);
     if (!isShown(self))
         co_return;
     const bool signedIn = co_await auth()->checkLoginStatus();
@@ -128,3 +158,5 @@ QCoro::Task<bool> SplashScreenState::areRequiredPermissionsGranted()
     }
     co_return true;
 }
+
+#include "splash_screen.moc"

@@ -1,5 +1,6 @@
 #pragma once
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -32,10 +33,17 @@ public:
 
     static constexpr int pauseMs = 100;
 
+    // Tests that read the splash before it moves on hold it after its pause; releasing lets
+    // the held roads go on.
+    static void holdAfterPause(bool held);
+
 protected:
     // The page is created: the road starts, not awaited.
     void started() override;
 
 private:
+    // From the road's start: the pause runs beside the post-update notice, not after it.
+    QElapsedTimer m_road;
+
     static bool isShown(const QPointer<SplashScreenState> &self);
 };
