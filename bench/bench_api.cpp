@@ -6,7 +6,7 @@
 #include "bench_main.h"
 #include "config/app_config.h"
 #include "services/api_service_internals.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 namespace {
 // A recharge history reply of about 1 MB, shaped like the server's.

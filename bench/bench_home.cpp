@@ -155,7 +155,7 @@ struct Fixture {
             data.get(), auth.get(), theme.get(), utility.get(), monitor.get(), TovixApp::navigatorKey(),
             &DialogHost::instance()});
         ScreenContext::install(&engine, context.get());
-        MainShellState::setRefreshInterval(std::chrono::hours(1));
+        context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         QQmlComponent component(&engine, ModuleFiles::source(QStringLiteral("MainShell")));
         std::unique_ptr<QQuickItem> shell(qobject_cast<QQuickItem *>(component.beginCreate(engine.rootContext())));
         if (!shell)

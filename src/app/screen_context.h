@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
+
 class ApiService;
 class AppDataProvider;
 class AuthProvider;
@@ -31,6 +33,15 @@ struct PageServices {
     ImageCropper *imageCropper = nullptr;
     ShareSheet *shareSheet = nullptr;
     SettingsChannel *settingsChannel = nullptr;
+};
+
+// The periods of the pages' silent refreshes (PageRefresh).
+struct RefreshIntervals {
+    std::chrono::milliseconds shell{30000};
+    std::chrono::milliseconds home{4000};
+    std::chrono::milliseconds history{4000};
+    std::chrono::milliseconds statement{4000};
+    std::chrono::milliseconds deposit{4000};
 };
 
 // What every page's state object works with: the shared holders, the sign-in state as the
@@ -64,6 +75,9 @@ public:
     virtual ShareSheet *shareSheet() const = 0;
     virtual SettingsChannel *settingsChannel() const = 0;
 
+    // The app's own unless a test gives others.
+    virtual RefreshIntervals refreshIntervals() const { return {}; }
+
     // The context installed on the engine that made `object`, or on `engine`; nullptr when
     // none was.
     static ScreenContext *of(const QObject *object);
@@ -87,6 +101,7 @@ public:
         DialogHost *dialogs = nullptr;
         SignInView *signIn = nullptr;
         PageServices services;
+        RefreshIntervals refresh;
     };
     explicit FixedScreenContext(const Parts &parts, QObject *parent = nullptr)
         : ScreenContext(parent), m_parts(parts)
@@ -109,6 +124,9 @@ public:
     ImageCropper *imageCropper() const override;
     ShareSheet *shareSheet() const override;
     SettingsChannel *settingsChannel() const override;
+    RefreshIntervals refreshIntervals() const override { return m_parts.refresh; }
+    // For the states started from now on.
+    void setRefreshIntervals(const RefreshIntervals &intervals) { m_parts.refresh = intervals; }
     const Parts &parts() const { return m_parts; }
 
 private:

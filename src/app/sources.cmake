@@ -7,6 +7,8 @@ set(app_sources
   app/module_files.h
   app/network_image_provider.cpp
   app/network_image_provider.h
+  app/page_refresh.cpp
+  app/page_refresh.h
   app/page_stack.cpp
   app/page_stack.h
   app/popup_guard.cpp

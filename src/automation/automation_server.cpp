@@ -1,4 +1,5 @@
 #include "automation/automation_server.h"
+#include "automation/shown_items.h"
 
 #include "platform/platform.h"
 
@@ -42,40 +43,6 @@ QString textOf(const Json &request, const char *key)
 {
     const auto it = request.find(key);
     return it != request.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
-}
-
-// Shown: visible all the way up and not faded out.
-bool isShown(const QQuickItem *item)
-{
-    if (!item->isVisible())
-        return false;
-    qreal opacity = 1;
-    for (const QQuickItem *i = item; i; i = i->parentItem())
-        opacity *= i->opacity();
-    return opacity > 0.01 && item->width() > 0 && item->height() > 0;
-}
-
-void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> &out)
-{
-    if (item->objectName() == name)
-        out.append(item);
-    for (QQuickItem *child : item->childItems())
-        collect(child, name, out);
-}
-
-void collectTexts(QQuickItem *item, QStringList &out)
-{
-    if (!isShown(item))
-        return;
-    if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit")) {
-        // What is drawn: a password field shows its mask, not the password.
-        const char *shown = item->inherits("QQuickTextInput") ? "displayText" : "text";
-        const QString text = item->property(shown).toString();
-        if (!text.isEmpty())
-            out.append(text);
-    }
-    for (QQuickItem *child : item->childItems())
-        collectTexts(child, out);
 }
 
 // The item behind a grabber: the grabber itself, or the item a pointer handler sits in.
@@ -124,7 +91,7 @@ QString hiddenBy(const QQuickItem *item)
         const QQuickItem *parent = i->parentItem();
         if (!i->isVisible() && (!parent || parent->isVisible()))
             reason = "hidden: " + nameOf(i);
-        else if (i->opacity() <= 0.01)
+        else if (i->opacity() <= 0)
             reason = "faded: " + nameOf(i) + " at " + QString::number(i->opacity());
     }
     if (reason.isEmpty() && (item->width() <= 0 || item->height() <= 0))
@@ -348,18 +315,12 @@ Json AutomationServer::run(const Json &request)
 
 QList<QQuickItem *> AutomationServer::findAll(const QString &name) const
 {
-    QList<QQuickItem *> out;
-    if (!name.isEmpty() && m_window)
-        collect(m_window->contentItem(), name, out);
-    return out;
+    return m_window ? ShownItems::findAll(m_window->contentItem(), name) : QList<QQuickItem *>();
 }
 
 QQuickItem *AutomationServer::findShown(const QString &name) const
 {
-    for (QQuickItem *item : findAll(name))
-        if (isShown(item))
-            return item;
-    return nullptr;
+    return m_window ? ShownItems::findShown(m_window->contentItem(), name) : nullptr;
 }
 
 // Lays out what holds the item as the next frame would: a finger taps what is drawn, and on a
@@ -384,7 +345,7 @@ Json AutomationServer::describe(QQuickItem *item) const
     qreal opacity = 1;
     for (const QQuickItem *i = item; i; i = i->parentItem())
         opacity *= i->opacity();
-    const bool shown = isShown(item);
+    const bool shown = ShownItems::isShown(item);
     Json out{{"found", true}, {"visible", shown}, {"enabled", item->isEnabled()}, {"onScreen", onScreen},
              {"opacity", opacity}, {"drawn", item->isVisible()},
              {"x", box.x()}, {"y", box.y()}, {"width", box.width()}, {"height", box.height()}};
@@ -508,11 +469,11 @@ Json AutomationServer::texts(const Json &request) const
     Json list = Json::array();
     if (root) {
         QStringList found;
-        collectTexts(root, found);
+        ShownItems::collectTexts(root, found);
         // Quick Controls popups draw in the window's overlay, outside the content item.
         if (name.isEmpty())
             if (QQuickItem *overlay = m_window->property("overlay").value<QQuickItem *>())
-                collectTexts(overlay, found);
+                ShownItems::collectTexts(overlay, found);
         for (const QString &t : found)
             list.push_back(t.toStdString());
     }

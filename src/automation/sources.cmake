@@ -3,4 +3,5 @@ set(automation_sources
   automation/automation_server.cpp
   automation/automation_server.h
   automation/frame_meter.h
+  automation/shown_items.h
 )

@@ -5,11 +5,8 @@
 #include "platform/url_launcher.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
-#include "utils/dialog_host.h"
-#include "utils/toast_hub.h"
 
 #include <QDebug>
-#include <QVariantMap>
 
 #include <exception>
 #include "utils/log.h"
@@ -52,7 +49,8 @@ qint64 UpdateService::currentBuildNumber()
     return Records::readInteger(BuildPackageInfo::buildValues().buildNumber).value_or(0);
 }
 
-QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool manualCheck)
+QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, std::unique_ptr<UpdatePrompt> prompt,
+                                                bool manualCheck)
 {
     try {
         const bool fromPage = !context.isNull();
@@ -74,45 +72,18 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, bool 
         }
 
         if (current < info->buildNumber) {
-            co_await showUpdateDialog(info->versionName, info->releaseNotes, info->updateType,
-                                      info->updateUrl, info->isForce);
+            // Opened whatever the update type says; the offer does not wait for it.
+            if (co_await prompt->offer(*info))
+                launchStore(info->updateUrl);
             co_return;
         }
-        if (manualCheck) {
-            Toast toast;
-            toast.message = QStringLiteral("You are already using the latest version\nVersion: %1 (%2)")
-                                .arg(currentVersion())
-                                .arg(current);
-            toast.background = QColor::fromRgba(0xFF4CAF50);
-            toast.textColor = Qt::white;
-            toast.position = Toast::Position::Bottom;
-            toast.length = Toast::Length::Long;
-            ToastHub::instance()->show(toast);
-        }
+        if (manualCheck)
+            prompt->upToDate(QStringLiteral("You are already using the latest version\nVersion: %1 (%2)")
+                                 .arg(currentVersion())
+                                 .arg(current));
     } catch (const std::exception &e) {
         qCDebug(lcServices).noquote() << "DEBUG: Update check failed:" << e.what();
     }
-}
-
-QCoro::Task<std::optional<QString>> UpdateService::showUpdateDialog(QString versionName, QString releaseNotes,
-                                                                    QString updateType, QString updateUrl,
-                                                                    bool isForce)
-{
-    const QVariantMap properties{
-        {QStringLiteral("versionName"), versionName},
-        {QStringLiteral("releaseNotes"), releaseNotes},
-        {QStringLiteral("updateType"), updateType},
-        {QStringLiteral("updateUrl"), updateUrl},
-        {QStringLiteral("isForce"), isForce},
-    };
-    // A forced update ignores a tap outside and the back key.
-    const QVariant answer = co_await DialogHost::instance().show(QStringLiteral("UpdateDialog"), properties,
-                                                                 !isForce, !isForce);
-    if (answer.typeId() != QMetaType::QString || answer.toString() != QLatin1String("launch_store"))
-        co_return std::nullopt;
-    // Opened whatever the update type says; the dialog does not wait for it.
-    launchStore(updateUrl);
-    co_return QStringLiteral("launch_store");
 }
 
 QCoro::Task<void> UpdateService::launchStore(QString url)

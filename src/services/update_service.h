@@ -4,6 +4,7 @@
 #include <QString>
 #include <QCoro/QCoroTask>
 
+#include <memory>
 #include <optional>
 
 #include "utils/json.h"
@@ -23,9 +24,19 @@ struct UpdateInfo {
     static std::optional<UpdateInfo> fromJson(const Json &data);
 };
 
-// Asks the back office whether a newer build exists and offers it in the update dialog,
-// whose UPDATE NOW opens the address the server names. Nothing is downloaded; every failure
-// ends in a console line.
+// How a check speaks to the agent, given by its caller: the offer of a newer build and, for
+// a manual check, the word that none exists. The caller decides how they look.
+class UpdatePrompt {
+public:
+    virtual ~UpdatePrompt() = default;
+    // True when the agent chose to update now; a forced offer closes no other way.
+    virtual QCoro::Task<bool> offer(UpdateInfo info) = 0;
+    virtual void upToDate(QString message) = 0;
+};
+
+// Asks the back office whether a newer build exists and offers it through the caller's
+// prompt; choosing to update opens the address the server names. Nothing is downloaded;
+// every failure ends in a console line.
 class UpdateService : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +51,13 @@ public:
     static qint64 currentBuildNumber();
 
     // context: the calling page; when it closes before the reply, nothing is shown.
-    // manualCheck: also say so when no newer build exists. Completes once the dialog, if
+    // prompt: how the offer and the answer are shown (never null), kept until the check ends.
+    // manualCheck: also say so when no newer build exists. Completes once the offer, if
     // any, has closed.
-    QCoro::Task<void> checkForUpdate(QPointer<QObject> context, bool manualCheck = false);
+    QCoro::Task<void> checkForUpdate(QPointer<QObject> context, std::unique_ptr<UpdatePrompt> prompt,
+                                     bool manualCheck = false);
 
 private:
-    // "launch_store" when UPDATE NOW closed the dialog, else nothing.
-    QCoro::Task<std::optional<QString>> showUpdateDialog(QString versionName, QString releaseNotes,
-                                                         QString updateType, QString updateUrl,
-                                                         bool isForce);
     QCoro::Task<void> launchStore(QString url);
 
     ApiService &api() const;

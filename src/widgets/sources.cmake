@@ -31,6 +31,8 @@ set(widgets_sources
   widgets/text_field_controller.h
   widgets/toast_feed.cpp
   widgets/toast_feed.h
+  widgets/update_dialog_prompt.cpp
+  widgets/update_dialog_prompt.h
   widgets/utility_persistent_viewer.cpp
   widgets/utility_persistent_viewer.h
 )

@@ -3,7 +3,7 @@
 #include "services/printing/receipt_document.h"
 #include "services/printing/ui/pdf_rasterizer.h"
 #include "services/printing/ui/receipt_print_service.h"
-#include "support/escpos_decoder.h"
+#include "loopback/escpos_decoder.h"
 #include "support/fake_printing.h"
 #include "support/storage_sandbox.h"
 

@@ -16,7 +16,7 @@
 #include "utils/background.h"
 #include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 inline Json okReply(const Json &data)
 {

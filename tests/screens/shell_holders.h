@@ -56,10 +56,12 @@ struct ShellHolders {
     // (a holder reads its cache once, when it is made).
     void remakeAppData()
     {
+        const RefreshIntervals intervals = context->refreshIntervals();
         context.reset();
         appData.reset();
         appData = fx->make();
         makeContext();
+        context->setRefreshIntervals(intervals);
     }
 
     void makeContext()

@@ -58,7 +58,6 @@ private slots:
 
     void cleanup()
     {
-        StatementScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropPageHolders(f);
     }
 
@@ -449,7 +448,7 @@ private slots:
     // frame's load raises the loading flag; the page's end stops it.
     void statementTicksOnlyOnPageSeven()
     {
-        StatementScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        context->setRefreshIntervals({.statement = std::chrono::milliseconds(40)});
         appData->setTabIndex(ShellPage::Home);
         auto statement = make<StatementScreenState>();
         QTest::qWait(250);

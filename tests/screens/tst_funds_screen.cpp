@@ -211,7 +211,6 @@ private slots:
     }
     void cleanup()
     {
-        DepositScreenState::setRefreshInterval(std::chrono::seconds(4));
         office.reset();
     }
 
@@ -656,7 +655,7 @@ private slots:
     // The 4 s refresh acts only while page 9 shows, silently, and stops with the page.
     void refreshOnlyOnPageNine()
     {
-        DepositScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        office->context->setRefreshIntervals({.deposit = std::chrono::milliseconds(40)});
         auto page = openDeposit();
         QVERIFY(page);
         QVERIFY(page->isRefreshTimerActive());

@@ -54,7 +54,6 @@ private slots:
 
     void cleanup()
     {
-        HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropPageHolders(f);
     }
 
@@ -240,7 +239,7 @@ private slots:
     // while page 3 is current, silently, and stops with the page.
     void tickActsOnlyOnPageThree()
     {
-        HistoryScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        context->setRefreshIntervals({.history = std::chrono::milliseconds(40)});
         appData->setTabIndex(ShellPage::Home);
         auto history = makeHistory();
         QTest::qWait(250);

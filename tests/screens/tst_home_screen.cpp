@@ -114,7 +114,6 @@ private slots:
     void cleanup()
     {
         DialogHost::instance().dismissAll();
-        HomeScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropHolders();
     }
 
@@ -123,7 +122,7 @@ private slots:
     // The 4 s refresh acts only while page 0 shows, silently; it stops with the page.
     void tickGatedOnPageZero()
     {
-        HomeScreenState::setRefreshInterval(std::chrono::milliseconds(40));
+        context->setRefreshIntervals({.home = std::chrono::milliseconds(40)});
         auto home = make<HomeScreenState>();
         appData->setTabIndex(3);
         home->start();

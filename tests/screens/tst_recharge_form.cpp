@@ -6,7 +6,7 @@
 #include "providers/utility_balance_provider.h"
 #include "screens/recharge/recharge_form_screen.h"
 #include "platform/platform.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "utils/amount_text.h"
 #include "utils/number_formatter.h"
 

@@ -9,11 +9,11 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/navigator.h"
-#include "support/client_check.h"
+#include "loopback/client_check.h"
 #include "support/json_text.h"
 #include "support/scripted_tokens.h"
-#include "support/test_certificate.h"
-#include "support/test_server.h"
+#include "loopback/test_certificate.h"
+#include "loopback/test_server.h"
 
 namespace {
 const QString appId = "482913570";

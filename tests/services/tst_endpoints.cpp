@@ -6,7 +6,7 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/token_source.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 Q_DECLARE_METATYPE(ApiRequest)
 

@@ -8,7 +8,7 @@
 #include "../providers/app_data_fixture.h"
 #include "services/network_image_cache.h"
 #include "support/png_bytes.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 namespace {
 // A picture host that sends no freshness headers at all.

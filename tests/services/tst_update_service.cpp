@@ -5,9 +5,10 @@
 #include "services/api_service.h"
 #include "services/update_service.h"
 #include "support/fake_platform.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
+#include "widgets/update_dialog_prompt.h"
 
 namespace {
 QStringList consoleLines;
@@ -36,6 +37,11 @@ class TestUpdateService : public QObject {
     QList<Toast> toasts;
 
     DialogHost &host() { return DialogHost::instance(); }
+    // The pages' prompt, over the process's dialog host and toasts.
+    static std::unique_ptr<UpdatePrompt> prompt()
+    {
+        return std::make_unique<UpdateDialogPrompt>(&DialogHost::instance(), ToastHub::instance());
+    }
 
     QVariantMap dialogProperties()
     {
@@ -46,7 +52,7 @@ class TestUpdateService : public QObject {
     void runCheck(const Json &serverReply, bool manual, std::function<void()> answer = {})
     {
         server.enqueue(ServerReply::json(serverReply));
-        auto task = service->checkForUpdate(nullptr, manual);
+        auto task = service->checkForUpdate(nullptr, prompt(), manual);
         if (answer) {
             QTRY_COMPARE(host().count(), 1);
             answer();
@@ -239,7 +245,7 @@ private slots:
     {
         // No server: a failed reply, nothing shown.
         AppConfig::set({"http://127.0.0.1:9", "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
-        QCoro::waitFor(service->checkForUpdate(nullptr, true));
+        QCoro::waitFor(service->checkForUpdate(nullptr, prompt(), true));
         QCOMPARE(host().count(), 0);
         QVERIFY(toasts.isEmpty());
         AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
@@ -264,7 +270,7 @@ private slots:
     {
         server.enqueue(ServerReply::json(reply({{"build_number", 5420}})).withDelay(50));
         auto page = std::make_unique<QObject>();
-        auto task = service->checkForUpdate(page.get(), true);
+        auto task = service->checkForUpdate(page.get(), prompt(), true);
         page.reset();
         QCoro::waitFor(task);
         QCOMPARE(host().count(), 0);

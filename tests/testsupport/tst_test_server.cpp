@@ -2,9 +2,9 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
-#include "support/client_check.h"
-#include "support/test_certificate.h"
-#include "support/test_server.h"
+#include "loopback/client_check.h"
+#include "loopback/test_certificate.h"
+#include "loopback/test_server.h"
 
 // The loopback server that the client tests and the local back office stand on.
 class TestTestServer : public QObject {

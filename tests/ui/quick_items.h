@@ -1,54 +1,30 @@
 #pragma once
-// Lookups by object name through the visual tree: items a Repeater or Loader made are not
-// QObject children of the window, so findChild misses them.
+// Lookups by object name through the visual tree, by the automation hook's rule for what is
+// shown (automation/shown_items.h).
 #include <QQuickItem>
 #include <QRectF>
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
+#include "automation/shown_items.h"
+
 // The first item of that name; null under a null item, so lookups can be nested.
 inline QQuickItem *findIn(QQuickItem *item, const QString &name)
 {
-    if (!item)
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *hit = findIn(child, name))
-            return hit;
-    }
-    return nullptr;
+    return ShownItems::findFirst(item, name);
 }
 
-// The same among the items shown: a hidden item hides what lies under it.
+// The same among the items shown: hidden or faded out, an item hides what lies under it.
 inline QQuickItem *visibleIn(QQuickItem *item, const QString &name)
 {
-    if (!item->isVisible())
-        return nullptr;
-    if (item->objectName() == name)
-        return item;
-    const auto children = item->childItems();
-    for (QQuickItem *child : children) {
-        if (QQuickItem *hit = visibleIn(child, name))
-            return hit;
-    }
-    return nullptr;
+    return ShownItems::findShown(item, name);
 }
 
-// The texts shown under an item, text fields included, in tree order.
+// The texts shown under an item, text fields (masked) and text areas included, in tree order.
 inline QStringList textsUnder(QQuickItem *root)
 {
-    QStringList texts;
-    if (!root || !root->isVisible())
-        return texts;
-    if (root->inherits("QQuickText") || root->inherits("QQuickTextInput"))
-        texts << root->property("text").toString();
-    const auto children = root->childItems();
-    for (QQuickItem *child : children)
-        texts << textsUnder(child);
-    return texts;
+    return ShownItems::textsUnder(root);
 }
 
 // Where a text item draws, in scene coordinates: its painted size placed by its horizontal

@@ -182,7 +182,7 @@ private slots:
                                      "The customer still has no credit."}));
         QCOMPARE(textsUnder(item("complaintRow1")).at(1), QString("11 Mar"));
         QCOMPARE(textsUnder(item("complaintRow4")),
-                 (QStringList{"0707654321", "", QString::fromUtf8("MOBITEL \u2022 Rs. 1234.50"), "IN_PROGRESS",
+                 (QStringList{"0707654321", QString::fromUtf8("MOBITEL \u2022 Rs. 1234.50"), "IN_PROGRESS",
                               "No messages yet"}));
         const QStringList colours{"#ffef5350", "#ffff9800", "#ff4caf50", "#ff9e9e9e", "#ff9e9e9e"};
         for (int i = 0; i < 5; ++i) {

@@ -157,8 +157,7 @@ private slots:
         openBackOffice();
         scriptOffice();
         makeHolders();
-        MainShellState::setRefreshInterval(std::chrono::hours(1));
-        StatementScreenState::setRefreshInterval(std::chrono::hours(1));
+        context->setRefreshIntervals({.shell = std::chrono::hours(1), .statement = std::chrono::hours(1)});
         app = std::make_unique<AppWindow>();
         // The shell's pages work with this test's holders.
         QVERIFY(app->loadOver(context.get()));
@@ -167,8 +166,6 @@ private slots:
     void cleanup()
     {
         closeWindow(app);
-        MainShellState::setRefreshInterval(std::chrono::seconds(30));
-        StatementScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropHolders();
     }
 

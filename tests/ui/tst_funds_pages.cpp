@@ -87,6 +87,13 @@ class TestFundsPages : public QObject, public ShellHolders {
     }
 
     QQuickItem *shown(const QString &name) const { return visibleIn(win.window->contentItem(), name); }
+    // A dropdown's list has closed: hidden, not only faded out (fading out, it still takes a tap).
+    bool listClosed(const QString &dropdown) const
+    {
+        QQuickItem *combo = shown(dropdown);
+        QObject *list = combo ? combo->property("popup").value<QObject *>() : nullptr;
+        return list && !list->property("visible").toBool();
+    }
 
     void tap(const QString &name)
     {
@@ -233,12 +240,12 @@ private slots:
         tap("methodDropdown");
         tap("methodOption:Bank Transfer");
         QTRY_COMPARE(deposit()->selectedMethod(), QString("Bank Transfer"));
-        QTRY_VERIFY(!shown("methodOption:Cash")); // the list has closed
+        QTRY_VERIFY(listClosed("methodDropdown"));
         QTRY_COMPARE(shown("bankDropdown")->property("currentText").toString(), QString("Bank of Ceylon"));
         tap("bankDropdown");
         tap("bankOption:HNB");
         QTRY_COMPARE(shown("bankDropdown")->property("currentText").toString(), QString("HNB"));
-        QTRY_VERIFY(!shown("bankOption:HNB"));
+        QTRY_VERIFY(listClosed("bankDropdown"));
 
         picker.answers << ImageResult::picked(slipPicture(pictures.filePath("slip.jpg"), "JPEG"));
         tap("receiptBox");

@@ -137,7 +137,7 @@ private slots:
     {
         openBackOffice();
         makeHolders();
-        MainShellState::setRefreshInterval(std::chrono::hours(1));
+        context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         app = std::make_unique<AppWindow>(context.get());
         QVERIFY(app->load());
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
@@ -150,7 +150,6 @@ private slots:
         resetNavigation();
         QTest::qWait(50);
         app.reset();
-        MainShellState::setRefreshInterval(std::chrono::seconds(30));
         dropHolders();
     }
 

@@ -93,7 +93,7 @@ private slots:
         links = std::make_unique<FakeLinkSource>();
         links->now = {LinkKind::Wifi};
         makeHolders(links.get());
-        MainShellState::setRefreshInterval(std::chrono::hours(1));
+        context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         QTest::qWait(30); // the stores' start-up reads
         fx->server.clearRequests();
         BiometricLockWrapper::resetFlags();
@@ -103,7 +103,6 @@ private slots:
     void cleanup()
     {
         DialogHost::instance().dismissAll();
-        MainShellState::setRefreshInterval(std::chrono::seconds(30));
         dropHolders();
         links.reset();
     }
@@ -144,7 +143,7 @@ private slots:
     // Every 30 s (here faster): the same requests, without the cache.
     void timedRefresh()
     {
-        MainShellState::setRefreshInterval(std::chrono::milliseconds(200));
+        context->setRefreshIntervals({.shell = std::chrono::milliseconds(200)});
         auto shell = startShell();
         QTRY_COMPARE(fx->server.requests().size(), 10);
         QTRY_COMPARE(appData->banners().size(), 0);

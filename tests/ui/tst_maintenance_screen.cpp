@@ -8,7 +8,7 @@
 #include "services/api_service.h"
 #include "support/scripted_tokens.h"
 #include "support/fake_platform.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "theme/theme.h"
 #include "utils/toast_hub.h"
 

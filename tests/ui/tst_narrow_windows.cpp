@@ -152,8 +152,7 @@ private slots:
     {
         openBackOffice();
         makeHolders();
-        MainShellState::setRefreshInterval(std::chrono::hours(1));
-        HistoryScreenState::setRefreshInterval(std::chrono::hours(1));
+        context->setRefreshIntervals({.shell = std::chrono::hours(1), .history = std::chrono::hours(1)});
         app = std::make_unique<AppWindow>();
         QVERIFY(app->loadOver(context.get()));
     }
@@ -162,8 +161,6 @@ private slots:
     {
         closeWindow(app);
         Theme::instance()->setDark(false);
-        MainShellState::setRefreshInterval(std::chrono::seconds(30));
-        HistoryScreenState::setRefreshInterval(std::chrono::seconds(4));
         dropHolders();
     }
 

@@ -11,7 +11,7 @@
 #include "config/app_config.h"
 #include "providers/theme_provider.h"
 #include "services/api_service.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "app/route_table.h"
 #include "app/text_scale.h"
 #include "screens/splash/splash_screen.h"

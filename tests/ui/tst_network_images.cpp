@@ -13,7 +13,7 @@
 #include "app/network_image_provider.h"
 #include "services/network_image_cache.h"
 #include "support/png_bytes.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 

@@ -13,7 +13,7 @@
 #include "support/fake_printing.h"
 #include "services/printing/ui/receipt_print_service.h"
 #include "theme/status_table.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "widgets/recharge_detail_dialog.h"

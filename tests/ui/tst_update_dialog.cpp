@@ -8,9 +8,11 @@
 #include "services/api_service.h"
 #include "services/update_service.h"
 #include "support/fake_platform.h"
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
+#include "widgets/update_dialog_prompt.h"
 
 // The update dialog drawn in the window: its buttons, the forced form and the keys.
 class TestUpdateDialog : public QObject {
@@ -41,7 +43,11 @@ class TestUpdateDialog : public QObject {
         return search(app.window()->contentItem(), QString::fromLatin1(name), false);
     }
 
-    QCoro::Task<void> check(bool manual = false) { co_await service->checkForUpdate(nullptr, manual); }
+    QCoro::Task<void> check(bool manual = false)
+    {
+        auto prompt = std::make_unique<UpdateDialogPrompt>(&DialogHost::instance(), ToastHub::instance());
+        co_await service->checkForUpdate(nullptr, std::move(prompt), manual);
+    }
 
     // Offers go to the update checks alone: the splash of the window may ask the same server
     // meanwhile, and on a loaded machine its request could take an offer queued for any.

@@ -13,8 +13,8 @@
 #include <typeindex>
 #include <unordered_map>
 
-#include "support/client_check.h"
-#include "support/test_server.h"
+#include "loopback/client_check.h"
+#include "loopback/test_server.h"
 #include "utils/json.h"
 
 class BackOffice;

@@ -29,7 +29,7 @@
 #include <functional>
 #include <optional>
 
-#include "support/test_server.h"
+#include "loopback/test_server.h"
 
 enum class OfficeFault { Html, Truncated, Endless, Hang, Drop, Reset, Chaos, Slow, Empty, Fail, Maintenance, Many, Tiny };
 

@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLoggingCategory>
+#include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -24,11 +25,41 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
+#include "services/secure_store.h"
 #include "services/storage_service.h"
-#include "support/memory_secure_store.h"
-#include "support/scripted_tokens.h"
+#include "services/token_source.h"
 
 namespace {
+
+// The soak's secrets live for the run only: the machine's keychain is left alone.
+class MemorySecureStore : public SecureStore {
+public:
+    QCoro::Task<SecureResult> read(QString key) override
+    {
+        const auto it = m_values.constFind(key);
+        co_return it == m_values.constEnd() ? SecureResult::absent() : SecureResult::found(*it);
+    }
+    QCoro::Task<SecureResult> write(QString key, QString value) override
+    {
+        m_values.insert(key, value);
+        co_return SecureResult::done();
+    }
+    QCoro::Task<SecureResult> remove(QString key) override
+    {
+        m_values.remove(key);
+        co_return SecureResult::done();
+    }
+
+private:
+    QMap<QString, QString> m_values;
+};
+
+// The token the soak's own sign-in gave.
+class SignedInToken : public TokenSource {
+public:
+    std::optional<QString> token;
+    QCoro::Task<TokenRead> readToken() override { co_return TokenRead{token, {}}; }
+};
 
 QString randomText(int length)
 {
@@ -110,7 +141,7 @@ int main(int argc, char **argv)
     StorageService::setSecureStore(std::make_shared<MemorySecureStore>());
     AppConfig::set({"http://127.0.0.1:" + QString::fromLatin1(port), appId, serverKey, restApiKey});
     ApiService api;
-    ScriptedTokens tokens;
+    SignedInToken tokens;
     api.setTokenSource(&tokens);
     const ApiReply login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", password)));
     if (!login.success() || !login.data()) {

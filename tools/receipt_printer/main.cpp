@@ -3,7 +3,7 @@
 //   tovix_receipt_printer listen [PORT] [FOLDER]
 // The listener takes connections on 127.0.0.1 only (default port 9100) and writes each job
 // as job-N.bin and job-N.png into FOLDER (default: the current folder).
-#include "support/escpos_decoder.h"
+#include "loopback/escpos_decoder.h"
 
 #include <QCoreApplication>
 #include <QDir>

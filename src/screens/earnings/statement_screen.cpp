@@ -1,5 +1,6 @@
 #include "screens/earnings/statement_screen.h"
 
+#include "app/page_refresh.h"
 #include "providers/app_data_provider.h"
 #include "providers/shell_page.h"
 #include "screens/earnings/money_pages.h"
@@ -8,29 +9,17 @@
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 
-#include <QTimer>
-
 #include <cmath>
 
-namespace {
-std::chrono::milliseconds &refreshInterval()
-{
-    static std::chrono::milliseconds interval{4000};
-    return interval;
-}
-} // namespace
-
-void StatementScreenState::setRefreshInterval(std::chrono::milliseconds interval)
-{
-    refreshInterval() = interval;
-}
-
 StatementScreenState::StatementScreenState(QObject *parent)
-    : ScreenState(parent), m_rows(new RecordsModel<TransactionModel>(&StatementScreenState::keyOf, &StatementScreenState::card, this))
+    : ScreenState(parent)
+    , m_rows(new RecordsModel<TransactionModel>(&StatementScreenState::keyOf, &StatementScreenState::card, this))
+    , m_refresh(new PageRefresh(this, ShellPage::Statement,
+                                [this] { Tasks::detach(appData()->fetchTransactions(true), "fetchTransactions"); }))
 {
 }
 
-// The timer and the model are children: they go with the page.
+// The refresh and the model are children: they go with the page.
 StatementScreenState::~StatementScreenState() = default;
 
 void StatementScreenState::contextReady()
@@ -43,26 +32,12 @@ void StatementScreenState::contextReady()
 void StatementScreenState::started()
 {
     // From the page's creation, first tick one interval later.
-    if (m_refreshTimer)
-        return;
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(refreshInterval());
-    connect(m_refreshTimer, &QTimer::timeout, this, &StatementScreenState::tick);
-    m_refreshTimer->start();
+    m_refresh->start(context()->refreshIntervals().statement);
 }
 
 void StatementScreenState::afterFirstFrame()
 {
     Tasks::detach(appData()->fetchTransactions(false), "fetchTransactions");
-}
-
-void StatementScreenState::tick()
-{
-    // The page lives under the others in the shell: it asks only while it is the one shown.
-    // A tick never waits for the one before.
-    if (appData()->tabIndex() != ShellPage::Statement)
-        return;
-    Tasks::detach(appData()->fetchTransactions(true), "fetchTransactions");
 }
 
 // ---- cards -------------------------------------------------------------------------------------

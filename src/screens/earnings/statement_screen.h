@@ -4,13 +4,11 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
-
 #include "app/screen_state.h"
 #include "models/transaction_model.h"
 #include "utils/record_list_model.h"
 
-class QTimer;
+class PageRefresh;
 
 // "Transaction History", page 7 of the shell: every movement of the agent's balance, in the
 // server's order. The first load runs after the first frame; a 4 s timer from the page's
@@ -23,8 +21,6 @@ class StatementScreenState : public ScreenState {
     Q_PROPERTY(QString mode READ mode NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
 public:
-    static void setRefreshInterval(std::chrono::milliseconds interval); // 4 s unless a test sets it
-
     explicit StatementScreenState(QObject *parent = nullptr);
     ~StatementScreenState() override;
 
@@ -44,9 +40,6 @@ public:
     // Pull-to-refresh, with the loading flag; `refreshing` until the reply is in.
     Q_INVOKABLE void refresh();
 
-    // One tick of the 4 s timer.
-    void tick();
-
 signals:
     void changed();
 
@@ -58,7 +51,7 @@ protected:
 private:
     void rebuild();
 
-    QTimer *m_refreshTimer = nullptr;
     RecordsModel<TransactionModel> *m_rows;
+    PageRefresh *m_refresh;
     bool m_refreshing = false;
 };

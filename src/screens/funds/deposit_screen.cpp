@@ -1,8 +1,8 @@
 #include "screens/funds/deposit_screen.h"
 
 #include <QPointer>
-#include <QTimer>
 
+#include "app/page_refresh.h"
 #include "models/fund_request_model.h"
 #include "platform/image_picker.h"
 #include "providers/app_data_provider.h"
@@ -16,12 +16,6 @@
 #include "utils/toast_helper.h"
 
 namespace {
-std::chrono::milliseconds &refreshInterval()
-{
-    static std::chrono::milliseconds interval{4000};
-    return interval;
-}
-
 constexpr int receiptQuality = 70;
 
 const QString submittedText = QStringLiteral("Fund request submitted successfully!");
@@ -36,19 +30,19 @@ QStringList bankNamesOf(const QList<BankModel> &banks)
 }
 } // namespace
 
-void DepositScreenState::setRefreshInterval(std::chrono::milliseconds interval)
-{
-    refreshInterval() = interval;
-}
-
 DepositScreenState::DepositScreenState(QObject *parent)
     : ScreenState(parent)
     , m_recent(new RecordsModel<FundRequestModel>([](const FundRequestModel &r) { return QString::number(r.id); },
                                                   &DepositScreenState::cardOf, this))
+    , m_refresh(new PageRefresh(this, ShellPage::AddFunds, [this] {
+        HistoryQuery query;
+        query.silent = true;
+        Tasks::detach(appData()->fetchFundHistory(query), "fetchFundHistory");
+    }))
 {
 }
 
-// The timer is a child: it stops with the page.
+// The refresh is a child: it stops with the page.
 DepositScreenState::~DepositScreenState() = default;
 
 // ---- rules ---------------------------------------------------------------------------------
@@ -156,7 +150,7 @@ bool DepositScreenState::hasRecentRequests() const
 
 bool DepositScreenState::isRefreshTimerActive() const
 {
-    return m_refreshTimer && m_refreshTimer->isActive();
+    return m_refresh->isActive();
 }
 
 void DepositScreenState::contextReady()
@@ -202,10 +196,7 @@ void DepositScreenState::afterFirstFrame()
     // Side by side, none awaited.
     Tasks::detach(appData()->fetchFundHistory(), "fetchFundHistory");
     Tasks::detach(loadBanks(), "fetchBanks");
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(refreshInterval());
-    connect(m_refreshTimer, &QTimer::timeout, this, &DepositScreenState::tick);
-    m_refreshTimer->start();
+    m_refresh->start(context()->refreshIntervals().deposit);
 }
 
 QCoro::Task<void> DepositScreenState::loadBanks()
@@ -217,16 +208,6 @@ QCoro::Task<void> DepositScreenState::loadBanks()
     // The first list under "Cash" selects the office's own account again.
     if (m_selectedMethod == cashMethod)
         chooseBank(cashBank, false);
-}
-
-void DepositScreenState::tick()
-{
-    // The page lives on under the other pages; it refreshes only while page 9 shows.
-    if (appData()->tabIndex() != ShellPage::AddFunds)
-        return;
-    HistoryQuery query;
-    query.silent = true;
-    Tasks::detach(appData()->fetchFundHistory(query), "fetchFundHistory");
 }
 
 // ---- the form ------------------------------------------------------------------------------

@@ -6,7 +6,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <optional>
 
 #include "app/screen_state.h"
@@ -14,7 +13,7 @@
 #include "utils/record_list_model.h"
 #include "widgets/text_field_controller.h"
 
-class QTimer;
+class PageRefresh;
 
 // The "Add Funds" page (shell page 9 and "/deposit"): the fund-request form with its method
 // and target-bank rule, the optional receipt picture, the confirm dialog, and the six latest
@@ -41,8 +40,6 @@ public:
     // The back office's own account for cash payments, compared exactly.
     static inline const QString cashBank = QStringLiteral("QUORVANTIS");
     static inline const QString cashMethod = QStringLiteral("Cash");
-
-    static void setRefreshInterval(std::chrono::milliseconds interval); // 4 s unless a test sets it
 
     explicit DepositScreenState(QObject *parent = nullptr);
     ~DepositScreenState() override;
@@ -103,9 +100,6 @@ public:
     QCoro::Task<void> runDelete(qint64 id);
     QCoro::Task<void> loadBanks();
 
-    // One tick of the 4 s refresh.
-    void tick();
-
 signals:
     void formChanged();
     void busyChanged();
@@ -128,7 +122,7 @@ private:
     QStringList m_bankItems;
     std::optional<QString> m_receiptPath;
     RecordsModel<FundRequestModel> *m_recent = nullptr;
-    QTimer *m_refreshTimer = nullptr;
+    PageRefresh *m_refresh;
     // Submit and delete each keep their own flag: a delete that ends must not free the button
     // while a submit is still on its way, or a second tap would send the request twice.
     bool m_submitting = false;

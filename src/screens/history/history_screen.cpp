@@ -1,5 +1,6 @@
 #include "screens/history/history_screen.h"
 
+#include "app/page_refresh.h"
 #include "providers/app_data_provider.h"
 #include "providers/shell_page.h"
 #include "screens/home/home_screen.h"
@@ -11,15 +12,8 @@
 
 #include <QLocale>
 #include <QPointer>
-#include <QTimer>
 
 namespace {
-std::chrono::milliseconds &refreshInterval()
-{
-    static std::chrono::milliseconds interval{4000};
-    return interval;
-}
-
 const QLocale &enUs()
 {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
@@ -34,21 +28,17 @@ std::optional<QString> serverDay(const std::optional<QDate> &day)
 }
 } // namespace
 
-void HistoryScreenState::setRefreshInterval(std::chrono::milliseconds interval)
-{
-    refreshInterval() = interval;
-}
-
 HistoryScreenState::HistoryScreenState(QObject *parent)
     : ScreenState(parent)
     , m_rechargeRows(new RecordsModel<RechargeModel>([](const RechargeModel &r) { return QString::number(r.id); },
                                                      &HistoryScreenState::rechargeRow, this))
     , m_fundRows(new RecordsModel<FundRequestModel>([](const FundRequestModel &f) { return QString::number(f.id); },
                                                     &HistoryScreenState::fundRow, this))
+    , m_refresh(new PageRefresh(this, ShellPage::History, [this] { refreshData(true); }))
 {
 }
 
-// The timer and the models are children: they go with the page.
+// The refresh and the models are children: they go with the page.
 HistoryScreenState::~HistoryScreenState() = default;
 
 void HistoryScreenState::contextReady()
@@ -66,26 +56,12 @@ void HistoryScreenState::contextReady()
 
 void HistoryScreenState::started()
 {
-    if (m_refreshTimer)
-        return;
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(refreshInterval());
-    connect(m_refreshTimer, &QTimer::timeout, this, &HistoryScreenState::tick);
-    m_refreshTimer->start();
+    m_refresh->start(context()->refreshIntervals().history);
 }
 
 void HistoryScreenState::afterFirstFrame()
 {
     refreshData(false);
-}
-
-void HistoryScreenState::tick()
-{
-    // The page lives under the other pages of the shell; it refreshes only while shown.
-    // Ticks do not wait for each other.
-    if (appData()->tabIndex() != ShellPage::History)
-        return;
-    refreshData(true);
 }
 
 HistoryQuery HistoryScreenState::query(bool silent) const

@@ -6,7 +6,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <optional>
 
 #include "app/screen_state.h"
@@ -14,7 +13,7 @@
 #include "models/recharge_model.h"
 #include "utils/record_list_model.h"
 
-class QTimer;
+class PageRefresh;
 struct HistoryQuery;
 
 // "Activity History", page 3 of the shell: the agent's recharges and fund requests for an
@@ -36,8 +35,6 @@ class HistoryScreenState : public ScreenState {
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
 public:
     enum Tab { RechargeTab = 0, FundTab = 1 };
-
-    static void setRefreshInterval(std::chrono::milliseconds interval); // 4 s unless a test sets it
 
     // The days the date fields can pick.
     static QDate firstPickableDay() { return QDate(2020, 1, 1); }
@@ -89,9 +86,6 @@ public:
     // A tap on a row of the recharge tab: the detail dialog of that recharge.
     Q_INVOKABLE void openRecharge(int row);
 
-    // One tick of the 4 s timer.
-    void tick();
-
 signals:
     void changed();
 
@@ -107,7 +101,6 @@ private:
     void showFunds();
     QString modeOf(bool anyRows) const;
 
-    QTimer *m_refreshTimer = nullptr;
     int m_currentTab = RechargeTab;
     QString m_searchText;
     QString m_searchQuery; // the text lower-cased, for the filter on the device
@@ -116,4 +109,5 @@ private:
     bool m_picking = false;
     RecordsModel<RechargeModel> *m_rechargeRows;
     RecordsModel<FundRequestModel> *m_fundRows;
+    PageRefresh *m_refresh;
 };

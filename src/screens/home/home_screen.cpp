@@ -1,5 +1,6 @@
 #include "screens/home/home_screen.h"
 
+#include "app/page_refresh.h"
 #include "app/page_stack.h"
 #include "providers/app_data_provider.h"
 #include "providers/auth_provider.h"
@@ -12,34 +13,28 @@
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
 #include "widgets/recharge_detail_dialog.h"
+#include "widgets/update_dialog_prompt.h"
 
 #include <QDebug>
-#include <QTimer>
 #include "utils/log.h"
 
 namespace {
-std::chrono::milliseconds &refreshInterval()
-{
-    static std::chrono::milliseconds interval{4000};
-    return interval;
-}
-
 const GridLookDefaults categoryDefaults{0.82, 58, 700};
 } // namespace
-
-void HomeScreenState::setRefreshInterval(std::chrono::milliseconds interval)
-{
-    refreshInterval() = interval;
-}
 
 HomeScreenState::HomeScreenState(QObject *parent)
     : ScreenState(parent)
     , m_recentModel(new RecordsModel<RechargeModel>([](const RechargeModel &r) { return QString::number(r.id); },
                                                     &HomeScreenState::rowOf, this))
+    , m_refresh(new PageRefresh(this, ShellPage::Home, [this] {
+        HistoryQuery query;
+        query.silent = true;
+        Tasks::detach(appData()->fetchRechargeHistory(query));
+    }))
 {
 }
 
-// The timer is a child: it stops with the page.
+// The refresh is a child: it stops with the page.
 HomeScreenState::~HomeScreenState() = default;
 
 void HomeScreenState::contextReady()
@@ -58,21 +53,7 @@ void HomeScreenState::contextReady()
 
 void HomeScreenState::started()
 {
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(refreshInterval());
-    connect(m_refreshTimer, &QTimer::timeout, this, &HomeScreenState::tick);
-    m_refreshTimer->start();
-}
-
-void HomeScreenState::tick()
-{
-    // The page stays alive under other pages; it refreshes only while it is the one shown.
-    // Ticks do not wait for each other.
-    if (appData()->tabIndex() != ShellPage::Home)
-        return;
-    HistoryQuery query;
-    query.silent = true;
-    Tasks::detach(appData()->fetchRechargeHistory(query));
+    m_refresh->start(context()->refreshIntervals().home);
 }
 
 void HomeScreenState::afterFirstFrame()
@@ -85,7 +66,7 @@ void HomeScreenState::afterFirstFrame()
     Tasks::detach(data->fetchBanners());
     Tasks::detach(data->fetchImageBanners());
     Tasks::detach(data->fetchTargetInfo());
-    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this)));
+    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this), UpdateDialogPrompt::of(*context())));
 }
 
 // ---- texts ---------------------------------------------------------------------------------

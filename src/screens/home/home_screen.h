@@ -5,14 +5,13 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
 #include <optional>
 
 #include "app/screen_state.h"
 #include "models/recharge_model.h"
 #include "utils/record_list_model.h"
 
-class QTimer;
+class PageRefresh;
 
 // The dashboard of page 0: the balance header, the folding target area, the services grid
 // and the five latest recharges. Refreshes the history silently every 4 s while page 0 is
@@ -32,8 +31,6 @@ class HomeScreenState : public ScreenState {
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
 public:
     static constexpr int recentCount = 5;
-
-    static void setRefreshInterval(std::chrono::milliseconds interval); // 4 s unless a test sets it
 
     explicit HomeScreenState(QObject *parent = nullptr);
     ~HomeScreenState() override;
@@ -69,16 +66,13 @@ public:
     Q_INVOKABLE void refresh();
     QCoro::Task<void> runRefresh();
 
-    // One tick of the 4 s timer.
-    void tick();
-
 signals:
     void changed();
     void userChanged();
 
 protected:
     void contextReady() override;
-    // The 4 s timer starts.
+    // The 4 s refresh starts.
     void started() override;
     // The seven loads, side by side.
     void afterFirstFrame() override;
@@ -86,7 +80,7 @@ protected:
 private:
     void showRecent();
 
-    QTimer *m_refreshTimer = nullptr;
     RecordsModel<RechargeModel> *m_recentModel;
+    PageRefresh *m_refresh;
     bool m_refreshing = false;
 };

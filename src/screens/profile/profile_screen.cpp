@@ -13,6 +13,7 @@
 #include "utils/phone_countries.h"
 #include "utils/toast_helper.h"
 #include "widgets/confirm_question.h"
+#include "widgets/update_dialog_prompt.h"
 
 #include <QCoro/QCoroTimer>
 #include <QPointer>
@@ -471,7 +472,8 @@ void ProfileScreenState::openAppSettings()
 
 void ProfileScreenState::checkForUpdate()
 {
-    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this), true), "the update check");
+    Tasks::detach(context()->updates()->checkForUpdate(QPointer<QObject>(this), UpdateDialogPrompt::of(*context()), true),
+                  "the update check");
 }
 
 void ProfileScreenState::confirmSignOut()

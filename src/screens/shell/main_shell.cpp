@@ -1,5 +1,6 @@
 #include "screens/shell/main_shell.h"
 
+#include "app/page_refresh.h"
 #include "app/root_navigator.h"
 #include "app/route_table.h"
 #include "config/app_config.h"
@@ -19,15 +20,6 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QTimer>
-
-namespace {
-std::chrono::milliseconds &refreshInterval()
-{
-    static std::chrono::milliseconds interval{30000};
-    return interval;
-}
-} // namespace
 
 // ---- page 0's navigator ----------------------------------------------------------------------
 
@@ -43,12 +35,12 @@ void HomeNavigator::pushNamed(const QString &route)
 
 // ---- the shell ---------------------------------------------------------------------------------
 
-void MainShellState::setRefreshInterval(std::chrono::milliseconds interval)
+MainShellState::MainShellState(QObject *parent)
+    : ScreenState(parent)
+    , m_homeNavigator(new HomeNavigator(this))
+    , m_refresh(new PageRefresh(this, std::nullopt, [this] { refreshData(false); }))
 {
-    refreshInterval() = interval;
 }
-
-MainShellState::MainShellState(QObject *parent) : ScreenState(parent), m_homeNavigator(new HomeNavigator(this)) {}
 
 void MainShellState::contextReady()
 {
@@ -57,7 +49,7 @@ void MainShellState::contextReady()
     connect(theme(), &ThemeProvider::changed, this, &MainShellState::themeChanged);
 }
 
-// The timer is a child: closing the shell stops it. The connectivity callback stays set and
+// The refresh is a child: closing the shell stops it. The connectivity callback stays set and
 // does nothing from then on.
 MainShellState::~MainShellState() = default;
 
@@ -178,10 +170,7 @@ QCoro::Task<void> MainShellState::runLogout()
 
 void MainShellState::started()
 {
-    m_refreshTimer = new QTimer(this);
-    m_refreshTimer->setInterval(refreshInterval());
-    connect(m_refreshTimer, &QTimer::timeout, this, [this] { refreshData(false); });
-    m_refreshTimer->start();
+    m_refresh->start(context()->refreshIntervals().shell);
 }
 
 void MainShellState::afterFirstFrame()

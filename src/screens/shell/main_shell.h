@@ -6,13 +6,11 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <chrono>
-
 #include "app/page_stack.h"
 #include "app/screen_state.h"
 #include "providers/shell_page.h"
 
-class QTimer;
+class PageRefresh;
 
 // The nested navigator of the shell's page 0: every route name shows the home page, without
 // a transition; pages the home page pushes stay inside page 0, above the bottom bar.
@@ -45,8 +43,6 @@ class MainShellState : public ScreenState {
     Q_PROPERTY(bool pagesDue READ pagesDue NOTIFY pagesDueChanged)
 public:
     static constexpr int pageCount = ShellPage::count;
-
-    static void setRefreshInterval(std::chrono::milliseconds interval); // 30 s unless a test sets it
 
     explicit MainShellState(QObject *parent = nullptr);
     ~MainShellState() override;
@@ -95,7 +91,7 @@ signals:
 
 protected:
     void contextReady() override;
-    // The 30-second timer starts; the first refresh, the connectivity setup and the pages not
+    // The 30-second refresh starts; the first refresh, the connectivity setup and the pages not
     // on show wait for the first frame.
     void started() override;
     void afterFirstFrame() override;
@@ -105,7 +101,7 @@ private:
     void buildPages();
 
     HomeNavigator *m_homeNavigator = nullptr;
-    QTimer *m_refreshTimer = nullptr;
+    PageRefresh *m_refresh;
     bool m_isExitDialogOpen = false;
     bool m_pagesDue = false;
 };

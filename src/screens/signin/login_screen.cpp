@@ -12,6 +12,7 @@
 #include "utils/phone_countries.h"
 #include "utils/toast_helper.h"
 #include "widgets/exit_confirm_dialog.h"
+#include "widgets/update_dialog_prompt.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -74,7 +75,7 @@ void LoginScreenState::afterFirstFrame()
 void LoginScreenState::startUpdateCheck()
 {
     // Silent and not awaited: the dialog, if any, opens over this page.
-    context()->updates()->checkForUpdate(QPointer<QObject>(this));
+    context()->updates()->checkForUpdate(QPointer<QObject>(this), UpdateDialogPrompt::of(*context()));
 }
 
 void LoginScreenState::togglePasswordMode()

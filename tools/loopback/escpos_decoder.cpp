@@ -1,4 +1,4 @@
-#include "support/escpos_decoder.h"
+#include "loopback/escpos_decoder.h"
 
 #include <QPainter>
 
