@@ -215,76 +215,60 @@ const Json* FieldReader::find(Keys keys) const
     return firstPresent(*object_, keys);
 }
 
+namespace {
+// The rule every text field shares: absent gives the default, a value of another kind fails
+// the record, and a text is read by the field's own form.
+template <class T, class Read>
+T readText(FieldReader& reader, Keys keys, T absent, Read read)
+{
+    const Json* value = reader.find(keys);
+    if (!value)
+        return absent;
+    if (!value->is_string()) {
+        reader.fail();
+        return absent;
+    }
+    return read(*value);
+}
+
+const std::string& utf8(const Json& value)
+{
+    return value.get_ref<const std::string&>();
+}
+} // namespace
+
 QString FieldReader::text(Keys keys, const QString& fallback)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return fallback;
-    if (!value->is_string()) {
-        fail();
-        return fallback;
-    }
-    return fromJsonText(*value);
+    return readText(*this, keys, fallback, [](const Json& value) { return fromJsonText(value); });
 }
 
 std::optional<QString> FieldReader::optionalText(Keys keys)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string()) {
-        fail();
-        return std::nullopt;
-    }
-    return fromJsonText(*value);
+    return readText<std::optional<QString>>(*this, keys, std::nullopt,
+                                            [](const Json& value) { return fromJsonText(value); });
 }
 
 QString FieldReader::sharedText(Keys keys, const QString& fallback)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return fallback;
-    if (!value->is_string()) {
-        fail();
-        return fallback;
-    }
-    return Records::sharedText(value->get_ref<const std::string&>());
+    return readText(*this, keys, fallback, [](const Json& value) { return Records::sharedText(utf8(value)); });
 }
 
 OptionalText FieldReader::optionalSharedText(Keys keys)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string()) {
-        fail();
-        return std::nullopt;
-    }
-    return Records::sharedText(value->get_ref<const std::string&>());
+    return readText<OptionalText>(*this, keys, std::nullopt,
+                                  [](const Json& value) { return Records::sharedText(utf8(value)); });
 }
 
 StampText FieldReader::stampText(Keys keys)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return {};
-    if (!value->is_string()) {
-        fail();
-        return {};
-    }
-    return StampText::fromUtf8(value->get_ref<const std::string&>());
+    return readText<StampText>(*this, keys, {}, [](const Json& value) { return StampText::fromUtf8(utf8(value)); });
 }
 
 OptionalStamp FieldReader::optionalStampText(Keys keys)
 {
-    const Json* value = find(keys);
-    if (!value)
-        return std::nullopt;
-    if (!value->is_string()) {
-        fail();
-        return std::nullopt;
-    }
-    return OptionalStamp(StampText::fromUtf8(value->get_ref<const std::string&>()));
+    return readText<OptionalStamp>(*this, keys, std::nullopt, [](const Json& value) {
+        return OptionalStamp(StampText::fromUtf8(utf8(value)));
+    });
 }
 
 std::optional<QString> FieldReader::presentTextForm(Keys keys) const
