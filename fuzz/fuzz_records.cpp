@@ -9,6 +9,7 @@
 #include "models/commission_model.h"
 #include "models/complaint_message_model.h"
 #include "models/complaint_model.h"
+#include "models/earning_model.h"
 #include "models/fund_request_model.h"
 #include "models/image_banner_model.h"
 #include "models/package_model.h"
@@ -112,6 +113,7 @@ void everyParser(const Json& value)
     readOnly<PackageModel>(value);
     readOnly<TransactionModel>(value);
     readOnly<CommissionModel>(value);
+    readOnly<EarningModel>(value);
     readOnly<BankModel>(value);
     readOnly<ChatMessageModel>(value);
     readOnly<ComplaintMessageModel>(value);
@@ -157,10 +159,11 @@ Json* placeIn(Json& map, const std::vector<std::string>& path)
 template <typename Record>
 bool selfEqual(const QList<Record>& records)
 {
-    if constexpr (std::is_same_v<Record, Json>)
-        return true;
-    else
+    // A record without a written form holds no real that is not finite.
+    if constexpr (requires(const Record& r) { r.toJson(); })
         return Records::hasJsonForm(Records::toJsonList(records));
+    else
+        return true;
 }
 
 // The streamed reading of the response against the whole document's `whole` (its reply map,
@@ -249,11 +252,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::optional<Json> whole = read ? std::optional<Json>(read->map()) : std::nullopt;
     streamedLikeWhole<RechargeModel>(response, whole, {"data"},
                                      [](Json&& item) { return RechargeModel::fromJson(item); });
-    streamedLikeWhole<Json>(response, whole, {"data", "transactions"}, [](Json&& row) -> std::optional<Json> {
-        if (!row.is_object())
-            return std::nullopt;
-        return std::move(row);
-    });
+    streamedLikeWhole<EarningModel>(response, whole, {"data", "transactions"},
+                                    [](Json&& row) { return EarningModel::fromJson(row); });
     if (!read)
         return 0;
     const std::optional<Json> decoded = std::move(*read).takeMap();

@@ -14,6 +14,8 @@ set(models_sources
   models/complaint_message_model.h
   models/complaint_model.cpp
   models/complaint_model.h
+  models/earning_model.cpp
+  models/earning_model.h
   models/fund_request_model.cpp
   models/fund_request_model.h
   models/image_banner_model.cpp

@@ -11,7 +11,7 @@ namespace {
 
 struct EarningsRows {
     double total = 0;
-    QList<Json> rows;
+    QList<EarningModel> rows;
 };
 
 Reading<EarningsRows> earningsOf(const ApiReply &reply)
@@ -27,25 +27,23 @@ Reading<EarningsRows> earningsOf(const ApiReply &reply)
     if (const Json *rows = Records::firstPresent(*data, {"transactions"})) {
         if (!rows->is_array() || !std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); }))
             return {std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
-        earnings.rows = QList<Json>(rows->begin(), rows->end());
+        // Every object reads: each of its fields has a default.
+        earnings.rows = Records::parseList<EarningModel>(*rows).value_or(QList<EarningModel>());
     }
     return {std::move(earnings), {}};
 }
 
-// The rows are read as the reply is parsed; the rest of `data` as it always was.
-Stream<EarningsRows> streamedEarnings()
+// The rows are read as the reply is parsed, against the rows held; the rest of `data` as it
+// always was.
+Stream<EarningsRows> streamedEarnings(const QList<EarningModel> &held)
 {
-    auto rows = std::make_shared<RecordSink<Json>>(QList<Json>(), [](Json &&row) -> std::optional<Json> {
-        if (!row.is_object())
-            return std::nullopt;
-        return std::move(row);
-    });
+    auto rows = std::make_shared<RecordSink<EarningModel>>(held, [](Json &&row) { return EarningModel::fromJson(row); });
     return {.list = {{"data", "transactions"}, rows},
             .read = [rows](const ApiReply &reply) {
                 Reading<EarningsRows> read = earningsOf(reply);
                 if (!rows->listed() || !read.value)
                     return read;
-                RecordSink<Json>::Taken listed = rows->take();
+                RecordSink<EarningModel>::Taken listed = rows->take();
                 if (!listed.records)
                     return Reading<EarningsRows>{std::nullopt, QStringLiteral("data.transactions is not a list of objects")};
                 read.value->rows = std::move(*listed.records);
@@ -60,7 +58,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchEarnings(EarningsQuery query)
     Rule rule = pageRule(Endpoints::earnings(query.period, query.fromDate, query.toDate));
     Slot<EarningsRows> slot;
     slot.read = earningsOf;
-    slot.stream = streamedEarnings;
+    slot.stream = [this] { return streamedEarnings(m_earningTransactions); };
     slot.topic = Earnings;
     slot.keep = [this](EarningsRows &&earnings) {
         m_totalEarnings = earnings.total;

@@ -26,6 +26,7 @@
 #include "models/commission_model.h"
 #include "models/complaint_message_model.h"
 #include "models/complaint_model.h"
+#include "models/earning_model.h"
 #include "models/fund_request_model.h"
 #include "models/image_banner_model.h"
 #include "models/package_model.h"
@@ -130,7 +131,7 @@ public:
     const std::optional<UiSettingsModel> &uiSettings() const { return m_uiSettings; }
     const std::optional<TargetModel> &targetInfo() const { return m_targetInfo; }
     double totalEarnings() const { return m_totalEarnings; }
-    const QList<Json> &earningTransactions() const { return m_earningTransactions; }
+    const QList<EarningModel> &earningTransactions() const { return m_earningTransactions; }
     const std::optional<QString> &autofundCode() const { return m_autofundCode; }
     bool isLoading() const { return m_isLoading; }
     bool isAiTyping() const { return m_isAiTyping; }
@@ -336,7 +337,7 @@ private:
     std::optional<UiSettingsModel> m_uiSettings;
     std::optional<TargetModel> m_targetInfo;
     double m_totalEarnings = 0;
-    QList<Json> m_earningTransactions;
+    QList<EarningModel> m_earningTransactions;
     std::optional<QString> m_autofundCode;
     bool m_isLoading = false;
     bool m_isAiTyping = false;

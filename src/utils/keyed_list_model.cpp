@@ -1,106 +1,47 @@
 #include "utils/keyed_list_model.h"
 
-#include <QHash>
-#include <QSet>
-
 KeyedListModel::KeyedListModel(QString keyField, QObject *parent)
-    : QAbstractListModel(parent), m_keyField(std::move(keyField))
+    : RecordListModel(parent), m_keyField(std::move(keyField))
 {
-}
-
-QStringList KeyedListModel::keysOf(const QVariantList &rows) const
-{
-    QStringList keys;
-    keys.reserve(rows.size());
-    QHash<QString, int> seen;
-    for (const QVariant &row : rows) {
-        const QVariant value = row.toMap().value(m_keyField);
-        QString key = value.isValid() ? value.toString() : QString();
-        // The n-th row with the same key is keyed apart from the first.
-        const int repeat = seen[key]++;
-        if (repeat > 0 || !value.isValid())
-            key += QLatin1Char('\x1f') + QString::number(repeat);
-        keys << key;
-    }
-    return keys;
 }
 
 void KeyedListModel::setRows(const QVariantList &rows)
 {
-    const QStringList newKeys = keysOf(rows);
+    const QStringList newKeys = keysOf(int(rows.size()), [&](int i) {
+        const QVariant value = rows.at(i).toMap().value(m_keyField);
+        if (!value.isValid())
+            return QString();
+        // A key that is there but empty is a key, not a keyless row.
+        const QString key = value.toString();
+        return key.isNull() ? QStringLiteral("") : key;
+    });
     const int oldCount = count();
 
-    // Rows whose key is gone leave first, from the end so indexes stay valid.
-    const QSet<QString> wanted(newKeys.cbegin(), newKeys.cend());
-    for (int i = int(m_keys.size()) - 1; i >= 0; --i) {
-        if (wanted.contains(m_keys.at(i)))
-            continue;
-        int first = i;
-        while (first > 0 && !wanted.contains(m_keys.at(first - 1)))
-            --first;
-        beginRemoveRows({}, first, i);
-        m_keys.remove(first, i - first + 1);
-        m_rows.remove(first, i - first + 1);
-        endRemoveRows();
-        i = first;
-    }
-
-    // Then place each wanted row at its position: in place already, moved up, or new.
-    for (int i = 0; i < int(newKeys.size()); ++i) {
-        const QString &key = newKeys.at(i);
-        if (i < int(m_keys.size()) && m_keys.at(i) == key) {
-            if (m_rows.at(i) != rows.at(i)) {
-                m_rows[i] = rows.at(i);
-                const QModelIndex at = index(i);
-                emit dataChanged(at, at, {ModelDataRole});
-            }
-            continue;
+    // The keys move with the rows, so a view asking between two steps reads the right one.
+    Steps steps;
+    steps.remove = [this](int first, int last) {
+        m_rows.remove(first, last - first + 1);
+        m_keys.remove(first, last - first + 1);
+    };
+    steps.move = [this](int from, int to) {
+        m_rows.move(from, to);
+        m_keys.move(from, to);
+    };
+    steps.insert = [this, &rows, &newKeys](int first, int n, int source) {
+        for (int k = 0; k < n; ++k) {
+            m_rows.insert(first + k, rows.at(source + k));
+            m_keys.insert(first + k, newKeys.at(source + k));
         }
-        const qsizetype from = m_keys.indexOf(key, i + 1);
-        if (from >= 0) {
-            beginMoveRows({}, int(from), int(from), {}, i);
-            m_keys.move(from, i);
-            m_rows.move(from, i);
-            endMoveRows();
-            if (m_rows.at(i) != rows.at(i)) {
-                m_rows[i] = rows.at(i);
-                const QModelIndex at = index(i);
-                emit dataChanged(at, at, {ModelDataRole});
-            }
-            continue;
-        }
-        beginInsertRows({}, i, i);
-        m_keys.insert(i, key);
-        m_rows.insert(i, rows.at(i));
-        endInsertRows();
-    }
+    };
+    steps.differs = [this, &rows](int row) {
+        if (m_rows.at(row) == rows.at(row))
+            return false;
+        m_rows[row] = rows.at(row);
+        return true;
+    };
+    // No replaceAll: the rows always go by steps.
+    apply(m_keys, newKeys, steps);
 
     if (count() != oldCount)
         emit countChanged();
-}
-
-QVariantMap KeyedListModel::get(int row) const
-{
-    return row >= 0 && row < count() ? m_rows.at(row).toMap() : QVariantMap();
-}
-
-int KeyedListModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant KeyedListModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid() || index.row() >= count())
-        return {};
-    if (role == ModelDataRole)
-        return m_rows.at(index.row());
-    if (role == KeyRole)
-        return m_keys.at(index.row());
-    return {};
-}
-
-QHash<int, QByteArray> KeyedListModel::roleNames() const
-{
-    return {{ModelDataRole, "modelData"}, {KeyRole, "key"}};
 }

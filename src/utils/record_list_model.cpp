@@ -83,8 +83,9 @@ void RecordListModel::apply(QStringList keys, const QStringList &newKeys, const 
     int kept = 0;
     for (const QString &key : keys)
         kept += wanted.contains(key);
+    const bool mayReset = bool(steps.replaceAll);
     // Mostly new rows (a new search, another agent): one reset instead of thousands of steps.
-    if (kept * 2 < int(newKeys.size()) && newKeys.size() > 8) {
+    if (mayReset && kept * 2 < int(newKeys.size()) && newKeys.size() > 8) {
         beginResetModel();
         steps.replaceAll();
         endResetModel();
@@ -116,7 +117,7 @@ void RecordListModel::apply(QStringList keys, const QStringList &newKeys, const 
             continue;
         }
         if (present.contains(key)) {
-            if (++moves > maxMoves) {
+            if (mayReset && ++moves > maxMoves) {
                 beginResetModel();
                 steps.replaceAll();
                 endResetModel();

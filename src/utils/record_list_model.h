@@ -51,8 +51,9 @@ protected:
     static QStringList keysOf(int size, const std::function<QString(int)> &keyOf);
 
     // The edit steps that turn the rows shown (keyed `oldKeys`) into the rows keyed
-    // `newKeys`. The subclass's hooks keep its records in step with each signal; a change
-    // too large for steps resets the model.
+    // `newKeys`. The subclass's hooks keep its rows in step with each signal; a change too
+    // large for steps resets the model, unless there is no `replaceAll`: then it always goes
+    // by steps.
     struct Steps {
         std::function<void(int first, int last)> remove;
         std::function<void(int from, int to)> move;

@@ -2,6 +2,7 @@
 
 #include "models/bank_model.h"
 #include "models/commission_model.h"
+#include "models/earning_model.h"
 #include "models/fund_request_model.h"
 #include "models/recharge_model.h"
 #include "models/target_model.h"
@@ -211,6 +212,52 @@ private slots:
         TargetModel withId = *t;
         withId.id = 7;
         QCOMPARE(*TargetModel::fromJson(withId.toJson())->id, qint64(7));
+    }
+
+    // An earnings row reads whatever came: other kinds as their text form, amounts that do
+    // not read (or read as infinity) as 0, a time stamp only when it is text.
+    void earningRows_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QVariant>("id");
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<double>("rechargeAmount");
+        QTest::addColumn<QString>("providerName");
+        QTest::addColumn<double>("profit");
+        QTest::addColumn<QVariant>("createdAt");
+        QTest::newRow("all absent") << R"({})" << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+        QTest::newRow("all null")
+            << R"({"id":null,"phone_number":null,"recharge_amount":null,"provider_name":null,"profit":null,"created_at":null})"
+            << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+        QTest::newRow("texts")
+            << R"({"id":"e9","phone_number":"0771234567","recharge_amount":"1500.00","provider_name":"Dialog",)"
+               R"("profit":"45.00","created_at":"2025-03-05T09:37:00Z"})"
+            << QVariant("e9") << "0771234567" << 1500.0 << "Dialog" << 45.0 << QVariant("2025-03-05T09:37:00Z");
+        QTest::newRow("numbers and other kinds")
+            << R"({"id":9,"phone_number":771234567,"recharge_amount":250,"provider_name":{"a":1},"profit":1.5,"created_at":20250305})"
+            << QVariant("9") << "771234567" << 250.0 << R"({"a":1})" << 1.5 << QVariant();
+        QTest::newRow("amounts that do not read")
+            << R"({"recharge_amount":"1,500","profit":"abc"})" << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+        QTest::newRow("infinite amounts")
+            << R"({"recharge_amount":"Infinity","profit":"1e999"})" << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+        QTest::newRow("a word for a time") << R"({"created_at":"yesterday"})" << QVariant() << "Unknown" << 0.0 << "Provider"
+                                           << 0.0 << QVariant("yesterday");
+    }
+    void earningRows()
+    {
+        QFETCH(QString, object);
+        const auto e = EarningModel::fromJson(json(object));
+        QVERIFY(e);
+        QFETCH(QVariant, id);
+        QCOMPARE(e->id ? QVariant(*e->id) : QVariant(), id);
+        QTEST(e->phone, "phone");
+        QTEST(e->rechargeAmount, "rechargeAmount");
+        QTEST(e->providerName, "providerName");
+        QTEST(e->profit, "profit");
+        QFETCH(QVariant, createdAt);
+        QCOMPARE(e->createdAt ? QVariant(*e->createdAt) : QVariant(), createdAt);
+        QVERIFY(!EarningModel::fromJson(json("[]")));
+        QVERIFY(!EarningModel::fromJson(json("\"row\"")));
     }
 
     void statementCommissionBank()

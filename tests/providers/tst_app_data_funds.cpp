@@ -266,7 +266,8 @@ private slots:
         QCOMPARE(provider->totalEarnings(), expected);
     }
 
-    void earningRowsAreHeldAsTheyCame()
+    // Each row is held as its record; keys the page does not read are left behind.
+    void earningRowsAreHeldAsRecords()
     {
         AppDataFixture f;
         const Json rows = Json::array({{{"created_at", "2025-01-15 10:00:00"}, {"phone_number", "0771234567"},
@@ -276,7 +277,14 @@ private slots:
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchEarnings({.period = "today"})).ok());
         QCOMPARE(provider->earningTransactions().size(), 1);
-        QCOMPARE(provider->earningTransactions().first(), rows[0]);
+        const EarningModel &held = provider->earningTransactions().first();
+        QCOMPARE(held, *EarningModel::fromJson(rows[0]));
+        QVERIFY(!held.id);
+        QCOMPARE(held.phone, QString("0771234567"));
+        QCOMPARE(held.rechargeAmount, 500.0);
+        QCOMPARE(held.providerName, QString("Dialog"));
+        QCOMPARE(held.profit, 14.5);
+        QCOMPARE(held.createdAt, std::optional<QString>("2025-01-15 10:00:00"));
 
         // No rows key: the rows go; a failed reply keeps both fields.
         f.reply("earnings", okReply(Json{{"total_earnings", 3}}));

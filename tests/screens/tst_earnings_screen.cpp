@@ -203,7 +203,9 @@ private slots:
         QFETCH(QString, transaction);
         QFETCH(QStringList, shown);
         ZoneGuard tz(zone);
-        const QVariantMap row = EarningsScreenState::row(parsed(transaction));
+        const auto earning = EarningModel::fromJson(parsed(transaction));
+        QVERIFY(earning);
+        const QVariantMap row = EarningsScreenState::row(*earning);
         QCOMPARE((QStringList{row.value("phone").toString(), row.value("amount").toString(), row.value("provider").toString(),
                               row.value("profit").toString(), row.value("time").toString()}),
                  shown);

@@ -217,7 +217,8 @@ private slots:
         QQuickItem *list = shown("foundPrinters");
         QVERIFY(list->height() <= 162);
         QQuickItem *view = item("foundPrinterList");
-        QVERIFY(view->property("contentHeight").toReal() > view->height());
+        // The view lays its rows out on its next polish, after the list shows.
+        QTRY_VERIFY(view->property("contentHeight").toReal() > view->height());
 
         QCoro::waitFor(printer->runChooseConnectionType("direct_network"));
         QTRY_VERIFY(shown("printerPortField"));

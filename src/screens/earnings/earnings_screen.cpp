@@ -1,6 +1,5 @@
 #include "screens/earnings/earnings_screen.h"
 
-#include "models/parse_rules.h"
 #include "providers/app_data_provider.h"
 #include "screens/earnings/money_pages.h"
 #include "utils/detached_task.h"
@@ -11,36 +10,11 @@
 #include <QLocale>
 #include <QPointer>
 
-#include <cmath>
-
 namespace {
 const QLocale &enUs()
 {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     return locale;
-}
-
-const Json *present(const Json &object, const char *key)
-{
-    const auto it = object.find(key);
-    return it != object.end() && !it->is_null() ? &*it : nullptr;
-}
-
-// A text of the row; another kind of value shows as its text form.
-QString textOf(const Json &object, const char *key, const QString &fallback)
-{
-    const Json *value = present(object, key);
-    return value ? Records::textForm(*value) : fallback;
-}
-
-// An amount of the row: 0 when absent or not a number.
-double amountOf(const Json &object, const char *key)
-{
-    const Json *value = present(object, key);
-    if (!value)
-        return 0;
-    const auto number = Records::readReal(Records::textForm(*value));
-    return number && std::isfinite(*number) ? *number : 0;
 }
 
 QString dayText(const std::optional<QDate> &day)
@@ -50,7 +24,7 @@ QString dayText(const std::optional<QDate> &day)
 } // namespace
 
 EarningsScreenState::EarningsScreenState(QObject *parent)
-    : ScreenState(parent), m_rows(new RecordsModel<Json>(&EarningsScreenState::keyOf, &EarningsScreenState::row, this))
+    : ScreenState(parent), m_rows(new RecordsModel<EarningModel>(&EarningsScreenState::keyOf, &EarningsScreenState::row, this))
 {
 }
 
@@ -141,31 +115,29 @@ QCoro::Task<void> EarningsScreenState::selectDate(bool from)
 
 // ---- what is shown -----------------------------------------------------------------------------
 
-QString EarningsScreenState::timeText(const Json &transaction)
+QString EarningsScreenState::timeText(const EarningModel &earning)
 {
-    const Json *stamp = present(transaction, "created_at");
-    if (!stamp || !stamp->is_string())
+    if (!earning.createdAt)
         return QStringLiteral("--:--");
-    const auto time = TimeStamp::parse(Records::textForm(*stamp));
+    const auto time = TimeStamp::parse(*earning.createdAt);
     if (!time)
         return QStringLiteral("--:--");
     return TimeStamp::format(time->toLocalTime(), QStringLiteral("dd MMM | hh:mm AP"));
 }
 
-QString EarningsScreenState::keyOf(const Json &t)
+QString EarningsScreenState::keyOf(const EarningModel &earning)
 {
-    const Json *id = present(t, "id");
-    return id ? Records::textForm(*id) : QString();
+    return earning.id.value_or(QString());
 }
 
-QVariantMap EarningsScreenState::row(const Json &t)
+QVariantMap EarningsScreenState::row(const EarningModel &e)
 {
-    return {{QStringLiteral("key"), keyOf(t)},
-            {QStringLiteral("phone"), textOf(t, "phone_number", QStringLiteral("Unknown"))},
-            {QStringLiteral("amount"), QStringLiteral("Amt: ") + NumberText::rupees(amountOf(t, "recharge_amount"))},
-            {QStringLiteral("provider"), textOf(t, "provider_name", QStringLiteral("Provider"))},
-            {QStringLiteral("profit"), QStringLiteral("+ ") + NumberText::rupees(amountOf(t, "profit"))},
-            {QStringLiteral("time"), timeText(t)}};
+    return {{QStringLiteral("key"), keyOf(e)},
+            {QStringLiteral("phone"), e.phone},
+            {QStringLiteral("amount"), QStringLiteral("Amt: ") + NumberText::rupees(e.rechargeAmount)},
+            {QStringLiteral("provider"), e.providerName},
+            {QStringLiteral("profit"), QStringLiteral("+ ") + NumberText::rupees(e.profit)},
+            {QStringLiteral("time"), timeText(e)}};
 }
 
 void EarningsScreenState::rebuild()

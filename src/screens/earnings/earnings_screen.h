@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "app/screen_state.h"
-#include "utils/json.h"
+#include "models/earning_model.h"
 #include "utils/record_list_model.h"
 
 struct EarningsQuery;
@@ -42,13 +42,13 @@ public:
     ~EarningsScreenState() override;
 
     static const QStringList &periodLabels();
-    // One row of the breakdown from a transaction object as the server sent it: key, phone,
-    // amount ("Amt: Rs. 1,500.00"), provider, profit ("+ Rs. 45.00"), time (local).
-    static QVariantMap row(const Json &transaction);
+    // One row of the breakdown from a recharge: key, phone, amount ("Amt: Rs. 1,500.00"),
+    // provider, profit ("+ Rs. 45.00"), time (local).
+    static QVariantMap row(const EarningModel &earning);
     // The row's id as text; none without one (such rows are told apart by their place).
-    static QString keyOf(const Json &transaction);
+    static QString keyOf(const EarningModel &earning);
     // A server time stamp in local time as "05 Mar | 03:07 PM"; "--:--" when it does not read.
-    static QString timeText(const Json &transaction);
+    static QString timeText(const EarningModel &earning);
 
     // What the next fetch sends: the period alone unless both days are chosen, then the two
     // days and no period.
@@ -61,7 +61,7 @@ public:
     QString toDateText() const;
     QString totalText() const;
     bool loading() const;
-    RecordsModel<Json> *rows() const { return m_rows; }
+    RecordsModel<EarningModel> *rows() const { return m_rows; }
     QString mode() const;
     QVariantList banners() const;
 
@@ -90,5 +90,5 @@ private:
     std::optional<QDate> m_fromDate;
     std::optional<QDate> m_toDate;
     bool m_picking = false;
-    RecordsModel<Json> *m_rows;
+    RecordsModel<EarningModel> *m_rows;
 };
