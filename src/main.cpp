@@ -76,6 +76,8 @@ int main(int argc, char *argv[])
     // The settings and caches hold customer numbers and balances: for the user alone, also
     // what an older build left open.
     PrivateFiles::restrictAppFolders();
+    // The stores at their default places, once the folders are named.
+    StorageService::setStores(std::make_shared<PreferencesStore>(), nullptr);
     PrivateFiles::restrictFile(StorageService::preferencesFile());
     loadFonts();
     QFont font("Poppins");

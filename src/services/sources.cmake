@@ -6,6 +6,8 @@ set(services_sources
   services/api_service_internals.h
   services/auth_service.cpp
   services/auth_service.h
+  services/cache_store.cpp
+  services/cache_store.h
   services/connectivity_service.cpp
   services/connectivity_service.h
   services/endpoints.cpp
@@ -21,6 +23,8 @@ set(services_sources
   services/network_information_link_source.h
   services/once_client.cpp
   services/once_client.h
+  services/preferences_store.cpp
+  services/preferences_store.h
   services/printing/escpos_raster.cpp
   services/printing/escpos_raster.h
   services/printing/pdf_page_writer.cpp

@@ -1,6 +1,8 @@
 #include "support/storage_sandbox.h"
 
+#include "services/cache_store.h"
 #include "services/keychain_secure_store.h"
+#include "services/preferences_store.h"
 #include "services/storage_service.h"
 #include "support/memory_secure_store.h"
 
@@ -32,8 +34,9 @@ StorageSandbox::StorageSandbox(Secure kind)
                         .arg(++serial);
         m_secure = std::make_shared<KeychainSecureStore>(m_service);
     }
-    StorageService::setPreferencesFile(m_prefsFile);
-    StorageService::setSecureStore(m_secure);
+    m_preferences = std::make_shared<PreferencesStore>(m_prefsFile, m_secure);
+    m_cache = std::make_shared<CacheStore>(m_preferences);
+    StorageService::setStores(m_preferences, m_cache);
 }
 
 StorageSandbox::~StorageSandbox()
@@ -42,8 +45,9 @@ StorageSandbox::~StorageSandbox()
         for (const QString &key : StorageService::knownSecureKeys())
             QCoro::waitFor(m_secure->remove(key));
     }
-    StorageService::setPreferencesFile({});
-    StorageService::setSecureStore(nullptr);
+    // A sandbox made before this one went keeps its stores.
+    if (StorageService::preferences() == m_preferences)
+        StorageService::setStores(nullptr, nullptr);
 }
 
 std::optional<QString> StorageSandbox::pref(const QString &key) const
@@ -138,8 +142,8 @@ void StorageSandbox::breakPreferences(bool broken)
     if (broken) {
         QFile file(blocker);
         file.open(QIODevice::WriteOnly);
-        StorageService::setPreferencesFile(blocker + QStringLiteral("/preferences.conf"));
+        m_preferences->setFile(blocker + QStringLiteral("/preferences.conf"));
     } else {
-        StorageService::setPreferencesFile(m_prefsFile);
+        m_preferences->setFile(m_prefsFile);
     }
 }

@@ -8,12 +8,15 @@
 #include <memory>
 #include <optional>
 
+class CacheStore;
 class MemorySecureStore;
+class PreferencesStore;
 
-// Points StorageService at a fresh preferences file in a temporary folder and at a secure
-// store of its own for the life of one test: the real keychain under a service name no
-// other test uses, or an in-memory store. Restores the defaults and deletes what it
-// stored when it goes. Also reads and writes the raw stores, to arrange and check them.
+// Stores of its own for the life of one test, given to StorageService: a fresh preferences
+// file in a temporary folder, the cache beside it, and a secure store: the real keychain
+// under a service name no other test uses, or an in-memory store. Restores the default
+// stores and deletes what it stored when it goes. Also reads and writes the raw stores, to
+// arrange and check them.
 class StorageSandbox {
 public:
     enum class Secure { Keychain, Memory };
@@ -26,6 +29,8 @@ public:
     QString preferencesFile() const { return m_prefsFile; }
     QString keychainService() const { return m_service; }
     std::shared_ptr<SecureStore> secure() const { return m_secure; }
+    std::shared_ptr<PreferencesStore> preferencesStore() const { return m_preferences; }
+    std::shared_ptr<CacheStore> cacheStore() const { return m_cache; }
     // Null unless the sandbox runs on the in-memory store.
     std::shared_ptr<MemorySecureStore> memory() const { return m_memory; }
 
@@ -59,4 +64,6 @@ private:
     QString m_service;
     std::shared_ptr<SecureStore> m_secure;
     std::shared_ptr<MemorySecureStore> m_memory;
+    std::shared_ptr<PreferencesStore> m_preferences;
+    std::shared_ptr<CacheStore> m_cache;
 };
