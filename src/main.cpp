@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <memory>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "config/app_config.h"
 
@@ -58,6 +61,11 @@ static void exitAfterFirstFrame(QQuickWindow *window, const QString &route)
 
 int main(int argc, char *argv[])
 {
+#ifdef __GLIBC__
+    // A fixed threshold: glibc raises it after the first large block is handed back, and every
+    // later multi-megabyte reply body and its record pieces then stay resident in its pools.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
     // Before anything reaches for D-Bus (the application object's accessibility bridge, the
     // keychain): without a session bus the libraries would start one that outlives the app.
     if (!SessionBus::preventAutolaunch())
