@@ -1,12 +1,20 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
 #include <QCoro/QCoroTask>
+
+#include <ctime>
 
 #include "bench_main.h"
 #include "config/app_config.h"
+#include "models/recharge_model.h"
 #include "services/api_service_internals.h"
+#include "services/record_sink.h"
 #include "loopback/test_server.h"
+#include "sample_recharges.h"
 
 namespace {
 // A recharge history reply of about 1 MB, shaped like the server's.
@@ -110,6 +118,93 @@ void BM_PostRoundTrip(benchmark::State &state)
         [&] { return roundTrip(Http::Delivery::AtMostOnce); }, "a round trip failed");
 }
 BENCHMARK(BM_PostRoundTrip)->UseManualTime()->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A 24 MB history reply read as the holder reads it (its list streamed into records on the
+// worker, against the list held, as the home page's refresh reads it every 4 s), from a
+// loopback server on a thread of its own: the window thread's CPU time per reply, and the
+// longest a 10 ms timer of the window thread waited past its time.
+void BM_LongReplyWindowThread(benchmark::State &state)
+{
+    const QByteArray body = QByteArray::fromStdString(sampleRechargeReply(50000));
+    QThread serverThread;
+    serverThread.start();
+    auto *server = new TestServer;
+    server->moveToThread(&serverThread);
+    bool listening = false;
+    QMetaObject::invokeMethod(
+        server,
+        [&] {
+            listening = server->listen();
+            server->setHandler([body](const ServerRequest &) {
+                return ServerReply::text(body, "application/json; charset=utf-8");
+            });
+        },
+        Qt::BlockingQueuedConnection);
+    const auto stop = qScopeGuard([&] {
+        QMetaObject::invokeMethod(server, [server] { delete server; }, Qt::BlockingQueuedConnection);
+        serverThread.quit();
+        serverThread.wait();
+    });
+    if (!listening) {
+        state.SkipWithError("no loopback server");
+        return;
+    }
+    AppConfig::set({server->baseUrl(), "482913570", "bench-key", "tvxk_bench"});
+    ApiService api;
+    const QString url = server->baseUrl() + "/api/index.php?endpoint=history";
+    const auto read = [](Json &&item) { return RechargeModel::fromJson(item); };
+    QList<RechargeModel> held;
+    double longestWait = 0;
+    QElapsedTimer sinceTick;
+    QTimer ticks;
+    ticks.setInterval(10);
+    QObject::connect(&ticks, &QTimer::timeout, [&] {
+        longestWait = std::max(longestWait, double(sinceTick.nsecsElapsed()) / 1e6 - 10);
+        sinceTick.start();
+    });
+    const auto fetch = [&]() -> double {
+        auto sink = std::make_shared<RecordSink<RechargeModel>>(held, read);
+        ReplyReader::ListRead list{{"data"}, sink};
+        const double cpu0 = threadCpuMs();
+        const ApiReply reply = QCoro::waitFor(
+            api.postReply(url, Json{{"type", "recharge"}}, false, Http::Delivery::MayRepeat, std::move(list)));
+        const double cpu = threadCpuMs() - cpu0;
+        const auto taken = sink->take();
+        if (!reply.success() || !taken.records || taken.records->size() != 50000)
+            return -1;
+        held = *taken.records;
+        return cpu;
+    };
+    if (fetch() < 0) { // the list held from here on
+        state.SkipWithError("the long reply did not read");
+        return;
+    }
+    double total = 0;
+    for (auto _ : state) {
+        sinceTick.start();
+        ticks.start();
+        QElapsedTimer wall;
+        wall.start();
+        const double cpu = fetch();
+        ticks.stop();
+        if (cpu < 0) {
+            state.SkipWithError("the long reply did not read");
+            return;
+        }
+        total += cpu;
+        state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
+    }
+    state.counters["window_cpu_ms"] = total / double(state.iterations());
+    state.counters["longest_wait_ms"] = longestWait;
+    state.counters["body_mb"] = double(body.size()) / 1e6;
+}
+BENCHMARK(BM_LongReplyWindowThread)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 } // namespace
 
 int main(int argc, char **argv)

@@ -13,13 +13,18 @@
 //   - one minute on home with unchanged replies: the bytes the app wrote to its files and the
 //     writes of the keyring's file (the keyring daemon rewrites it whole for every write).
 // TOVIX_LONG_SECONDS sets the still-page and the home windows (default 60). TOVIX_BENCH_APP
-// runs another build of tovix (a "before" figure). Run it inside a session with a keyring:
+// runs another build of tovix (a "before" figure).
+// BM_LongRepliesOnHome: home's 4-second refresh answered with the 24 MB history, this build and
+// TOVIX_BENCH_COMPARE_APP in turn: the longest wait of a question every 100 ms and the window
+// thread's CPU time per reply (TOVIX_LONG_PAIRS pairs, default 5; TOVIX_LONG_SECONDS each,
+// default 40). Run it inside a session with a keyring:
 // scripts/with-keyring build/bench/bench_long_history.
 #include <benchmark/benchmark.h>
 
 #include <QDirIterator>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -88,14 +93,32 @@ void printRows(const std::vector<Row> &rows)
     std::fflush(stdout);
 }
 
-// Starts the app of this build, or the one TOVIX_BENCH_APP names.
-bool startApp(App &app)
+// Starts the app of this build, or the one TOVIX_BENCH_APP (or `program`) names.
+bool startApp(App &app, QString program = {})
 {
-    const QString other = qEnvironmentVariable("TOVIX_BENCH_APP");
+    const QString other = program.isEmpty() ? qEnvironmentVariable("TOVIX_BENCH_APP") : program;
     if (other.isEmpty())
         return app.start();
     // The wrapper runs the other build; the path the harness appends is left unused.
     return app.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\""), other});
+}
+
+// A fresh app of this build (or `program`), signed in, on home and settled; null with `failure`
+// set when it did not get there.
+std::unique_ptr<App> appOnHome(Run &run, QString &failure, const QString &program = {})
+{
+    if (!run.resetOffice()) {
+        failure = "the back office did not start again";
+        return nullptr;
+    }
+    std::unique_ptr<App> app = run.newApp(10000);
+    app->env.remove("QT_LOGGING_RULES");
+    if (!startApp(*app, program) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
+        failure = "the agent did not reach the dashboard";
+        return nullptr;
+    }
+    QTest::qWait(10000);
+    return app;
 }
 
 struct Figures {
@@ -149,6 +172,22 @@ std::optional<Figures> measureHistory(Run &run, int records, int seconds, QStrin
     return f;
 }
 
+// One question to the window, its wait counted (over 100 ms: slow), `then` run, and the rest of
+// its 100 ms waited out.
+void ask(App &app, double &longestMs, int &slow, int &questions, const std::function<void()> &then = {})
+{
+    QElapsedTimer one;
+    one.start();
+    app.call({{"cmd", "ping"}}, 60000);
+    const double waited = double(one.elapsed());
+    ++questions;
+    longestMs = std::max(longestMs, waited);
+    slow += waited > 100;
+    if (then)
+        then();
+    QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
+}
+
 struct Reply {
     double signedInMb = NAN;
     double peakMb = NAN;
@@ -163,17 +202,9 @@ struct Reply {
 // and 8 s more, for its cache write.
 std::optional<Reply> measureReply(Run &run, const QString &fault, const QString &rowText, QString &failure)
 {
-    if (!run.resetOffice()) {
-        failure = "the back office did not start again";
+    const std::unique_ptr<App> app = appOnHome(run, failure);
+    if (!app)
         return std::nullopt;
-    }
-    std::unique_ptr<App> app = run.newApp(10000);
-    app->env.remove("QT_LOGGING_RULES");
-    if (!startApp(*app) || !run.signIn(*app) || !waitUntil([&] { return app->shown("recentRow0"); }, 60000)) {
-        failure = "the agent did not reach the dashboard";
-        return std::nullopt;
-    }
-    QTest::qWait(10000);
     Reply reply;
     reply.signedInMb = statusMegabytes(app->pid(), "VmRSS");
     if (!app->tap("bottomBarItem3") || !waitUntil([&] { return app->shown("historyRechargeRow0"); }, 30000)) {
@@ -187,18 +218,12 @@ std::optional<Reply> measureReply(Run &run, const QString &fault, const QString 
     QElapsedTimer since;
     reply.longestWaitMs = 0;
     while (total.elapsed() < 120000 && (!reply.shown || since.elapsed() < 8000)) {
-        QElapsedTimer one;
-        one.start();
-        app->call({{"cmd", "ping"}}, 60000);
-        const double waited = double(one.elapsed());
-        ++reply.questions;
-        reply.longestWaitMs = std::max(reply.longestWaitMs, waited);
-        reply.slowAnswers += waited > 100;
-        if (!reply.shown && reply.questions % 5 == 0 && app->texts("historyRechargeRow0").contains(rowText)) {
-            reply.shown = true;
-            since.start();
-        }
-        QTest::qWait(int(std::max<qint64>(0, 100 - one.elapsed())));
+        ask(*app, reply.longestWaitMs, reply.slowAnswers, reply.questions, [&] {
+            if (!reply.shown && reply.questions % 5 == 0 && app->texts("historyRechargeRow0").contains(rowText)) {
+                reply.shown = true;
+                since.start();
+            }
+        });
     }
     reply.peakMb = statusMegabytes(app->pid(), "VmHWM");
     std::printf("%s: shown %d, %d questions, longest wait %.0f ms, %d over 100 ms, memory %.0f -> peak %.0f MB\n",
@@ -249,12 +274,17 @@ struct Writes {
     int keyringWrites = 0;
 };
 
-void BM_LongHistory(benchmark::State &state)
+// A positive count from the environment, or `fallback`.
+int envCount(const char *name, int fallback)
 {
     bool ok = false;
-    int seconds = qEnvironmentVariableIntValue("TOVIX_LONG_SECONDS", &ok);
-    if (!ok || seconds <= 0)
-        seconds = 60;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+void BM_LongHistory(benchmark::State &state)
+{
+    const int seconds = envCount("TOVIX_LONG_SECONDS", 60);
     for (auto _ : state) {
         Run run;
         const QString started = run.start();
@@ -361,6 +391,111 @@ void BM_LongHistory(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LongHistory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+// What home's 4-second refresh costs the window's thread when each answer is a 24 MB history
+// (50,000 full recharges): signed in on home, `seconds` of a question every 100 ms with the
+// short history, then the office's history made long, the first long reply read, kept and
+// cached, and `seconds` more: the longest wait, and the window thread's CPU time per reply
+// over what a short reply's window cost.
+struct HomeReplies {
+    double longestWaitMs = 0;
+    int slowAnswers = 0;
+    int questions = 0;
+    double windowCpuPerReply = NAN; // s, over what the same window costs with short replies
+    double windowCpuBase = NAN;     // s per reply in that window with short replies
+    int replies = 0;
+    double signedInMb = NAN;
+    double peakMb = NAN;
+};
+
+std::optional<HomeReplies> measureHomeReplies(Run &run, const QString &program, int seconds, QString &failure)
+{
+    const std::unique_ptr<App> app = appOnHome(run, failure, program);
+    if (!app)
+        return std::nullopt;
+    HomeReplies out;
+    out.signedInMb = statusMegabytes(app->pid(), "VmRSS");
+    const auto question = [&] { ask(*app, out.longestWaitMs, out.slowAnswers, out.questions); };
+    // The window thread's CPU time and the history requests over `seconds` of questions.
+    const auto window = [&](int &replies) {
+        const qsizetype asked0 = run.office->requestsTo("history").size();
+        const double cpu0 = cpuSeconds(app->pid(), app->pid());
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < seconds * 1000)
+            question();
+        replies = int(run.office->requestsTo("history").size() - asked0);
+        return cpuSeconds(app->pid(), app->pid()) - cpu0;
+    };
+    // What the page, its ticker and the questions cost with the short history.
+    int shortReplies = 0;
+    const double base = window(shortReplies);
+    out.windowCpuBase = shortReplies > 0 ? base / shortReplies : NAN;
+    out.longestWaitMs = 0;
+    out.slowAnswers = 0;
+    out.questions = 0;
+    // The first long reply changes the list: kept, shown and cached.
+    run.office->setFaults({QStringLiteral("history many 50000 recharge")});
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 12000)
+        question();
+    const double cpu = window(out.replies);
+    out.windowCpuPerReply = out.replies > 0 && shortReplies > 0 ? (cpu - base * out.replies / shortReplies) / out.replies
+                                                                 : NAN;
+    out.peakMb = statusMegabytes(app->pid(), "VmHWM");
+    app->stop();
+    run.office->clearFaults();
+    return out;
+}
+
+// This build against TOVIX_BENCH_COMPARE_APP (another build of tovix, a "before"), in turn,
+// TOVIX_LONG_PAIRS pairs (default 5) of TOVIX_LONG_SECONDS (default 40) each.
+void BM_LongRepliesOnHome(benchmark::State &state)
+{
+    const int seconds = envCount("TOVIX_LONG_SECONDS", 40);
+    const int pairs = envCount("TOVIX_LONG_PAIRS", 5);
+    const QString other = qEnvironmentVariable("TOVIX_BENCH_COMPARE_APP");
+    for (auto _ : state) {
+        Run run;
+        const QString started = run.start();
+        if (!started.isEmpty()) {
+            state.SkipWithError(started.toStdString().c_str());
+            return;
+        }
+        std::printf("\n| pair | app | longest wait, ms | answers over 100 ms | questions | window thread CPU per reply, "
+                    "ms (over a short reply's) | a short reply's, ms | replies | signed in / peak, MB |\n"
+                    "|---|---|---|---|---|---|---|---|---|\n");
+        std::vector<double> cpuRatios;
+        double longest = 0;
+        for (int pair = 1; pair <= pairs; ++pair) {
+            std::optional<HomeReplies> figures[2];
+            for (int which = 0; which < (other.isEmpty() ? 1 : 2); ++which) {
+                QString failure;
+                const QString program = which == 0 ? QString() : other;
+                figures[which] = measureHomeReplies(run, program, seconds, failure);
+                if (!figures[which]) {
+                    state.SkipWithError(failure.toStdString().c_str());
+                    return;
+                }
+                const HomeReplies &f = *figures[which];
+                longest = which == 0 ? std::max(longest, f.longestWaitMs) : longest;
+                std::printf("| %d | %s | %.0f | %d | %d | %.1f | %.1f | %d | %.0f / %.0f |\n", pair,
+                            which == 0 ? "this build" : "compared", f.longestWaitMs, f.slowAnswers, f.questions,
+                            f.windowCpuPerReply * 1000, f.windowCpuBase * 1000, f.replies, f.signedInMb, f.peakMb);
+                std::fflush(stdout);
+            }
+            if (figures[1])
+                cpuRatios.push_back(figures[0]->windowCpuPerReply / figures[1]->windowCpuPerReply);
+        }
+        std::sort(cpuRatios.begin(), cpuRatios.end());
+        if (!cpuRatios.empty())
+            state.counters["cpu_per_reply_ratio_median"] = cpuRatios[cpuRatios.size() / 2];
+        state.counters["longest_wait_ms"] = longest;
+        state.SetIterationTime(double(pairs) * 2 * seconds);
+    }
+}
+BENCHMARK(BM_LongRepliesOnHome)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 } // namespace
 
 int main(int argc, char **argv)

@@ -3,40 +3,17 @@
 #include "models/parse_rules.h"
 #include "models/recharge_model.h"
 #include "models/transaction_model.h"
-#include "utils/json_list.h"
+#include "services/list_reader.h"
+#include "services/record_sink.h"
+#include "sample_recharges.h"
 
 #include <benchmark/benchmark.h>
 
 #include <malloc.h>
+#include <sstream>
 #include <string>
 
 namespace {
-
-std::string rechargeReply(int count)
-{
-    Json list = Json::array();
-    for (int i = 0; i < count; ++i) {
-        list.push_back(Json{
-            {"id", std::to_string(100000 + i)},
-            {"phone_number", "07712" + std::to_string(10000 + i)},
-            {"amount", "500.00"},
-            {"net_debit_amount", 485.5},
-            {"commission_applied", "14.50"},
-            {"ref_no", "REF" + std::to_string(i)},
-            {"provider_ref_id", "P" + std::to_string(i)},
-            {"provider_trans_detail", "Recharge successful"},
-            {"provider", i % 2 ? "MOB" : "DIA"},
-            {"provider_name", i % 3 ? "" : "Mobitel"},
-            {"status", i % 10 ? "success" : "failed"},
-            {"created_at", "2025-01-15 14:05:00"},
-            {"processed_at", "2025-01-15 14:05:03"},
-            {"balance_before", "10000.00"},
-            {"balance_after", "9514.50"},
-            {"currency", "LKR"},
-        });
-    }
-    return Json{{"success", true}, {"message", "ok"}, {"data", list}}.dump();
-}
 
 std::string statementReply(int count)
 {
@@ -68,13 +45,13 @@ void parseReply(benchmark::State& state, const std::string& text)
 
 void BM_ParseRechargeHistory5000(benchmark::State& state)
 {
-    parseReply<RechargeModel>(state, rechargeReply(5000));
+    parseReply<RechargeModel>(state, sampleRechargeReply(5000));
 }
 
 // The JSON decoding alone, to tell it apart from reading the records.
 void BM_DecodeRechargeHistory5000(benchmark::State& state)
 {
-    const std::string text = rechargeReply(5000);
+    const std::string text = sampleRechargeReply(5000);
     for (auto _ : state) {
         Json reply = Json::parse(text, nullptr, false);
         benchmark::DoNotOptimize(reply);
@@ -88,7 +65,7 @@ void BM_ParseStatement2000(benchmark::State& state)
 
 void BM_CacheWriteRechargeHistory5000(benchmark::State& state)
 {
-    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const Json reply = Json::parse(sampleRechargeReply(5000), nullptr, false);
     const auto records = *Records::parseList<RechargeModel>(reply["data"]);
     for (auto _ : state) {
         const Json written = Records::toJsonList(records);
@@ -99,7 +76,7 @@ void BM_CacheWriteRechargeHistory5000(benchmark::State& state)
 
 void BM_CacheReadRechargeHistory5000(benchmark::State& state)
 {
-    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const Json reply = Json::parse(sampleRechargeReply(5000), nullptr, false);
     const std::string text = Records::toJsonList(*Records::parseList<RechargeModel>(reply["data"])).dump();
     for (auto _ : state) {
         auto records = Records::parseList<RechargeModel>(Json::parse(text, nullptr, false));
@@ -108,19 +85,18 @@ void BM_CacheReadRechargeHistory5000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
-// The cache text read back as the app reads it: item by item, never one JSON of the whole list.
-void BM_CacheReadByItemRechargeHistory5000(benchmark::State& state)
+// The cache text read back as the app reads it: streamed straight into records, never one
+// JSON value of the whole list.
+void BM_CacheReadStreamedRechargeHistory5000(benchmark::State& state)
 {
-    const Json reply = Json::parse(rechargeReply(5000), nullptr, false);
+    const Json reply = Json::parse(sampleRechargeReply(5000), nullptr, false);
     const std::string text = Records::toJsonList(*Records::parseList<RechargeModel>(reply["data"])).dump();
     for (auto _ : state) {
-        QList<RechargeModel> records;
-        JsonList::forEach(text, [&](Json&& item) {
-            auto record = RechargeModel::fromJson(item);
-            if (record)
-                records.append(std::move(*record));
-            return bool(record);
-        });
+        std::istringstream in(text);
+        RecordSink<RechargeModel> sink({}, [](Json&& item) { return RechargeModel::fromJson(item); });
+        const bool listed = ReplyReader::streamList(in, sink);
+        auto records = sink.take().records;
+        benchmark::DoNotOptimize(listed);
         benchmark::DoNotOptimize(records);
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
@@ -132,7 +108,7 @@ void BM_CacheReadByItemRechargeHistory5000(benchmark::State& state)
 void BM_RechargeRecordBytes(benchmark::State& state)
 {
     constexpr int count = 20000;
-    const std::string text = rechargeReply(count);
+    const std::string text = sampleRechargeReply(count);
     const auto inUse = [] {
         const struct mallinfo2 m = mallinfo2();
         return double(m.uordblks + m.hblkhd);
@@ -161,7 +137,7 @@ BENCHMARK(BM_DecodeRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseStatement2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheWriteRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheReadRechargeHistory5000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CacheReadByItemRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheReadStreamedRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RechargeRecordBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -16,10 +16,12 @@ inline QByteArray procFile(qint64 pid, const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// User and system time of a whole process (all its threads), in seconds.
-inline double cpuSeconds(qint64 pid)
+// User and system time of a whole process (all its threads), or with `thread` of that one
+// thread alone (the window's thread has the process's id), in seconds.
+inline double cpuSeconds(qint64 pid, qint64 thread = 0)
 {
-    const QByteArray stat = procFile(pid, "stat");
+    const QByteArray stat = thread ? procFile(pid, QStringLiteral("task/%1/stat").arg(thread).toLatin1().constData())
+                                   : procFile(pid, "stat");
     const qsizetype end = stat.lastIndexOf(')');
     if (end < 0)
         return NAN;

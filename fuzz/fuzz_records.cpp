@@ -21,10 +21,9 @@
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
 #include "models/user_model.h"
-#include "providers/record_sink.h"
+#include "services/record_sink.h"
 #include "services/list_reader.h"
 #include "services/reply_reader.h"
-#include "utils/json_list.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
 
@@ -32,6 +31,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -42,18 +42,58 @@ void check(bool condition)
         std::abort();
 }
 
-// The cache's list reader, item by item, agrees with a whole parse on any text.
+// Takes a list's elements as they come.
+class Elements final : public ReplyReader::ListSink {
+public:
+    Json items = Json::array();
+    void restart() override { items = Json::array(); }
+    void begin() override {}
+    bool item(Json&& element) override
+    {
+        items.push_back(std::move(element));
+        return true;
+    }
+};
+
+// The cache's list reader agrees with a whole parse on any text, read where it lies or from a
+// stream.
 void listReaderAgrees(const QByteArray& text)
 {
     const Json whole = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
-    Json items = Json::array();
-    const bool read = JsonList::forEach(std::string_view(text.constData(), size_t(text.size())), [&](Json&& item) {
-        items.push_back(std::move(item));
-        return true;
-    });
-    check(read == (!whole.is_discarded() && whole.is_array()));
-    if (read)
-        check(items == whole);
+    const bool list = !whole.is_discarded() && whole.is_array();
+    Elements lying;
+    check(ReplyReader::streamList(text.constData(), text.constData() + text.size(), lying) == list);
+    std::istringstream in(text.toStdString());
+    Elements streamed;
+    check(ReplyReader::streamList(in, streamed) == list);
+    if (list)
+        check(lying.items == whole && streamed.items == whole);
+    // Cut into slices, as a long cache file is read: each a list of at least one element
+    // exactly when the whole text is one, their elements the list's.
+    for (const size_t count : {2, 3, 7}) {
+        ReplyReader::ListCuts cuts(text.size(), count);
+        cuts.feed(text.constData(), size_t(text.size()));
+        bool slicesListed = true;
+        Json items = Json::array();
+        qsizetype from = 0;
+        for (size_t i = 0; i <= cuts.cuts().size(); ++i) {
+            const bool first = i == 0, last = i == cuts.cuts().size();
+            const qsizetype to = last ? text.size() : qsizetype(cuts.cuts()[i]);
+            const QByteArray slice = (first ? "" : "[") + text.mid(from, to - from) + (last ? "" : "]");
+            from = to + 1;
+            Elements part;
+            slicesListed = slicesListed
+                && ReplyReader::streamList(slice.constData(), slice.constData() + slice.size(), part)
+                && (cuts.cuts().empty() || !part.items.empty());
+            if (!slicesListed)
+                break;
+            for (Json& item : part.items)
+                items.push_back(std::move(item));
+        }
+        check(slicesListed == list);
+        if (list)
+            check(items == whole);
+    }
 }
 
 // The cache's way: written form to text and back.

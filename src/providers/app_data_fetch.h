@@ -13,7 +13,7 @@
 #include "providers/app_data_provider.h"
 #include "services/api_reply.h"
 #include "services/api_service.h"
-#include "providers/record_sink.h"
+#include "services/record_sink.h"
 #include "services/list_reader.h"
 #include "services/storage_service.h"
 #include "utils/background.h"

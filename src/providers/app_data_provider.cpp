@@ -26,6 +26,16 @@ QCoro::Task<> completeWhenDone(QCoro::Task<> work, Completion<bool> done)
     done.complete(true);
 }
 
+// A cached list being read for the load: the field's change count and the session when the
+// read began; no read when the entry is unchanged since the holder last read or wrote it.
+template <typename Record>
+struct PendingList {
+    QString name;
+    quint64 asOf = 0;
+    quint64 session = 0;
+    std::optional<QCoro::Task<CachedRecords<Record>>> reading;
+};
+
 template <typename T>
 QVariantList variantList(const QList<T> &records)
 {
@@ -274,42 +284,54 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         const auto known = m_cacheVersions.constFind(name);
         return known != m_cacheVersions.constEnd() && *known == StorageService::cacheVersion(name);
     };
-    // Read record by record, a long list on the worker thread.
-    auto list = [this, self, readList, unchanged](const char *name, auto &field,
-                                                  Topic topic) -> QCoro::Task<DataOutcome> {
+    // Every list's read starts at once, a long one on the worker thread while the short ones
+    // are read here; each is taken in the order below, and a failure ends the load there.
+    auto start = [this, unchanged](const char *name, const auto &field) {
         using Record = typename std::decay_t<decltype(field)>::value_type;
-        const QString entry = QLatin1String(name);
-        if (unchanged(entry))
+        PendingList<Record> pending{QLatin1String(name), m_fieldAsOf.value(QLatin1String(name)), m_session, {}};
+        if (!unchanged(pending.name))
+            pending.reading.emplace(StorageService::getCachedRecords<Record>(pending.name, field));
+        return pending;
+    };
+    auto take = [this, self, readList](auto &pending, auto &field, Topic topic) -> QCoro::Task<DataOutcome> {
+        if (!pending.reading)
             co_return DataOutcome{};
-        // A fetch or a local change that lands while the list is read is newer than the cache,
-        // and a sign-out meanwhile makes it another agent's.
-        const quint64 asOf = m_fieldAsOf.value(entry);
-        const quint64 session = m_session;
-        CachedRecords<Record> cached = co_await StorageService::getCachedRecords<Record>(entry);
-        if (!self || m_fieldAsOf.value(entry) != asOf || session != m_session)
+        auto cached = co_await std::move(*pending.reading);
+        // A fetch or a local change that landed while the list was read is newer than the
+        // cache, and a sign-out meanwhile makes it another agent's.
+        if (!self || m_fieldAsOf.value(pending.name) != pending.asOf || pending.session != m_session)
             co_return DataOutcome{};
-        co_return readList(entry, std::move(cached), field, topic);
+        co_return readList(pending.name, std::move(cached), field, topic);
     };
 
-    DataOutcome out = co_await list("categories", m_categories, Catalogue);
+    auto categories = start("categories", m_categories);
+    auto providers = start("providers", m_providers);
+    auto banners = start("banners", m_banners);
+    auto recharges = start("rechargeHistory", m_rechargeHistory);
+    auto notifications = start("notifications", m_notifications);
+    auto imageBanners = start("imageBanners", m_imageBanners);
+    auto funds = start("fundHistory", m_fundHistory);
+    auto complaints = start("complaints", m_complaints);
+
+    DataOutcome out = co_await take(categories, m_categories, Catalogue);
     if (!self || !out)
         co_return out;
-    out = co_await list("providers", m_providers, Catalogue);
+    out = co_await take(providers, m_providers, Catalogue);
     if (!self || !out)
         co_return out;
-    out = co_await list("banners", m_banners, Banners);
+    out = co_await take(banners, m_banners, Banners);
     if (!self || !out)
         co_return out;
-    out = co_await list("rechargeHistory", m_rechargeHistory, Recharges);
+    out = co_await take(recharges, m_rechargeHistory, Recharges);
     if (!self || !out)
         co_return out;
-    out = co_await list("notifications", m_notifications, Notifications);
+    out = co_await take(notifications, m_notifications, Notifications);
     if (!self || !out)
         co_return out;
-    out = co_await list("imageBanners", m_imageBanners, ImageBanners);
+    out = co_await take(imageBanners, m_imageBanners, ImageBanners);
     if (!self || !out)
         co_return out;
-    out = co_await list("fundHistory", m_fundHistory, Funds);
+    out = co_await take(funds, m_fundHistory, Funds);
     if (!self || !out)
         co_return out;
 
@@ -328,7 +350,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         m_cacheVersions.insert(uiSettings, StorageService::cacheVersion(uiSettings));
     }
 
-    out = co_await list("complaints", m_complaints, Complaints);
+    out = co_await take(complaints, m_complaints, Complaints);
     if (!self || !out)
         co_return out;
 

@@ -5,7 +5,6 @@ set(providers_sources
   providers/app_data_complaints.cpp
   providers/app_data_earnings.cpp
   providers/app_data_fetch.h
-  providers/record_sink.h
   providers/app_data_funds.cpp
   providers/app_data_provider.cpp
   providers/app_data_provider.h

@@ -336,7 +336,11 @@ QCoro::Task<std::optional<ApiReply>> ApiService::processResponseAway(Response re
     const int status = response.status;
     // Made apart from the co_await: GCC 12 destroys a temporary in one twice. The body is
     // moved in, not copied, and let go of on the worker once read.
-    auto work = [response = std::move(response), list = std::move(list)] { return decodeFor(response, list); };
+    auto work = [response = std::move(response), list = std::move(list)] {
+        ReplyReader::Decoded decoded = decodeFor(response, list);
+        decoded.keepHead();
+        return decoded;
+    };
     QCoro::Task<std::optional<ReplyReader::Decoded>> decoding = Background::run(std::move(work));
     std::optional<ReplyReader::Decoded> decoded = co_await std::move(decoding);
     if (!self)
@@ -403,8 +407,9 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
         *tooLarge = true;
         reply->abort();
     });
-    // The body is taken as it arrives into one buffer of its announced length, so Qt's pieces
-    // of it and a whole copy never exist side by side at the end.
+    // The body is read as it arrives straight into one buffer of its announced length (without
+    // one, grown as an array grows), so no copy of Qt's pieces forms on the way: this thread
+    // only moves each byte once.
     auto body = std::make_shared<QByteArray>();
     auto take = [reply, body, tooLarge, limit] {
         if (*tooLarge)
@@ -415,7 +420,14 @@ QCoro::Task<ApiService::Exchange> ApiService::exchange(QNetworkReply *reply,
             if (known && announced > 0 && announced <= limit)
                 body->reserve(qsizetype(announced));
         }
-        body->append(reply->readAll());
+        for (qint64 available = reply->bytesAvailable(); available > 0; available = reply->bytesAvailable()) {
+            const qsizetype at = body->size();
+            body->resize(at + qsizetype(available));
+            const qint64 read = reply->read(body->data() + at, available);
+            body->resize(at + qsizetype(qMax<qint64>(read, 0)));
+            if (read <= 0)
+                break;
+        }
     };
     connect(reply, &QIODevice::readyRead, reply, take);
     if (!reply->isFinished())

@@ -11,6 +11,15 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <istream>
+#include <streambuf>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
 namespace {
 const QString kCacheSuffix = QStringLiteral(".json");
 
@@ -44,6 +53,167 @@ Fill wholeText(QByteArray text)
     return [text = std::move(text)](const std::function<bool(const QByteArray &)> &out) {
         return out(text) ? StorageStatus{} : StorageStatus{QStringLiteral("short write")};
     };
+}
+
+// One range of an open file handed to the parser in pieces, with a text before and after it,
+// so a slice of a list reads as a list of its own and the file's text is never whole in
+// memory. A read error ends the text early and is remembered. Reads by position: the slices
+// of one file are read side by side.
+class FilePieces final : public std::streambuf {
+public:
+    // `to` < 0: to the end of the file.
+    FilePieces(int fd, qint64 from, qint64 to, const char *before = "", const char *after = "")
+        : m_fd(fd), m_at(from), m_to(to), m_before(before), m_after(after)
+    {
+    }
+    bool failed() const { return m_failed; }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (m_part == Part::Before) {
+            m_part = Part::Range;
+            if (*m_before)
+                return give(m_before, std::strlen(m_before));
+        }
+        if (m_part == Part::Range) {
+            const qint64 left = m_to < 0 ? qint64(pieceSize) : std::min<qint64>(pieceSize, m_to - m_at);
+            ssize_t read = left > 0 ? -1 : 0;
+            while (left > 0 && (read = ::pread(m_fd, m_piece.data(), size_t(left), m_at)) < 0 && errno == EINTR) {
+            }
+            if (read > 0) {
+                m_at += read;
+                return give(m_piece.data(), size_t(read));
+            }
+            m_failed = read < 0 || (m_to >= 0 && m_at < m_to);
+            m_part = Part::After;
+            if (*m_after && !m_failed)
+                return give(m_after, std::strlen(m_after));
+        }
+        m_part = Part::Done;
+        return traits_type::eof();
+    }
+
+private:
+    static constexpr size_t pieceSize = 64 * 1024;
+    enum class Part { Before, Range, After, Done };
+    int_type give(const char *text, size_t size)
+    {
+        char *begin = const_cast<char *>(text);
+        setg(begin, begin, begin + size);
+        return traits_type::to_int_type(*gptr());
+    }
+
+    int m_fd;
+    qint64 m_at;
+    qint64 m_to;
+    const char *m_before;
+    const char *m_after;
+    Part m_part = Part::Before;
+    std::vector<char> m_piece = std::vector<char>(pieceSize);
+    bool m_failed = false;
+};
+
+// The cuts of a long list's file (ReplyReader::ListCuts); nothing when it cannot be read.
+std::optional<std::vector<qint64>> sliceCuts(int fd, qint64 size, size_t count)
+{
+    ReplyReader::ListCuts cuts(size, count);
+    std::vector<char> piece(64 * 1024);
+    for (qint64 at = 0; at < size;) {
+        const ssize_t read = ::pread(fd, piece.data(), piece.size(), at);
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0 || !cuts.feed(piece.data(), size_t(read)))
+            break;
+        at += read;
+    }
+    return cuts.cuts();
+}
+
+// Hands a slice's elements on, counting them.
+class Counted final : public ReplyReader::ListSink {
+public:
+    explicit Counted(ReplyReader::ListSink &sink) : m_sink(sink) {}
+    size_t items = 0;
+    void restart() override
+    {
+        items = 0;
+        m_sink.restart();
+    }
+    void begin() override { m_sink.begin(); }
+    bool item(Json &&element) override
+    {
+        ++items;
+        return m_sink.item(std::move(element));
+    }
+    void end() override { m_sink.end(); }
+
+private:
+    ReplyReader::ListSink &m_sink;
+};
+
+// Whether the file holds one JSON list, its elements streamed into `slices` (in `count`
+// slices side by side at most) and joined; nothing when it cannot be opened or read to its
+// end. A slice that is cut at a comma must hold an element, so the slices read as lists
+// exactly when the whole text is one. Touches no store: the worker thread runs it too.
+std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return std::nullopt;
+    const int fd = file.handle();
+    std::vector<qint64> cuts;
+    if (count > 1) {
+        std::optional<std::vector<qint64>> found = sliceCuts(fd, file.size(), count);
+        if (!found)
+            return std::nullopt;
+        cuts = std::move(*found);
+    }
+    struct Slice {
+        std::unique_ptr<Counted> sink;
+        bool listed = false;
+        bool failed = false;
+    };
+    std::vector<Slice> read(cuts.size() + 1);
+    for (size_t i = 0; i < read.size(); ++i)
+        read[i].sink = std::make_unique<Counted>(slices.slice(i));
+    const auto readSlice = [&](size_t i) {
+        Slice &slice = read[i];
+        const bool first = i == 0, last = i + 1 == read.size();
+        FilePieces pieces(fd, first ? 0 : cuts[i - 1] + 1, last ? -1 : cuts[i], first ? "" : "[", last ? "" : "]");
+        std::istream in(&pieces);
+        try {
+            slice.listed = ReplyReader::streamList(in, *slice.sink) && (read.size() == 1 || slice.sink->items > 0);
+        } catch (...) {
+            slice.failed = true;
+        }
+        slice.failed = slice.failed || pieces.failed();
+    };
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < read.size(); ++i) {
+        try {
+            helpers.emplace_back(readSlice, i);
+        } catch (...) {
+            readSlice(i); // no thread to be had: read here, in turn
+        }
+    }
+    readSlice(0);
+    for (std::thread &helper : helpers)
+        helper.join();
+    if (std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; })) {
+        slices.clear();
+        return std::nullopt;
+    }
+    const bool listed = std::all_of(read.begin(), read.end(), [](const Slice &s) { return s.listed; });
+    if (listed)
+        slices.join();
+    else
+        slices.clear();
+    return listed;
 }
 
 // Touches no store: the worker thread runs it too, given the folder and the path.
@@ -292,12 +462,59 @@ QCoro::Task<std::optional<QByteArray>> CacheStore::readText(QString name)
         co_return std::nullopt;
     if (auto text = readFile(name))
         co_return text;
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    QCoro::Task<std::optional<QByteArray>> copy = readSecureCopy(std::move(name));
+    co_return co_await std::move(copy);
+}
+
+QCoro::Task<std::optional<QByteArray>> CacheStore::readSecureCopy(QString name)
+{
+    const auto self = shared_from_this();
     const SecureResult secure = co_await m_preferences->secure()->read(secureKey(name));
     if (!secure.ok())
         co_return std::nullopt;
     QByteArray text = secure.value.toUtf8();
     writeFile(name, text); // a failed copy only costs the next read the same way
     co_return text;
+}
+
+QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices> slices)
+{
+    const auto self = shared_from_this();
+    migrate();
+    if (!isCacheName(name))
+        co_return false;
+    const QString path = filePath(name);
+    const qint64 size = QFileInfo(path).size();
+    std::optional<bool> listed;
+    if (size <= awayReadSize) {
+        listed = streamFile(path, *slices, 1);
+    } else {
+        const qint64 cores = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 8);
+        const size_t count = size_t(std::clamp<qint64>(size / sliceSize, 1, cores));
+        // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+        auto work = [path, slices, count] { return streamFile(path, *slices, count); };
+        QCoro::Task<std::optional<std::optional<bool>>> reading = Background::run(std::move(work));
+        const std::optional<std::optional<bool>> read = co_await std::move(reading);
+        if (!read) {
+            slices->clear();
+            co_return false;
+        }
+        listed = *read;
+    }
+    if (listed)
+        co_return *listed;
+    // No file to read: the secure copy, if there is one (it is short).
+    QCoro::Task<std::optional<QByteArray>> copy = readSecureCopy(std::move(name));
+    const std::optional<QByteArray> text = co_await std::move(copy);
+    if (!text)
+        co_return false;
+    if (!ReplyReader::streamList(text->constBegin(), text->constEnd(), slices->slice(0))) {
+        slices->clear();
+        co_return false;
+    }
+    slices->join();
+    co_return true;
 }
 
 QString CacheStore::version(const QString &name)

@@ -1,8 +1,8 @@
 #pragma once
+#include "services/list_reader.h"
 #include "services/preferences_store.h"
-#include "utils/background.h"
+#include "services/record_sink.h"
 #include "utils/json.h"
-#include "utils/json_list.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -11,14 +11,79 @@
 #include <QString>
 #include <QStringList>
 
-#include <algorithm>
 #include <concepts>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <ranges>
-#include <thread>
+#include <utility>
 #include <vector>
+
+// The sinks a cached list is read into, one per slice of its file (a short file is one
+// slice), each made in order before any is read and fed from one thread; joined in order
+// once every slice read as a list.
+class ListSlices {
+public:
+    virtual ~ListSlices() = default;
+    virtual ReplyReader::ListSink &slice(size_t index) = 0;
+    virtual void join() = 0;
+    // Forgets the slices made, for a read from the start.
+    virtual void clear() = 0;
+};
+
+// A cached list read into records by `Record::fromJson`, the first slice against the list
+// held (a list read whole and unchanged comes back as the held one).
+template <typename Record>
+class RecordSlices final : public ListSlices {
+public:
+    explicit RecordSlices(QList<Record> held) : m_held(std::move(held)) {}
+    ReplyReader::ListSink &slice(size_t index) override
+    {
+        m_sinks.push_back(std::make_unique<RecordSink<Record>>(index == 0 ? m_held : QList<Record>(),
+                                                               [](Json &&item) { return Record::fromJson(item); }));
+        return *m_sinks.back();
+    }
+    void join() override
+    {
+        if (m_sinks.size() == 1) {
+            m_records = m_sinks.front()->take().records;
+            m_sinks.clear();
+            return;
+        }
+        std::vector<QList<Record>> parts;
+        qsizetype count = 0;
+        for (const auto &sink : m_sinks) {
+            std::optional<QList<Record>> part = sink->take().records;
+            if (!part) {
+                clear();
+                return;
+            }
+            count += part->size();
+            parts.push_back(std::move(*part));
+        }
+        m_sinks.clear();
+        QList<Record> records;
+        records.reserve(count);
+        for (QList<Record> &part : parts) {
+            for (Record &record : part)
+                records.append(std::move(record));
+            part = {};
+        }
+        m_records = std::move(records);
+    }
+    void clear() override
+    {
+        m_sinks.clear();
+        m_records.reset();
+    }
+    // Once joined: the records, or nothing when one did not read.
+    std::optional<QList<Record>> take() { return std::exchange(m_records, std::nullopt); }
+
+private:
+    QList<Record> m_held;
+    std::vector<std::unique_ptr<RecordSink<Record>>> m_sinks;
+    std::optional<QList<Record>> m_records;
+};
 
 // A record that the cache can hold: it writes itself as a JSON object.
 template <typename T>
@@ -93,24 +158,27 @@ public:
     QString version(const QString &name);
     // The list (a JSON array), or nothing when absent or not a list.
     QCoro::Task<std::optional<Json>> getCachedData(QString name);
-    // The cached list read record by record with `Record::fromJson`, never whole as JSON; a
-    // long one is read on the worker thread.
+    // The cached list streamed from its file straight into records by `Record::fromJson`,
+    // against `held` (a list read whole and unchanged comes back as the held one): never
+    // whole as text or as JSON. A file over `awayReadSize` is read on the worker thread, in
+    // slices side by side when it is long enough, joined in order.
     template <typename Record>
-    QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name)
+    QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name, QList<Record> held = {})
     {
         const auto self = shared_from_this();
-        const std::optional<QByteArray> text = co_await readText(std::move(name));
-        if (!text)
-            co_return CachedRecords<Record>{};
-        if (text->size() <= awayReadSize)
-            co_return readRecords<Record>(*text);
-        QCoro::Task<std::optional<CachedRecords<Record>>> reading =
-            Background::run([text = *text] { return readRecords<Record>(text); });
-        std::optional<CachedRecords<Record>> read = co_await std::move(reading);
-        co_return read ? std::move(*read) : CachedRecords<Record>{};
+        auto slices = std::make_shared<RecordSlices<Record>>(std::move(held));
+        // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+        QCoro::Task<bool> reading = readList(std::move(name), slices);
+        CachedRecords<Record> out;
+        out.present = co_await std::move(reading);
+        if (out.present)
+            out.records = slices->take();
+        co_return out;
     }
-    // Cache texts longer than this are read on the worker thread.
+    // Cache files longer than this are read on the worker thread.
     static constexpr qsizetype awayReadSize = 256 * 1024;
+    // A file read on the worker is cut into slices of at least this, one per core at most.
+    static constexpr qint64 sliceSize = 1024 * 1024;
     // The object, or nothing when absent or not an object.
     QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
 
@@ -127,6 +195,11 @@ private:
     static StorageStatus appendItem(QByteArray &text, const QString &name, const Json &item);
     static QCoro::Task<StorageStatus> refused(StorageStatus status) { co_return status; }
     QCoro::Task<std::optional<QByteArray>> readText(QString name);
+    // The secure copy of an entry whose file is gone, written back as its file.
+    QCoro::Task<std::optional<QByteArray>> readSecureCopy(QString name);
+    // Streams the entry's list into `slices`, element by element; false when it is absent or
+    // its text is no JSON list.
+    QCoro::Task<bool> readList(QString name, std::shared_ptr<ListSlices> slices);
     QCoro::Task<StorageStatus> writeText(QString name, QByteArray text);
     // Hands a list's text to `out` in pieces of about a megabyte; fails for an item the cache
     // cannot hold, or when `out` fails. Touches no store: safe on the worker thread.
@@ -152,66 +225,6 @@ private:
         if (!out(text))
             return StorageStatus{QStringLiteral("could not write the \"%1\" cache file").arg(name)};
         return {};
-    }
-    // The records of a list's text, each item's JSON let go of once read. A record that does
-    // not read fails the list, but only a text that is a valid JSON list counts as present. A
-    // long list is read in a few slices side by side, joined in order.
-    template <typename Record>
-    static CachedRecords<Record> readRecords(const QByteArray &text)
-    {
-        const auto items = JsonList::split(std::string_view(text.constData(), size_t(text.size())));
-        if (!items)
-            return {};
-        struct Slice {
-            QList<Record> records;
-            bool valid = true;  // every item is JSON
-            bool failed = false; // an item is no record
-        };
-        const size_t count = items->size();
-        const size_t slices = count < 4096 ? 1 : std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
-        std::vector<Slice> read(slices);
-        const auto readSlice = [&](size_t s) {
-            Slice &slice = read[s];
-            const size_t begin = count * s / slices, end = count * (s + 1) / slices;
-            slice.records.reserve(qsizetype(end - begin));
-            for (size_t i = begin; i < end && slice.valid; ++i) {
-                if (slice.failed) {
-                    slice.valid = Json::accept((*items)[i].data(), (*items)[i].data() + (*items)[i].size());
-                    continue;
-                }
-                const Json item = JsonList::parseItem((*items)[i]);
-                if (item.is_discarded()) {
-                    slice.valid = false;
-                } else if (auto record = Record::fromJson(item)) {
-                    slice.records.append(std::move(*record));
-                } else {
-                    slice.failed = true;
-                }
-            }
-        };
-        std::vector<std::thread> helpers;
-        for (size_t s = 1; s < slices; ++s)
-            helpers.emplace_back(readSlice, s);
-        readSlice(0);
-        for (std::thread &helper : helpers)
-            helper.join();
-        CachedRecords<Record> out;
-        out.present = std::all_of(read.begin(), read.end(), [](const Slice &s) { return s.valid; });
-        if (!out.present || std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; }))
-            return out;
-        if (slices == 1) {
-            out.records = std::move(read.front().records);
-            return out;
-        }
-        QList<Record> records;
-        records.reserve(qsizetype(count));
-        for (Slice &slice : read) {
-            for (Record &record : slice.records)
-                records.append(std::move(record));
-            slice.records = {};
-        }
-        out.records = std::move(records);
-        return out;
     }
     using ListWriter = std::function<StorageStatus(const std::function<bool(const QByteArray &)> &out)>;
     struct AwayWrite {

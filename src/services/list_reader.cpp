@@ -25,9 +25,21 @@ public:
         *m_slot = std::move(value);
         return m_slot;
     }
-    void open(Json &&container) { m_open.push_back(put(std::move(container))); }
+    void open(Json &&container)
+    {
+        Json *opened = put(std::move(container));
+        // A list's elements mostly have the keys the one before had: room for them at once.
+        if (m_open.empty() && opened->is_object() && m_topKeys > 0)
+            opened->get_ref<Json::object_t &>().reserve(m_topKeys);
+        m_open.push_back(opened);
+    }
     void key(std::string &&name) { m_slot = &(*m_open.back())[std::move(name)]; }
-    void close() { m_open.pop_back(); }
+    void close()
+    {
+        if (m_open.size() == 1 && m_open.back()->is_object())
+            m_topKeys = m_open.back()->size();
+        m_open.pop_back();
+    }
 
     bool idle() const { return m_open.empty(); }
     size_t depth() const { return m_open.size(); }
@@ -42,6 +54,7 @@ private:
     Json m_root;
     std::vector<Json *> m_open;
     Json *m_slot = nullptr;
+    size_t m_topKeys = 0;
 };
 
 // The parse events of a reply: the reply around the list is built whole, the list's elements
@@ -55,7 +68,8 @@ public:
     using string_t = Json::string_t;
     using binary_t = Json::binary_t;
 
-    explicit Streamer(const ListRead &list) : m_path(list.path), m_sink(*list.sink) {}
+    // An empty path: the text's own top value is the list.
+    Streamer(const std::vector<std::string> &path, ListSink &sink) : m_path(path), m_sink(sink) {}
 
     bool null() { return value(Json(nullptr)); }
     bool boolean(bool v) { return value(Json(v)); }
@@ -138,15 +152,16 @@ private:
             m_element.open(Json(kind));
             return true;
         }
-        if (m_reply.idle() && m_matched.empty() && kind == Json::value_t::array) {
-            // Not an object: what it holds is never read, only its kind.
-            m_reply.put(Json::array());
+        const bool top = m_reply.idle() && m_matched.empty();
+        const int next = m_reply.idle() ? 0 : m_next;
+        m_next = -1;
+        if (top && (m_path.empty() ? kind != Json::value_t::array : kind == Json::value_t::array)) {
+            // Not the container looked for: what it holds is never read, only its kind.
+            m_reply.put(Json(kind));
             m_skipped = 1;
             return true;
         }
-        const int next = m_reply.idle() ? 0 : m_next;
-        m_next = -1;
-        if (next > 0 && size_t(next) == m_path.size() && kind == Json::value_t::array) {
+        if (next >= 0 && size_t(next) == m_path.size() && kind == Json::value_t::array) {
             // The list itself: a placeholder in the reply, its elements to the sink.
             m_reply.put(Json::array());
             m_inList = true;
@@ -197,13 +212,64 @@ private:
     bool m_failed = false;
 };
 
+// The input is a pointer range or a stream, as nlohmann's parser takes them.
+template <typename... Input>
+bool streamTopList(ListSink &sink, Input &&...input)
+{
+    const std::vector<std::string> top;
+    Streamer streamer(top, sink);
+    Json::sax_parse(std::forward<Input>(input)..., &streamer, nlohmann::detail::input_format_t::json, true, false);
+    return streamer.result().is_array();
+}
+
 } // namespace
 
 Json parseStreamed(const char *begin, const char *end, const ListRead &list)
 {
-    Streamer streamer(list);
+    Streamer streamer(list.path, *list.sink);
     Json::sax_parse(begin, end, &streamer, nlohmann::detail::input_format_t::json, true, false);
     return streamer.result();
+}
+
+bool streamList(const char *begin, const char *end, ListSink &sink)
+{
+    return streamTopList(sink, begin, end);
+}
+
+bool streamList(std::istream &in, ListSink &sink)
+{
+    return streamTopList(sink, in);
+}
+
+ListCuts::ListCuts(Offset size, size_t count)
+    : m_size(size), m_count(count), m_next(count > 1 ? size / Offset(count) : 0)
+{
+}
+
+bool ListCuts::feed(const char *piece, size_t size)
+{
+    for (size_t i = 0; i < size && m_cuts.size() + 1 < m_count; ++i) {
+        const char c = piece[i];
+        if (m_inText) {
+            if (m_escaped)
+                m_escaped = false;
+            else if (c == '\\')
+                m_escaped = true;
+            else if (c == '"')
+                m_inText = false;
+        } else if (c == '"') {
+            m_inText = true;
+        } else if (c == '[' || c == '{') {
+            ++m_depth;
+        } else if (c == ']' || c == '}') {
+            --m_depth;
+        } else if (c == ',' && m_depth == 1 && m_at + Offset(i) >= m_next) {
+            m_cuts.push_back(m_at + Offset(i));
+            m_next = m_size * Offset(m_cuts.size() + 1) / Offset(m_count);
+        }
+    }
+    m_at += Offset(size);
+    return m_cuts.size() + 1 < m_count;
 }
 
 Decoded decodeStreamed(const Http::Response &response, const ListRead &list)

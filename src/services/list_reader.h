@@ -3,6 +3,7 @@
 // body is parsed where it lies, token by token, the reply around the list is built as usual,
 // and each element of the list is built on its own and handed over before the next begins.
 // Pure and free of coroutines, so the worker thread and the record fuzzer use it as it is.
+#include <istream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,5 +45,37 @@ struct ListRead {
 Decoded decodeStreamed(const Http::Response &response, const ListRead &list);
 // The same over text already decoded.
 Json parseStreamed(const char *begin, const char *end, const ListRead &list);
+
+// A text that is one list as a whole (a cache file): each element to the sink as it is
+// parsed, nothing of the list ever one JSON value. True when the text is one valid JSON list;
+// anything else is false, and a text that is no JSON at all restarts the sink.
+bool streamList(const char *begin, const char *end, ListSink &sink);
+// The same, the text read from `in` to its end.
+bool streamList(std::istream &in, ListSink &sink);
+
+// Where a long list's text is cut for reading it in slices side by side: the first top-level
+// comma (outside texts, in the list itself) at or after each of `count - 1` evenly spaced
+// places of a text of `size` bytes, fed in pieces from its start. Fewer cuts when the list has
+// no comma there. It only splits the work: read as "[" + slice + "]" (the first slice without
+// its "[", the last without its "]"), every slice is one list of at least one element exactly
+// when the whole text is one list, and the slices' elements in order are the list's.
+class ListCuts {
+public:
+    using Offset = long long;
+    ListCuts(Offset size, size_t count);
+    // The next piece of the text; false once every cut is found.
+    bool feed(const char *piece, size_t size);
+    const std::vector<Offset> &cuts() const { return m_cuts; }
+
+private:
+    Offset m_size;
+    size_t m_count;
+    Offset m_at = 0;
+    Offset m_next;
+    int m_depth = 0;
+    bool m_inText = false;
+    bool m_escaped = false;
+    std::vector<Offset> m_cuts;
+};
 
 } // namespace ReplyReader

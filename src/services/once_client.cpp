@@ -133,6 +133,13 @@ struct OnceClient::Transfer {
             t->tooLarge = true;
             return CURL_WRITEFUNC_ERROR;
         }
+        if (t->received.isEmpty()) {
+            // One buffer of the announced length: a long body is not moved as it grows.
+            curl_off_t announced = -1;
+            if (curl_easy_getinfo(t->easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK
+                && announced > 0 && announced <= t->limit)
+                t->received.reserve(qsizetype(announced));
+        }
         t->received.append(data, qsizetype(bytes));
         return bytes;
     }

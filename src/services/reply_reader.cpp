@@ -4,6 +4,18 @@
 
 namespace ReplyReader {
 
+namespace {
+// A failure text quotes no more than 100 characters of a body that is not JSON, and 100
+// characters never take more than 400 bytes of UTF-8.
+constexpr qsizetype quotedBytes = 400;
+} // namespace
+
+void Decoded::keepHead()
+{
+    if (text && text->size() > quotedBytes)
+        *text = text->first(quotedBytes);
+}
+
 Json failureMap(const QString &message)
 {
     Json reply = Json::object();
@@ -114,8 +126,7 @@ Read read(int status, Decoded decoded)
         const std::optional<QString> messageText = message == reply.end() ? std::nullopt : textForm(*message);
         failureText = messageText.value_or(QStringLiteral("Server Error"));
     } else {
-        // 100 characters never take more than 400 bytes of UTF-8.
-        const QString head = QString::fromUtf8(text->left(400));
+        const QString head = QString::fromUtf8(text->left(quotedBytes));
         qsizetype cut = qMin<qsizetype>(head.size(), 100);
         // Never leave half of a surrogate pair at the end.
         if (cut == 100 && head.size() > 100 && head.at(99).isHighSurrogate())

@@ -18,6 +18,9 @@ inline const QString formatError = QStringLiteral("Format Error: Server returned
 struct Decoded {
     std::optional<QByteArray> text;
     Json parsed;
+    // Once parsed, read() looks at no more of the text than its head: the rest is let go of
+    // (a long body on the thread that parsed it, not on the window's).
+    void keepHead();
 };
 
 // The body's text in the charset its Content-Type names, as UTF-8; nothing when the bytes

@@ -39,6 +39,7 @@ set(services_sources
   services/printing/socket_connect.h
   services/list_reader.cpp
   services/list_reader.h
+  services/record_sink.h
   services/reply_reader.cpp
   services/reply_reader.h
   services/secure_store.h

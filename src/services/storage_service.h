@@ -118,11 +118,12 @@ public:
     static QString cacheVersion(const QString &name);
     // The cached list (a JSON array), or nothing when absent or not a list.
     static QCoro::Task<std::optional<Json>> getCachedData(QString name);
-    // The cached list read record by record; see CacheStore::getCachedRecords.
+    // The cached list read as a stream into records, against `held`; see
+    // CacheStore::getCachedRecords.
     template <typename Record>
-    static QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name)
+    static QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name, QList<Record> held = {})
     {
-        return cache()->getCachedRecords<Record>(std::move(name));
+        return cache()->getCachedRecords<Record>(std::move(name), std::move(held));
     }
     static constexpr qsizetype awayReadSize = CacheStore::awayReadSize;
     // The cached object, or nothing when absent or not an object.

@@ -9,8 +9,6 @@ set(utils_sources
   utils/dialog_host.cpp
   utils/dialog_host.h
   utils/json.h
-  utils/json_list.cpp
-  utils/json_list.h
   utils/keyed_list_model.cpp
   utils/keyed_list_model.h
   utils/log.cpp

@@ -305,6 +305,15 @@ private slots:
             << "get" << 403 << html << late << dump(failureMap("Server Error 403: " + late.left(100)))
             << false << "before" << "status";
 
+        // Long enough to be parsed on the worker thread: the same texts, from the bodies' heads.
+        const QByteArray tail(300 * 1024, ' ');
+        QTest::newRow("403 long page, word within 100 characters")
+            << "get" << 403 << html << early + tail
+            << dump(failureMap("Server Error 403: " + early.left(100))) << true << "before" << "maintenance";
+        QTest::newRow("500 long page of multi-byte characters")
+            << "post" << 500 << QByteArray("text/plain; charset=utf-8") << QString(150, QChar(0x0DC1)).toUtf8() + tail
+            << dump(failureMap("Server Error 500: " + QString(100, QChar(0x0DC1)))) << false << "before" << "status";
+
         QTest::newRow("utf-8 by default for json")
             << "get" << 200 << json << QByteArray("{\"m\":\"\xC3\xA9\"}") << "{\"m\":\"\xC3\xA9\"}" << false
             << "before" << "none";

@@ -1,9 +1,12 @@
+#include "models/parse_rules.h"
+#include "models/recharge_model.h"
 #include "services/cache_store.h"
 #include "services/storage_service.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
 
 #include <QCoro/QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -33,6 +36,32 @@ struct Record {
     }
     bool operator==(const Record &) const = default;
 };
+
+// A recharge's written form, as the cache holds it.
+QByteArray rechargeText(int id, const QString &detail = {})
+{
+    RechargeModel record{.id = id, .phoneNo = QStringLiteral("07712%1").arg(id, 5, 10, QChar('0')),
+                         .amount = 100.0 + id, .status = QStringLiteral("success"),
+                         .createdTime = QStringLiteral("2025-01-15T10:00:00"),
+                         .openingBalance = 25000.0, .closingBalance = 24900.0};
+    record.operatorTransactionDetail = detail;
+    return QByteArray::fromStdString(record.toJson().dump());
+}
+
+// A list read back: whether it counts as present, and its records (nothing: one fails).
+struct ReadBack {
+    bool present = false;
+    std::optional<QList<RechargeModel>> records;
+};
+
+// The file parsed whole, then read record by record.
+ReadBack wholeFile(const QByteArray &text)
+{
+    const Json whole = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+    if (whole.is_discarded() || !whole.is_array())
+        return {};
+    return {true, Records::parseList<RechargeModel>(whole)};
+}
 
 } // namespace
 
@@ -145,6 +174,99 @@ private slots:
             for (int i = 0; i < records; ++i)
                 QCOMPARE(read.records->at(i).id, i + 1);
         }
+    }
+
+    // A cached list is streamed from its file straight into records: whatever the file holds,
+    // the records the whole file gives, or the same refusal. Each text also comes long (read
+    // on the worker, in pieces and in slices cut at its commas): many records first, their
+    // texts holding commas, brackets and quotes, or blanks before a text that is no list.
+    void cachedListReadsAsTheWholeFile_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const QByteArray a = rechargeText(1), b = rechargeText(2);
+        QByteArray wrongType = b;
+        wrongType.replace("\"phone_number\":\"0771200002\"", "\"phone_number\":[1]");
+        QVERIFY(wrongType != b);
+        const std::pair<const char *, QByteArray> rows[] = {
+            {"well formed", '[' + a + ',' + b + ']'},
+            {"empty list", "[]"},
+            {"blanks around", " \n[ " + a + " ,\t" + b + " ]\r\n"},
+            {"byte order mark", "\xEF\xBB\xBF[" + a + ']'},
+            {"cut short", '[' + a + ',' + b.left(b.size() / 2)},
+            {"unclosed list", '[' + a},
+            {"trailing comma", '[' + a + ",]"},
+            {"two commas", '[' + a + ",," + b + ']'},
+            {"text after the list", '[' + a + "] x"},
+            {"garbage", QByteArray("\x01\xFFgarbage{\"", 12)},
+            {"bad UTF-8 in a text", '[' + a + ",\"\xC3\x28\"]"},
+            {"a record of the wrong type", '[' + a + ',' + wrongType + ']'},
+            {"an item that is no record", '[' + a + ",7]"},
+            {"a record of the wrong type, then bad JSON", '[' + wrongType + ",{\"id\":tru}]"},
+            {"a list in an object", "{\"data\":[" + a + "]}"},
+            {"a number", "5"},
+            {"a 0-byte file", ""},
+        };
+        QByteArray many;
+        for (int i = 0; many.size() <= 2 * CacheStore::sliceSize + CacheStore::awayReadSize; ++i)
+            many += rechargeText(100 + i, QStringLiteral("\"},{\"id\":%1,[\\\"]").arg(i)) + ',';
+        for (const auto &[name, text] : rows) {
+            QTest::newRow(name) << text;
+            QByteArray longText = text;
+            const qsizetype open = text.indexOf('[');
+            if (open < 0)
+                longText.prepend(QByteArray(2 * CacheStore::awayReadSize, ' '));
+            else
+                longText.insert(open + 1, text.mid(open + 1).startsWith(']') ? many.chopped(1) : many);
+            QTest::newRow(qPrintable(QStringLiteral("%1, long").arg(QLatin1String(name)))) << longText;
+        }
+    }
+    void cachedListReadsAsTheWholeFile()
+    {
+        QFETCH(QByteArray, text);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QVERIFY(QDir().mkpath(box.cacheFolder()));
+        QFile file(box.cacheFolder() + "/rechargeHistory.json");
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text) == text.size());
+        file.close();
+        const ReadBack expected = wholeFile(text);
+        const CachedRecords<RechargeModel> read =
+            QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory"));
+        QCOMPARE(read.present, expected.present);
+        QCOMPARE(read.records.has_value(), expected.records.has_value());
+        if (expected.records) {
+            QCOMPARE(read.records->size(), expected.records->size());
+            QVERIFY(*read.records == *expected.records);
+        }
+    }
+
+    // A list read against the list held, unchanged, gives the held one back; a changed one
+    // gives what the file holds.
+    void cachedListAgainstTheListHeld_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("short") << 3;
+        QTest::newRow("long, read on the worker") << 3000;
+    }
+    void cachedListAgainstTheListHeld()
+    {
+        QFETCH(int, count);
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        QList<RechargeModel> held;
+        for (int i = 0; i < count; ++i)
+            held.append(*RechargeModel::fromJson(Json::parse(rechargeText(i + 1).toStdString())));
+        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", held)).ok());
+        QVERIFY(QFileInfo(box.cacheFolder() + "/rechargeHistory.json").size() > (count > 100 ? CacheStore::awayReadSize : 0));
+        CachedRecords<RechargeModel> read =
+            QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory", held));
+        QVERIFY(read.present && read.records);
+        QVERIFY(read.records->isSharedWith(held));
+
+        QList<RechargeModel> other = held;
+        other[count - 1].amount += 1;
+        read = QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory", other));
+        QVERIFY(read.present && read.records);
+        QVERIFY(!read.records->isSharedWith(other));
+        QVERIFY(*read.records == held);
     }
 
     void cacheItemWithoutJsonLeavesEntry_data()

@@ -2,7 +2,7 @@
 // gives: the same reply map around the list, the same records, the same failures.
 #include <QtTest>
 
-#include "providers/record_sink.h"
+#include "services/record_sink.h"
 #include "services/list_reader.h"
 #include "services/reply_reader.h"
 #include "models/recharge_model.h"

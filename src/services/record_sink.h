@@ -1,9 +1,9 @@
 #pragma once
-// Reads the elements of a reply's list into records as the reply is parsed, each by `read`
-// (the record's own fromJson), against the list held: while every record equals the one held
-// at its place nothing is built, and an unchanged list gives the held one back. The records
-// are gathered in pieces and laid into one list where the list ends (on the thread that reads
-// the reply), each piece let go of as it is laid in, so the records never exist twice over.
+// Reads the elements of a reply's list, or a cached list's, into records as it is parsed, each
+// by `read` (the record's own fromJson), against the list held: while every record equals the
+// one held at its place nothing is built, and an unchanged list gives the held one back. The
+// records are gathered in pieces and laid into one list where the list ends (on the thread that
+// reads it), each piece let go of as it is laid in, so the records never exist twice over.
 // Free of coroutines, so the record fuzzer uses it as it is.
 #include <QList>
 
