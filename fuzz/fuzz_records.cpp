@@ -68,31 +68,33 @@ void listReaderAgrees(const QByteArray& text)
     check(ReplyReader::streamList(in, streamed) == list);
     if (list)
         check(lying.items == whole && streamed.items == whole);
-    // Cut into slices, as a long cache file is read: each a list of at least one element
-    // exactly when the whole text is one, their elements the list's.
+    // Cut into slices, as a long cache file is read, at the first comma after evenly spaced
+    // places (a guess, which may fall inside a text or a record): when each slice reads as a
+    // list of at least one element, the whole text is one and their elements are the list's.
     for (const size_t count : {2, 3, 7}) {
-        ReplyReader::ListCuts cuts(text.size(), count);
-        cuts.feed(text.constData(), size_t(text.size()));
+        std::vector<qsizetype> cuts;
+        for (size_t k = 1; k < count; ++k) {
+            const qsizetype place = qMax(text.size() * qsizetype(k) / qsizetype(count), cuts.empty() ? 0 : cuts.back() + 1);
+            const qsizetype comma = text.indexOf(',', place);
+            if (comma >= 0)
+                cuts.push_back(comma);
+        }
         bool slicesListed = true;
         Json items = Json::array();
         qsizetype from = 0;
-        for (size_t i = 0; i <= cuts.cuts().size(); ++i) {
-            const bool first = i == 0, last = i == cuts.cuts().size();
-            const qsizetype to = last ? text.size() : qsizetype(cuts.cuts()[i]);
+        for (size_t i = 0; i <= cuts.size() && slicesListed; ++i) {
+            const bool first = i == 0, last = i == cuts.size();
+            const qsizetype to = last ? text.size() : cuts[i];
             const QByteArray slice = (first ? "" : "[") + text.mid(from, to - from) + (last ? "" : "]");
             from = to + 1;
             Elements part;
-            slicesListed = slicesListed
-                && ReplyReader::streamList(slice.constData(), slice.constData() + slice.size(), part)
-                && (cuts.cuts().empty() || !part.items.empty());
-            if (!slicesListed)
-                break;
+            slicesListed = ReplyReader::streamList(slice.constData(), slice.constData() + slice.size(), part)
+                && (cuts.empty() || !part.items.empty());
             for (Json& item : part.items)
                 items.push_back(std::move(item));
         }
-        check(slicesListed == list);
-        if (list)
-            check(items == whole);
+        if (slicesListed)
+            check(list && items == whole);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <istream>
 #include <streambuf>
+#include <string_view>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -116,22 +117,28 @@ private:
     bool m_failed = false;
 };
 
-// The cuts of a long list's file (ReplyReader::ListCuts); nothing when it cannot be read.
-std::optional<std::vector<qint64>> sliceCuts(int fd, qint64 size, size_t count)
+// Where a long list's file is cut for reading it in slices side by side: at each of `count - 1`
+// evenly spaced places, the comma of the first "},{" within a piece from there (how the cache
+// writes a list of records). A guess, never a scan from the start: the slices' reads check it
+// (ReplyReader::slicesFormList). Nothing when the file cannot be read.
+std::optional<std::vector<qint64>> guessCuts(int fd, qint64 size, size_t count)
 {
-    ReplyReader::ListCuts cuts(size, count);
+    std::vector<qint64> cuts;
     std::vector<char> piece(64 * 1024);
-    for (qint64 at = 0; at < size;) {
-        const ssize_t read = ::pread(fd, piece.data(), piece.size(), at);
-        if (read < 0 && errno == EINTR)
-            continue;
+    static constexpr std::string_view between = "},{";
+    for (size_t k = 1; k < count; ++k) {
+        const qint64 place = std::max(size * qint64(k) / qint64(count), cuts.empty() ? 0 : cuts.back() + 1);
+        ssize_t read;
+        while ((read = ::pread(fd, piece.data(), piece.size(), place)) < 0 && errno == EINTR) {
+        }
         if (read < 0)
             return std::nullopt;
-        if (read == 0 || !cuts.feed(piece.data(), size_t(read)))
-            break;
-        at += read;
+        const std::string_view text(piece.data(), size_t(read));
+        const size_t found = text.find(between);
+        if (found != std::string_view::npos)
+            cuts.push_back(place + qint64(found) + 1);
     }
-    return cuts.cuts();
+    return cuts;
 }
 
 // Hands a slice's elements on, counting them.
@@ -158,8 +165,10 @@ private:
 
 // Whether the file holds one JSON list, its elements streamed into `slices` (in `count`
 // slices side by side at most) and joined; nothing when it cannot be opened or read to its
-// end. A slice that is cut at a comma must hold an element, so the slices read as lists
-// exactly when the whole text is one. Touches no store: the worker thread runs it too.
+// end. A slice cut at a comma must hold an element: then every slice reads as a list only
+// when the whole text is one list with the slices' elements in order (the guess was a comma
+// of the list itself); when one does not, the file is read again whole. Touches no store: the
+// worker thread runs it too.
 std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count)
 {
     QFile file(path);
@@ -168,7 +177,7 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
     const int fd = file.handle();
     std::vector<qint64> cuts;
     if (count > 1) {
-        std::optional<std::vector<qint64>> found = sliceCuts(fd, file.size(), count);
+        std::optional<std::vector<qint64>> found = guessCuts(fd, file.size(), count);
         if (!found)
             return std::nullopt;
         cuts = std::move(*found);
@@ -209,11 +218,14 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
         return std::nullopt;
     }
     const bool listed = std::all_of(read.begin(), read.end(), [](const Slice &s) { return s.listed; });
-    if (listed)
+    if (listed) {
         slices.join();
-    else
-        slices.clear();
-    return listed;
+        return true;
+    }
+    slices.clear();
+    // A guessed cut that was no comma of the list itself: whether the file is one list is
+    // known only from reading it whole.
+    return read.size() > 1 ? streamFile(path, slices, 1) : false;
 }
 
 // Touches no store: the worker thread runs it too, given the folder and the path.

@@ -241,37 +241,6 @@ bool streamList(std::istream &in, ListSink &sink)
     return streamTopList(sink, in);
 }
 
-ListCuts::ListCuts(Offset size, size_t count)
-    : m_size(size), m_count(count), m_next(count > 1 ? size / Offset(count) : 0)
-{
-}
-
-bool ListCuts::feed(const char *piece, size_t size)
-{
-    for (size_t i = 0; i < size && m_cuts.size() + 1 < m_count; ++i) {
-        const char c = piece[i];
-        if (m_inText) {
-            if (m_escaped)
-                m_escaped = false;
-            else if (c == '\\')
-                m_escaped = true;
-            else if (c == '"')
-                m_inText = false;
-        } else if (c == '"') {
-            m_inText = true;
-        } else if (c == '[' || c == '{') {
-            ++m_depth;
-        } else if (c == ']' || c == '}') {
-            --m_depth;
-        } else if (c == ',' && m_depth == 1 && m_at + Offset(i) >= m_next) {
-            m_cuts.push_back(m_at + Offset(i));
-            m_next = m_size * Offset(m_cuts.size() + 1) / Offset(m_count);
-        }
-    }
-    m_at += Offset(size);
-    return m_cuts.size() + 1 < m_count;
-}
-
 Decoded decodeStreamed(const Http::Response &response, const ListRead &list)
 {
     Decoded out;

@@ -53,29 +53,4 @@ bool streamList(const char *begin, const char *end, ListSink &sink);
 // The same, the text read from `in` to its end.
 bool streamList(std::istream &in, ListSink &sink);
 
-// Where a long list's text is cut for reading it in slices side by side: the first top-level
-// comma (outside texts, in the list itself) at or after each of `count - 1` evenly spaced
-// places of a text of `size` bytes, fed in pieces from its start. Fewer cuts when the list has
-// no comma there. It only splits the work: read as "[" + slice + "]" (the first slice without
-// its "[", the last without its "]"), every slice is one list of at least one element exactly
-// when the whole text is one list, and the slices' elements in order are the list's.
-class ListCuts {
-public:
-    using Offset = long long;
-    ListCuts(Offset size, size_t count);
-    // The next piece of the text; false once every cut is found.
-    bool feed(const char *piece, size_t size);
-    const std::vector<Offset> &cuts() const { return m_cuts; }
-
-private:
-    Offset m_size;
-    size_t m_count;
-    Offset m_at = 0;
-    Offset m_next;
-    int m_depth = 0;
-    bool m_inText = false;
-    bool m_escaped = false;
-    std::vector<Offset> m_cuts;
-};
-
 } // namespace ReplyReader
