@@ -79,6 +79,9 @@ class TestAppDataProvider : public QObject {
     Q_OBJECT
 
 private slots:
+    // The holder's debug lines this suite expects are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void startsEmptyAndLoadsTheCache()
     {
         AppDataFixture f;
