@@ -59,18 +59,6 @@ inline QString sendFailure(const ApiReply &reply)
     return reply.message().value_or(QStringLiteral("The message could not be sent"));
 }
 
-// A recharge or fund request written to a connection that then closed, broke or timed out:
-// the server may have carried it out, so the agent is told to look before asking again.
-inline ApiReply unknownOutcome(const ApiReply &reply)
-{
-    const QString text = reply.message().value_or(QStringLiteral("Network error"))
-                         + QStringLiteral(". The server may have received this request: check the history "
-                                          "before trying again.");
-    ApiReply told(Json{{"success", false}, {"message", text.toStdString()}}, reply.failure());
-    told.setMayHaveArrived(true);
-    return told;
-}
-
 inline Loading loadingFor(bool silent)
 {
     return silent ? Loading::Untouched : Loading::Raised;

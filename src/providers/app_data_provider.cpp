@@ -95,6 +95,38 @@ QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
     return Endpoints::send(api(), std::move(request));
 }
 
+QCoro::Task<ApiReply> AppDataProvider::sendChange(ApiRequest request, QString check, Touched touched, qint64 thread)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    const ApiReply reply = co_await send(std::move(request));
+    if (!self || changeEndOf(reply) != ChangeEnd::Unknown)
+        co_return reply;
+    // A change the server may have carried out shows in what it touches, asked for at once:
+    // started once the operation's own step with the reply is over, so its loading flag and
+    // notification come first.
+    QTimer::singleShot(0, this, [this, session, touched, thread] {
+        if (session != m_session)
+            return;
+        switch (touched) {
+        case Touched::Nothing: break;
+        case Touched::RechargeHistory: Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory"); break;
+        case Touched::FundHistory: Tasks::detach(fetchFundHistory(), "fetchFundHistory"); break;
+        case Touched::Complaints: Tasks::detach(fetchComplaints(), "fetchComplaints"); break;
+        case Touched::ComplaintThread:
+            Tasks::detach(fetchComplaintMessages(thread), "fetchComplaintMessages");
+            break;
+        }
+    });
+    co_return toldAsUnknown(reply, check);
+}
+
+void AppDataProvider::tellEnd(const ChangeAsker &asker, const ApiReply &reply, quint64 session,
+                              const QString &failure) const
+{
+    tellChange(asker, reply, failure, session == m_session);
+}
+
 QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task<StorageStatus> write)
 {
     QPointer<AppDataProvider> self(this);

@@ -36,6 +36,7 @@
 #include "models/target_model.h"
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
+#include "providers/change_outcome.h"
 #include "services/api_reply.h"
 #include "services/endpoints.h"
 #include "services/storage_service.h"
@@ -62,10 +63,13 @@ struct DataOutcome {
 
 // What a message send came to.
 struct SendOutcome {
-    QString failure;    // not empty: the message did not reach the server, or it refused it
+    ChangeEnd end = ChangeEnd::Done;
+    QString failure;    // NotDone: the message did not reach the server, or it refused it
     DataOutcome reload; // the assistant's history as reloaded after the send, when it was
 
-    bool sent() const { return failure.isEmpty(); }
+    bool sent() const { return end == ChangeEnd::Done; }
+    // The message surely is not on the server: what was typed may go back to the field.
+    bool notSent() const { return end == ChangeEnd::NotDone; }
 };
 
 // The optional arguments of the history fetches.
@@ -182,8 +186,14 @@ public:
     // The number of the latest recharge of an operator (codes compared in upper case).
     std::optional<QString> getLastRechargeForProvider(const QString &providerCode) const;
 
+    // The operations that change something on the server run one rule (change_outcome.h):
+    // sent once; a reply lost after the request may have arrived is told as an unknown outcome
+    // and what the change touches is fetched at once; the end is told to `asker` in its words,
+    // also once its page is gone, and to nobody once its agent signed out.
+
     // Recharges, their tracking, history search and packages.
-    QCoro::Task<ApiReply> submitRecharge(QString number, QString providerCode, double amount);
+    QCoro::Task<ApiReply> submitRecharge(QString number, QString providerCode, double amount,
+                                         ChangeAsker asker = {});
     void trackJobStatus(qint64 jobId);
     QCoro::Task<DataOutcome> fetchRechargeHistory(HistoryQuery query = {});
     QCoro::Task<DataOutcome> searchGlobalHistory(QString query, QString providerCode);
@@ -193,8 +203,8 @@ public:
     QCoro::Task<DataOutcome> fetchFundHistory(HistoryQuery query = {});
     // With a receipt picture (a path that is not empty) the request goes as an upload.
     QCoro::Task<ApiReply> submitFundRequest(double amount, QString method, std::optional<QString> bankName,
-                                            std::optional<QString> receiptPath);
-    QCoro::Task<ApiReply> deleteFundRequest(qint64 id);
+                                            std::optional<QString> receiptPath, ChangeAsker asker = {});
+    QCoro::Task<ApiReply> deleteFundRequest(qint64 id, ChangeAsker asker = {});
     QCoro::Task<DataOutcome> fetchBanks();
     QCoro::Task<DataOutcome> fetchEarnings(EarningsQuery query = {});
     QCoro::Task<DataOutcome> fetchCommissions();
@@ -207,15 +217,17 @@ public:
     QCoro::Task<> fetchComplaintMessages(qint64 complaintId);
     // The loaded messages of a complaint (local sends at the end); empty when none are loaded.
     QList<ComplaintMessageModel> getComplaintMessages(qint64 complaintId) const;
-    QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId);
+    // The complaint raised, or nothing (refused, lost, or raised for an agent signed out since).
+    QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId, ChangeAsker asker = {});
     void setActiveComplaint(const ComplaintModel &complaint);
-    // Shows the message at once; false when it was refused or not sent.
+    // Shows the message at once, until the reply confirms or removes it.
     QCoro::Task<SendOutcome> sendComplaintMessage(qint64 complaintId, QString text,
-                                           std::optional<QString> filePath = std::nullopt);
+                                                  std::optional<QString> filePath = std::nullopt,
+                                                  ChangeAsker asker = {});
 
     // The assistant chat.
     QCoro::Task<DataOutcome> fetchChatHistory();
-    QCoro::Task<SendOutcome> sendChatMessage(QString text);
+    QCoro::Task<SendOutcome> sendChatMessage(QString text, ChangeAsker asker = {});
     QCoro::Task<bool> clearChatHistory();
 
 signals:
@@ -255,6 +267,15 @@ private:
     QString localStamp() const;
 
     QCoro::Task<ApiReply> send(ApiRequest request);
+    // What a change touches, fetched at once when its end is unknown.
+    enum class Touched { Nothing, RechargeHistory, FundHistory, Complaints, ComplaintThread };
+    // The first step of every change: sent once; a reply lost after the request may have
+    // arrived comes back in the rule's words with `check`, and what the change touches
+    // (`thread`: the complaint whose thread) is fetched at once, unless a sign-in change came
+    // between.
+    QCoro::Task<ApiReply> sendChange(ApiRequest request, QString check, Touched touched, qint64 thread = 0);
+    // The last step: the agent who asked in sign-in `session` is told how it ended.
+    void tellEnd(const ChangeAsker &asker, const ApiReply &reply, quint64 session, const QString &failure = {}) const;
     // Every fetch of server data: send, check, read, keep, cache, notify, by the fetch's own
     // rules (providers/app_data_fetch.h).
     template <typename Value>

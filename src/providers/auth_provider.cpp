@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <exception>
+#include "utils/detached_task.h"
 #include "utils/log.h"
 
 namespace {
@@ -405,40 +406,41 @@ QCoro::Task<void> AuthProvider::refreshProfile()
     }
 }
 
-QCoro::Task<bool> AuthProvider::updatePassword(QString password)
+QCoro::Task<ChangeResult> AuthProvider::updatePassword(QString password, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::Password, std::move(password));
+    return changeProfile(ProfileChange::Password, std::move(password), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::updateUsername(QString username)
+QCoro::Task<ChangeResult> AuthProvider::updateUsername(QString username, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::Username, std::move(username));
+    return changeProfile(ProfileChange::Username, std::move(username), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::updateOtpPhone(QString phone)
+QCoro::Task<ChangeResult> AuthProvider::updateOtpPhone(QString phone, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::OtpPhone, std::move(phone));
+    return changeProfile(ProfileChange::OtpPhone, std::move(phone), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::uploadProfileImage(QString path)
+QCoro::Task<ChangeResult> AuthProvider::uploadProfileImage(QString path, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::UploadImage, std::move(path));
+    return changeProfile(ProfileChange::UploadImage, std::move(path), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::deleteProfileImage()
+QCoro::Task<ChangeResult> AuthProvider::deleteProfileImage(ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::DeleteImage, {});
+    return changeProfile(ProfileChange::DeleteImage, {}, std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString value)
+QCoro::Task<ChangeResult> AuthProvider::changeProfile(ProfileChange change, QString value, ChangeAsker asker)
 {
     QPointer<AuthProvider> self(this);
+    const quint64 session = m_session;
     m_isLoading = true;
     emit changed();
 
-    bool accepted = false;
+    ChangeResult result;
+    ApiReply reply;
     try {
-        ApiReply reply;
         std::optional<QString> fallback;
         switch (change) {
         case ProfileChange::Password:
@@ -462,29 +464,39 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
             break;
         }
         if (!self)
-            co_return false;
-        accepted = reply.success();
-        if (accepted) {
+            co_return result;
+        result.end = changeEndOf(reply);
+        // The failure texts and the profile belong to the agent who asked.
+        const bool current = session == m_session;
+        if (result.end == ChangeEnd::Unknown) {
+            reply = toldAsUnknown(reply, change == ProfileChange::Password ? ChangeCheck::password
+                                                                            : ChangeCheck::profile);
+            // A change the server may have made shows in the profile, asked for at once.
+            if (current)
+                Tasks::detach(refreshProfile(), "refreshProfile");
+        } else if (result.done()) {
             // A new password changes nothing the profile shows.
-            if (change != ProfileChange::Password) {
+            if (change != ProfileChange::Password && current) {
                 co_await refreshProfile();
                 if (!self)
-                    co_return false;
+                    co_return result;
             }
-        } else if (fallback) {
+        } else if (fallback && current) {
             // A message that is not text cannot be shown: the fixed text stands in.
             const Message message = messageOf(reply.map());
             m_errorMessage = message.readable ? message.text.value_or(*fallback) : *fallback;
         }
     } catch (const std::exception &e) {
         if (!self)
-            co_return false;
+            co_return result;
         qCDebug(lcProviders).noquote() << "DEBUG: profile change failed:" << describe(e);
-        accepted = false;
+        result.end = ChangeEnd::NotDone;
     }
     m_isLoading = false;
     emit changed();
-    co_return accepted;
+    const QString failure = result.end == ChangeEnd::NotDone ? m_errorMessage.value_or(QString()) : QString();
+    tellChange(asker, reply, failure, session == m_session);
+    co_return result;
 }
 
 void AuthProvider::setBeforeSignOut(QObject *owner, SignOutStep step)

@@ -39,6 +39,15 @@ QVariantMap receiptRow(const QString &label, const QString &value, bool isBold =
 {
     return {{QStringLiteral("label"), label}, {QStringLiteral("value"), value}, {QStringLiteral("isBold"), isBold}};
 }
+
+// The dialog's words for a raised complaint: while it is shown the chat opens instead, and a
+// refusal says nothing; a dialog closed meanwhile leaves the toast.
+std::optional<Toast> complaintWords(const ChangeReport &report)
+{
+    if (report.end == ChangeEnd::Done && report.pageGone)
+        return ToastHelper::success(QStringLiteral("Complaint raised: follow it under Complaints."));
+    return std::nullopt;
+}
 } // namespace
 
 RechargeDetailDialogState::RechargeDetailDialogState(QObject *parent) : ScreenState(parent) {}
@@ -183,8 +192,11 @@ QCoro::Task<void> RechargeDetailDialogState::raiseComplaintNow()
     QString failure;
     try {
         std::optional<ComplaintModel> complaint;
-        if (data)
-            complaint = co_await data->createComplaint(m_recharge.id);
+        if (data) {
+            ChangeAsker asker{this, context()->toasts(), complaintWords};
+            QCoro::Task<std::optional<ComplaintModel>> raising = data->createComplaint(m_recharge.id, std::move(asker));
+            complaint = co_await std::move(raising);
+        }
         if (self && data && complaint) {
             data->setActiveComplaint(*complaint);
             data->setTabIndex(ShellPage::ComplaintChat);

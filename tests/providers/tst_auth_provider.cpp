@@ -297,7 +297,7 @@ private slots:
 
         Notes notes;
         notes.watch(*auth);
-        const bool result = QCoro::waitFor(auth->checkLoginStatus());
+        const bool result = bool(QCoro::waitFor(auth->checkLoginStatus()));
         sandbox->breakPreferences(false);
 
         QCOMPARE(result, c.signedIn);
@@ -856,14 +856,14 @@ private slots:
         notes.watch(*auth);
         bool result = false;
         switch (change) {
-        case Change::Password: result = QCoro::waitFor(auth->updatePassword("n3w pass")); break;
-        case Change::Username: result = QCoro::waitFor(auth->updateUsername("nimal")); break;
-        case Change::OtpPhone: result = QCoro::waitFor(auth->updateOtpPhone("0711111111")); break;
-        case Change::Upload: result = QCoro::waitFor(auth->uploadProfileImage(picture)); break;
+        case Change::Password: result = bool(QCoro::waitFor(auth->updatePassword("n3w pass"))); break;
+        case Change::Username: result = bool(QCoro::waitFor(auth->updateUsername("nimal"))); break;
+        case Change::OtpPhone: result = bool(QCoro::waitFor(auth->updateOtpPhone("0711111111"))); break;
+        case Change::Upload: result = bool(QCoro::waitFor(auth->uploadProfileImage(picture))); break;
         case Change::UploadMissingFile:
-            result = QCoro::waitFor(auth->uploadProfileImage(sandbox->folder() + "/missing.png"));
+            result = bool(QCoro::waitFor(auth->uploadProfileImage(sandbox->folder() + "/missing.png")));
             break;
-        case Change::Delete: result = QCoro::waitFor(auth->deleteProfileImage()); break;
+        case Change::Delete: result = bool(QCoro::waitFor(auth->deleteProfileImage())); break;
         }
         QCOMPARE(result, accepted);
         if (error.endsWith(": "))

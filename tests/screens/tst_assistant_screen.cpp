@@ -363,7 +363,8 @@ private slots:
         chat->handleSend();
         QCOMPARE(chat->input()->text(), QString());
         QTRY_COMPARE(toasts, QStringList{"Message not sent: The assistant is resting"});
-        QCOMPARE(chat->input()->text(), QString(" What is my balance? "));
+        // The text comes back once the history reloaded after the refusal is in.
+        QTRY_COMPARE(chat->input()->text(), QString(" What is my balance? "));
         QTRY_VERIFY(!chat->aiTyping());
     }
 
