@@ -21,6 +21,7 @@ set(utils_sources
   utils/number_text.h
   utils/phone_countries.cpp
   utils/phone_countries.h
+  utils/one_shot.h
   utils/private_files.cpp
   utils/private_files.h
   utils/record_list_model.cpp
