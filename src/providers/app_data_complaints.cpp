@@ -57,8 +57,12 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
     std::optional<ComplaintModel> created;
     if (const Json *data = reply.data(); reply.success() && data) {
         created = ComplaintModel::fromJson(*data);
-        if (!created)
+        if (!created) {
             debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
+        } else if (!created->hasFiniteAmounts()) {
+            debugLine(QStringLiteral("Error creating complaint: an amount is not a finite number"));
+            created.reset();
+        }
     }
     // A complaint raised for the previous agent is neither listed nor handed to the caller,
     // which would open its chat.

@@ -3,6 +3,8 @@
 // through (send, check, read, keep, cache, notify) and the rules that tell fetches apart.
 #include <QDebug>
 #include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <any>
 #include <concepts>
@@ -309,6 +311,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         rule.request.list = stream->list;
     }
     const qint64 limit = stream ? api().listBodyLimit() : api().bodyLimit();
+    const QString address = rule.request.url; // shares the text: for the console line only
     ApiReply reply = co_await send(std::move(rule.request));
     if (!self)
         co_return {};
@@ -344,6 +347,13 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         reading = away ? std::move(*away) : Reading<Value>{std::nullopt, QStringLiteral("the reply cannot be read")};
     } else if (reply.success()) {
         reading = slot.read(reply);
+    }
+    // "NaN" and "Infinity" read as reals, but an amount of either is no figure to show: such a
+    // reply is a bad one, and what is shown and cached stays as it was.
+    if (reading && reading->value && !Records::amountsFinite(*reading->value)) {
+        debugLine(QStringLiteral("DEBUG: the %1 reply holds an amount that is not a finite number; it is not shown")
+                      .arg(QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("endpoint"))));
+        reading = Reading<Value>{std::nullopt, QStringLiteral("an amount is not a finite number")};
     }
     // What the sink held (the list before, records of a refused reply) is let go of now.
     stream.reset();
