@@ -26,6 +26,8 @@ QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
         .request = Endpoints::complaintMessages(complaintId),
         .notify = Notify::AtEnd,
         .errorLine = QStringLiteral("Error fetching complaint messages: "),
+        .answers = ComplaintThread,
+        .answersFor = complaintId,
     };
     Slot<QList<ComplaintMessageModel>> slot;
     slot.topic = Complaints;

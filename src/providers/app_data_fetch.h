@@ -53,6 +53,9 @@ struct Rule {
     QString errorLine;
     QString cacheName; // the cache entry of the field; empty for none
     CacheWrite cacheWrite = CacheWrite::None;
+    // The list whose page waits for this reply (0: the slot's topic), and its complaint.
+    quint32 answers = 0;
+    qint64 answersFor = 0;
 };
 
 // Why a message send did not go through, in the reply's own words where it has some.
@@ -302,6 +305,9 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     using namespace AppDataFetch;
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
+    const QPair<quint32, qint64> list(rule.answers ? rule.answers : slot.topic, rule.answersFor);
+    const bool loud = rule.loading != Loading::Untouched;
+    listAsked(list, loud);
     if (rule.loading == Loading::Raised)
         setLoading(true);
     const quint64 asked = ++m_askedCount;
@@ -434,13 +440,19 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         }
     }
 
+    listAnswered(list, loud, !(rule.agentData && session != m_session), rule.agentData);
     if (rule.loading != Loading::Untouched) {
         if (m_isLoading)
             mark(LoadingFlag);
         m_isLoading = false;
     }
-    if (changedHere || rule.notify == Notify::AtEnd)
+    if (changedHere || rule.notify == Notify::AtEnd) {
         notify();
+    } else if (m_changedTopics & Answers) {
+        // A list that waited has its answer; changed() itself keeps its own moments.
+        m_changedTopics &= ~Answers;
+        emit answersChanged();
+    }
     co_return outcome;
 }
 

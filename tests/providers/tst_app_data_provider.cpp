@@ -295,6 +295,70 @@ private slots:
         QCoro::waitFor(provider->fetchProviders());
     }
 
+    // A list waits for its own request, not for the shared flag: here the banks' reply clears
+    // the flag while the history's is still out. A request the agent asks for is waited on, a
+    // silent refresh is not; a failure answers too. A sign-in change makes every list of the
+    // agent wait again (the catalogue's answer stays), and a reply to the agent before answers
+    // nothing.
+    void listsWaitForTheirOwnAnswer()
+    {
+        using P = AppDataProvider;
+        AppDataFixture f;
+        scriptFullSync(f);
+        f.reply("login", okReply(Json{{"token", "agent-token-1"}}));
+        f.reply("get_profile", failReply());
+        f.reply("history", okReply(Json::array()), 300);
+        f.reply("bank_list", okReply(Json::array()));
+        auto provider = f.make();
+        provider->release();
+        AuthProvider auth(&f.api);
+        provider->followSignIn(&auth);
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QVERIFY(provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::Catalogue));
+
+        QSignalSpy told(provider.get(), &AppDataProvider::answersChanged);
+        QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory();
+        QVERIFY(QCoro::waitFor(provider->fetchBanks()).ok());
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 1);
+        QVERIFY(QCoro::waitFor(std::move(history)).ok());
+        QVERIFY(!provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 2);
+
+        QCoro::Task<DataOutcome> again = provider->fetchRechargeHistory();
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 3);
+        QVERIFY(QCoro::waitFor(std::move(again)).ok());
+        QCoro::Task<DataOutcome> silent = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(!provider->awaitsAnswer(P::Recharges));
+        QVERIFY(QCoro::waitFor(std::move(silent)).ok());
+        f.reply("transactions", failReply("Service down"));
+        QCoro::waitFor(provider->fetchTransactions());
+        QVERIFY(!provider->awaitsAnswer(P::Transactions));
+        QCoro::waitFor(provider->fetchCategories());
+        QVERIFY(!provider->awaitsAnswer(P::Catalogue));
+        QVERIFY(provider->awaitsAnswer(P::ProviderList)); // the operators have not answered
+        QCoro::waitFor(provider->fetchComplaintMessages(42));
+        QVERIFY(!provider->awaitsAnswer(P::ComplaintThread, 42));
+        QVERIFY(provider->awaitsAnswer(P::ComplaintThread, 43));
+
+        f.reply("history", okReply(Json::array()), 1500);
+        QCoro::Task<DataOutcome> late = provider->fetchRechargeHistory({.silent = true});
+        QTRY_COMPARE(f.count("history"), 4);
+        QCoro::waitFor(auth.logout());
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QVERIFY(provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::ComplaintThread, 42));
+        QVERIFY(!provider->awaitsAnswer(P::Catalogue));
+        QVERIFY(QCoro::waitFor(std::move(late)).ok());
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+    }
+
     // An amount that is not a finite number (the server's text "Infinity") makes the reply a
     // bad one: the list shown and its cache entry stay the last good ones, and the fetch says
     // why. Nothing shows "Rs. ∞".
