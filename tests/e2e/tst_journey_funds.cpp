@@ -103,7 +103,7 @@ void FundsJourneyTest::outcomeAfterSigningOutMidRequest()
     QVERIFY(waitUntil([&] { return app->route() == "/login"; }));
     const QString told = "Network error: Connection closed by the server. The server may have received this "
                          "request: check the history before trying again.";
-    QVERIFY2(waitUntil([&] { return app->toasted(told); }, 20000), qPrintable(app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return app->toasted(told); }), qPrintable(app->toasts().join(" | ")));
     QCOMPARE(app->route(), QString("/login"));
     QCOMPARE(app->dialog(), QString());
     QCOMPARE(m_run.office->requestsTo("fund_request").size(), before + 1);

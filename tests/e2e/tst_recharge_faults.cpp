@@ -105,7 +105,7 @@ void RechargeFaultsTest::badReplyToRecharge()
     m_run.office->setFaults({"recharge " + fault});
     const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
-    QVERIFY2(waitUntil([&] { return m_app->toasted(message); }, 10000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(message); }), qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
@@ -131,7 +131,7 @@ void RechargeFaultsTest::lostReplyToRecharge()
     const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
     const QString told = "The server may have received this request: check the history before trying again.";
-    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 10000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     QVERIFY(m_app->toasted("Network error: Connection closed by the server"));
     checkFormKept(*m_app);
     // The history right after the recharge, not at the home page's next 4 s refresh.
@@ -146,7 +146,9 @@ void RechargeFaultsTest::lostReplyToRecharge()
                 return true;
         return false;
     };
-    QVERIFY(waitUntil(historyAfterRecharge, 1500));
+    // Asked with the toast; the office logs it late on a crowded machine, but within the
+    // refresh's 4 s.
+    QVERIFY(waitUntil(historyAfterRecharge, 3000));
     m_run.office->clearFaults();
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
@@ -172,7 +174,7 @@ void RechargeFaultsTest::backOfficeStopsDuringSubmission()
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
     QVERIFY(!m_app->enabled("proceedButton"));
     m_run.office->kill();
-    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }, 10000),
+    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }),
              qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
 
@@ -278,7 +280,7 @@ void RechargeFaultsTest::outcomeAfterBackAtOnce()
     QVERIFY(!m_app->shown("rechargeNumberField"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
 
-    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     QVERIFY(Run::picture(*m_app, "e2e-recharge-outcome-after-back-" + picture));
     QCOMPARE(m_app->dialog(), QString());
     QVERIFY(m_app->shown("providerTile:" + operatorName));

@@ -16,6 +16,7 @@
 #include "utils/background.h"
 #include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "loopback/test_server.h"
 
 inline Json okReply(const Json &data)
@@ -102,15 +103,18 @@ struct AppDataFixture {
         return o;
     }
 
-    // A provider whose start-up cache load has ended (its one notification is not counted).
+    // A provider whose start-up cache load has ended (its notifications are not counted).
     std::unique_ptr<AppDataProvider> make(AppDataOptions o)
     {
         auto provider = std::make_unique<AppDataProvider>(std::move(o));
-        // The in-memory stores answer at once, so the load has ended or ends within this.
-        QTest::qWait(30);
+        waitForCacheLoad(*provider);
         return provider;
     }
     std::unique_ptr<AppDataProvider> make() { return make(options()); }
+
+    // The holder's start-up cache load is over: a second load waits for the one under way
+    // (and reads nothing it has read), however long the worker takes on a busy machine.
+    static void waitForCacheLoad(AppDataProvider &provider) { QCoro::waitFor(provider.loadFromCache()); }
 
     // Every cache write a holder has started is over: a short one ends before its fetch
     // does, a long one (or one queued behind it) on the worker, whose queue this goes round.
@@ -118,17 +122,9 @@ struct AppDataFixture {
 
     // Requests already on their way may still land, late on a loaded machine: true once a
     // whole gap passes without one; false when they keep coming.
-    bool waitForQuiet(int gapMs = 200, int tries = 20)
+    bool waitForQuiet(int gapMs = 200)
     {
-        qsizetype seen = server.requests().size();
-        for (int i = 0; i < tries; ++i) {
-            QTest::qWait(gapMs);
-            const qsizetype now = server.requests().size();
-            if (now == seen)
-                return true;
-            seen = now;
-        }
-        return false;
+        return Waits::quiet([this] { return server.requests().size(); }, gapMs);
     }
 };
 

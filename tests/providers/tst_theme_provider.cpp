@@ -5,6 +5,7 @@
 #include "services/storage_service.h"
 #include "support/memory_secure_store.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 
 using Mode = ThemeProvider::ThemeMode;
 
@@ -16,7 +17,7 @@ class TestThemeProvider : public QObject {
     static Mode loaded(ThemeProvider &p, QSignalSpy &spy)
     {
         if (spy.isEmpty())
-            spy.wait(5000);
+            spy.wait(Waits::patienceMs);
         return p.themeMode();
     }
 

@@ -13,6 +13,7 @@
 #include "screens/complaints/complaint_list_screen.h"
 #include "screens/complaints/complaint_texts.h"
 #include "shell_holders.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/tick_source.h"
 #include "utils/toast_hub.h"
@@ -153,7 +154,7 @@ class TestComplaintsScreen : public QObject, public ShellHolders {
 
     static bool sheetOpens()
     {
-        return QTest::qWaitFor([] { return DialogHost::instance().topComponent() == "ShareAttachmentSheet"; }, 5000);
+        return Waits::until([] { return DialogHost::instance().topComponent() == "ShareAttachmentSheet"; });
     }
 
     QString pictureFile(const QString &name)
@@ -176,7 +177,6 @@ private slots:
             return ServerReply::json(okReply(threads.value(id, Json::array())));
         });
         makeHolders();
-        QTest::qWait(30);
         fx->server.clearRequests();
         picker = FakeImagePicker();
         ImagePicker::setInstance(&picker);
@@ -491,7 +491,7 @@ private slots:
         showComplaint(7);
         QTRY_VERIFY(messageFetches().size() >= 4);
         appData->setTabIndex(ShellPage::ComplaintList);
-        QTest::qWait(30);
+        QVERIFY(fx->waitForQuiet());
         const qsizetype stopped = messageFetches().size();
         QTest::qWait(250);
         QCOMPARE(messageFetches().size(), stopped);
@@ -499,7 +499,7 @@ private slots:
         appData->setTabIndex(ShellPage::ComplaintChat);
         QTRY_VERIFY(messageFetches().size() >= stopped + 2);
         chat.reset();
-        QTest::qWait(30);
+        QVERIFY(fx->waitForQuiet());
         const qsizetype closed = messageFetches().size();
         QTest::qWait(250);
         QCOMPARE(messageFetches().size(), closed);

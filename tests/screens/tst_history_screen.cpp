@@ -5,6 +5,7 @@
 
 #include "providers/shell_page.h"
 #include "screens/history/history_screen.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "widgets/date_picker.h"
 
@@ -257,7 +258,7 @@ private slots:
 
         for (int page : {int(ShellPage::AddFunds), int(ShellPage::Home)}) {
             appData->setTabIndex(page);
-            QTest::qWait(100); // replies of ticks already sent
+            QVERIFY(f.waitForQuiet()); // ticks already sent
             const qsizetype sent = f.requestsTo("history").size();
             QTest::qWait(250);
             QCOMPARE(f.requestsTo("history").size(), sent);
@@ -266,7 +267,7 @@ private slots:
         appData->setTabIndex(ShellPage::History);
         QTest::qWait(100);
         history.reset();
-        QTest::qWait(100);
+        QVERIFY(f.waitForQuiet());
         const qsizetype sent = f.requestsTo("history").size();
         QTest::qWait(250);
         QCOMPARE(f.requestsTo("history").size(), sent);

@@ -16,6 +16,7 @@
 #include "services/storage_service.h"
 #include "support/json_text.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -72,7 +73,7 @@ class TestAssistantPages : public QObject, public ShellHolders {
     {
         loader()->setProperty("source", ModuleFiles::source(screen));
         QQuickItem *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = loader()->property("item").value<QQuickItem *>()) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (page = loader()->property("item").value<QQuickItem *>()) != nullptr; }))
             qWarning() << "no page" << screen << loader()->property("status");
         return page;
     }
@@ -148,7 +149,6 @@ private slots:
         openBackOffice();
         fx->reply("ai_handler", okReply(Json::array()));
         makeHolders();
-        QTest::qWait(30);
         const QString error = probe.open(pageWindow, context.get());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Before any page loads a picture.
@@ -186,7 +186,7 @@ private slots:
         QTRY_VERIFY((list = find("chatList")) && list->property("count").toInt() == int(history.size()));
 
         // The list reaches its end after the load.
-        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), Waits::patienceMs);
         list->setProperty("contentY", list->property("originY").toDouble());
         // The rows at the top are made, then laid out, as the list moves there.
         QQuickItem *own = nullptr;

@@ -14,6 +14,7 @@
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "widgets/blurred_snapshot.h"
 #include "widgets/exit_confirm_dialog.h"
@@ -171,8 +172,8 @@ private slots:
         auto asking = askExit();
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = app.shown("exitConfirmCard")) && card->width() > 100);
-        QTest::qWait(400); // the dialog's entrance
-        QVERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
+        // The dialog's entrance ends when it will; the shadow is there once it has.
+        QTRY_VERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
         keep(app.window(), "exit-dialog");
         DialogHost::instance().dismissAll();
     }
@@ -185,8 +186,7 @@ private slots:
         TovixApp::utilityBalanceProvider()->showBalance(UtilityType::ceb);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = app.shown("cebPortalCard")) && card->width() > 100);
-        QTest::qWait(400);
-        QVERIFY2(shadowBelow(app.window(), card, 3) >= 4, "no shadow under the portal card");
+        QTRY_VERIFY2(shadowBelow(app.window(), card, 3) >= 4, "no shadow under the portal card");
         keep(app.window(), "portal-card");
         TovixApp::utilityBalanceProvider()->showBalance(UtilityType::none);
     }
@@ -228,8 +228,7 @@ private slots:
         QTRY_VERIFY(BiometricLockWrapper::isLocked());
         QQuickItem *unlock = nullptr;
         QTRY_VERIFY((unlock = app.shown("unlockButton")) && unlock->width() > 100);
-        QTest::qWait(300);
-        QVERIFY2(shadowBelow(app.window(), unlock, 2) >= 3, "no shadow under the unlock button");
+        QTRY_VERIFY2(shadowBelow(app.window(), unlock, 2) >= 3, "no shadow under the unlock button");
         QQuickItem *logo = app.shown("lockLogo");
         QVERIFY(logo);
         QVERIFY2(shadowBelow(app.window(), logo, 4) >= 3, "no shadow under the logo circle");
@@ -270,10 +269,12 @@ private slots:
             })"),
                  QString());
         QTRY_VERIFY(findIn(win.window->contentItem(), "dialogElevation"));
-        QTest::qWait(300);
-        const QImage frame = frameOf(win.window);
         // Below the dialog's lower edge, darker than the page far from it.
-        QVERIFY2(darkening(frame.pixelColor(150, 180), frame.pixelColor(150, 295)) >= 8, "no elevation under the dialog");
+        const auto elevated = [&win] {
+            const QImage frame = frameOf(win.window);
+            return darkening(frame.pixelColor(150, 180), frame.pixelColor(150, 295)) >= 8;
+        };
+        QTRY_VERIFY2(elevated(), "no elevation under the dialog");
         keep(win.window, "dialog");
         win.close();
     }
@@ -298,7 +299,7 @@ private slots:
         QMetaObject::invokeMethod(drawer, "open");
         QQuickItem *elevation = nullptr;
         QTRY_VERIFY((elevation = findIn(win.window->contentItem(), "drawerElevation")) && elevation->isVisible());
-        QTest::qWait(400);
+        QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
         const QImage frame = frameOf(win.window);
         QVERIFY2(darkening(frame.pixelColor(203, 150), frame.pixelColor(390, 150)) >= 8, "no elevation beside the drawer");
         keep(win.window, "drawer");

@@ -18,6 +18,7 @@
 #include "screens/shell_holders.h"
 #include "screenshots.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -205,7 +206,6 @@ private slots:
         fx->reply("fund_request", okReply(Json{{"id", 319}}));
         fx->reply("generate_autofund", failReply("No code"));
         makeHolders();
-        QTest::qWait(30);
         ImagePicker::setInstance(&picker);
         toasts.clear();
         toastWatch = connect(ToastHub::instance(), &ToastHub::toastRequested, this,

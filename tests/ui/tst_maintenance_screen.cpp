@@ -9,6 +9,7 @@
 #include "support/scripted_tokens.h"
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/toast_hub.h"
 

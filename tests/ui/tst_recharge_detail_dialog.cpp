@@ -12,6 +12,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_printing.h"
 #include "services/printing/ui/receipt_print_service.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "loopback/test_server.h"
 #include "theme/theme.h"
@@ -372,7 +373,7 @@ private slots:
         QVERIFY(state(app)->isPrinting());
         printer.release();
 
-        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 1, Waits::patienceMs);
         QTRY_VERIFY(!state(app)->isPrinting());
         QVERIFY(!visibleIn(print, "busySpinner"));
         QCOMPARE(sockets, 1);
@@ -382,7 +383,7 @@ private slots:
 
         // Once it is done, PRINT prints again.
         tap(app, print);
-        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 2, Waits::patienceMs);
         QTRY_VERIFY(!state(app)->isPrinting());
         QCOMPARE(sockets, 2);
     }
