@@ -68,9 +68,21 @@ struct ServerReply {
     bool closeAfter = false; // close the connection once sent
     bool resetAfter = false; // reset the connection once sent (a crash, a dropped route)
     std::optional<QByteArray> raw; // sent verbatim instead of a built response
+    // A body made piece by piece as the connection drains, in place of `body`: piece(0),
+    // piece(1)... up to the first empty one, `length` bytes in all (the Content-Length). A
+    // reply of many megabytes is never held whole, and a client that refuses it by its head
+    // costs the server a piece or two. Unannounced, the head names no length and the
+    // connection closes after the last piece.
+    struct Streamed {
+        qsizetype length = 0;
+        std::function<QByteArray(qsizetype index)> piece;
+        bool announced = true;
+    };
+    std::optional<Streamed> streamed;
 
     static ServerReply json(const Json &value, int status = 200);
     static ServerReply text(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    static ServerReply stream(Streamed body, const QByteArray &contentType, int status = 200);
     ServerReply &withHeader(const QByteArray &name, const QByteArray &value);
     ServerReply &withDelay(int ms);
     // Nothing sent back, the connection closed: a server that did the work and crashed, or a
@@ -125,6 +137,8 @@ private:
     void processBuffer(Connection *c);
     void respond(Connection *c, const ServerRequest &request);
     void send(Connection *c, const ServerReply &reply);
+    void sendStreamed(Connection *c, const ServerReply &reply);
+    void finish(Connection *c, const ServerReply &reply);
     void drop(Connection *c);
 
     std::unique_ptr<QTcpServer> m_server;
