@@ -258,7 +258,9 @@ private slots:
     void aListPastItsLimitIsToldOnce()
     {
         QStringList toasts;
-        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        // Heard for this test alone: the list goes with it.
+        QObject listener;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
                 [&](const Toast &toast) { toasts << toast.message; });
         // About 10 MB.
         const QByteArray pastTheOtherLimit = fullHistoryBody(24000);
@@ -292,6 +294,37 @@ private slots:
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
         QCOMPARE(toasts.size(), 2);
         QVERIFY(!provider->rechargeHistory().isEmpty());
+    }
+
+    // A reply that fitted, asked before a refusal but come after it (a slow server, a long
+    // reply read on the worker), tells nothing of the replies now: the next refusal is still
+    // the same news, not told again.
+    void aLateReplyThatFittedDoesNotEndARefusal()
+    {
+        QStringList toasts;
+        // Heard for this test alone: the list goes with it.
+        QObject listener;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
+                [&](const Toast &toast) { toasts << toast.message; });
+        bo->server().enqueue(ServerReply::text(historyBody(3), "application/json").withDelay(800));
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QCoro::Task<DataOutcome> older = provider->fetchRechargeHistory({.silent = true});
+        // The refused one is asked once the office has the first.
+        QTRY_COMPARE(bo->server().requests().size(), 1);
+        QCoro::Task<DataOutcome> refused = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(QCoro::waitFor(std::move(refused)).ok());
+        QCOMPARE(toasts.size(), 1);
+        QVERIFY(QCoro::waitFor(std::move(older)).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 3);
+
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 1);
+        // A reply asked after the refusals that fits ends them: the next one is news.
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 2);
     }
 
     // Two fetches of one list at once: the reply that arrives last wins, also when the first
