@@ -288,6 +288,7 @@ public:
     ~App() { stop(); }
 
     QProcessEnvironment env; // may be changed before start()
+    QStringList arguments;   // the app's own, e.g. "-qwindowgeometry 320x900"
     QString keychainService;
     QString folder() const { return m_folder; }
     QString socketPath() const { return m_folder + "/control/automation"; }
@@ -305,9 +306,9 @@ public:
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setStandardOutputFile(outputPath(), QIODevice::Append);
         if (wrapper.isEmpty())
-            m_process->start(TOVIX_APP_EXE, {});
+            m_process->start(TOVIX_APP_EXE, arguments);
         else
-            m_process->start(wrapper, wrapperArguments + QStringList{TOVIX_APP_EXE});
+            m_process->start(wrapper, wrapperArguments + QStringList{TOVIX_APP_EXE} + arguments);
         if (!m_process->waitForStarted(5000))
             return false;
         m_socket = std::make_unique<QLocalSocket>();

@@ -18,6 +18,7 @@
 #include "theme/theme.h"
 #include "widgets/blurred_snapshot.h"
 #include "widgets/exit_confirm_dialog.h"
+#include "widgets/radial_fill.h"
 #include "widgets/soft_shadows.h"
 
 namespace {
@@ -130,6 +131,59 @@ private slots:
         QVERIFY(qAbs(qAlpha(picture.pixel(picture.width() / 2, picture.height() / 2)) - 0x40) <= 1);
         QVERIFY(qAlpha(picture.pixel(reach - 1, picture.height() / 2)) <= 0x20);
         QVERIFY(qAlpha(picture.pixel(reach, picture.height() / 2)) >= 0x20);
+    }
+
+    // The stops as the gradient takes them: in order, within 0 to 1, what is not a stop left out.
+    void radialFillStops()
+    {
+        const QGradientStops stops = RadialFill::gradientStops(
+            {QVariantList{1.5, QColor(Qt::blue)}, QVariantList{0.0, QStringLiteral("#ff0000")},
+             QVariantList{0.5, QStringLiteral("not a colour")}, QVariantList{0.5}, QVariant(3),
+             QVariantList{-1, QColor(Qt::green)}});
+        QCOMPARE(stops.size(), 3);
+        QCOMPARE(stops[0], QGradientStop(0.0, QColor(Qt::red)));
+        QCOMPARE(stops[1], QGradientStop(0.0, QColor(Qt::green)));
+        QCOMPARE(stops[2], QGradientStop(1.0, QColor(Qt::blue)));
+    }
+
+    // Drawn from the box's middle out to the radius; past it, the last colour. Shown, taken
+    // away and shown again (as a drawer is on each opening), it is drawn anew each time.
+    void radialFillDraws()
+    {
+        ComponentWindow win;
+        QCOMPARE(win.open(R"(
+            import QtQuick
+            import Tovix
+            Window {
+                width: 200; height: 100; visible: true; color: "white"
+                RadialFill {
+                    objectName: "fill"
+                    anchors.fill: parent
+                    radius: 50
+                    stops: [[0, "#ff0000"], [1, "#0000ff"]]
+                }
+            })"),
+                 QString());
+        auto *fill = qobject_cast<RadialFill *>(findIn(win.window->contentItem(), "fill"));
+        QVERIFY(fill);
+        const auto drawn = [&win] {
+            const QImage frame = frameOf(win.window);
+            const QColor middle = frame.pixelColor(100, 50);
+            const QColor halfway = frame.pixelColor(125, 50);
+            const QColor corner = frame.pixelColor(2, 2);
+            return middle.red() > 240 && middle.blue() < 15 && qAbs(halfway.red() - halfway.blue()) < 40
+                && corner.blue() > 240 && corner.red() < 15;
+        };
+        QTRY_VERIFY2(drawn(), "the gradient is not drawn from the middle");
+        for (int i = 0; i < 30; ++i) {
+            fill->setParentItem(nullptr);
+            QVERIFY(AppWindow::waitForFrame(win.window));
+            fill->setParentItem(win.window->contentItem());
+            QVERIFY(AppWindow::waitForFrame(win.window));
+        }
+        QTRY_VERIFY2(drawn(), "the gradient is not drawn again");
+        keep(win.window, "radial-fill");
+        win.close();
     }
 
     // The snapshot behind an overlay: the source's sharp edge comes out soft.
