@@ -29,9 +29,10 @@ class TestTestServer : public QObject {
         clock.start();
         while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < Waits::patienceMs
                && !(enough && enough(got))) {
+            // The server shares this thread: the loop runs it, and may read for the socket too.
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (socket.waitForReadyRead(20))
-                got += socket.readAll();
+            socket.waitForReadyRead(20);
+            got += socket.readAll();
         }
         return got + socket.readAll();
     }
