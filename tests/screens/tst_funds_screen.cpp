@@ -207,7 +207,9 @@ class TestFundsScreen : public QObject {
                                         && !office->appData->fundHistory().isEmpty()
                                         && !office->appData->isLoading(); }))
             return nullptr;
-        QTest::qWait(20); // the bank list's own continuation
+        // The page's own bank list comes in its continuation after the holder's.
+        if (!Waits::until([&] { return !page->bankItems().isEmpty(); }))
+            return nullptr;
         return page;
     }
 
