@@ -306,7 +306,9 @@ private slots:
         QObject listener;
         connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
                 [&](const Toast &toast) { toasts << toast.message; });
-        bo->server().enqueue(ServerReply::text(historyBody(3), "application/json").withDelay(800));
+        // The first reply held until the second, refused, has landed.
+        auto overtaken = std::make_shared<std::atomic_bool>(false);
+        bo->server().enqueue(ServerReply::text(historyBody(3), "application/json").heldBy(overtaken));
         bo->server().enqueue(tinyRecordsReply(5'700'000));
         QCoro::Task<DataOutcome> older = provider->fetchRechargeHistory({.silent = true});
         // The refused one is asked once the office has the first.
@@ -314,6 +316,7 @@ private slots:
         QCoro::Task<DataOutcome> refused = provider->fetchRechargeHistory({.silent = true});
         QVERIFY(QCoro::waitFor(std::move(refused)).ok());
         QCOMPARE(toasts.size(), 1);
+        *overtaken = true;
         QVERIFY(QCoro::waitFor(std::move(older)).ok());
         QCOMPARE(provider->rechargeHistory().size(), 3);
 

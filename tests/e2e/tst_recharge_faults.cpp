@@ -1,6 +1,7 @@
 // Faults on the recharge road, on the real executable: whatever the back office does while a
 // recharge is sent, the form says what went wrong, keeps the number and the amount, stays
 // usable, and the recharge goes out once.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -136,21 +137,27 @@ void RechargeFaultsTest::lostReplyToRecharge()
     QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     QVERIFY(m_app->toasted("Network error: Connection closed by the server"));
     checkFormKept(*m_app);
-    // The history right after the recharge, not at the home page's next 4 s refresh.
+    // The history right after the recharge, not at the home page's next 4 s refresh: told by
+    // the office's own stamps, since a crowded machine may bring the request to its log late.
+    qint64 historyGapMs = -1;
     const auto historyAfterRecharge = [&] {
         const QList<QByteArray> lines = m_run.office->requestLog().split('\n');
         qsizetype last = -1;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines[i].contains("endpoint=recharge&"))
                 last = i;
+        const auto stamp = [&](qsizetype i) {
+            return QDateTime::fromString(QString::fromUtf8(lines[i].left(lines[i].indexOf(' '))), Qt::ISODateWithMs);
+        };
         for (qsizetype i = last + 1; last >= 0 && i < lines.size(); ++i)
-            if (lines[i].contains("endpoint=history&"))
+            if (lines[i].contains("endpoint=history&")) {
+                historyGapMs = stamp(last).msecsTo(stamp(i));
                 return true;
+            }
         return false;
     };
-    // Asked with the toast; the office logs it late on a crowded machine, but within the
-    // refresh's 4 s.
-    QVERIFY(waitUntil(historyAfterRecharge, 3000));
+    QVERIFY(waitUntil(historyAfterRecharge));
+    QVERIFY2(historyGapMs >= 0 && historyGapMs < 3000, qPrintable(QString::number(historyGapMs)));
     m_run.office->clearFaults();
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);

@@ -72,6 +72,14 @@ struct AppDataFixture {
             return ServerReply::json(body).withDelay(delayMs);
         };
     }
+    // The route's replies kept back until the returned flag is set: what shows while its
+    // request is out stays for as long as a test looks at it.
+    std::shared_ptr<std::atomic_bool> replyHeld(const QString &route, const Json &body)
+    {
+        auto released = std::make_shared<std::atomic_bool>(false);
+        routes[route] = [body, released](const ServerRequest &) { return ServerReply::json(body).heldBy(released); };
+        return released;
+    }
     void script(const QString &route, Script s) { routes[route] = std::move(s); }
 
     // The routes of every request received, in arrival order.

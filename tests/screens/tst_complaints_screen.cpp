@@ -369,12 +369,13 @@ private slots:
         QVERIFY(!loadingSeen);
         QCOMPARE(list->rows()->get(1).value("message").toString(), QString("No messages yet"));
 
-        fx->reply("list_complaints", okReply(Json::array({complaint(9, "refunded", "")})), 200);
+        auto answer = fx->replyHeld("list_complaints", okReply(Json::array({complaint(9, "refunded", "")})));
         list->refresh();
         QVERIFY(list->refreshing());
         QTRY_VERIFY(appData->isLoading());
         QCOMPARE(list->listState(), QString("list")); // the rows stay meanwhile
         QCOMPARE(list->rows()->count(), 2);
+        *answer = true;
         QTRY_VERIFY(!list->refreshing());
         QCOMPARE(list->rows()->count(), 1);
         QCOMPARE(fx->count("list_complaints"), 2);
@@ -382,9 +383,10 @@ private slots:
         // Nothing and a foreground fetch: the spinner; nothing and none: the empty state.
         fx->reply("list_complaints", okReply(Json::array()));
         QCoro::waitFor(appData->fetchComplaints());
-        fx->reply("list_complaints", okReply(Json::array()), 200);
+        answer = fx->replyHeld("list_complaints", okReply(Json::array()));
         list->refresh();
         QTRY_COMPARE(list->listState(), QString("loading"));
+        *answer = true;
         QTRY_COMPARE(list->listState(), QString("empty"));
 
         // A failed fetch changes nothing.
@@ -623,7 +625,7 @@ private slots:
     void sendsAPictureAsAnUpload()
     {
         loadComplaints(Json::array({complaint(7, "open")}));
-        fx->reply("send_complaint_message", okReply(message(902, "user", "")), 200);
+        const auto answer = fx->replyHeld("send_complaint_message", okReply(message(902, "user", "")));
         ManualTicks *ticks = nullptr;
         auto chat = openChat(ticks);
         showComplaint(7);
@@ -647,6 +649,7 @@ private slots:
         QCOMPARE(chat->fieldHint(), QString("Uploading file..."));
         QCOMPARE(chat->messages()->get(0).value("attachment").toString(), QString("uploading"));
         QCOMPARE(chat->messages()->get(0).value("text").toString(), QString("File attachment"));
+        *answer = true;
         QTRY_VERIFY(!chat->isUploading());
 
         const ServerRequest *sent = fx->last("send_complaint_message");

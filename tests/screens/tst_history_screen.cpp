@@ -381,7 +381,8 @@ private slots:
     // another request ends first and clears the shared loading flag; then "empty".
     void emptyOnlyOnceItsOwnRequestAnswered()
     {
-        const ServerReply none = ServerReply::json(Json{{"success", true}, {"data", Json::array()}}).withDelay(600);
+        auto answer = std::make_shared<std::atomic_bool>(false);
+        const ServerReply none = ServerReply::json(Json{{"success", true}, {"data", Json::array()}}).heldBy(answer);
         f.bo->server().enqueue(none); // the recharges
         f.bo->server().enqueue(none); // the fund requests
         auto history = makeHistory();
@@ -394,6 +395,7 @@ private slots:
         QVERIFY(!appData->isLoading());
         QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
         QCOMPARE(history->fundMode(), QStringLiteral("loading"));
+        *answer = true;
         QTRY_COMPARE(history->rechargeMode(), QStringLiteral("empty"));
         QTRY_COMPARE(history->fundMode(), QStringLiteral("empty"));
     }

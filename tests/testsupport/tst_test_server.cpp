@@ -89,6 +89,36 @@ private slots:
         QVERIFY(got.endsWith("zzz"));
     }
 
+    // A held reply waits for its release however long that takes, and its delay runs after.
+    void heldReplies()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        auto released = std::make_shared<std::atomic_bool>(false);
+        ServerReply held = ServerReply::text("let go", "text/plain").withDelay(100).heldBy(released);
+        held.closeAfter = true;
+        server.enqueue(held);
+        QElapsedTimer clock;
+        QByteArray before;
+        const QByteArray got = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n", [&](const QByteArray &got) {
+            if (!*released && !server.requests().isEmpty()) {
+                // Well past the delay, nothing has come.
+                if (!clock.isValid())
+                    clock.start();
+                if (clock.elapsed() > 400) {
+                    before = got;
+                    clock.start();
+                    *released = true;
+                }
+            }
+            return false;
+        });
+        QVERIFY2(released->load(), got.constData()); // nothing came before the release
+        QCOMPARE(before, QByteArray());
+        QVERIFY(got.endsWith("let go"));
+        QVERIFY(clock.elapsed() >= 90);
+    }
+
     // A body made as the connection takes it: announced by its length and read whole, or
     // ended by the close; a client that hangs up after the head leaves most of it unmade.
     void streamedBodies()

@@ -219,17 +219,16 @@ private slots:
     // an answer is awaited, and the field empty at once.
     void chatLoadingAndTyping()
     {
-        fx->reply("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})), 600);
-        fx->reply("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})), 600);
+        const auto answer = fx->replyHeld("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})));
         QVERIFY(openPage("ChatScreen"));
         QTRY_VERIFY(shown("chatMessagesSpinner"));
         shoot("chat-loading");
+        *answer = true;
         QTRY_VERIFY(!shown("chatMessagesSpinner"));
         QTRY_VERIFY(find("chatRow0"));
 
-        // Late enough for the pictures of both themes to show the typing line.
-        fx->reply("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}},
-                  Screenshots::wanted() ? 3000 : 800);
+        // Held for the checks and the pictures of the typing line.
+        const auto answered = fx->replyHeld("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}});
         QQuickItem *input = find("chatInput");
         tap(input);
         for (const char c : QByteArray("  What is my balance? "))
@@ -248,6 +247,7 @@ private slots:
         }
         QTRY_VERIFY(find("chatRow1"));
         shoot("chat-typing");
+        *answered = true;
         QTRY_VERIFY(!shown("typingLine"));
         QTRY_VERIFY(find("chatRow2"));
         QCOMPARE(fx->last("ai_handler")->json(), Json({{"message", "What is my balance?"}}));

@@ -211,10 +211,11 @@ private slots:
         auto *page = findIn(root(), "page");
         QCOMPARE(page->property("pullToRefresh").value<QObject *>()->property("active").toBool(), false);
 
-        fx->reply("list_complaints", okReply(Json::array()), 400);
+        const auto answer = fx->replyHeld("list_complaints", okReply(Json::array()));
         auto fetching = appData->fetchComplaints();
         QTRY_VERIFY(item("complaintListSpinner"));
         QVERIFY(!item("complaintEmpty"));
+        *answer = true;
         QCoro::waitFor(std::move(fetching));
         QTRY_VERIFY(item("complaintEmpty"));
     }

@@ -349,9 +349,10 @@ private slots:
         QVERIFY(!shown("codeDisplayCard"));
         shoot("funds-autofund-none");
 
-        fx->reply("generate_autofund", okReply(Json{{"code", "TVX48213"}}), 300);
+        const auto answer = fx->replyHeld("generate_autofund", okReply(Json{{"code", "TVX48213"}}));
         tap("createCodeButton");
         QTRY_VERIFY(shown("createCodeSpinner"));
+        *answer = true;
         QTRY_VERIFY(shown("autoFundCode"));
         QCOMPARE(shown("autoFundCode")->property("text").toString(), QString("TVX48213"));
         QTRY_VERIFY(!shown("createCodeCard"));

@@ -352,14 +352,15 @@ private slots:
     void recentWaitsForItsAnswer()
     {
         scriptDashboard(false);
-        fx->reply("history", okReply(Json::array()), 1500);
+        const auto answer = fx->replyHeld("history", okReply(Json::array()));
         QQuickItem *home = openHome();
         QVERIFY(home);
         QTRY_VERIFY(findIn(home, "recentLoading") && findIn(home, "recentLoading")->isVisible());
         QVERIFY(!findIn(home, "recentEmpty")->isVisible());
         QTest::qWait(100);
         shoot("home-recent-loading");
-        QTRY_VERIFY_WITH_TIMEOUT(findIn(home, "recentEmpty")->isVisible(), 5000);
+        *answer = true;
+        QTRY_VERIFY(findIn(home, "recentEmpty")->isVisible());
         QVERIFY(!findIn(home, "recentLoading")->isVisible());
     }
 

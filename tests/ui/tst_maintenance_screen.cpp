@@ -331,10 +331,13 @@ private slots:
         toasts.clear();
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
         page = nav()->topItem();
-        server.enqueue(ServerReply::json({{"success", true}, {"data", Json::array()}}).withDelay(300));
+        // Answered once the page is gone.
+        auto gone = std::make_shared<std::atomic_bool>(false);
+        server.enqueue(ServerReply::json({{"success", true}, {"data", Json::array()}}).heldBy(gone));
         page->property("screenState").value<MaintenanceScreenState *>()->checkSystemStatus();
         nav()->pushNamedAndRemoveAll("/login");
         QTRY_VERIFY(page.isNull());
+        *gone = true;
         QTRY_COMPARE(server.requests().size(), 2);
         QTest::qWait(400);
         QVERIFY(toasts.isEmpty());

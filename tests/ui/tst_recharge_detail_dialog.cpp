@@ -494,6 +494,7 @@ private slots:
                                      TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
         AppWindow app(&withData);
         QVERIFY(app.load());
+        auto answer = std::make_shared<std::atomic_bool>(false);
         server.setHandler([&](const ServerRequest &request) {
             if (!request.target.contains("create_complaint"))
                 return ServerReply::json({{"success", false}, {"message", "not here"}});
@@ -501,7 +502,7 @@ private slots:
                 return ServerReply::json({{"success", false}, {"message", "A complaint is already open"}});
             return ServerReply::json({{"success", true},
                                       {"data", {{"id", 7}, {"job_id", 42}, {"status", "open"}, {"phone_number", "0771234567"}}}})
-                .withDelay(150);
+                .heldBy(answer);
         });
         RechargeDetailDialogState::open(DialogHost::instance(), sample());
         QTRY_VERIFY(app.shown("complaintButton"));
@@ -510,6 +511,7 @@ private slots:
         if (serverAgrees) {
             QTRY_VERIFY(state(app) && state(app)->isRaisingComplaint());
             QVERIFY(!app.shown("customerButton")->isEnabled());
+            *answer = true;
             QTRY_COMPARE(DialogHost::instance().count(), 0);
             QCOMPARE(data.tabIndex(), 12);
             QVERIFY(data.activeComplaint());

@@ -303,6 +303,12 @@ ServerReply &ServerReply::withDelay(int ms)
     return *this;
 }
 
+ServerReply &ServerReply::heldBy(std::shared_ptr<const std::atomic_bool> released)
+{
+    heldUntil = std::move(released);
+    return *this;
+}
+
 ServerReply ServerReply::hangUp()
 {
     ServerReply reply;
@@ -531,6 +537,18 @@ void TestServer::respond(Connection *c, const ServerRequest &request)
         reply.closeAfter = true;
 
     c->busy = true;
+    sendWhenDue(c, reply);
+}
+
+void TestServer::sendWhenDue(Connection *c, const ServerReply &reply)
+{
+    if (c->dead)
+        return;
+    if (reply.heldUntil && !*reply.heldUntil) {
+        // Looked at again shortly: the holder may be on another thread.
+        QTimer::singleShot(5, c, [this, c, reply] { sendWhenDue(c, reply); });
+        return;
+    }
     // Precise: a coarse timer may fire 5 % early, and a reply "3 s late" must be.
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, c, [this, c, reply] { send(c, reply); });

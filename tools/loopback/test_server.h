@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -79,12 +80,16 @@ struct ServerReply {
         bool announced = true;
     };
     std::optional<Streamed> streamed;
+    // Kept back until this is set, then sent (after `delayMs`): a test sees what shows while
+    // the request is out for as long as it looks, however slowly a crowded machine runs it.
+    std::shared_ptr<const std::atomic_bool> heldUntil;
 
     static ServerReply json(const Json &value, int status = 200);
     static ServerReply text(const QByteArray &body, const QByteArray &contentType, int status = 200);
     static ServerReply stream(Streamed body, const QByteArray &contentType, int status = 200);
     ServerReply &withHeader(const QByteArray &name, const QByteArray &value);
     ServerReply &withDelay(int ms);
+    ServerReply &heldBy(std::shared_ptr<const std::atomic_bool> released);
     // Nothing sent back, the connection closed: a server that did the work and crashed, or a
     // proxy that lost the reply.
     static ServerReply hangUp();
@@ -136,6 +141,7 @@ private:
     void onReadable(Connection *c);
     void processBuffer(Connection *c);
     void respond(Connection *c, const ServerRequest &request);
+    void sendWhenDue(Connection *c, const ServerReply &reply);
     void send(Connection *c, const ServerReply &reply);
     void sendStreamed(Connection *c, const ServerReply &reply);
     void finish(Connection *c, const ServerReply &reply);
