@@ -8,6 +8,7 @@
 #include "support/storage_sandbox.h"
 #include "support/waits.h"
 
+#include <QLoggingCategory>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -194,6 +195,9 @@ class TestAuthProvider : public QObject {
     }
 
 private slots:
+    // Some cases expect the holder's debug lines, which are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void init()
     {
         sandbox = std::make_unique<StorageSandbox>();
