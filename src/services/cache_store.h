@@ -47,7 +47,6 @@ public:
     CacheStore(const CacheStore &) = delete;
     CacheStore &operator=(const CacheStore &) = delete;
 
-    void setFolder(const QString &path) { m_folder = path; }
     QString folder() const;
 
     // The secure store's key for the copy of an entry.
