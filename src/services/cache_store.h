@@ -47,6 +47,7 @@ public:
     CacheStore(const CacheStore &) = delete;
     CacheStore &operator=(const CacheStore &) = delete;
 
+    void setFolder(const QString &path) { m_folder = path; }
     QString folder() const;
 
     // The secure store's key for the copy of an entry.
