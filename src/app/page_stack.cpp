@@ -53,12 +53,6 @@ bool PageStack::pop(const QVariant &result)
     return true;
 }
 
-void PageStack::popToFirst()
-{
-    while (m_pages.size() > 1)
-        removeTop({});
-}
-
 int PageStack::replaceTop(const QString &routeName, const QUrl &source, const QVariantMap &properties,
                           bool animated)
 {
@@ -81,7 +75,6 @@ int PageStack::clearAndPush(const QString &routeName, const QUrl &source, const 
 
 void PageStack::finish(int pageId, const QVariant &result)
 {
-    emit pageRemoved(pageId, result);
     if (auto waiting = m_waiting.extract(pageId))
         waiting.mapped().complete(result);
 }

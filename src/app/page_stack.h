@@ -16,8 +16,6 @@ class PageStack : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int depth READ depth NOTIFY depthChanged)
-    Q_PROPERTY(QString currentRoute READ currentRoute NOTIFY depthChanged)
-    Q_PROPERTY(QStringList routeNames READ routeNames NOTIFY depthChanged)
     // The ids of the top page and the one beneath it (0: none): the view draws by id, so a
     // page's place never rests on a delegate index catching up with rows removed below it.
     Q_PROPERTY(int topPageId READ topPageId NOTIFY depthChanged)
@@ -34,8 +32,6 @@ public:
                          bool animated = true);
     Q_INVOKABLE bool pop(const QVariant &result = QVariant());
     Q_INVOKABLE bool canPop() const { return m_pages.size() > 1; }
-    // Pops every page above the first one.
-    Q_INVOKABLE void popToFirst();
 
     // Waits until the page is removed; its result, or nothing when it was removed without one.
     QCoro::Task<QVariant> result(int pageId);
@@ -60,7 +56,6 @@ public:
 
 signals:
     void depthChanged();
-    void pageRemoved(int pageId, const QVariant &result);
     // A pushed page's entrance should have ended by now: sent on a QTimer, whose clock does not
     // slow down with drawn frames as QML animations and QML Timers do.
     void entranceDue(int pageId);

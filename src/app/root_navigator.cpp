@@ -1,11 +1,9 @@
 #include "app/root_navigator.h"
 
 #include "app/route_table.h"
-#include "app/screen_context.h"
 #include "utils/dialog_host.h"
 
 #include <QDebug>
-#include <QQmlEngine>
 #include "utils/log.h"
 
 namespace {
@@ -16,18 +14,6 @@ void reportUnknown(const QString &route)
 } // namespace
 
 RootNavigator::RootNavigator(QObject *parent) : PageStack(parent) {}
-
-RootNavigator *RootNavigator::create(QQmlEngine *engine, QJSEngine *)
-{
-    ScreenContext *context = ScreenContext::ofEngine(engine);
-    RootNavigator *navigator = context ? context->rootNavigator() : nullptr;
-    if (!navigator) {
-        qCWarning(lcApp) << "RootNavigator read without a screen context";
-        return nullptr;
-    }
-    QJSEngine::setObjectOwnership(navigator, QJSEngine::CppOwnership);
-    return navigator;
-}
 
 int RootNavigator::pushRoute(const QString &route, const QVariantMap &arguments)
 {
@@ -95,8 +81,5 @@ void RootNavigator::pushNamedAndRemoveAll(const QString &route)
 
 void RootNavigator::setAttached(bool attached)
 {
-    if (m_attached == attached)
-        return;
     m_attached = attached;
-    emit attachedChanged();
 }

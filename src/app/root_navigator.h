@@ -3,23 +3,15 @@
 #include "services/navigator.h"
 
 #include <QPointer>
-#include <QtQml/qqmlregistration.h>
 
 class DialogHost;
-class QJSEngine;
-class QQmlEngine;
 
 // The root navigator behind TovixApp::navigatorKey(): the page stack of every route, and the
-// Navigator that code outside the screens (the back-office client, the lock) uses.
+// Navigator that code outside the screens (the back-office client, the lock) uses. QML reads
+// the one of its engine's screen context as the singleton RootNavigator (app/qml_exports.h).
 class RootNavigator : public PageStack, public Navigator {
     Q_OBJECT
-    QML_ELEMENT
-    QML_SINGLETON
-    Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
 public:
-    // QML gets the root navigator of its engine's screen context.
-    static RootNavigator *create(QQmlEngine *, QJSEngine *);
-
     // Each returns false, and changes nothing, for a name that has no route.
     Q_INVOKABLE bool pushNamed(const QString &route, const QVariantMap &arguments = {});
     // "/login" in place of "/home" is a sign-out: every open dialog closes, as with the next one.
@@ -36,7 +28,6 @@ public:
     Q_INVOKABLE void setAttached(bool attached);
 
 signals:
-    void attachedChanged();
     // Every page dialog was closed with the routes: the frame closes its popups too (menus,
     // drop-downs, the drawer, Quick Controls dialogs), which the dialog host does not hold.
     void dialogsClosed();

@@ -13,7 +13,6 @@ struct RouteSpec {
 // The named routes of the application shell and the generator for the other names.
 class RouteTable {
 public:
-    static QString initialRoute() { return QStringLiteral("/"); }
     static const QList<RouteSpec> &namedRoutes();
     static const QList<RouteSpec> &generatedRoutes();
     // The named route, else the generated one, else nothing (no page for that name).

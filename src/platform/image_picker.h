@@ -11,7 +11,6 @@ struct ImageResult {
     std::optional<QString> path;
     QString error;
 
-    bool isCancelled() const { return !path && error.isEmpty(); }
     static ImageResult picked(QString file) { return {std::move(file), {}}; }
     static ImageResult cancelled() { return {}; }
     static ImageResult failed(QString text) { return {std::nullopt, std::move(text)}; }

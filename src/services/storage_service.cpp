@@ -73,11 +73,6 @@ QString StorageService::preferencesFile()
     return preferences()->file();
 }
 
-void StorageService::setCacheFolder(const QString &path)
-{
-    cache()->setFolder(path);
-}
-
 QString StorageService::cacheFolder()
 {
     return cache()->folder();

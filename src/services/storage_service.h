@@ -42,8 +42,7 @@ public:
     static QString preferencesFile();
     // The folder of the cache files: $TOVIX_CACHE_DIR; else, beside a preferences file that
     // was set or named by the environment, "<its base name>-cache"; else "cache" in the
-    // app's data folder. An empty path restores the default.
-    static void setCacheFolder(const QString &path);
+    // app's data folder.
     static QString cacheFolder();
     static void setSecureStore(std::shared_ptr<SecureStore> store);
     static std::shared_ptr<SecureStore> secureStore();

@@ -12,7 +12,6 @@ public:
     using SignedIn = std::function<bool()>;
 
     explicit StorageTokenSource(SignedIn signedIn = {}) : m_signedIn(std::move(signedIn)) {}
-    void setSignedIn(SignedIn signedIn) { m_signedIn = std::move(signedIn); }
 
     QCoro::Task<TokenRead> readToken() override;
 

@@ -22,7 +22,6 @@ class EmergencyTickerState : public QObject {
     Q_PROPERTY(QColor borderColor READ borderColor NOTIFY bannersChanged)
     Q_PROPERTY(double borderWidth READ borderWidth NOTIFY bannersChanged)
     Q_PROPERTY(double scrollOffset READ scrollOffset NOTIFY scrollOffsetChanged)
-    Q_PROPERTY(bool scrolling READ isScrolling NOTIFY scrollingChanged)
     // The strip can be seen (QML binds it to Seen.shown); true for a state made in C++.
     Q_PROPERTY(bool seen READ isSeen WRITE setSeen NOTIFY seenChanged)
     Q_PROPERTY(bool firstFrameDrawn READ firstFrameDrawn NOTIFY scrollingChanged)

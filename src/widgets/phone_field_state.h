@@ -14,7 +14,6 @@ class PhoneFieldState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString countryCode READ countryCode WRITE setCountryCode NOTIFY countryChanged)
-    Q_PROPERTY(QString countryName READ countryName NOTIFY countryChanged)
     Q_PROPERTY(QString flag READ flag NOTIFY countryChanged)
     Q_PROPERTY(QString dialCode READ dialCode NOTIFY countryChanged) // "+94"
     Q_PROPERTY(int maxLength READ maxLength NOTIFY countryChanged)

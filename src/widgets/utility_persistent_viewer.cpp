@@ -87,16 +87,5 @@ void UtilityPersistentViewerState::draw()
         m_lastResetCounter = m_provider->resetCounter();
         emit changed();
         emit resetStarted();
-        refreshControllers();
     }
-}
-
-QCoro::Task<void> UtilityPersistentViewerState::refreshControllers()
-{
-    // The embedded portal pages exist only where the platform has a web view.
-    if (!m_isInitialized)
-        co_return;
-    m_electricityLoading = true;
-    m_waterLoading = true;
-    emit changed();
 }

@@ -16,9 +16,6 @@ class UtilityPersistentViewerState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int lastResetCounter READ lastResetCounter NOTIFY changed)
-    Q_PROPERTY(bool isInitialized READ isInitialized NOTIFY changed)
-    Q_PROPERTY(bool electricityLoading READ electricityLoading NOTIFY changed)
-    Q_PROPERTY(bool waterLoading READ waterLoading NOTIFY changed)
     // The context's holder as the layer draws it (0 none, 1 ceb, 2 nws).
     Q_PROPERTY(int activeUtility READ activeUtility NOTIFY holderChanged)
     Q_PROPERTY(bool isWarm READ isWarm NOTIFY holderChanged)
@@ -27,9 +24,6 @@ public:
     explicit UtilityPersistentViewerState(QObject *parent = nullptr);
 
     int lastResetCounter() const { return m_lastResetCounter; }
-    bool isInitialized() const { return m_isInitialized; }
-    bool electricityLoading() const { return m_electricityLoading; }
-    bool waterLoading() const { return m_waterLoading; }
     int activeUtility() const;
     bool isWarm() const;
     int resetCounter() const;
@@ -53,13 +47,9 @@ protected:
 private:
     void scheduleDraw();
     void draw();
-    QCoro::Task<void> refreshControllers();
     QCoro::Task<void> launch(QString address);
 
     QPointer<UtilityBalanceProvider> m_provider;
     int m_lastResetCounter = 0;
-    bool m_isInitialized = false;
-    bool m_electricityLoading = true;
-    bool m_waterLoading = true;
     bool m_drawPending = false;
 };

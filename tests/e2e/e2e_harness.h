@@ -462,12 +462,6 @@ public:
         const SecureResult r = QCoro::waitFor(store.read(key));
         return r.ok() ? std::optional<QString>(r.value) : std::nullopt;
     }
-    void clearKeychain(const QStringList &keys)
-    {
-        KeychainSecureStore store(keychainService);
-        for (const QString &k : keys)
-            QCoro::waitFor(store.remove(k));
-    }
 
     // Every file the app may have written outside the keychain: its home, settings, data and
     // cache folders. Returns the paths of the files holding the needle.

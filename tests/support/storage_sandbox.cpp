@@ -70,18 +70,6 @@ void StorageSandbox::setPref(const QString &key, const QVariant &value)
     settings.setValue(key, value);
 }
 
-void StorageSandbox::removePref(const QString &key)
-{
-    QSettings settings(m_prefsFile, QSettings::IniFormat);
-    settings.remove(key);
-}
-
-void StorageSandbox::clearPrefs()
-{
-    QSettings settings(m_prefsFile, QSettings::IniFormat);
-    settings.clear();
-}
-
 QByteArray StorageSandbox::prefsFileBytes() const
 {
     QFile file(m_prefsFile);

@@ -38,8 +38,6 @@ public:
     std::optional<QString> pref(const QString &key) const;
     QStringList prefKeys() const;
     void setPref(const QString &key, const QVariant &value);
-    void removePref(const QString &key);
-    void clearPrefs();
     QByteArray prefsFileBytes() const;
 
     // The cache files (one per cache name), bypassing StorageService.

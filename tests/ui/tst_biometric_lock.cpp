@@ -7,6 +7,7 @@
 #include "support/fake_platform.h"
 #include "component_window.h"
 #include "fake_sign_in.h"
+#include "quick_items.h"
 #include "app/biometric_lock_wrapper.h"
 #include "support/waits.h"
 
@@ -133,7 +134,8 @@ private slots:
                            " Spinner { objectName: \"spinner\"; property bool seen: Seen.shown } }"),
                  QString());
         const auto close = qScopeGuard([&] { view.close(); });
-        QObject *spinner = view.window->findChild<QObject *>("spinner");
+        QQuickItem *spinner = findIn(view.window->contentItem(), "spinner");
+        QVERIFY(spinner);
         QVERIFY(spinner->property("seen").toBool());
 
         session->signedIn = true;

@@ -307,7 +307,7 @@ private slots:
         QPointer<QObject> page = nav()->topItem();
         auto *state = page->property("screenState").value<MaintenanceScreenState *>();
         QVERIFY(state);
-        auto *button = page->findChild<QQuickItem *>("recheckButton");
+        QQuickItem *button = findIn(qobject_cast<QQuickItem *>(page.data()), "recheckButton");
         QVERIFY(button);
 
         if (Screenshots::wanted()) {

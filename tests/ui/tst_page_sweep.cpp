@@ -431,7 +431,8 @@ class TestPageSweep : public QObject {
             route(QStringLiteral("/home"));
         // Pages the home tab pushed on its own stack (the providers list) go too, and the drawer.
         if (auto *shell = stateOnShow<MainShellState>())
-            shell->homeNavigator()->popToFirst();
+            while (shell->homeNavigator()->canPop())
+                shell->homeNavigator()->pop();
         if (QObject *drawer = topPage() ? topPage()->property("drawer").value<QObject *>() : nullptr;
             drawer && drawer->property("position").toReal() > 0) {
             QMetaObject::invokeMethod(drawer, "close");

@@ -266,8 +266,11 @@ private slots:
             Theme::instance()->setDark(false);
         }
         tap(app, "packageChip_VOICE");
-        QTRY_COMPARE(app.shown("packageCard0")->findChild<QQuickItem *>("priceText")->property("text").toString(),
-                     QString("100"));
+        const auto firstPrice = [&] {
+            QQuickItem *price = findIn(app.shown("packageCard0"), "priceText");
+            return price ? price->property("text").toString() : QString();
+        };
+        QTRY_COMPARE(firstPrice(), QString("100"));
         tap(app, "activatePlanButton");
         QTRY_VERIFY(app.shown("rechargeAmountField"));
         QTRY_COMPARE(form->amountController()->text(), QString("100"));

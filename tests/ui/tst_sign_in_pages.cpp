@@ -3,6 +3,7 @@
 
 #include "app_window.h"
 #include "platform/platform.h"
+#include "screens/splash/splash_screen.h"
 #include "support/fake_platform.h"
 #include "support/storage_sandbox.h"
 #include "support/waits.h"
@@ -26,31 +27,22 @@ class TestSignInPages : public QObject {
         return page;
     }
 
-    static void collect(QQuickItem *item, QStringList &texts)
+    // Waits for the texts to show under `root` (an entering page fades in from nothing),
+    // then names those that do not.
+    static void verifyShows(QQuickItem *root, const QStringList &expected)
     {
-        if (!item->isVisible())
-            return;
-        const QVariant text = item->property("text");
-        if (text.isValid() && !text.toString().isEmpty())
-            texts << text.toString();
-        const QVariant placeholder = item->property("placeholderText");
-        if (placeholder.isValid() && !placeholder.toString().isEmpty())
-            texts << placeholder.toString();
-        for (QQuickItem *child : item->childItems())
-            collect(child, texts);
-    }
-
-    static QStringList textsOf(QQuickItem *page)
-    {
-        QStringList texts;
-        collect(page, texts);
-        return texts;
-    }
-
-    static void verifyShows(const QStringList &texts, const QStringList &expected)
-    {
-        for (const QString &text : expected)
-            QVERIFY2(texts.contains(text), qPrintable("missing \"" + text + "\" in " + texts.join(" | ")));
+        const auto missing = [&] {
+            const QStringList texts = textsUnder(root);
+            QStringList out;
+            for (const QString &text : expected)
+                if (!texts.contains(text))
+                    out << text;
+            return out;
+        };
+        QTest::qWaitFor([&] { return missing().isEmpty(); });
+        const QStringList left = missing();
+        QVERIFY2(left.isEmpty(), qPrintable("missing \"" + left.join("\", \"") + "\" in "
+                                            + textsUnder(root).join(" | ")));
     }
 
 private slots:
@@ -74,14 +66,18 @@ private slots:
 
     void init() { DialogHost::instance().dismissAll(); }
 
-    // The splash shows its title and version line, then replaces itself after its road.
+    // The splash shows its title and version line, then replaces itself after its road
+    // (held after its pause until it has faded in).
     void splashPage()
     {
+        SplashScreenState::holdAfterPause(true);
+        auto release = qScopeGuard([] { SplashScreenState::holdAfterPause(false); });
         nav()->pushNamedAndRemoveAll("/");
         QQuickItem *page = topPage();
         QVERIFY(page);
         QCOMPARE(page->objectName(), QString("splashScreen"));
-        verifyShows(textsOf(page), {"Tovix Multi recharge System", "Version 4.0.108 (Build 5419)"});
+        verifyShows(page, {"Tovix Multi recharge System", "Version 4.0.108 (Build 5419)"});
+        SplashScreenState::holdAfterPause(false);
         QTRY_COMPARE(nav()->routeNames(), QStringList{"/login"});
     }
 
@@ -92,17 +88,17 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->objectName(), QString("loginScreen"));
         QTRY_VERIFY(findIn(page, "signInForm")->isVisible());
-        verifyShows(textsOf(page), {"Multi-Recharge System", "Login with OTP",
-                                    "Enter your phone number to receive OTP via WhatsApp", "Phone Number",
-                                    "7XXXXXXXX", "+94", "Remind Me (Keep me logged in)", "REQUEST OTP",
-                                    "Login with Password instead"});
+        verifyShows(page, {"Multi-Recharge System", "Login with OTP",
+                           "Enter your phone number to receive OTP via WhatsApp", "Phone Number",
+                           "7XXXXXXXX", "+94", "Remind Me (Keep me logged in)", "REQUEST OTP",
+                           "Login with Password instead"});
         QVERIFY(!findIn(page, "biometricView")->isVisible());
 
         app->tap(findIn(page, "switchModeLink"));
         QTRY_VERIFY(findIn(page, "passwordForm")->isVisible());
-        verifyShows(textsOf(page), {"Login with Password", "Enter your username and password",
-                                    "Username or Phone", "Enter username", "Password", "Enter password",
-                                    "LOGIN", "Login with OTP instead"});
+        verifyShows(page, {"Login with Password", "Enter your username and password",
+                           "Username or Phone", "Enter username", "Password", "Enter password",
+                           "LOGIN", "Login with OTP instead"});
         QVERIFY(!findIn(page, "passwordFingerprint")->isVisible());
 
         // Empty fields: the toast, and the page stays.
@@ -127,8 +123,8 @@ private slots:
         QQuickItem *page = topPage();
         QVERIFY(page);
         QCOMPARE(page->objectName(), QString("otpScreen"));
-        verifyShows(textsOf(page), {"Verification", "Enter the 6-digit code sent to\n+077****567 via WhatsApp",
-                                    "VERIFY OTP", "Resend OTP in 60s"});
+        verifyShows(page, {"Verification", "Enter the 6-digit code sent to\n+077****567 via WhatsApp",
+                           "VERIFY OTP", "Resend OTP in 60s"});
         QVERIFY(!findIn(page, "resendButton")->isVisible());
 
         // Typing moves along the boxes.
@@ -151,11 +147,11 @@ private slots:
         QVERIFY(page);
         QCOMPARE(page->objectName(), QString("onboardingPermissionsScreen"));
         QTRY_COMPARE(findIn(page, "continueLabel")->property("text").toString(), QString("GET STARTED"));
-        verifyShows(textsOf(page), {"Tovix Setup", "Welcome to Tovix",
-                                    "Before you login, please enable the required permissions. We value your privacy and only use details to process your recharges and payments securely.",
-                                    "Contacts Access", "Select target numbers directly from your contacts list.",
-                                    "Camera Access", "Scan transaction QR codes quickly.", "Storage & Files",
-                                    "Save download receipts and offline cache logs.", "ACTIVE"});
+        verifyShows(page, {"Tovix Setup", "Welcome to Tovix",
+                           "Before you login, please enable the required permissions. We value your privacy and only use details to process your recharges and payments securely.",
+                           "Contacts Access", "Select target numbers directly from your contacts list.",
+                           "Camera Access", "Scan transaction QR codes quickly.", "Storage & Files",
+                           "Save download receipts and offline cache logs.", "ACTIVE"});
     }
 
     void onboardingWithPermissionsMissing()
@@ -165,13 +161,14 @@ private slots:
         QQuickItem *page = topPage();
         QVERIFY(page);
         QTRY_COMPARE(findIn(page, "continueLabel")->property("text").toString(), QString("ENABLE REQUIRED PERMISSIONS"));
-        QVERIFY(textsOf(page).contains("ALLOW"));
+        verifyShows(page, {"ALLOW"});
         // The detail shows when the card opens.
         QQuickItem *camera = findIn(page, "cameraCard");
         const QString detail = "Required to launch standard QR scanner layouts for payments and transfers. Photos are never recorded.";
-        QVERIFY(!textsOf(camera).contains(detail));
+        verifyShows(camera, {"Camera Access"});
+        QVERIFY(!textsUnder(camera).contains(detail));
         app->tap(camera);
-        QTRY_VERIFY(textsOf(camera).contains(detail));
+        QTRY_VERIFY(textsUnder(camera).contains(detail));
         platform->permissions.granted[AppPermission::Camera] = true;
     }
 
@@ -182,10 +179,10 @@ private slots:
         QQuickItem *page = topPage();
         QVERIFY(page);
         QCOMPARE(page->objectName(), QString("appPermissionsScreen"));
-        QTRY_VERIFY(textsOf(page).contains("Contacts Access"));
-        verifyShows(textsOf(page), {"PERMISSIONS MANAGER", "Manage App Permissions",
-                                    "Verify status and configure system permissions for Tovix. Active permissions show in green, while disabled ones show in red.",
-                                    "Camera Access", "Storage & Files"});
+        QTRY_VERIFY(textsUnder(page).contains("Contacts Access"));
+        verifyShows(page, {"PERMISSIONS MANAGER", "Manage App Permissions",
+                           "Verify status and configure system permissions for Tovix. Active permissions show in green, while disabled ones show in red.",
+                           "Camera Access", "Storage & Files"});
     }
 };
 

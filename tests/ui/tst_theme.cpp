@@ -7,6 +7,7 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "quick_items.h"
 #include "providers/theme_provider.h"
 #include "services/connectivity_service.h"
 #include "services/storage_service.h"
@@ -52,7 +53,7 @@ class TestTheme : public QObject {
     QQmlApplicationEngine *engine = nullptr;
     QQuickWindow *window = nullptr;
 
-    QQuickItem *find(const char *name) { return window->findChild<QQuickItem *>(name); }
+    QQuickItem *find(const char *name) { return findIn(window->contentItem(), name); }
     QQuickItem *background(const char *name)
     {
         return find(name)->property("background").value<QQuickItem *>();

@@ -3,6 +3,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "component_window.h"
+#include "quick_items.h"
 #include "screenshots.h"
 #include "support/waits.h"
 #include "utils/toast_helper.h"
@@ -35,7 +36,8 @@ private slots:
             })");
         QVERIFY2(error.isEmpty(), qPrintable(error));
         window = probe.window;
-        auto *layer = window->findChild<QQuickItem *>("layer");
+        QQuickItem *layer = findIn(window->contentItem(), "layer");
+        QVERIFY(layer);
         top = layer->property("topToasts").value<QQuickItem *>();
         bottom = layer->property("bottomToasts").value<QQuickItem *>();
     }

@@ -54,11 +54,6 @@ QString TokenStore::issue(const QString &agent)
     return token;
 }
 
-void TokenStore::revoke(const QString &token)
-{
-    m_agents.remove(token);
-}
-
 void TokenStore::revokeAgent(const QString &agent)
 {
     m_agents.removeIf([&agent](const auto &it) { return it.value() == agent; });

@@ -28,7 +28,6 @@ class TokenStore {
 public:
     // A new random token for the agent.
     QString issue(const QString &agent);
-    void revoke(const QString &token);
     void revokeAgent(const QString &agent);
 
     // The token of a request: the "token" query item and/or "Authorization: Bearer ...";

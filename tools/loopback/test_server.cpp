@@ -409,11 +409,6 @@ void TestServer::setObserver(std::function<void(const ServerRequest &)> observer
     m_observer = std::move(observer);
 }
 
-int TestServer::openConnections() const
-{
-    return int(m_connections.size());
-}
-
 void TestServer::accept()
 {
     while (m_server && m_server->hasPendingConnections()) {
@@ -518,7 +513,6 @@ void TestServer::respond(Connection *c, const ServerRequest &request)
     m_requests.append(request);
     if (m_observer)
         m_observer(request);
-    emit requestReceived();
     if (m_closeReused && c->answered > 0) {
         c->socket->disconnectFromHost();
         return;

@@ -7,7 +7,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property ChatScreenState chatState: chat
     property bool menuOpen: false
 
     color: Theme.pageBackground

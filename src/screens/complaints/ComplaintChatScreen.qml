@@ -8,8 +8,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property ComplaintChatScreenState chatState: chat
-    readonly property alias messageList: list
 
     color: Theme.pageBackground
 

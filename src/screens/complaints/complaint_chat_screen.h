@@ -35,8 +35,6 @@ class ComplaintChatScreenState : public ScreenState {
     // "loading" (a foreground request and no message yet), "empty" or "list".
     Q_PROPERTY(QString listState READ listState NOTIFY changed)
     Q_PROPERTY(TextFieldController *messageField READ messageField CONSTANT)
-    Q_PROPERTY(bool isSending READ isSending NOTIFY changed)
-    Q_PROPERTY(bool isUploading READ isUploading NOTIFY changed)
     // The attach and send buttons: neither a text nor a picture on its way.
     Q_PROPERTY(bool canSend READ canSend NOTIFY changed)
     // The field stays usable while a text goes, not while a picture does.

@@ -8,7 +8,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property CommissionScreenState schemeState: scheme
 
     color: Theme.pageBackground
 

@@ -8,7 +8,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property EarningsScreenState earningsState: earnings
 
     color: Theme.pageBackground
 

@@ -8,7 +8,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property StatementScreenState statementState: statement
 
     color: Theme.pageBackground
 

@@ -7,7 +7,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property AutoFundScreenState autoFundState: autoFund
 
     color: Theme.pageBackground
 

@@ -6,7 +6,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property BankDetailsScreenState bankState: banks
 
     color: Theme.pageBackground
 

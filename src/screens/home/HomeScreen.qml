@@ -7,7 +7,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property HomeScreenState homeState: home
     readonly property alias flickable: flick
     readonly property alias pullToRefresh: pull
     readonly property real fold: home.foldFactor(Math.max(0, flick.contentY - flick.originY))

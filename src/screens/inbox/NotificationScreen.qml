@@ -6,7 +6,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property NotificationScreenState inboxState: inbox
     readonly property alias pullToRefresh: pull
 
     color: Theme.pageBackground

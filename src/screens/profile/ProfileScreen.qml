@@ -7,7 +7,6 @@ Rectangle {
     id: page
 
     property string screenName
-    readonly property ProfileScreenState profileState: profile
 
     color: Theme.pageBackground
 

@@ -8,7 +8,6 @@ Rectangle {
 
     property string screenName
     property var provider
-    readonly property PackageDetailsScreenState packagesState: plans
     color: Theme.pageBackground
 
     PackageDetailsScreenState {

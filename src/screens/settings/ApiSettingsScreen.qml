@@ -8,7 +8,6 @@ Rectangle {
     objectName: "apiSettingsScreen"
 
     property string screenName
-    readonly property ApiSettingsScreenState apiState: api
 
     color: Theme.pageBackground
 

@@ -51,10 +51,8 @@ class AppSettingsScreenState : public ScreenState {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
-    Q_PROPERTY(bool isBiometricSupported READ isBiometricSupported NOTIFY changed)
     Q_PROPERTY(bool isBiometricEnabled READ isBiometricEnabled NOTIFY changed)
     Q_PROPERTY(bool isOtpDetectionEnabled READ isOtpDetectionEnabled NOTIFY changed)
-    Q_PROPERTY(bool hasNotificationPermission READ hasNotificationPermission NOTIFY changed)
     Q_PROPERTY(bool showsNotificationWarning READ showsNotificationWarning NOTIFY changed)
     Q_PROPERTY(bool darkTheme READ darkTheme NOTIFY displayChanged)
     Q_PROPERTY(bool forcePullToRefresh READ forcePullToRefresh NOTIFY displayChanged)

@@ -38,7 +38,6 @@ class MainShellState : public ScreenState {
     Q_PROPERTY(QString photoLink READ photoLink NOTIFY userChanged)
     Q_PROPERTY(bool apiAccess READ apiAccess NOTIFY userChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY themeChanged)
-    Q_PROPERTY(bool isExitDialogOpen READ isExitDialogOpen NOTIFY changed)
     // False until the shell's first frame: then the pages not on show are built.
     Q_PROPERTY(bool pagesDue READ pagesDue NOTIFY pagesDueChanged)
 public:

@@ -17,12 +17,9 @@ class LoginScreenState : public ScreenState {
     Q_PROPERTY(bool isPasswordMode READ isPasswordMode NOTIFY changed)
     Q_PROPERTY(bool obscurePassword READ obscurePassword NOTIFY changed)
     Q_PROPERTY(bool rememberMe READ rememberMe WRITE setRememberMe NOTIFY changed)
-    Q_PROPERTY(bool canUseBiometrics READ canUseBiometrics NOTIFY changed)
     Q_PROPERTY(bool isBiometricEnabled READ isBiometricEnabled NOTIFY changed)
-    Q_PROPERTY(bool showPasswordForm READ showPasswordForm NOTIFY changed)
     Q_PROPERTY(bool showsBiometricView READ showsBiometricView NOTIFY changed)
     Q_PROPERTY(bool offersBiometrics READ offersBiometrics NOTIFY changed)
-    Q_PROPERTY(QString fullPhoneNumber READ fullPhoneNumber NOTIFY changed)
     Q_PROPERTY(QString username READ username WRITE setUsername NOTIFY changed)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY changed)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY authChanged)
@@ -33,7 +30,6 @@ public:
     bool obscurePassword() const { return m_obscurePassword; }
     bool rememberMe() const { return m_rememberMe; }
     void setRememberMe(bool value);
-    bool canUseBiometrics() const { return m_canUseBiometrics; }
     bool isBiometricEnabled() const { return m_isBiometricEnabled; }
     bool showPasswordForm() const { return m_showPasswordForm; }
     // The welcome view replaces the form while biometric sign-in is set up and not left.

@@ -88,7 +88,6 @@ public:
     bool rememberMe() const { return m_rememberMe; }
     int resendSeconds() const { return m_resendSeconds; }
     bool canResend() const { return m_canResend; }
-    bool canUseBiometrics() const { return m_canUseBiometrics; }
     bool isBiometricEnabled() const { return m_isBiometricEnabled; }
     bool offersBiometrics() const { return m_canUseBiometrics && m_isBiometricEnabled; }
     QStringList digits() const { return m_digits; }

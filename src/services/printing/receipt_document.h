@@ -29,7 +29,6 @@ public:
     static ReceiptDocument build(const RechargeModel &recharge, const QString &agentName,
                                  const QString &paperSize, const QString &webDomain);
 
-    const ReceiptPageMetrics &metrics() const { return m_metrics; }
     double pageHeight() const { return m_height; }
     // Every text drawn, top to bottom (a row gives its label, then its value).
     QStringList texts() const;
