@@ -4,14 +4,12 @@
 #include "app_window.h"
 #include "platform/platform.h"
 #include "support/fake_platform.h"
-#include "support/storage_sandbox.h"
 #include "utils/dialog_host.h"
 
 class TestSignInPages : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AppWindow> app;
-    std::unique_ptr<StorageSandbox> sandbox;
     std::unique_ptr<FakePlatform> platform;
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
@@ -56,7 +54,6 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
-        sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
         platform = std::make_unique<FakePlatform>();
         platform->localAuth.biometrics = false;
         platform->localAuth.deviceSupported = false;
@@ -68,7 +65,6 @@ private slots:
     {
         app.reset();
         platform.reset();
-        sandbox.reset();
     }
 
     void init() { DialogHost::instance().dismissAll(); }
