@@ -187,6 +187,9 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, paidLabel);
         QFETCH(QString, face);
+        // The root's holders over stores of this test's own.
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        TovixApp root(box.storage());
         auto s = ScreenState::make<RechargeDetailDialogState>(TovixApp::rootContext());
         s->setRecharge(recharge);
         const QString cur = recharge.currency.toUpper();
