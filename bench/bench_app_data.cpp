@@ -48,11 +48,8 @@ public:
 struct Stores {
     QTemporaryDir dir;
     std::shared_ptr<CountingStore> secure = std::make_shared<CountingStore>();
-    Stores()
-    {
-        StorageService::setPreferencesFile(dir.filePath(QStringLiteral("preferences.conf")));
-        StorageService::setSecureStore(secure);
-    }
+    StorageService storage{
+        std::make_shared<PreferencesStore>(dir.filePath(QStringLiteral("preferences.conf")), secure)};
 
     // Bytes of the files under the folder written since the last call: every store write
     // replaces its file (a new inode), so a changed inode, time or size is a rewrite.
@@ -75,19 +72,14 @@ struct Stores {
         return bytes;
     }
 
-    ~Stores()
-    {
-        StorageService::setPreferencesFile({});
-        StorageService::setSecureStore(nullptr);
-    }
-
 private:
     std::map<QString, std::tuple<quint64, qint64, qint64>> m_seen;
 };
 
-AppDataOptions quietOptions(ApiService *api, NetworkImageCache *images)
+AppDataOptions quietOptions(const StorageService &storage, ApiService *api, NetworkImageCache *images)
 {
     AppDataOptions o;
+    o.storage = storage;
     o.api = api;
     o.images = images;
     o.heartbeatInterval = std::chrono::hours(24);
@@ -115,8 +107,8 @@ void BM_LoadFromCache(benchmark::State &state)
                              {"reference_msg", "BOC ref " + std::to_string(i)}, {"receipt_image", nullptr},
                              {"receipt_image_url", nullptr}, {"balance_before", 1000.0}, {"balance_after", 3500.0},
                              {"created_at", "2025-01-15T09:00:00"}});
-    if (!QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), recharges))
-        || !QCoro::waitFor(StorageService::cacheData(QStringLiteral("fundHistory"), funds))) {
+    if (!QCoro::waitFor(stores.storage.cacheData(QStringLiteral("rechargeHistory"), recharges))
+        || !QCoro::waitFor(stores.storage.cacheData(QStringLiteral("fundHistory"), funds))) {
         state.SkipWithError("the cache could not be written");
         return;
     }
@@ -125,7 +117,7 @@ void BM_LoadFromCache(benchmark::State &state)
     NetworkImageCache cache(images.path());
     for (auto _ : state) {
         // A fresh holder, as at start: its own load and the splash's.
-        AppDataProvider provider(quietOptions(&api, &cache));
+        AppDataProvider provider(quietOptions(stores.storage, &api, &cache));
         const DataOutcome outcome = QCoro::waitFor(provider.loadFromCache());
         if (!outcome.ok() || provider.rechargeHistory().size() != 5000 || provider.fundHistory().size() != 2000) {
             state.SkipWithError("the cache did not load");
@@ -144,7 +136,7 @@ struct SignedInOffice {
     NetworkImageCache images{imageDir.path()};
     QString error; // empty when the agent is signed in
 
-    AppDataOptions options() { return quietOptions(&api, &images); }
+    AppDataOptions options(const StorageService &storage) { return quietOptions(storage, &api, &images); }
 
     explicit SignedInOffice(int historyRows = 0)
     {
@@ -178,7 +170,7 @@ void BM_SyncAll(benchmark::State &state)
         state.SkipWithError(qPrintable(signedIn.error));
         return;
     }
-    AppDataProvider provider(signedIn.options());
+    AppDataProvider provider(signedIn.options(stores.storage));
     for (auto _ : state) {
         if (!QCoro::waitFor(provider.syncAll(true)).ok() || provider.providers().isEmpty()) {
             state.SkipWithError("the sync failed");
@@ -200,7 +192,7 @@ void BM_UnchangedMinuteWrites(benchmark::State &state)
         state.SkipWithError(qPrintable(signedIn.error));
         return;
     }
-    AppDataProvider provider(signedIn.options());
+    AppDataProvider provider(signedIn.options(stores.storage));
     // The first sync fills the cache: that write is not an unchanged one.
     QCoro::waitFor(provider.syncAll(true));
     QCoreApplication::processEvents();
@@ -270,7 +262,7 @@ void BM_CacheWriteAgainstAFile(benchmark::State &state)
         "cache_write_ms",
         [&] {
             return timed([&] {
-                return QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)).ok();
+                return QCoro::waitFor(stores.storage.cacheData(QStringLiteral("rechargeHistory"), history)).ok();
             });
         },
         "a write failed");

@@ -94,6 +94,7 @@ bool waitFor(const std::function<bool()> &done, int ms = 20000)
 
 struct Fixture {
     QTemporaryDir dir;
+    StorageService storage;
     ApiService api;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<ThemeProvider> theme;
@@ -107,7 +108,7 @@ struct Fixture {
     Fixture()
     {
         qputenv("TOVIX_PREFERENCES_FILE", dir.filePath("preferences.conf").toUtf8());
-        StorageService::setSecureStore(std::make_shared<MemoryStore>());
+        storage = StorageService(std::make_shared<PreferencesStore>(QString(), std::make_shared<MemoryStore>()));
         // Nothing answers here: the pages show what the cache holds.
         AppConfig::set({"http://127.0.0.1:9", "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
         history = sampleRecharges(20000);
@@ -124,11 +125,11 @@ struct Fixture {
         for (const char *name : {"Prepaid Mobile", "Landline", "DTH/TV", "Utility Bills"})
             categories.append(ServiceCategory{.name = name});
         cacheHistory(5000);
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers));
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories));
+        QCoro::waitFor(storage.cacheData(QStringLiteral("providers"), providers));
+        QCoro::waitFor(storage.cacheData(QStringLiteral("categories"), categories));
 
-        auth = std::make_unique<AuthProvider>(&api);
-        theme = std::make_unique<ThemeProvider>();
+        auth = std::make_unique<AuthProvider>(storage, &api);
+        theme = std::make_unique<ThemeProvider>(storage);
         utility = std::make_unique<UtilityBalanceProvider>();
         monitor = std::make_unique<Monitor>();
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -140,20 +141,21 @@ struct Fixture {
     // The first `rows` recharges become the cached history.
     void cacheHistory(int rows)
     {
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history.mid(0, rows)));
+        QCoro::waitFor(storage.cacheData(QStringLiteral("rechargeHistory"), history.mid(0, rows)));
     }
 
     // A fresh holder (its cache load is part of the start) and a fresh shell.
     std::pair<std::unique_ptr<AppDataProvider>, std::unique_ptr<QQuickItem>> startShell()
     {
         AppDataOptions options;
+        options.storage = storage;
         options.api = &api;
         options.heartbeatInterval = std::chrono::hours(1);
         auto data = std::make_unique<AppDataProvider>(options);
         // The shell before has gone: its context may go too.
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             data.get(), auth.get(), theme.get(), utility.get(), monitor.get(), TovixApp::navigatorKey(),
-            &DialogHost::instance()});
+            &DialogHost::instance(), nullptr, &storage});
         ScreenContext::install(&engine, context.get());
         context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         QQmlComponent component(&engine, ModuleFiles::source(QStringLiteral("MainShell")));

@@ -365,7 +365,7 @@ void BM_StartUp(benchmark::State &state)
                 const double ms = ColdStart::timedToFrame(app, {}, appEnv);
                 if (floor < 0 || ms < 0) {
                     state.SkipWithError((std::string("a child did not draw the frame it waits for: ") + p.name).c_str());
-                    QCoro::waitFor(StorageService::clearAll());
+                    QCoro::waitFor(StorageService::atDefaultPlaces().clearAll());
                     return;
                 }
                 p.floor += floor / runs;
@@ -374,7 +374,7 @@ void BM_StartUp(benchmark::State &state)
             std::printf("%s: app %.0f, R0 %.0f\n", p.name, p.app, p.floor);
             std::fflush(stdout);
         }
-        QCoro::waitFor(StorageService::clearAll());
+        QCoro::waitFor(StorageService::atDefaultPlaces().clearAll());
         std::vector<Row> rows;
         for (const Pair &p : pairs)
             rows.push_back({p.name, p.app, p.floor, NAN, p.goal});

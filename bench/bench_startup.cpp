@@ -64,18 +64,16 @@ void BM_FirstFrameWithCachedHistory(benchmark::State &state)
     {
         // Written by the app's own store, in whatever layout it keeps; the keychain copy is
         // left out (the child reads its files first).
-        StorageService::setPreferencesFile(fullDir.filePath(QStringLiteral("preferences.conf")));
-        StorageService::setSecureStore(std::make_shared<NoSecureStore>());
-        QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("dark")));
+        const StorageService storage(std::make_shared<PreferencesStore>(
+            fullDir.filePath(QStringLiteral("preferences.conf")), std::make_shared<NoSecureStore>()));
+        QCoro::waitFor(storage.saveThemeMode(QStringLiteral("dark")));
         QList<RechargeModel> history;
         for (int i = 0; i < int(state.range(0)); ++i)
             history.append(RechargeModel{.id = 100000 + i, .phoneNo = QStringLiteral("07712%1").arg(10000 + i),
                                          .amount = 500.0, .status = QStringLiteral("success"),
                                          .createdTime = QStringLiteral("2025-01-15T14:05:00"),
                                          .openingBalance = 10000.0, .closingBalance = 9514.5});
-        const bool cached = QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)).ok();
-        StorageService::setPreferencesFile({});
-        StorageService::setSecureStore(nullptr);
+        const bool cached = QCoro::waitFor(storage.cacheData(QStringLiteral("rechargeHistory"), history)).ok();
         if (!cached) {
             state.SkipWithError("the cache could not be written");
             return;
@@ -117,7 +115,7 @@ void BM_ColdStartToHome(benchmark::State &state)
         compareTotal += other;
         state.SetIterationTime(app / 1000);
     }
-    QCoro::waitFor(StorageService::clearAll());
+    QCoro::waitFor(StorageService::atDefaultPlaces().clearAll());
     const double runs = double(state.iterations());
     state.counters["app_ms"] = appTotal / runs;
     state.counters["floor_ms"] = floorTotal / runs;
@@ -198,7 +196,7 @@ void BM_ColdStartToHomeByHistory(benchmark::State &state)
             state.counters["compare_home50000_mb"] = otherLargeMb;
         }
     }
-    QCoro::waitFor(StorageService::clearAll());
+    QCoro::waitFor(StorageService::atDefaultPlaces().clearAll());
 }
 BENCHMARK(BM_ColdStartToHomeByHistory)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 

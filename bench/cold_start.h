@@ -131,6 +131,8 @@ inline QString storeSignedInAgent(const QProcessEnvironment &env, int recharges 
 {
     qputenv("TOVIX_PREFERENCES_FILE", env.value(QStringLiteral("TOVIX_PREFERENCES_FILE")).toUtf8());
     qputenv("TOVIX_KEYCHAIN_SERVICE", env.value(QStringLiteral("TOVIX_KEYCHAIN_SERVICE")).toUtf8());
+    // The stores the child finds at their default places, as named by that environment.
+    const StorageService storage = StorageService::atDefaultPlaces();
     UserModel user;
     user.name = QStringLiteral("Bench Agent");
     user.phone = QStringLiteral("0771234567");
@@ -151,13 +153,13 @@ inline QString storeSignedInAgent(const QProcessEnvironment &env, int recharges 
     for (const char *name : categoryNames)
         categories.append(ServiceCategory{.name = name});
     const StorageStatus steps[] = {
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("bench-token"))),
-        QCoro::waitFor(StorageService::setRememberMe(true)),
-        QCoro::waitFor(StorageService::updateLastActive()),
-        QCoro::waitFor(StorageService::saveCachedProfile(QString::fromStdString(user.toJson().dump()))),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), history)),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("providers"), providers)),
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("categories"), categories)),
+        QCoro::waitFor(storage.saveToken(QStringLiteral("bench-token"))),
+        QCoro::waitFor(storage.setRememberMe(true)),
+        QCoro::waitFor(storage.updateLastActive()),
+        QCoro::waitFor(storage.saveCachedProfile(QString::fromStdString(user.toJson().dump()))),
+        QCoro::waitFor(storage.cacheData(QStringLiteral("rechargeHistory"), history)),
+        QCoro::waitFor(storage.cacheData(QStringLiteral("providers"), providers)),
+        QCoro::waitFor(storage.cacheData(QStringLiteral("categories"), categories)),
     };
     for (const StorageStatus &step : steps) {
         if (!step.ok())

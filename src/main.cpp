@@ -84,9 +84,6 @@ int main(int argc, char *argv[])
     // The settings and caches hold customer numbers and balances: for the user alone, also
     // what an older build left open.
     PrivateFiles::restrictAppFolders();
-    // The stores at their default places, once the folders are named.
-    StorageService::setStores(std::make_shared<PreferencesStore>(), nullptr);
-    PrivateFiles::restrictFile(StorageService::preferencesFile());
     loadFonts();
     QFont font("Poppins");
     QGuiApplication::setFont(font);
@@ -109,7 +106,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
 
     // The root outlives the engine: the holders QML reads go only after the engine has.
+    // It builds the stores at their default places, now that the folders are named.
     TovixApp root;
+    PrivateFiles::restrictFile(TovixApp::storage().preferencesFile());
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{"configError", configError}});
     if (!root.start(engine))

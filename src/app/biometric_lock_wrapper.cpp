@@ -1,6 +1,7 @@
 #include "app/biometric_lock_wrapper.h"
 
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/sign_in_view.h"
 #include "platform/local_auth.h"
 #include "platform/platform.h"
@@ -66,11 +67,11 @@ void BiometricLockWrapper::setFlags(bool locked, bool unlocked)
     setLocked(locked);
 }
 
-QCoro::Task<bool> BiometricLockWrapper::readBiometricSetting()
+QCoro::Task<bool> BiometricLockWrapper::readBiometricSetting(const ScreenContext *context)
 {
     if (settingSource())
         co_return co_await settingSource()();
-    co_return co_await StorageService::isBiometricEnabled();
+    co_return co_await context->storage().isBiometricEnabled();
 }
 
 BiometricLockWrapperState::BiometricLockWrapperState(QObject *parent) : ScreenState(parent) {}
@@ -123,7 +124,7 @@ void BiometricLockWrapperState::afterFrame(std::function<void()> run)
 QCoro::Task<void> BiometricLockWrapperState::readSettingAtStart()
 {
     QPointer<BiometricLockWrapperState> self(this);
-    const bool enabled = co_await BiometricLockWrapper::readBiometricSetting();
+    const bool enabled = co_await BiometricLockWrapper::readBiometricSetting(context());
     if (!self || enabled)
         co_return;
     setFlags(false, true);
@@ -140,7 +141,7 @@ void BiometricLockWrapperState::draw()
 QCoro::Task<void> BiometricLockWrapperState::checkBiometricLock()
 {
     QPointer<BiometricLockWrapperState> self(this);
-    const bool enabled = co_await BiometricLockWrapper::readBiometricSetting();
+    const bool enabled = co_await BiometricLockWrapper::readBiometricSetting(context());
     if (!self)
         co_return;
     if (enabled) {
@@ -178,13 +179,13 @@ QCoro::Task<void> BiometricLockWrapperState::lifecycleChanged(AppLifecycle::Stat
     QPointer<BiometricLockWrapperState> self(this);
     if (state == AppLifecycle::State::Paused) {
         m_wasPaused = true;
-        if (m_session->isAuthenticated() && co_await BiometricLockWrapper::readBiometricSetting()) {
+        if (m_session->isAuthenticated() && co_await BiometricLockWrapper::readBiometricSetting(context())) {
             if (self)
                 setFlags(true, false);
         }
     } else if (state == AppLifecycle::State::Resumed && m_wasPaused) {
         m_wasPaused = false;
-        if (m_session->isAuthenticated() && co_await BiometricLockWrapper::readBiometricSetting()) {
+        if (m_session->isAuthenticated() && co_await BiometricLockWrapper::readBiometricSetting(context())) {
             if (self && isLocked())
                 co_await authenticateBiometrics();
         }

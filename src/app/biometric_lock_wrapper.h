@@ -8,6 +8,7 @@
 #include "app/screen_state.h"
 #include "platform/app_lifecycle.h"
 
+class ScreenContext;
 class SignInView;
 
 // Tells when the lock screen goes up or away, whichever wrapper (or test) moved the flag.
@@ -29,8 +30,8 @@ public:
     static bool isLocked();   // the lock screen is showing
     static bool isUnlocked(); // passed, or biometrics off, for this stay in the foreground
 
-    // Where the stored biometric setting is read, each time it is needed; StorageService unless
-    // a test sets another.
+    // Where the stored biometric setting is read, each time it is needed; the context's stores
+    // unless a test sets another.
     using SettingSource = std::function<QCoro::Task<bool>()>;
     static void setBiometricSettingSource(SettingSource source);
     // A new run: both flags false (tests).
@@ -38,7 +39,7 @@ public:
 
 private:
     friend class BiometricLockWrapperState;
-    static QCoro::Task<bool> readBiometricSetting();
+    static QCoro::Task<bool> readBiometricSetting(const ScreenContext *context);
     static void setFlags(bool locked, bool unlocked);
 };
 

@@ -6,6 +6,7 @@
 #include "platform/share_sheet.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
+#include "services/storage_service.h"
 #include "services/update_service.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -45,6 +46,12 @@ SignInView *FixedScreenContext::signIn() const
 DialogHost *FixedScreenContext::dialogs() const
 {
     return m_parts.dialogs ? m_parts.dialogs : &DialogHost::instance();
+}
+
+const StorageService &FixedScreenContext::storage() const
+{
+    Q_ASSERT_X(m_parts.storage, "FixedScreenContext", "a page asked for stores the context was not given");
+    return *m_parts.storage;
 }
 
 ApiService *FixedScreenContext::api() const

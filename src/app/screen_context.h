@@ -17,6 +17,7 @@ class RootNavigator;
 class SettingsChannel;
 class ShareSheet;
 class SignInView;
+class StorageService;
 class ThemeProvider;
 class ToastHub;
 class UpdateService;
@@ -64,6 +65,8 @@ public:
     virtual SignInView *signIn() const = 0;
     virtual RootNavigator *rootNavigator() const = 0;
     virtual DialogHost *dialogs() const = 0;
+    // The app's stores (the preferences, the secure store, the cache).
+    virtual const StorageService &storage() const = 0;
 
     // The facilities and services; never null.
     virtual ApiService *api() const = 0;
@@ -100,6 +103,7 @@ public:
         RootNavigator *rootNavigator = nullptr;
         DialogHost *dialogs = nullptr;
         SignInView *signIn = nullptr;
+        const StorageService *storage = nullptr; // must outlive the context
         PageServices services;
         RefreshIntervals refresh;
     };
@@ -116,6 +120,7 @@ public:
     SignInView *signIn() const override;
     RootNavigator *rootNavigator() const override { return m_parts.rootNavigator; }
     DialogHost *dialogs() const override;
+    const StorageService &storage() const override;
     ApiService *api() const override;
     UpdateService *updates() const override;
     NetworkImageCache *images() const override;

@@ -18,6 +18,7 @@
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
 #include "services/network_image_cache.h"
+#include "services/storage_service.h"
 #include "services/storage_token_source.h"
 #include "services/update_service.h"
 #include "theme/theme.h"
@@ -45,6 +46,7 @@ public:
     SignInView *signIn() const override { return TovixApp::signInView(); }
     RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
     DialogHost *dialogs() const override { return &DialogHost::instance(); }
+    const StorageService &storage() const override { return TovixApp::storage(); }
     ApiService *api() const override { return &ApiService::instance(); }
     UpdateService *updates() const override { return &UpdateService::instance(); }
     NetworkImageCache *images() const override { return &NetworkImageCache::instance(); }
@@ -57,6 +59,7 @@ public:
 
 // The holders made so far; the root releases them.
 struct Holders {
+    StorageService storage;
     QPointer<AuthProvider> auth;
     QPointer<SignInView> authView;
     QPointer<AppDataProvider> appData;
@@ -72,9 +75,12 @@ Holders &holders()
 }
 } // namespace
 
-TovixApp::TovixApp(QObject *parent) : QObject(parent)
+TovixApp::TovixApp(QObject *parent) : TovixApp(StorageService::atDefaultPlaces(), parent) {}
+
+TovixApp::TovixApp(StorageService storage, QObject *parent) : QObject(parent)
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    holders().storage = std::move(storage);
 }
 
 TovixApp::~TovixApp()
@@ -92,6 +98,8 @@ TovixApp::~TovixApp()
         h.appData->release();
     delete h.appData;
     delete h.auth; // and its sign-in view
+    if (m_tokenSource)
+        ApiService::instance().setTokenSource(nullptr);
     h = {};
 }
 
@@ -99,7 +107,7 @@ AuthProvider *TovixApp::authProvider()
 {
     Holders &h = holders();
     if (!h.auth)
-        h.auth = new AuthProvider();
+        h.auth = new AuthProvider(h.storage);
     return h.auth;
 }
 
@@ -107,7 +115,7 @@ AppDataProvider *TovixApp::appDataProvider()
 {
     Holders &h = holders();
     if (!h.appData) {
-        h.appData = new AppDataProvider();
+        h.appData = new AppDataProvider(AppDataOptions{.storage = h.storage});
         SignInView *signIn = signInView();
         h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
         // Every sign-out (the shell's, the lock's) goes through the sign-in holder.
@@ -129,7 +137,7 @@ ThemeProvider *TovixApp::themeProvider()
 {
     Holders &h = holders();
     if (!h.theme) {
-        h.theme = new ThemeProvider();
+        h.theme = new ThemeProvider(h.storage);
         Theme::instance()->setProvider(h.theme);
     }
     return h.theme;
@@ -160,6 +168,11 @@ ScreenContext *TovixApp::rootContext()
     return context;
 }
 
+const StorageService &TovixApp::storage()
+{
+    return holders().storage;
+}
+
 SignInView *TovixApp::signInView()
 {
     Holders &h = holders();
@@ -188,11 +201,11 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
     // The back-office client reads the stored token and diverts through the root navigator.
     // While the agent is signed in, a token the keyring cannot give holds the request back;
     // not while a sign-out removes it.
-    static StorageTokenSource tokenSource([] {
+    m_tokenSource = std::make_unique<StorageTokenSource>(storage(), [] {
         const AuthProvider *auth = holders().auth.data();
         return auth && auth->isAuthenticated() && !auth->isSigningOut();
     });
-    ApiService::instance().setTokenSource(&tokenSource);
+    ApiService::instance().setTokenSource(m_tokenSource.get());
     ApiService::instance().setNavigator(context->rootNavigator());
     if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
         desktop->watchWindow(m_window);

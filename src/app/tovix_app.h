@@ -1,6 +1,8 @@
 #pragma once
 #include <QObject>
 
+#include <memory>
+
 class AppDataProvider;
 class AuthProvider;
 class ConnectivityService;
@@ -9,6 +11,8 @@ class QQuickWindow;
 class RootNavigator;
 class ScreenContext;
 class SignInView;
+class StorageService;
+class StorageTokenSource;
 class ThemeProvider;
 class UtilityBalanceProvider;
 
@@ -25,7 +29,10 @@ class UtilityBalanceProvider;
 class TovixApp : public QObject {
     Q_OBJECT
 public:
+    // Builds the stores at their default places (the app's folders must be named), or works
+    // with `storage` (tests); its holders and pages are given them.
     explicit TovixApp(QObject *parent = nullptr);
+    explicit TovixApp(StorageService storage, QObject *parent = nullptr);
     ~TovixApp() override;
 
     // Loads the window over `context` (tests), else over rootContext(); false when it could
@@ -51,6 +58,10 @@ public:
     // The sign-in state as the frame sees it, over AuthProvider.
     static SignInView *signInView();
 
+    // The stores of the root alive now, which its holders and pages are given.
+    static const StorageService &storage();
+
 private:
     QQuickWindow *m_window = nullptr;
+    std::unique_ptr<StorageTokenSource> m_tokenSource;
 };

@@ -128,7 +128,7 @@ struct Slot {
     std::function<bool(Value &&)> keep;
     std::function<void()> clear;
     // Writes the field to its cache entry (a list, an object, or no entry when it is empty).
-    std::function<QCoro::Task<StorageStatus>(const QString &name)> cache;
+    std::function<QCoro::Task<StorageStatus>(const StorageService &storage, const QString &name)> cache;
     // The holder's topics a change of the field tells.
     quint32 topic = 0;
     // Made before each request of a list that may be long: the reply is then never held as a
@@ -239,7 +239,9 @@ Slot<QList<Record>> listOf(QList<Record> &field, const char *record, quint32 top
     };
     slot.clear = [&field] { field.clear(); };
     if constexpr (CacheRecord<Record>)
-        slot.cache = [&field](const QString &name) { return StorageService::cacheData(name, field); };
+        slot.cache = [&field](const StorageService &storage, const QString &name) {
+            return storage.cacheData(name, field);
+        };
     return slot;
 }
 
@@ -276,11 +278,11 @@ Slot<Record> objectOf(std::optional<Record> &field, const char *what, quint32 to
         return true;
     };
     slot.clear = [&field] { field.reset(); };
-    slot.cache = [&field](const QString &name) {
+    slot.cache = [&field](const StorageService &storage, const QString &name) {
         std::optional<Json> object;
         if (field)
             object = Json(field->toJson());
-        return StorageService::cacheMapData(name, std::move(object));
+        return storage.cacheMapData(name, std::move(object));
     };
     return slot;
 }
@@ -417,10 +419,10 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     if (cacheDue) {
         m_cacheHolds.insert(rule.cacheName, std::any(std::move(*nowHeld)));
         if (rule.cacheWrite == CacheWrite::Detached) {
-            Tasks::detach(writeCache(rule.cacheName, slot.cache(rule.cacheName)),
+            Tasks::detach(writeCache(rule.cacheName, slot.cache(m_options.storage, rule.cacheName)),
                           QByteArray("caching " + rule.cacheName.toLatin1()).constData());
         } else {
-            const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cache(rule.cacheName));
+            const StorageStatus stored = co_await writeCache(rule.cacheName, slot.cache(m_options.storage, rule.cacheName));
             if (!self)
                 co_return outcome;
             if (!stored) {

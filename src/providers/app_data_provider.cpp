@@ -147,7 +147,7 @@ QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task
     if (!self)
         co_return stored;
     if (stored) {
-        m_cacheVersions.insert(name, StorageService::cacheVersion(name));
+        m_cacheVersions.insert(name, m_options.storage.cacheVersion(name));
     } else {
         m_cacheHolds.remove(name);
         m_cacheVersions.remove(name);
@@ -345,7 +345,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         using List = std::decay_t<decltype(field)>;
         if (!cached.present) {
             m_cacheHolds.insert(name, std::any(std::optional<List>()));
-            m_cacheVersions.insert(name, StorageService::cacheVersion(name));
+            m_cacheVersions.insert(name, m_options.storage.cacheVersion(name));
             return {};
         }
         if (!cached.records)
@@ -355,7 +355,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
             mark(topic);
         }
         m_cacheHolds.insert(name, std::any(std::optional<List>(field)));
-        m_cacheVersions.insert(name, StorageService::cacheVersion(name));
+        m_cacheVersions.insert(name, m_options.storage.cacheVersion(name));
         return {};
     };
     // An entry this holder read or wrote last, unchanged since, is not read again: the field
@@ -363,7 +363,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
     // splash's and the shell's first refresh thus read the history once.
     auto unchanged = [this](const QString &name) {
         const auto known = m_cacheVersions.constFind(name);
-        return known != m_cacheVersions.constEnd() && *known == StorageService::cacheVersion(name);
+        return known != m_cacheVersions.constEnd() && *known == m_options.storage.cacheVersion(name);
     };
     // Every list's read starts at once, a long one on the worker thread while the short ones
     // are read here; each is taken in the order below, and a failure ends the load there.
@@ -371,7 +371,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
         using Record = typename std::decay_t<decltype(field)>::value_type;
         PendingList<Record> pending{QLatin1String(name), m_fieldAsOf.value(QLatin1String(name)), m_session, {}};
         if (!unchanged(pending.name))
-            pending.reading.emplace(StorageService::getCachedRecords<Record>(pending.name, field));
+            pending.reading.emplace(m_options.storage.getCachedRecords<Record>(pending.name, field));
         return pending;
     };
     auto take = [this, self, readList](auto &pending, auto &field, Topic topic) -> QCoro::Task<DataOutcome> {
@@ -418,7 +418,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 
     const QString uiSettings = QStringLiteral("uiSettings");
     if (!unchanged(uiSettings)) {
-        const std::optional<Json> cached = co_await StorageService::getCachedMapData(uiSettings);
+        const std::optional<Json> cached = co_await m_options.storage.getCachedMapData(uiSettings);
         if (!self) co_return {};
         if (cached) {
             std::optional<UiSettingsModel> settings = UiSettingsModel::fromJson(*cached);
@@ -428,7 +428,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
             }
         }
         m_cacheHolds.insert(uiSettings, std::any(cached ? std::optional<UiSettingsModel>(m_uiSettings) : std::nullopt));
-        m_cacheVersions.insert(uiSettings, StorageService::cacheVersion(uiSettings));
+        m_cacheVersions.insert(uiSettings, m_options.storage.cacheVersion(uiSettings));
     }
 
     out = co_await take(complaints, m_complaints, Complaints);
@@ -437,7 +437,7 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 
     const QString targetInfo = QStringLiteral("targetInfo");
     if (!unchanged(targetInfo)) {
-        const std::optional<Json> cached = co_await StorageService::getCachedMapData(targetInfo);
+        const std::optional<Json> cached = co_await m_options.storage.getCachedMapData(targetInfo);
         if (!self) co_return {};
         if (cached) {
             auto target = TargetModel::fromJson(*cached);
@@ -449,10 +449,10 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
             }
         }
         m_cacheHolds.insert(targetInfo, std::any(cached ? std::optional<TargetModel>(m_targetInfo) : std::nullopt));
-        m_cacheVersions.insert(targetInfo, StorageService::cacheVersion(targetInfo));
+        m_cacheVersions.insert(targetInfo, m_options.storage.cacheVersion(targetInfo));
     }
 
-    const bool pullToRefresh = co_await StorageService::isPullToRefreshEnabled();
+    const bool pullToRefresh = co_await m_options.storage.isPullToRefreshEnabled();
     if (!self) co_return {};
     if (m_forcePullToRefresh != pullToRefresh)
         mark(PullToRefresh);
@@ -535,7 +535,7 @@ QCoro::Task<StorageStatus> AppDataProvider::setForcePullToRefresh(bool value)
     if (m_forcePullToRefresh != value)
         mark(PullToRefresh);
     m_forcePullToRefresh = value;
-    const StorageStatus stored = co_await StorageService::setPullToRefreshEnabled(value);
+    const StorageStatus stored = co_await m_options.storage.setPullToRefreshEnabled(value);
     if (!self)
         co_return stored;
     // Not stored: the setting stays what storage holds.

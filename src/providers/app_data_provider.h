@@ -89,6 +89,7 @@ struct EarningsQuery {
 };
 
 struct AppDataOptions {
+    StorageService storage;               // the stores the lists are cached in; required
     ApiService *api = nullptr;            // null: ApiService::instance()
     NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
     std::chrono::milliseconds heartbeatInterval{15000};
@@ -393,7 +394,7 @@ private:
     QHash<QString, std::any> m_cacheHolds;
     // The waiters of the cache load under way; null while none runs.
     std::shared_ptr<QList<Completion<DataOutcome>>> m_cacheLoad;
-    // Per cache name, StorageService::cacheVersion of the entry as this holder last read or
+    // Per cache name, the cache version of the entry as this holder last read or
     // wrote it.
     QHash<QString, QString> m_cacheVersions;
     // Counts sign-in changes; a reply to a request sent before one belongs to another agent.

@@ -84,10 +84,13 @@ std::optional<QString> profileText(const UserModel &user)
 
 } // namespace
 
-AuthProvider::AuthProvider(QObject *parent) : AuthProvider(nullptr, parent) {}
+AuthProvider::AuthProvider(StorageService storage, QObject *parent)
+    : AuthProvider(std::move(storage), nullptr, parent)
+{
+}
 
-AuthProvider::AuthProvider(ApiService *api, QObject *parent)
-    : QObject(parent), m_authService(api)
+AuthProvider::AuthProvider(StorageService storage, ApiService *api, QObject *parent)
+    : QObject(parent), m_storage(storage), m_authService(std::move(storage), api)
 {
     setClock(nullptr);
 }
@@ -121,7 +124,7 @@ QCoro::Task<bool> AuthProvider::storeProfile(quint64 session)
         co_return true;
     QPointer<AuthProvider> self(this);
     const std::optional<QString> json = profileText(*m_user);
-    const StorageStatus active = co_await StorageService::updateLastActive();
+    const StorageStatus active = co_await m_storage.updateLastActive();
     if (!self || !active)
         co_return false;
     // Checked again right before the write: the cached profile holds the agent's API key.
@@ -131,7 +134,7 @@ QCoro::Task<bool> AuthProvider::storeProfile(quint64 session)
         qCDebug(lcProviders) << "DEBUG: the profile holds a number JSON cannot write; the cached one stays";
         co_return false;
     }
-    const StorageStatus saved = co_await StorageService::saveCachedProfile(*json);
+    const StorageStatus saved = co_await m_storage.saveCachedProfile(*json);
     co_return saved.ok();
 }
 
@@ -139,7 +142,7 @@ QCoro::Task<void> AuthProvider::loadCachedProfile()
 {
     QPointer<AuthProvider> self(this);
     const quint64 session = m_session;
-    const std::optional<QString> text = co_await StorageService::getCachedProfile();
+    const std::optional<QString> text = co_await m_storage.getCachedProfile();
     if (!self || !text || m_session != session)
         co_return;
     const Json object = Json::parse(text->toStdString(), nullptr, false);
@@ -165,11 +168,11 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
         if (!self)
             co_return false;
         if (token && !token->isEmpty()) {
-            const std::optional<qint64> lastActive = co_await StorageService::getLastActive();
+            const std::optional<qint64> lastActive = co_await m_storage.getLastActive();
             if (!self)
                 co_return false;
             const qint64 now = m_clock();
-            const bool remember = co_await StorageService::shouldRememberMe();
+            const bool remember = co_await m_storage.shouldRememberMe();
             if (!self)
                 co_return false;
             if (!remember || (lastActive && now - *lastActive > maxIdleMs)) {
@@ -181,7 +184,7 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
                 co_return false;
             }
 
-            const StorageStatus active = co_await StorageService::updateLastActive();
+            const StorageStatus active = co_await m_storage.updateLastActive();
             if (!self)
                 co_return false;
             if (!active) {
@@ -276,7 +279,7 @@ QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secr
     bool signedIn = false;
     try {
         // Kept whatever the outcome.
-        const StorageStatus remembered = co_await StorageService::setRememberMe(rememberMe);
+        const StorageStatus remembered = co_await m_storage.setRememberMe(rememberMe);
         if (!self)
             co_return false;
         if (!remembered) {
@@ -394,14 +397,14 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         // again, and the activity time moves at most every five minutes, which the 10-day
         // rule cannot notice.
         const std::optional<QString> json = profileText(*m_user);
-        const std::optional<qint64> lastActive = co_await StorageService::getLastActive();
+        const std::optional<qint64> lastActive = co_await m_storage.getLastActive();
         if (!self)
             co_return;
         constexpr qint64 activeStep = 5 * 60 * 1000;
         const qint64 since = lastActive ? m_clock() - *lastActive : -1;
         bool stored = true;
         if (since < 0 || since >= activeStep) {
-            stored = bool(co_await StorageService::updateLastActive());
+            stored = bool(co_await m_storage.updateLastActive());
             if (!self)
                 co_return;
         }
@@ -410,11 +413,11 @@ QCoro::Task<void> AuthProvider::refreshProfile()
             // A number JSON cannot write: the cached profile before it stays.
             stored = false;
         } else if (stored && m_session == session) {
-            const std::optional<QString> held = co_await StorageService::getCachedProfile();
+            const std::optional<QString> held = co_await m_storage.getCachedProfile();
             if (!self)
                 co_return;
             if (held != json && m_session == session)
-                stored = bool(co_await StorageService::saveCachedProfile(*json));
+                stored = bool(co_await m_storage.saveCachedProfile(*json));
             if (!self)
                 co_return;
         }

@@ -35,9 +35,9 @@ public:
     // Inactivity after which a start signs the agent out; exactly this much still passes.
     static constexpr qint64 maxIdleMs = 864'000'000; // 10 days
 
-    // Over the shared back-office client unless tests give their own.
-    explicit AuthProvider(QObject *parent = nullptr);
-    explicit AuthProvider(ApiService *api, QObject *parent = nullptr);
+    // Over `storage`, and the shared back-office client unless tests give their own.
+    explicit AuthProvider(StorageService storage, QObject *parent = nullptr);
+    AuthProvider(StorageService storage, ApiService *api, QObject *parent = nullptr);
 
     // The time the 10-day rule compares with; null restores the system clock.
     void setClock(Clock clock);
@@ -105,6 +105,7 @@ private:
     // Stores the profile just read, unless a logout began meanwhile. False when a write failed.
     QCoro::Task<bool> storeProfile(quint64 session);
 
+    StorageService m_storage;
     AuthService m_authService;
     Clock m_clock;
     std::optional<UserModel> m_user;

@@ -3,10 +3,10 @@
 #include <QDebug>
 #include <QPointer>
 
-#include "services/storage_service.h"
 #include "utils/log.h"
 
-ThemeProvider::ThemeProvider(QObject *parent) : QObject(parent)
+ThemeProvider::ThemeProvider(StorageService storage, QObject *parent)
+    : QObject(parent), m_storage(std::move(storage))
 {
     loadTheme();
 }
@@ -14,7 +14,7 @@ ThemeProvider::ThemeProvider(QObject *parent) : QObject(parent)
 QCoro::Task<void> ThemeProvider::loadTheme()
 {
     QPointer<ThemeProvider> self(this);
-    const std::optional<QString> stored = co_await StorageService::getThemeMode();
+    const std::optional<QString> stored = co_await m_storage.getThemeMode();
     if (!self)
         co_return;
     // Only the exact lower-case text counts.
@@ -39,7 +39,7 @@ QCoro::Task<StorageStatus> ThemeProvider::flip(bool revertUnsaved)
     mode = mode == ThemeMode::Light ? ThemeMode::Dark : ThemeMode::Light;
     const ThemeMode set = mode;
     const QString text = mode == ThemeMode::Dark ? QStringLiteral("dark") : QStringLiteral("light");
-    const StorageStatus status = co_await StorageService::saveThemeMode(text);
+    const StorageStatus status = co_await m_storage.saveThemeMode(text);
     if (!self)
         co_return status;
     if (!status) {

@@ -1,8 +1,8 @@
 #pragma once
+#include "services/storage_service.h"
+
 #include <QCoro/QCoroTask>
 #include <QObject>
-
-struct StorageStatus;
 
 // Whether the app is drawn light or dark; the choice is kept in local storage.
 class ThemeProvider : public QObject {
@@ -12,8 +12,8 @@ public:
     enum class ThemeMode { Light, Dark };
     Q_ENUM(ThemeMode)
 
-    // Starts light, then reads the stored choice without waiting for it.
-    explicit ThemeProvider(QObject *parent = nullptr);
+    // Starts light, then reads the choice stored in `storage` without waiting for it.
+    explicit ThemeProvider(StorageService storage, QObject *parent = nullptr);
 
     ThemeMode themeMode() const { return mode; }
 
@@ -30,5 +30,6 @@ private:
     QCoro::Task<void> loadTheme();
     QCoro::Task<StorageStatus> flip(bool revertUnsaved);
 
+    StorageService m_storage;
     ThemeMode mode = ThemeMode::Light;
 };

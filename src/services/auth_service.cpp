@@ -20,7 +20,10 @@ const Json *fieldValue(const Json &user, const UserField &field)
 
 } // namespace
 
-AuthService::AuthService(ApiService *api) : m_api(api ? api : &ApiService::instance()) {}
+AuthService::AuthService(StorageService storage, ApiService *api)
+    : m_storage(std::move(storage)), m_api(api ? api : &ApiService::instance())
+{
+}
 
 QCoro::Task<ApiReply> AuthService::send(ApiRequest request)
 {
@@ -64,6 +67,7 @@ QString AuthService::signInFault(const Json &reply, UserCheck check)
 
 QCoro::Task<SignInReply> AuthService::signIn(ApiRequest request, UserCheck check)
 {
+    const StorageService storage = m_storage; // the service may go while the call runs
     SignInReply result;
     result.reply = co_await send(std::move(request));
     if (!result.reply.success())
@@ -74,7 +78,7 @@ QCoro::Task<SignInReply> AuthService::signIn(ApiRequest request, UserCheck check
     if (result.failed())
         co_return result;
     const Json &token = result.reply.data()->at("token");
-    const StorageStatus stored = co_await StorageService::saveToken(
+    const StorageStatus stored = co_await storage.saveToken(
         QString::fromStdString(token.get<std::string>()));
     if (!stored)
         result.failure = stored.error;
@@ -128,15 +132,15 @@ QCoro::Task<ApiReply> AuthService::deleteProfileImage()
 
 QCoro::Task<StorageStatus> AuthService::logout()
 {
-    co_return co_await StorageService::clearAll();
+    co_return co_await m_storage.clearAll();
 }
 
 QCoro::Task<bool> AuthService::isLoggedIn()
 {
-    co_return co_await StorageService::isLoggedIn();
+    co_return co_await m_storage.isLoggedIn();
 }
 
 QCoro::Task<std::optional<QString>> AuthService::storedToken()
 {
-    co_return co_await StorageService::getToken();
+    co_return co_await m_storage.getToken();
 }

@@ -23,11 +23,12 @@ struct SignInReply {
 };
 
 // The sign-in, one-time-password, profile and logout calls. Holds nothing but the
-// back-office client; every call is built by the endpoint catalogue. Nothing throws.
+// back-office client and the stores; every call is built by the endpoint catalogue. Nothing
+// throws.
 class AuthService {
 public:
-    // The app passes nothing and gets the shared client.
-    explicit AuthService(ApiService *api = nullptr);
+    // Without a client, the shared one.
+    explicit AuthService(StorageService storage, ApiService *api = nullptr);
 
     // On success the token is stored (which also moves the last activity time).
     QCoro::Task<SignInReply> login(QString username, QString password);
@@ -56,5 +57,6 @@ private:
     // Why the reply of a successful sign-in cannot be used; empty when it can.
     static QString signInFault(const Json &reply, UserCheck check);
 
+    StorageService m_storage;
     ApiService *m_api;
 };

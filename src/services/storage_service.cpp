@@ -39,51 +39,41 @@ QString flagText(bool value) { return PreferencesStore::flagText(value); }
 
 // ---- the stores
 
-void StorageService::setStores(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CacheStore> cache)
+StorageService::StorageService(std::shared_ptr<PreferencesStore> preferences, std::shared_ptr<CacheStore> cache)
+    : m_preferences(std::move(preferences)), m_cache(std::move(cache))
 {
-    if (!preferences)
-        preferences = std::make_shared<PreferencesStore>();
-    if (!cache)
-        cache = std::make_shared<CacheStore>(preferences);
-    s_preferences = std::move(preferences);
-    s_cache = std::move(cache);
+    if (m_preferences && !m_cache)
+        m_cache = std::make_shared<CacheStore>(m_preferences);
 }
 
-std::shared_ptr<PreferencesStore> StorageService::preferences()
+StorageService StorageService::atDefaultPlaces()
 {
-    if (!s_preferences)
-        setStores(nullptr, nullptr);
-    return s_preferences;
+    return StorageService(std::make_shared<PreferencesStore>());
 }
 
-std::shared_ptr<CacheStore> StorageService::cache()
+const std::shared_ptr<PreferencesStore> &StorageService::preferences() const
 {
-    if (!s_cache)
-        setStores(nullptr, nullptr);
-    return s_cache;
+    Q_ASSERT_X(m_preferences, "StorageService", "a view without stores");
+    return m_preferences;
 }
 
-void StorageService::setPreferencesFile(const QString &path, QSettings::Format format)
+const std::shared_ptr<CacheStore> &StorageService::cache() const
 {
-    preferences()->setFile(path, format);
+    Q_ASSERT_X(m_cache, "StorageService", "a view without stores");
+    return m_cache;
 }
 
-QString StorageService::preferencesFile()
+QString StorageService::preferencesFile() const
 {
     return preferences()->file();
 }
 
-QString StorageService::cacheFolder()
+QString StorageService::cacheFolder() const
 {
     return cache()->folder();
 }
 
-void StorageService::setSecureStore(std::shared_ptr<SecureStore> store)
-{
-    preferences()->setSecure(std::move(store));
-}
-
-std::shared_ptr<SecureStore> StorageService::secureStore()
+std::shared_ptr<SecureStore> StorageService::secureStore() const
 {
     return preferences()->secure();
 }
@@ -103,12 +93,12 @@ QStringList StorageService::knownSecureKeys()
 
 // ---- sign-in
 
-QCoro::Task<SecureResult> StorageService::readTokenEntry()
+QCoro::Task<SecureResult> StorageService::readTokenEntry() const
 {
     co_return co_await secureStore()->read(kAuthToken);
 }
 
-QCoro::Task<std::optional<QString>> StorageService::getToken()
+QCoro::Task<std::optional<QString>> StorageService::getToken() const
 {
     const SecureResult secure = co_await readTokenEntry();
     if (!secure.ok())
@@ -116,42 +106,47 @@ QCoro::Task<std::optional<QString>> StorageService::getToken()
     co_return secure.value;
 }
 
-QCoro::Task<StorageStatus> StorageService::saveToken(QString token)
+QCoro::Task<StorageStatus> StorageService::saveToken(QString token) const
 {
-    const SecureResult secure = co_await secureStore()->write(kAuthToken, token);
+    const StorageService stores = *this;
+    const SecureResult secure = co_await stores.secureStore()->write(kAuthToken, token);
     if (secure.failed())
         co_return StorageStatus{QStringLiteral("could not store the sign-in token: ") + secure.error};
-    co_return co_await updateLastActive();
+    co_return co_await stores.updateLastActive();
 }
 
-QCoro::Task<bool> StorageService::isLoggedIn()
+QCoro::Task<bool> StorageService::isLoggedIn() const
 {
     const auto token = co_await getToken();
     co_return token && !token->isEmpty();
 }
 
-QCoro::Task<StorageStatus> StorageService::updateLastActive()
+QCoro::Task<StorageStatus> StorageService::updateLastActive() const
 {
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    co_return co_await preferences()->writeBoth(kLastActiveTime, now, QString::number(now));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kLastActiveTime, now, QString::number(now));
 }
 
-QCoro::Task<std::optional<qint64>> StorageService::getLastActive()
+QCoro::Task<std::optional<qint64>> StorageService::getLastActive() const
 {
-    co_return co_await preferences()->readInt(kLastActiveTime);
+    const auto prefs = preferences();
+    co_return co_await prefs->readInt(kLastActiveTime);
 }
 
-QCoro::Task<StorageStatus> StorageService::setRememberMe(bool value)
+QCoro::Task<StorageStatus> StorageService::setRememberMe(bool value) const
 {
-    co_return co_await preferences()->writeBoth(kRememberMe, value, flagText(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kRememberMe, value, flagText(value));
 }
 
-QCoro::Task<bool> StorageService::shouldRememberMe()
+QCoro::Task<bool> StorageService::shouldRememberMe() const
 {
-    co_return co_await preferences()->readFlag(kRememberMe, true, true);
+    const auto prefs = preferences();
+    co_return co_await prefs->readFlag(kRememberMe, true, true);
 }
 
-QCoro::Task<StorageStatus> StorageService::saveCachedProfile(QString json)
+QCoro::Task<StorageStatus> StorageService::saveCachedProfile(QString json) const
 {
     const SecureResult secure = co_await secureStore()->write(kProfileCache, json);
     if (secure.failed())
@@ -159,7 +154,7 @@ QCoro::Task<StorageStatus> StorageService::saveCachedProfile(QString json)
     co_return StorageStatus{};
 }
 
-QCoro::Task<std::optional<QString>> StorageService::getCachedProfile()
+QCoro::Task<std::optional<QString>> StorageService::getCachedProfile() const
 {
     const SecureResult secure = co_await secureStore()->read(kProfileCache);
     if (!secure.ok())
@@ -169,112 +164,132 @@ QCoro::Task<std::optional<QString>> StorageService::getCachedProfile()
 
 // ---- preferences
 
-QCoro::Task<StorageStatus> StorageService::saveThemeMode(QString mode)
+QCoro::Task<StorageStatus> StorageService::saveThemeMode(QString mode) const
 {
-    co_return co_await preferences()->writeString(kThemeMode, mode);
+    const auto prefs = preferences();
+    co_return co_await prefs->writeString(kThemeMode, mode);
 }
 
-QCoro::Task<std::optional<QString>> StorageService::getThemeMode()
+QCoro::Task<std::optional<QString>> StorageService::getThemeMode() const
 {
-    co_return co_await preferences()->readString(kThemeMode);
+    const auto prefs = preferences();
+    co_return co_await prefs->readString(kThemeMode);
 }
 
-QCoro::Task<StorageStatus> StorageService::setBiometricEnabled(bool value)
+QCoro::Task<StorageStatus> StorageService::setBiometricEnabled(bool value) const
 {
-    co_return co_await preferences()->writeBoth(kBiometricEnabled, value, flagText(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kBiometricEnabled, value, flagText(value));
 }
 
-QCoro::Task<bool> StorageService::isBiometricEnabled()
+QCoro::Task<bool> StorageService::isBiometricEnabled() const
 {
-    co_return co_await preferences()->readFlag(kBiometricEnabled, false, false);
+    const auto prefs = preferences();
+    co_return co_await prefs->readFlag(kBiometricEnabled, false, false);
 }
 
-QCoro::Task<StorageStatus> StorageService::setOtpDetectionEnabled(bool value)
+QCoro::Task<StorageStatus> StorageService::setOtpDetectionEnabled(bool value) const
 {
-    co_return co_await preferences()->writeBoth(kOtpDetectionEnabled, value, flagText(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kOtpDetectionEnabled, value, flagText(value));
 }
 
-QCoro::Task<bool> StorageService::isOtpDetectionEnabled()
+QCoro::Task<bool> StorageService::isOtpDetectionEnabled() const
 {
-    co_return co_await preferences()->readFlag(kOtpDetectionEnabled, true, false);
+    const auto prefs = preferences();
+    co_return co_await prefs->readFlag(kOtpDetectionEnabled, true, false);
 }
 
-QCoro::Task<StorageStatus> StorageService::setPullToRefreshEnabled(bool value)
+QCoro::Task<StorageStatus> StorageService::setPullToRefreshEnabled(bool value) const
 {
-    co_return co_await preferences()->writeBoth(kPullToRefreshEnabled, value, flagText(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPullToRefreshEnabled, value, flagText(value));
 }
 
-QCoro::Task<bool> StorageService::isPullToRefreshEnabled()
+QCoro::Task<bool> StorageService::isPullToRefreshEnabled() const
 {
-    co_return co_await preferences()->readFlag(kPullToRefreshEnabled, false, false);
+    const auto prefs = preferences();
+    co_return co_await prefs->readFlag(kPullToRefreshEnabled, false, false);
 }
 
-QCoro::Task<StorageStatus> StorageService::setLastSeenBuildNumber(int value)
+QCoro::Task<StorageStatus> StorageService::setLastSeenBuildNumber(int value) const
 {
-    co_return co_await preferences()->writeBoth(kLastSeenBuildNumber, value, QString::number(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kLastSeenBuildNumber, value, QString::number(value));
 }
 
-QCoro::Task<int> StorageService::getLastSeenBuildNumber()
+QCoro::Task<int> StorageService::getLastSeenBuildNumber() const
 {
-    co_return co_await preferences()->readSettingInt(kLastSeenBuildNumber, 0);
+    const auto prefs = preferences();
+    co_return co_await prefs->readSettingInt(kLastSeenBuildNumber, 0);
 }
 
 // ---- printer
 
-QCoro::Task<StorageStatus> StorageService::setPrinterConnectionType(QString value)
+QCoro::Task<StorageStatus> StorageService::setPrinterConnectionType(QString value) const
 {
-    co_return co_await preferences()->writeBoth(kPrinterConnectionType, value, value);
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPrinterConnectionType, value, value);
 }
 
-QCoro::Task<QString> StorageService::getPrinterConnectionType()
+QCoro::Task<QString> StorageService::getPrinterConnectionType() const
 {
-    co_return co_await preferences()->readSetting(kPrinterConnectionType, QStringLiteral("spooler"));
+    const auto prefs = preferences();
+    co_return co_await prefs->readSetting(kPrinterConnectionType, QStringLiteral("spooler"));
 }
 
-QCoro::Task<StorageStatus> StorageService::setPrinterPaperSize(QString value)
+QCoro::Task<StorageStatus> StorageService::setPrinterPaperSize(QString value) const
 {
-    co_return co_await preferences()->writeBoth(kPrinterPaperSize, value, value);
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPrinterPaperSize, value, value);
 }
 
-QCoro::Task<QString> StorageService::getPrinterPaperSize()
+QCoro::Task<QString> StorageService::getPrinterPaperSize() const
 {
-    co_return co_await preferences()->readSetting(kPrinterPaperSize, QStringLiteral("58mm"));
+    const auto prefs = preferences();
+    co_return co_await prefs->readSetting(kPrinterPaperSize, QStringLiteral("58mm"));
 }
 
-QCoro::Task<StorageStatus> StorageService::setPrinterWidthBytes(int value)
+QCoro::Task<StorageStatus> StorageService::setPrinterWidthBytes(int value) const
 {
-    co_return co_await preferences()->writeBoth(kPrinterWidthBytes, value, QString::number(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPrinterWidthBytes, value, QString::number(value));
 }
 
-QCoro::Task<int> StorageService::getPrinterWidthBytes(QString paperSize)
+QCoro::Task<int> StorageService::getPrinterWidthBytes(QString paperSize) const
 {
     const int fallback = paperSize == QLatin1String("80mm") ? 72 : 48;
-    co_return co_await preferences()->readSettingInt(kPrinterWidthBytes, fallback);
+    const auto prefs = preferences();
+    co_return co_await prefs->readSettingInt(kPrinterWidthBytes, fallback);
 }
 
-QCoro::Task<StorageStatus> StorageService::setPrinterIp(QString value)
+QCoro::Task<StorageStatus> StorageService::setPrinterIp(QString value) const
 {
-    co_return co_await preferences()->writeBoth(kPrinterIpAddress, value, value);
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPrinterIpAddress, value, value);
 }
 
-QCoro::Task<QString> StorageService::getPrinterIp()
+QCoro::Task<QString> StorageService::getPrinterIp() const
 {
-    co_return co_await preferences()->readSetting(kPrinterIpAddress, QString(""));
+    const auto prefs = preferences();
+    co_return co_await prefs->readSetting(kPrinterIpAddress, QString(""));
 }
 
-QCoro::Task<StorageStatus> StorageService::setPrinterPort(int value)
+QCoro::Task<StorageStatus> StorageService::setPrinterPort(int value) const
 {
-    co_return co_await preferences()->writeBoth(kPrinterPort, value, QString::number(value));
+    const auto prefs = preferences();
+    co_return co_await prefs->writeBoth(kPrinterPort, value, QString::number(value));
 }
 
-QCoro::Task<int> StorageService::getPrinterPort()
+QCoro::Task<int> StorageService::getPrinterPort() const
 {
-    co_return co_await preferences()->readSettingInt(kPrinterPort, 9100);
+    const auto prefs = preferences();
+    co_return co_await prefs->readSettingInt(kPrinterPort, 9100);
 }
 
 // ---- saved credentials
 
-QCoro::Task<StorageStatus> StorageService::saveCredentials(QString username, QString password)
+QCoro::Task<StorageStatus> StorageService::saveCredentials(QString username, QString password) const
 {
     const auto store = secureStore();
     SecureResult written = co_await store->write(kSavedUsername, username);
@@ -285,7 +300,7 @@ QCoro::Task<StorageStatus> StorageService::saveCredentials(QString username, QSt
     co_return StorageStatus{};
 }
 
-QCoro::Task<SavedCredentials> StorageService::getSavedCredentials()
+QCoro::Task<SavedCredentials> StorageService::getSavedCredentials() const
 {
     const auto store = secureStore();
     const SecureResult username = co_await store->read(kSavedUsername);
@@ -302,7 +317,7 @@ QCoro::Task<SavedCredentials> StorageService::getSavedCredentials()
     co_return result;
 }
 
-QCoro::Task<void> StorageService::clearSavedCredentials()
+QCoro::Task<void> StorageService::clearSavedCredentials() const
 {
     const auto store = secureStore();
     if ((co_await store->remove(kSavedUsername)).failed())
@@ -312,40 +327,44 @@ QCoro::Task<void> StorageService::clearSavedCredentials()
 
 // ---- cache
 
-QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items)
+QCoro::Task<StorageStatus> StorageService::cacheData(QString name, Json items) const
 {
-    co_return co_await cache()->cacheData(std::move(name), std::move(items));
+    const auto store = cache();
+    co_return co_await store->cacheData(std::move(name), std::move(items));
 }
 
-QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optional<Json> object)
+QCoro::Task<StorageStatus> StorageService::cacheMapData(QString name, std::optional<Json> object) const
 {
-    co_return co_await cache()->cacheMapData(std::move(name), std::move(object));
+    const auto store = cache();
+    co_return co_await store->cacheMapData(std::move(name), std::move(object));
 }
 
-QString StorageService::cacheVersion(const QString &name)
+QString StorageService::cacheVersion(const QString &name) const
 {
     return cache()->version(name);
 }
 
-QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name)
+QCoro::Task<std::optional<Json>> StorageService::getCachedData(QString name) const
 {
-    co_return co_await cache()->getCachedData(std::move(name));
+    const auto store = cache();
+    co_return co_await store->getCachedData(std::move(name));
 }
 
-QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name)
+QCoro::Task<std::optional<Json>> StorageService::getCachedMapData(QString name) const
 {
-    co_return co_await cache()->getCachedMapData(std::move(name));
+    const auto store = cache();
+    co_return co_await store->getCachedMapData(std::move(name));
 }
 
 // ---- logout
 
-QCoro::Task<StorageStatus> StorageService::clearAll()
+QCoro::Task<StorageStatus> StorageService::clearAll() const
 {
-    // A cache file still being written would come back after the clearing.
-    co_await Background::drain();
     const auto prefsStore = preferences();
     const auto cacheStore = cache();
     const auto store = prefsStore->secure();
+    // A cache file still being written would come back after the clearing.
+    co_await Background::drain();
     cacheStore->migrate();
     std::optional<bool> biometric;
     std::optional<bool> otpDetection;

@@ -1,6 +1,5 @@
 #include "services/storage_token_source.h"
 
-#include "services/storage_service.h"
 #include "utils/toast_helper.h"
 
 #include <QDebug>
@@ -14,7 +13,7 @@ QString StorageTokenSource::lostText()
 
 QCoro::Task<TokenRead> StorageTokenSource::readToken()
 {
-    const SecureResult entry = co_await StorageService::readTokenEntry();
+    const SecureResult entry = co_await m_storage.readTokenEntry();
     const bool signedIn = m_signedIn && m_signedIn();
     if (entry.ok() || !signedIn) {
         m_lossTold = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include "services/storage_service.h"
 #include "services/token_source.h"
 
 #include <functional>
@@ -11,7 +12,10 @@ class StorageTokenSource : public TokenSource {
 public:
     using SignedIn = std::function<bool()>;
 
-    explicit StorageTokenSource(SignedIn signedIn = {}) : m_signedIn(std::move(signedIn)) {}
+    explicit StorageTokenSource(StorageService storage, SignedIn signedIn = {})
+        : m_storage(std::move(storage)), m_signedIn(std::move(signedIn))
+    {
+    }
 
     QCoro::Task<TokenRead> readToken() override;
 
@@ -19,6 +23,7 @@ public:
     static QString lostText();
 
 private:
+    StorageService m_storage;
     SignedIn m_signedIn;
     // The agent has been told of the loss in progress; a read that works again re-arms it.
     bool m_lossTold = false;

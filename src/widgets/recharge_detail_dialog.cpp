@@ -233,7 +233,7 @@ QCoro::Task<void> RechargeDetailDialogState::printNow()
     emit changed();
     // Built in its own statement: GCC 12 mishandles temporaries inside a co_await expression.
     QCoro::Task<void> run = printerOverride ? printerOverride(m_recharge, agent)
-                                            : ReceiptPrintService::printReceipt(m_recharge, agent);
+                                            : ReceiptPrintService::printReceipt(context()->storage(), m_recharge, agent);
     std::exception_ptr failure;
     try {
         co_await run;

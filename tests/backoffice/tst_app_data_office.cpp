@@ -108,6 +108,8 @@ private slots:
         images = std::make_unique<NetworkImageCache>(imageDir.path());
 
         AppDataOptions options;
+
+        options.storage = storage->storage();
         options.api = &api;
         options.images = images.get();
         options.heartbeatInterval = std::chrono::hours(1);
@@ -218,7 +220,7 @@ private slots:
         // Far past the keychain's share: the file alone holds it, and the old copy goes once
         // the file is written (off the UI thread).
         QTRY_VERIFY_WITH_TIMEOUT(!storage->memory()->values.contains("cache_rechargeHistory"), Waits::patienceMs);
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(230000));
+        QCOMPARE(QCoro::waitFor(storage->storage().getCachedData("rechargeHistory"))->size(), size_t(230000));
         QVERIFY(!storage->prefsFileBytes().contains("cache_"));
         const auto cached = stores();
 
@@ -243,6 +245,7 @@ private slots:
         // A restart reads the last good list from its file.
         provider.reset();
         AppDataOptions options;
+        options.storage = storage->storage();
         options.api = &api;
         options.images = images.get();
         options.heartbeatInterval = std::chrono::hours(1);
@@ -354,7 +357,7 @@ private slots:
         QCOMPARE(provider->rechargeHistory().size(), 3);
         QCOMPARE(told, (QList<qsizetype>{230000, 3}));
         QCoro::waitFor(Background::drain());
-        QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(3));
+        QTRY_COMPARE(QCoro::waitFor(storage->storage().getCachedData("rechargeHistory"))->size(), size_t(3));
     }
 
     // A reply that comes after the reply to a later request is older news: the list stays as
@@ -378,7 +381,7 @@ private slots:
         QCOMPARE(provider->rechargeHistory().size(), 3);
         QCOMPARE(told, QList<qsizetype>{3});
         QCoro::waitFor(Background::drain());
-        QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(3));
+        QTRY_COMPARE(QCoro::waitFor(storage->storage().getCachedData("rechargeHistory"))->size(), size_t(3));
     }
 
     // A history asked before a recharge was sent does not take its processing row away.

@@ -359,7 +359,7 @@ private slots:
         m_box->setPref("printer_ip_address", "127.0.0.1");
         m_box->setPref("printer_port", int(printer.port()));
         QSignalSpy received(&printer, &LoopbackPrinter::jobReceived);
-        QCoro::waitFor(ReceiptPrintService::printReceipt(sampleRecharge(), "Kandy Mobile"));
+        QCoro::waitFor(ReceiptPrintService::printReceipt(m_box->storage(), sampleRecharge(), "Kandy Mobile"));
         QVERIFY(received.count() == 1 || received.wait(Waits::patienceMs));
         QCOMPARE(m_spooler.names.size(), 0);
         const QByteArray job = printer.jobs.value(0);
@@ -448,7 +448,7 @@ private slots:
         else
             QTest::ignoreMessage(QtWarningMsg, qPrintable("Direct printing error, falling back to spooler: " + consoleLine));
         RechargeModel recharge = sampleRecharge();
-        QCoro::waitFor(ReceiptPrintService::printReceipt(recharge, "Kandy Mobile"));
+        QCoro::waitFor(ReceiptPrintService::printReceipt(m_box->storage(), recharge, "Kandy Mobile"));
         QCOMPARE(m_spooler.names, QStringList{"receipt_0771234567_42.pdf"});
         QCOMPARE(m_bluetooth.chunks.size(), 0);
         // The dialog gets the receipt PDF, the same bytes each time it asks.
@@ -474,7 +474,7 @@ private slots:
     {
         m_box->setPref("printer_connection_type", "direct_bluetooth");
         m_box->setPref("printer_ip_address", "00:11:22:33:44:55");
-        QCoro::waitFor(ReceiptPrintService::printReceipt(sampleRecharge(), QString()));
+        QCoro::waitFor(ReceiptPrintService::printReceipt(m_box->storage(), sampleRecharge(), QString()));
         QCOMPARE(m_spooler.names.size(), 0);
         const EscPosDecoded decoded = decodeEscPos(m_bluetooth.received());
         QVERIFY2(decoded.error.isEmpty(), qPrintable(decoded.error));

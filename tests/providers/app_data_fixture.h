@@ -103,6 +103,7 @@ struct AppDataFixture {
     AppDataOptions options()
     {
         AppDataOptions o;
+        o.storage = storage.storage();
         o.api = &api;
         o.images = images.get();
         o.heartbeatInterval = std::chrono::hours(1);

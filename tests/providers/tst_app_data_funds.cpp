@@ -186,7 +186,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(provider->transactions().first().amount, -500.0);
         // Statement lines are never cached.
-        QVERIFY(!QCoro::waitFor(StorageService::getCachedData("transactions")));
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getCachedData("transactions")));
     }
 
     void fundHistoryIsCachedAndDeletionRemovesEveryCopy()
@@ -196,7 +196,7 @@ private slots:
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchFundHistory()).ok());
         QCOMPARE(provider->fundHistory().size(), 3);
-        QTRY_COMPARE(QCoro::waitFor(StorageService::getCachedData("fundHistory")).value_or(Json::array()).size(), size_t(3));
+        QTRY_COMPARE(QCoro::waitFor(f.storage.storage().getCachedData("fundHistory")).value_or(Json::array()).size(), size_t(3));
 
         f.reply("fund_request/delete", failReply("Only pending requests can be deleted"));
         Json reply = QCoro::waitFor(provider->deleteFundRequest(7)).map();

@@ -97,12 +97,12 @@ private slots:
             QCOMPARE(empty->tabIndex(), 0);
             QVERIFY(empty->isHeartbeatRunning());
         }
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory",
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("rechargeHistory",
                                                          Json::array({recharge(5, "0771234567", "DLG")}))));
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers",
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("providers",
                                                          Json::array({{{"provider_id", "DLG"}, {"provider_name", "Dialog"}}}))));
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", Json{{"has_target", true}, {"target_amount", 5000}})));
-        QVERIFY(QCoro::waitFor(StorageService::setPullToRefreshEnabled(true)));
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheMapData("targetInfo", Json{{"has_target", true}, {"target_amount", 5000}})));
+        QVERIFY(QCoro::waitFor(f.storage.storage().setPullToRefreshEnabled(true)));
 
         auto provider = f.make();
         QCOMPARE(provider->rechargeHistory().size(), 1);
@@ -120,13 +120,13 @@ private slots:
     void unreadableCacheStopsTheLoadWithoutNotifying()
     {
         AppDataFixture f;
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers",
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("providers",
                                                          Json::array({{{"provider_id", "DLG"}, {"provider_name", "Dialog"}}}))));
         // The text field "message" holding a number fails the banner list.
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array({{{"message", 12}}}))));
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory",
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("banners", Json::array({{{"message", 12}}}))));
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("rechargeHistory",
                                                          Json::array({recharge(5, "0771234567", "DLG")}))));
-        QVERIFY(QCoro::waitFor(StorageService::setPullToRefreshEnabled(true)));
+        QVERIFY(QCoro::waitFor(f.storage.storage().setPullToRefreshEnabled(true)));
 
         AppDataProvider provider(f.options());
         QSignalSpy spy(&provider, &AppDataProvider::changed);
@@ -148,7 +148,7 @@ private slots:
         auto provider = f.make();
         // The pull-to-refresh flag comes from the keychain when the preferences lack it.
         const auto keychain = std::make_shared<HeldStore>(f.storage.secure());
-        StorageService::setSecureStore(keychain);
+        f.storage.preferencesStore()->setSecure(keychain);
         keychain->holdReads = true;
         QSignalSpy spy(provider.get(), &AppDataProvider::changed);
         QCoro::Task<DataOutcome> first = provider->loadFromCache();
@@ -283,8 +283,8 @@ private slots:
         QCoro::waitFor(provider->fetchProviders());
         QCOMPARE(provider->banners().first().message, QString("Old notice"));
         // Providers are written before the notification; banners soon after.
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("providers"))->size(), size_t(1));
-        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("banners")).has_value());
+        QCOMPARE(QCoro::waitFor(f.storage.storage().getCachedData("providers"))->size(), size_t(1));
+        QTRY_VERIFY(QCoro::waitFor(f.storage.storage().getCachedData("banners")).has_value());
 
         f.reply("banners", failReply());
         f.reply("providers", okReply(Json::array({{{"provider_id", 3}}})));
@@ -315,7 +315,7 @@ private slots:
         f.reply("bank_list", okReply(Json::array()));
         auto provider = f.make();
         provider->release();
-        AuthProvider auth(&f.api);
+        AuthProvider auth(f.storage.storage(), &f.api);
         provider->followSignIn(&auth);
         QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
         QVERIFY(provider->awaitsAnswer(P::Recharges));
@@ -382,9 +382,9 @@ private slots:
         f.reply("history", okReply(Json::array({recharge(1, "0771111111", "DLG")})));
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
+        QTRY_VERIFY(QCoro::waitFor(f.storage.storage().getCachedData("rechargeHistory")).has_value());
         f.waitForCacheWrites();
-        const QString version = StorageService::cacheVersion("rechargeHistory");
+        const QString version = f.storage.storage().cacheVersion("rechargeHistory");
 
         Json bad = recharge(2, "0772222222", "DLG");
         bad[key.toStdString()] = value.toStdString();
@@ -394,7 +394,7 @@ private slots:
         QCOMPARE(provider->rechargeHistory().size(), 1);
         QCOMPARE(provider->rechargeHistory().first().id, 1);
         f.waitForCacheWrites();
-        QCOMPARE(StorageService::cacheVersion("rechargeHistory"), version);
+        QCOMPARE(f.storage.storage().cacheVersion("rechargeHistory"), version);
         QVERIFY(!provider->isLoading());
     }
 
@@ -570,7 +570,7 @@ private slots:
     {
         // The holder's own load and the splash's (and the shell's) share one read.
         AppDataFixture f;
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", Json::array({recharge(5, "0771234567", "DLG")}))));
+        QVERIFY(QCoro::waitFor(f.storage.storage().cacheData("rechargeHistory", Json::array({recharge(5, "0771234567", "DLG")}))));
         f.storage.memory()->log.clear();
         QFile::remove(f.storage.cacheFolder() + "/rechargeHistory.json"); // read through the mirror, which logs
         auto provider = f.make();
@@ -590,7 +590,7 @@ private slots:
         auto provider = f.make();
         QCoro::waitFor(provider->fetchTargetInfo());
         QCOMPARE(provider->targetInfo()->targetAmount, 2500.0);
-        QVERIFY(QCoro::waitFor(StorageService::getCachedMapData("targetInfo")).has_value());
+        QVERIFY(QCoro::waitFor(f.storage.storage().getCachedMapData("targetInfo")).has_value());
 
         f.reply("get_target", failReply());
         QTest::ignoreMessage(QtDebugMsg, "DEBUG: fetchTargetInfo returned success: false, preserving target");
@@ -600,7 +600,7 @@ private slots:
         f.reply("get_target", Json{{"success", true}, {"data", nullptr}});
         QCoro::waitFor(provider->fetchTargetInfo());
         QVERIFY(!provider->targetInfo());
-        QVERIFY(!QCoro::waitFor(StorageService::getCachedMapData("targetInfo")).has_value());
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getCachedMapData("targetInfo")).has_value());
     }
 
     void heartbeatSendsFiveRequestsEvenWithoutSignIn()
@@ -728,7 +728,7 @@ private slots:
         scriptFullSync(f, Json::array({recharge(7, "0771234567", "DLG")}));
         f.storage.setSecured("auth_token", "agent-token-1");
         FakeAuth auth;
-        StorageTokenSource stored([&auth] { return auth.signedIn; });
+        StorageTokenSource stored(f.storage.storage(), [&auth] { return auth.signedIn; });
         f.api.setTokenSource(&stored);
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
@@ -774,7 +774,7 @@ private slots:
         spy.clear();
         QCoro::waitFor(provider->setForcePullToRefresh(true));
         QCOMPARE(spy.count(), 1);
-        QCOMPARE(QCoro::waitFor(StorageService::isPullToRefreshEnabled()), true);
+        QCOMPARE(QCoro::waitFor(f.storage.storage().isPullToRefreshEnabled()), true);
         QVERIFY(f.server.requests().isEmpty());
     }
 
@@ -1179,7 +1179,7 @@ private slots:
         f.reply("complaint_messages", okReply(Json::array({{{"id", 1}, {"role", "user"}, {"message", "No credit"}}})));
         auto provider = f.make();
         provider->release();
-        AuthProvider auth(&f.api);
+        AuthProvider auth(f.storage.storage(), &f.api);
         AppDataProvider *holder = provider.get();
         auth.setBeforeSignOut(holder, [holder] { return holder->beforeSignOut(); });
         QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
@@ -1239,7 +1239,7 @@ private slots:
         QTRY_COMPARE(f.count("generate_autofund"), 2);
         QTRY_COMPARE(f.count("history"), 4);
         const auto keychain = std::make_shared<HeldStore>(f.storage.secure());
-        StorageService::setSecureStore(keychain);
+        f.storage.preferencesStore()->setSecure(keychain);
         keychain->holdDeletes = true;
         spy.clear();
         QCoro::Task<> signingOut = auth.logout();
@@ -1253,8 +1253,8 @@ private slots:
         QVERIFY(!provider->autofundCode());
         QVERIFY(!provider->targetInfo());
         QVERIFY(provider->rechargeHistory().isEmpty());
-        QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));
-        QVERIFY(!QCoro::waitFor(StorageService::getCachedMapData("targetInfo")));
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getCachedData("rechargeHistory")));
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getCachedMapData("targetInfo")));
         // The target's and the history's own end and the sign-out's; nothing for the code.
         QCOMPARE(spy.count(), 3);
 
@@ -1295,7 +1295,7 @@ private slots:
         QVERIFY(quiet);
         QTest::qWait(300);
         QCOMPARE(f.server.requests().size(), sent);
-        QVERIFY(!QCoro::waitFor(StorageService::getCachedData("rechargeHistory")));
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getCachedData("rechargeHistory")));
     }
 
     // The local processing record shows a recharge until the server lists it; it is never
@@ -1308,13 +1308,13 @@ private slots:
         f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", false}});
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
+        QTRY_VERIFY(QCoro::waitFor(f.storage.storage().getCachedData("rechargeHistory")).has_value());
 
         QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500));
         QCOMPARE(provider->rechargeHistory().size(), 2);
         QCOMPARE(provider->rechargeHistory().first().status, QString("processing"));
         QTRY_VERIFY(f.count("ai_handler/job_status") >= 2);
-        const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        const auto cached = QCoro::waitFor(f.storage.storage().getCachedData("rechargeHistory"));
         QCOMPARE(cached->size(), size_t(1));
         QCOMPARE((*cached)[0].value("id", 0), 9);
         provider.reset();

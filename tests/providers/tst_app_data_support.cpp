@@ -441,7 +441,7 @@ private slots:
     {
         QFETCH(bool, answered);
         AppDataFixture f;
-        StorageTokenSource stored; // as the app reads it: from the store, at every request
+        StorageTokenSource stored(f.storage.storage()); // as the app reads it: from the store, at every request
         f.api.setTokenSource(&stored);
         f.reply("login", okReply(Json{{"token", "agent-token-9"}}));
         f.reply("get_profile", failReply());
@@ -452,7 +452,7 @@ private slots:
         auto o = f.options();
         o.signOutWait = std::chrono::milliseconds(100);
         auto provider = f.make(o);
-        AuthProvider auth(&f.api);
+        AuthProvider auth(f.storage.storage(), &f.api);
         provider->followSignIn(&auth);
         AppDataProvider *holder = provider.get();
         auth.setBeforeSignOut(holder, [holder] { return holder->beforeSignOut(); });
@@ -473,7 +473,7 @@ private slots:
         const ServerRequest *deleted = f.last("delete_complaint");
         QCOMPARE(deleted->body, QByteArray(R"({"complaint_id":42})"));
         QCOMPARE(deleted->queryValue("token"), std::optional<QString>("agent-token-9"));
-        QVERIFY(!QCoro::waitFor(StorageService::getToken()));
+        QVERIFY(!QCoro::waitFor(f.storage.storage().getToken()));
         QVERIFY(!auth.isAuthenticated());
         QVERIFY(provider->complaints().isEmpty());
         QVERIFY(!provider->activeComplaint());

@@ -30,12 +30,13 @@ const QString cachedName = QStringLiteral("Cached Agent");
 class GatedTokenSource : public QObject, public TokenSource {
     Q_OBJECT
 public:
+    StorageService storage; // where the sign-in stores its token
     bool hold = false;
     bool waiting = false;
 
     QCoro::Task<TokenRead> readToken() override
     {
-        const std::optional<QString> token = co_await StorageService::getToken();
+        const std::optional<QString> token = co_await storage.getToken();
         if (hold) {
             waiting = true;
             co_await qCoro(this, &GatedTokenSource::released);
@@ -167,13 +168,13 @@ class TestAuthProvider : public QObject {
     QString storeValidToken()
     {
         const QString token = bo->tokens().issue("demo");
-        [&] { QVERIFY(QCoro::waitFor(StorageService::saveToken(token)).ok()); }();
+        [&] { QVERIFY(QCoro::waitFor(sandbox->storage().saveToken(token)).ok()); }();
         return token;
     }
 
     void storeCachedProfile()
     {
-        QVERIFY(QCoro::waitFor(StorageService::saveCachedProfile(
+        QVERIFY(QCoro::waitFor(sandbox->storage().saveCachedProfile(
                                    QString::fromStdString(cachedProfile().dump())))
                     .ok());
     }
@@ -210,9 +211,10 @@ private slots:
         QVERIFY(bo->listen());
         AppConfig::set({bo->baseUrl(), credentials.appId, credentials.serverKey, credentials.restApiKey});
         tokens = std::make_unique<GatedTokenSource>();
+        tokens->storage = sandbox->storage();
         api = std::make_unique<ApiService>();
         api->setTokenSource(tokens.get());
-        auth = std::make_unique<AuthProvider>(api.get());
+        auth = std::make_unique<AuthProvider>(sandbox->storage(), api.get());
     }
 
     void cleanup()
@@ -282,14 +284,14 @@ private slots:
     void checkLoginStatus()
     {
         QFETCH(StatusCase, c);
-        QVERIFY(QCoro::waitFor(StorageService::setRememberMe(c.rememberMe)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setRememberMe(c.rememberMe)).ok());
         if (c.token == Token::Valid)
             storeValidToken();
         else if (c.token == Token::Unknown)
-            QVERIFY(QCoro::waitFor(StorageService::saveToken("not-a-token-the-office-knows")).ok());
+            QVERIFY(QCoro::waitFor(sandbox->storage().saveToken("not-a-token-the-office-knows")).ok());
         storeCachedProfile();
         if (c.idleMs) {
-            const auto last = QCoro::waitFor(StorageService::getLastActive());
+            const auto last = QCoro::waitFor(sandbox->storage().getLastActive());
             QVERIFY(last);
             auth->setClock([at = *last + *c.idleMs] { return at; });
         }
@@ -312,7 +314,7 @@ private slots:
         QCOMPARE(notes.loading.first(), true);
         QCOMPARE(notes.loading.last(), false);
         QCOMPARE(requestsTo("get_profile"), c.profileRequests);
-        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), c.tokenKept);
+        QCOMPARE(QCoro::waitFor(sandbox->storage().isLoggedIn()), c.tokenKept);
 
         switch (c.user) {
         case Who::Nobody:
@@ -344,7 +346,7 @@ private slots:
         sandbox->setPref("last_active_time", 1000);
         auth->setClock([] { return 1000 + AuthProvider::maxIdleMs; });
         QVERIFY(QCoro::waitFor(auth->checkLoginStatus()));
-        const auto last = QCoro::waitFor(StorageService::getLastActive());
+        const auto last = QCoro::waitFor(sandbox->storage().getLastActive());
         QVERIFY(last && *last > 1000 + AuthProvider::maxIdleMs);
     }
 
@@ -366,12 +368,12 @@ private slots:
         const ServerRequest *login = lastRequestTo("login");
         QVERIFY(login);
         QVERIFY(!login->queryValue("token") && !login->hasHeader("Authorization"));
-        const auto token = QCoro::waitFor(StorageService::getToken());
+        const auto token = QCoro::waitFor(sandbox->storage().getToken());
         QVERIFY(token && !token->isEmpty());
         const ServerRequest *profile = lastRequestTo("get_profile");
         QVERIFY(profile);
         QCOMPARE(profile->queryValue("token"), token);
-        QCOMPARE(QCoro::waitFor(StorageService::shouldRememberMe()), false);
+        QCOMPARE(QCoro::waitFor(sandbox->storage().shouldRememberMe()), false);
         QVERIFY(storedProfile());
     }
 
@@ -384,7 +386,7 @@ private slots:
         QVERIFY(auth->user());
         QVERIFY(!auth->isLoading());
         // The choice is stored whatever the outcome.
-        QCOMPARE(QCoro::waitFor(StorageService::shouldRememberMe()), false);
+        QCOMPARE(QCoro::waitFor(sandbox->storage().shouldRememberMe()), false);
 
         // A sign-in that gets no answer at all.
         bo->server().close();
@@ -490,7 +492,7 @@ private slots:
         else
             QCOMPARE(show(auth->errorMessage()), message);
         // A refused reply leaves no token behind.
-        QCOMPARE(show(QCoro::waitFor(StorageService::getToken())), signedIn ? QString("t-1") : show(std::nullopt));
+        QCOMPARE(show(QCoro::waitFor(sandbox->storage().getToken())), signedIn ? QString("t-1") : show(std::nullopt));
         if (signedIn && message.isEmpty() && reply["data"].contains("user")) {
             QVERIFY(auth->user());
             QCOMPARE(auth->user()->name, QString("Kamal"));
@@ -566,7 +568,7 @@ private slots:
         QCOMPARE(show(auth->errorMessage()), show(std::nullopt));
         QVERIFY(auth->user());
         QCOMPARE(auth->user()->name, serverName);
-        QCOMPARE(QCoro::waitFor(StorageService::shouldRememberMe()), false);
+        QCOMPARE(QCoro::waitFor(sandbox->storage().shouldRememberMe()), false);
         const ServerRequest *verify = lastRequestTo("verify_otp");
         QVERIFY(verify && !verify->queryValue("token") && !verify->hasHeader("Authorization"));
 
@@ -652,7 +654,7 @@ private slots:
         QVERIFY(!auth->isLoading());
         // The profile, the activity time and the cache follow the reply either way.
         QCOMPARE(auth->user(), UserModel::fromProfileJson(bo->agent("demo")->profile));
-        const auto last = QCoro::waitFor(StorageService::getLastActive());
+        const auto last = QCoro::waitFor(sandbox->storage().getLastActive());
         QVERIFY(last && *last > 1000);
         const auto stored = storedProfile();
         QVERIFY(stored);
@@ -665,10 +667,10 @@ private slots:
     {
         signIn();
         QCoro::waitFor(auth->refreshProfile());
-        const auto last = QCoro::waitFor(StorageService::getLastActive());
+        const auto last = QCoro::waitFor(sandbox->storage().getLastActive());
         QVERIFY(last);
         auto log = std::make_shared<WriteLog>(sandbox->secure());
-        StorageService::setSecureStore(log);
+        sandbox->preferencesStore()->setSecure(log);
         const QByteArray prefs = sandbox->prefsFileBytes();
 
         auth->setClock([at = *last + 4 * 60 * 1000] { return at; });
@@ -688,7 +690,7 @@ private slots:
         QCoro::waitFor(auth->refreshProfile());
         QCOMPARE(log->writes, QStringList{"last_active_time"});
         QVERIFY(sandbox->prefsFileBytes() != prefs);
-        StorageService::setSecureStore(sandbox->secure());
+        sandbox->preferencesStore()->setSecure(sandbox->secure());
     }
 
     void refreshProfileFirstProfileNotifies()
@@ -783,7 +785,7 @@ private slots:
         tokens->hold = true;
         auto refresh = auth->refreshProfile();
         QTRY_VERIFY(tokens->waiting);
-        QVERIFY(QCoro::waitFor(StorageService::saveToken("someone-else")).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().saveToken("someone-else")).ok());
         const auto cache = sandbox->securedValue("profile_cache");
         tokens->release();
         QCoro::waitFor(std::move(refresh));
@@ -888,13 +890,13 @@ private slots:
     void logoutKeepsWhatItShould()
     {
         signIn();
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setOtpDetectionEnabled(false)).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setPullToRefreshEnabled(false)).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setPrinterIp("192.168.1.50")).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array({{{"id", 1}}}))).ok());
-        QCoro::waitFor(StorageService::saveCredentials("demo", agentPassword));
+        QVERIFY(QCoro::waitFor(sandbox->storage().saveThemeMode("dark")).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setBiometricEnabled(true)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setOtpDetectionEnabled(false)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setPullToRefreshEnabled(false)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setPrinterIp("192.168.1.50")).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().cacheData("banners", Json::array({{{"id", 1}}}))).ok());
+        QCoro::waitFor(sandbox->storage().saveCredentials("demo", agentPassword));
         script({{"success", true}, {"message", "OTP sent"}, {"data", {{"sent_to", 94771234567}}}});
         QVERIFY(QCoro::waitFor(auth->requestOtp("0771234567")));
         script({{"success", false}, {"message", "Username taken"}});

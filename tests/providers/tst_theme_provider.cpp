@@ -41,9 +41,9 @@ private slots:
         // The keychain answers later, so the light start and the one notice can be seen.
         StorageSandbox box;
         if (stored != "<nothing>")
-            QVERIFY(QCoro::waitFor(StorageService::saveThemeMode(stored)).ok());
+            QVERIFY(QCoro::waitFor(box.storage().saveThemeMode(stored)).ok());
 
-        ThemeProvider p;
+        ThemeProvider p(box.storage());
         QSignalSpy spy(&p, &ThemeProvider::changed);
         QVERIFY(spy.isEmpty());
         QCOMPARE(p.themeMode(), Mode::Light);
@@ -58,7 +58,7 @@ private slots:
     {
         StorageSandbox box;
         {
-            ThemeProvider p;
+            ThemeProvider p(box.storage());
             QSignalSpy spy(&p, &ThemeProvider::changed);
             QCOMPARE(loaded(p), Mode::Light);
             spy.clear();
@@ -70,14 +70,14 @@ private slots:
             QCOMPARE(spy.count(), 1);
             QCOMPARE(box.pref("app_theme_mode"), std::optional<QString>("dark"));
         }
-        ThemeProvider again;
+        ThemeProvider again(box.storage());
         QCOMPARE(loaded(again), Mode::Dark);
     }
 
     void twoTogglesInARowEndLight()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        ThemeProvider p;
+        ThemeProvider p(box.storage());
         QSignalSpy spy(&p, &ThemeProvider::changed);
         QCOMPARE(loaded(p), Mode::Light);
         spy.clear();
@@ -88,7 +88,7 @@ private slots:
         QCoro::waitFor(std::move(second));
         QCOMPARE(p.themeMode(), Mode::Light);
         QCOMPARE(spy.count(), 2);
-        QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>("light"));
+        QCOMPARE(QCoro::waitFor(box.storage().getThemeMode()), std::optional<QString>("light"));
     }
 
     // A mode that could not be stored stays for this run (the drawer), or goes back when the
@@ -103,7 +103,7 @@ private slots:
     {
         QFETCH(bool, revert);
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        ThemeProvider p;
+        ThemeProvider p(box.storage());
         QSignalSpy spy(&p, &ThemeProvider::changed);
         loaded(p);
         spy.clear();

@@ -37,11 +37,12 @@ struct ScreenFixture {
     static inline const QString otpCode = QStringLiteral("246810");
 
     std::unique_ptr<BackOffice> bo;
-    StorageTokenSource tokens;
     QTemporaryDir faultDir; // the back office's fault file (office_faults.h), empty unless set
 
-    // Per test.
+    // Per test: the stores, and the root and the token source over them.
     std::unique_ptr<StorageSandbox> sandbox;
+    std::unique_ptr<TovixApp> app;
+    std::unique_ptr<StorageTokenSource> tokens;
     std::unique_ptr<FakePlatform> platform;
     QStringList toasts;
     QMetaObject::Connection toastWatch;
@@ -65,13 +66,15 @@ struct ScreenFixture {
         values.serverKey = o.credentials.serverKey;
         values.restApiKey = o.credentials.restApiKey;
         AppConfig::set(values);
-        ApiService::instance().setTokenSource(&tokens);
         return true;
     }
 
     void init(const QString &route)
     {
         sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
+        app = std::make_unique<TovixApp>(sandbox->storage());
+        tokens = std::make_unique<StorageTokenSource>(sandbox->storage());
+        ApiService::instance().setTokenSource(tokens.get());
         platform = std::make_unique<FakePlatform>();
         toasts.clear();
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
@@ -97,6 +100,9 @@ struct ScreenFixture {
         QObject::disconnect(toastWatch);
         DialogHost::instance().dismissAll();
         platform.reset();
+        app.reset();
+        ApiService::instance().setTokenSource(nullptr);
+        tokens.reset();
         sandbox.reset();
     }
 
@@ -198,13 +204,15 @@ struct PageHolders {
     {
         f.init(QStringLiteral("/login"));
         AppDataOptions options;
+        options.storage = f.sandbox->storage();
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
-            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance()});
+            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance(), nullptr,
+            &f.sandbox->storage()});
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });

@@ -37,9 +37,9 @@ struct ShellHolders {
     // stays up (never the machine's own).
     void makeHolders(LinkSource *links = nullptr)
     {
-        auth = std::make_unique<AuthProvider>(&fx->api);
+        auth = std::make_unique<AuthProvider>(fx->storage.storage(), &fx->api);
         appData = fx->make();
-        theme = std::make_unique<ThemeProvider>();
+        theme = std::make_unique<ThemeProvider>(fx->storage.storage());
         utility = std::make_unique<UtilityBalanceProvider>();
         monitor = std::make_unique<ConnectivityMonitor>();
         if (!links) {
@@ -67,7 +67,8 @@ struct ShellHolders {
     void makeContext()
     {
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance()});
+            appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance(),
+            nullptr, &fx->storage.storage()});
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });

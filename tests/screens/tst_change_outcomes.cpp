@@ -159,7 +159,7 @@ struct Office {
     QTemporaryDir dir;
     ScreenFixture fixture;
     BackOffice *bo = nullptr;
-    StorageTokenSource tokens;
+    StorageTokenSource tokens{storage.storage()};
     ApiService api;
     std::unique_ptr<NetworkImageCache> images;
     std::unique_ptr<AuthProvider> auth;
@@ -191,11 +191,12 @@ struct Office {
         config = AppConfig::values();
         api.setTokenSource(&tokens);
         images = std::make_unique<NetworkImageCache>(dir.filePath("images"));
-        theme = std::make_unique<ThemeProvider>();
-        auth = std::make_unique<AuthProvider>(&api);
+        theme = std::make_unique<ThemeProvider>(storage.storage());
+        auth = std::make_unique<AuthProvider>(storage.storage(), &api);
         if (!QCoro::waitFor(auth->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, false)))
             return false;
         AppDataOptions options;
+        options.storage = storage.storage();
         options.api = &api;
         options.images = images.get();
         options.heartbeatInterval = std::chrono::hours(1);

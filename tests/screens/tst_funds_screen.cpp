@@ -46,7 +46,7 @@ struct FundsOffice {
     StorageSandbox storage{StorageSandbox::Secure::Memory};
     QTemporaryDir dir;
     std::unique_ptr<BackOffice> bo;
-    StorageTokenSource tokens;
+    StorageTokenSource tokens{storage.storage()};
     ApiService api;
     std::unique_ptr<NetworkImageCache> images;
     std::unique_ptr<AuthProvider> auth;
@@ -77,11 +77,12 @@ struct FundsOffice {
         AppConfig::set({bo->baseUrl(), o.credentials.appId, o.credentials.serverKey, o.credentials.restApiKey});
         api.setTokenSource(&tokens);
         images = std::make_unique<NetworkImageCache>(dir.filePath("images"));
-        theme = std::make_unique<ThemeProvider>();
-        auth = std::make_unique<AuthProvider>(&api);
+        theme = std::make_unique<ThemeProvider>(storage.storage());
+        auth = std::make_unique<AuthProvider>(storage.storage(), &api);
         if (!QCoro::waitFor(auth->login(QStringLiteral("demo"), agentPassword, false)))
             return false;
         AppDataOptions options;
+        options.storage = storage.storage();
         options.api = &api;
         options.images = images.get();
         options.heartbeatInterval = std::chrono::hours(1);
@@ -90,7 +91,7 @@ struct FundsOffice {
         QCoro::waitFor(appData->loadFromCache());
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             appData.get(), auth.get(), theme.get(), &utility, &monitor, TovixApp::navigatorKey(),
-            &DialogHost::instance()});
+            &DialogHost::instance(), nullptr, &storage.storage()});
         ImagePicker::setInstance(&picker);
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });

@@ -113,10 +113,10 @@ private slots:
         f.platform->localAuth.biometrics = deviceCan;
         f.platform->localAuth.deviceSupported = deviceCan;
         f.platform->localAuth.answerRefused(); // the automatic prompt, when it comes, is refused
-        QCoro::waitFor(StorageService::setBiometricEnabled(alreadyOn));
-        QCoro::waitFor(StorageService::saveCredentials("old", "old password"));
+        QCoro::waitFor(f.sandbox->storage().setBiometricEnabled(alreadyOn));
+        QCoro::waitFor(f.sandbox->storage().saveCredentials("old", "old password"));
         if (!alreadyOn)
-            QCoro::waitFor(StorageService::clearSavedCredentials());
+            QCoro::waitFor(f.sandbox->storage().clearSavedCredentials());
 
         auto loginOwned = ScreenFixture::make<LoginScreenState>();
         LoginScreenState &login = *loginOwned;
@@ -134,9 +134,9 @@ private slots:
         QVERIFY(!DialogHost::instance().hasOpenDialog());
 
         QCOMPARE(f.routes(), QStringList{"/home"});
-        QTEST(QCoro::waitFor(StorageService::isBiometricEnabled()), "enabled");
+        QTEST(QCoro::waitFor(f.sandbox->storage().isBiometricEnabled()), "enabled");
         QTEST(login.isBiometricEnabled(), "enabled");
-        const SavedCredentials saved = QCoro::waitFor(StorageService::getSavedCredentials());
+        const SavedCredentials saved = QCoro::waitFor(f.sandbox->storage().getSavedCredentials());
         QFETCH(bool, credentialsSaved);
         QCOMPARE(saved.username.value_or(QString()), credentialsSaved ? QString("demo") : QString());
         QCOMPARE(saved.password.value_or(QString()), credentialsSaved ? ScreenFixture::agentPassword : QString());
@@ -236,7 +236,7 @@ private slots:
         else if (prompt == "error")
             auth.answer = LocalAuthResult::error("lockedOut", "too many attempts");
         if (!savedPassword.isEmpty())
-            QCoro::waitFor(StorageService::saveCredentials("demo", savedPassword));
+            QCoro::waitFor(f.sandbox->storage().saveCredentials("demo", savedPassword));
 
         auto loginOwned = ScreenFixture::make<LoginScreenState>();
         LoginScreenState &login = *loginOwned;
@@ -252,7 +252,7 @@ private slots:
     // With biometric sign-in on, the page opens on the welcome view and prompts by itself once.
     void automaticPrompt()
     {
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(f.sandbox->storage().setBiometricEnabled(true));
         FakeLocalAuth &auth = f.platform->localAuth;
         auth.biometrics = false; // a device credential is enough
         auth.holdPrompts = true;
@@ -272,7 +272,7 @@ private slots:
 
     void biometricsOnButDeviceCannot()
     {
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(f.sandbox->storage().setBiometricEnabled(true));
         f.platform->localAuth.biometrics = false;
         f.platform->localAuth.deviceSupported = false;
         auto loginOwned = ScreenFixture::make<LoginScreenState>();

@@ -225,8 +225,8 @@ private slots:
 
         QTEST(f.toasts, "toasts");
         QCOMPARE(f.routes(), (QStringList{"/login", "/home"}));
-        QTEST(QCoro::waitFor(StorageService::isBiometricEnabled()), "enabled");
-        const SavedCredentials saved = QCoro::waitFor(StorageService::getSavedCredentials());
+        QTEST(QCoro::waitFor(f.sandbox->storage().isBiometricEnabled()), "enabled");
+        const SavedCredentials saved = QCoro::waitFor(f.sandbox->storage().getSavedCredentials());
         QCOMPARE(saved.password.value_or(QString()), enabled ? ScreenFixture::agentPassword : QString());
         QCOMPARE(saved.username.value_or(QString()), enabled ? QString("demo") : QString());
         // Empty passwords never reach the server.
@@ -238,7 +238,7 @@ private slots:
 
     void noOfferWhenAlreadyOn()
     {
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(f.sandbox->storage().setBiometricEnabled(true));
         requestCode();
         Page page;
         page.type(ScreenFixture::otpCode);
@@ -249,7 +249,7 @@ private slots:
 
     void biometricLogin()
     {
-        QCoro::waitFor(StorageService::saveCredentials("demo", ScreenFixture::agentPassword));
+        QCoro::waitFor(f.sandbox->storage().saveCredentials("demo", ScreenFixture::agentPassword));
         Page page;
         QCoro::waitFor(page.state.handleBiometricLogin());
         QCOMPARE(f.routes(), (QStringList{"/login", "/home"}));
@@ -263,7 +263,7 @@ private slots:
 
     void biometricStatus()
     {
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
+        QCoro::waitFor(f.sandbox->storage().setBiometricEnabled(true));
         f.platform->localAuth.biometrics = false;
         Page page;
         QVERIFY(!page.state.offersBiometrics());
@@ -315,7 +315,7 @@ private slots:
         QFETCH(bool, detection);
         QFETCH(bool, permission);
         QFETCH(bool, subscribeFails);
-        QCoro::waitFor(StorageService::setOtpDetectionEnabled(detection));
+        QCoro::waitFor(f.sandbox->storage().setOtpDetectionEnabled(detection));
         FakeNotificationListener &listener = f.platform->notifications;
         listener.permissionGranted = permission;
         listener.subscribeFails = subscribeFails;

@@ -183,6 +183,7 @@ private slots:
     {
         QVERIFY(QCoro::waitFor(TovixApp::authProvider()->login("demo", ScreenFixture::agentPassword, true)));
         AppDataOptions options;
+        options.storage = f.sandbox->storage();
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider appData(options);
         appData.release();
@@ -194,7 +195,8 @@ private slots:
         stack.push("SplashScreen", {}, false);
         const int page = stack.push("PackageDetailsScreen", {}, false);
         FixedScreenContext withData({&appData, TovixApp::authProvider(), nullptr, nullptr, nullptr,
-                                     TovixApp::navigatorKey(), &DialogHost::instance()});
+                                     TovixApp::navigatorKey(), &DialogHost::instance(), nullptr,
+                                     &f.sandbox->storage()});
         auto stateOwned = ScreenState::make<PackageDetailsScreenState>(&withData);
         PackageDetailsScreenState &state = *stateOwned;
         state.setNavigator(&stack);

@@ -84,6 +84,7 @@ private slots:
     {
         f.init("/");
         AppDataOptions options;
+        options.storage = f.sandbox->storage();
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(60);
         appData = std::make_unique<AppDataProvider>(options);
@@ -91,7 +92,7 @@ private slots:
         utility = std::make_unique<UtilityBalanceProvider>();
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr, TovixApp::navigatorKey(),
-            &DialogHost::instance()});
+            &DialogHost::instance(), nullptr, &f.sandbox->storage()});
     }
 
     void cleanup()

@@ -170,14 +170,16 @@ private slots:
     {
         ScreenFixture::init("/settings");
         profile() = sampleProfile;
-        auth = std::make_unique<AuthProvider>();
+        auth = std::make_unique<AuthProvider>(sandbox->storage());
         AppDataOptions options;
+        options.storage = sandbox->storage();
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
-        theme = std::make_unique<ThemeProvider>();
+        theme = std::make_unique<ThemeProvider>(sandbox->storage());
         utility = std::make_unique<UtilityBalanceProvider>();
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &DialogHost::instance()});
+            appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &DialogHost::instance(),
+            nullptr, &sandbox->storage()});
         // The holder's start-up cache load has ended: a second load waits for it.
         QCoro::waitFor(appData->loadFromCache());
         bluetooth = FakeBluetoothLink();
@@ -227,11 +229,11 @@ private slots:
         platform->notifications.permissionGranted = granted;
         platform->notifications.accessError = accessError;
         platform->localAuth.deviceSupported = true;
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
-        QVERIFY(QCoro::waitFor(PrinterSettings::setPaperSize("80mm")).ok());
-        QVERIFY(QCoro::waitFor(PrinterSettings::setConnectionType("direct_network")).ok());
-        QVERIFY(QCoro::waitFor(PrinterSettings::setAddress("192.168.1.77")).ok());
-        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(9101)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setBiometricEnabled(true)).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setPaperSize(sandbox->storage(), "80mm")).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setConnectionType(sandbox->storage(), "direct_network")).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setAddress(sandbox->storage(), "192.168.1.77")).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(sandbox->storage(), 9101)).ok());
 
         auto state = ScreenState::make<AppSettingsScreenState>(context.get());
         QCOMPARE(state->isBiometricEnabled(), false);
@@ -288,7 +290,7 @@ private slots:
         QCOMPARE(DialogHost::instance().count(), 0);
         QVERIFY(!state->isBiometricEnabled());
         QVERIFY(requestsTo("login").isEmpty());
-        QVERIFY(!QCoro::waitFor(StorageService::isBiometricEnabled()));
+        QVERIFY(!QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
     }
 
     // The password is checked by a full sign-in of the agent: an empty field sends nothing, a
@@ -318,7 +320,7 @@ private slots:
         QCOMPARE(DialogHost::instance().topComponent(), QString("ConfirmPasswordDialog"));
         QVERIFY(!check->verifying());
         QVERIFY(!state->isBiometricEnabled());
-        QVERIFY(!QCoro::waitFor(StorageService::getSavedCredentials()).username);
+        QVERIFY(!QCoro::waitFor(sandbox->storage().getSavedCredentials()).username);
 
         check->verify("  " + agentPassword + " ");
         QVERIFY(check->verifying());
@@ -330,8 +332,8 @@ private slots:
         QCOMPARE(stringAt(body, "username"), agentUser);
         QCOMPARE(stringAt(body, "password"), agentPassword);
         QVERIFY(state->isBiometricEnabled());
-        QVERIFY(QCoro::waitFor(StorageService::isBiometricEnabled()));
-        const SavedCredentials saved = QCoro::waitFor(StorageService::getSavedCredentials());
+        QVERIFY(QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
+        const SavedCredentials saved = QCoro::waitFor(sandbox->storage().getSavedCredentials());
         QCOMPARE(saved.username, std::optional<QString>(agentUser));
         QCOMPARE(saved.password, std::optional<QString>(agentPassword));
     }
@@ -342,7 +344,7 @@ private slots:
     {
         platform->localAuth.deviceSupported = true;
         signIn();
-        QCoro::waitFor(StorageService::saveCredentials("earlier", "kept"));
+        QCoro::waitFor(sandbox->storage().saveCredentials("earlier", "kept"));
         auto state = openSettings();
         state->toggleBiometrics(true);
         QVERIFY(waitForDialog("ConfirmPasswordDialog"));
@@ -350,13 +352,13 @@ private slots:
         QTRY_COMPARE(DialogHost::instance().count(), 0);
         QTest::qWait(20);
         QVERIFY(!state->isBiometricEnabled());
-        QCOMPARE(QCoro::waitFor(StorageService::getSavedCredentials()).password, std::optional<QString>("kept"));
+        QCOMPARE(QCoro::waitFor(sandbox->storage().getSavedCredentials()).password, std::optional<QString>("kept"));
 
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setBiometricEnabled(true)).ok());
         QCoro::waitFor(state->runToggleBiometrics(false));
         QCOMPARE(toasts.last(), QString("Biometric authentication disabled."));
-        QVERIFY(!QCoro::waitFor(StorageService::isBiometricEnabled()));
-        const SavedCredentials saved = QCoro::waitFor(StorageService::getSavedCredentials());
+        QVERIFY(!QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
+        const SavedCredentials saved = QCoro::waitFor(sandbox->storage().getSavedCredentials());
         QVERIFY(!saved.username && !saved.password);
         QVERIFY(!sandbox->securedValue("saved_password"));
     }
@@ -385,7 +387,7 @@ private slots:
         sandbox->breakPreferences(false);
         QVERIFY(!state->isBiometricEnabled());
         QVERIFY(!toasts.contains("Biometric authentication enabled successfully!"));
-        QVERIFY(!QCoro::waitFor(StorageService::getSavedCredentials()).password);
+        QVERIFY(!QCoro::waitFor(sandbox->storage().getSavedCredentials()).password);
     }
 
     // Switching off wipes the saved credentials even when the flag cannot be written; then
@@ -393,8 +395,8 @@ private slots:
     void biometricsOffWipesTheCredentialsWhateverTheFlag()
     {
         platform->localAuth.deviceSupported = true;
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
-        QCoro::waitFor(StorageService::saveCredentials(agentUser, agentPassword));
+        QVERIFY(QCoro::waitFor(sandbox->storage().setBiometricEnabled(true)).ok());
+        QCoro::waitFor(sandbox->storage().saveCredentials(agentUser, agentPassword));
         QVERIFY(sandbox->securedValue("saved_password"));
         auto state = openSettings();
         QVERIFY(state->isBiometricEnabled());
@@ -431,7 +433,7 @@ private slots:
         QTRY_COMPARE(DialogHost::instance().count(), 0);
         QVERIFY(!toasts.contains("Biometric authentication enabled successfully!"));
         QVERIFY(!state->isBiometricEnabled());
-        QVERIFY(!QCoro::waitFor(StorageService::isBiometricEnabled()));
+        QVERIFY(!QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
         QVERIFY(!sandbox->securedValue("saved_username"));
         QVERIFY(!sandbox->securedValue("saved_password"));
     }
@@ -467,7 +469,7 @@ private slots:
         QFETCH(QString, accessError);
         QFETCH(bool, expected);
         QFETCH(QString, toast);
-        QVERIFY(QCoro::waitFor(StorageService::setOtpDetectionEnabled(false)).ok());
+        QVERIFY(QCoro::waitFor(sandbox->storage().setOtpDetectionEnabled(false)).ok());
         platform->notifications.permissionGranted = grantedFirst;
         auto state = openSettings();
         platform->notifications.accessError = accessError;
@@ -487,7 +489,7 @@ private slots:
         QCOMPARE(DialogHost::instance().count(), 0);
         QCOMPARE(state->isOtpDetectionEnabled(), expected);
         QCOMPARE(state->hasNotificationPermission(), expected);
-        QCOMPARE(QCoro::waitFor(StorageService::isOtpDetectionEnabled()), expected);
+        QCOMPARE(QCoro::waitFor(sandbox->storage().isOtpDetectionEnabled()), expected);
         QCOMPARE(channel.calls, dialogAnswer == "enable" ? QStringList{"openNotificationSettings"} : QStringList{});
         QCOMPARE(toasts, toast.isEmpty() ? QStringList{} : QStringList{toast});
     }
@@ -502,7 +504,7 @@ private slots:
         QCOMPARE(toasts.last(), QString("Auto OTP Autofill disabled."));
         QVERIFY(!state->isOtpDetectionEnabled());
         QVERIFY(!state->showsNotificationWarning());
-        QVERIFY(!QCoro::waitFor(StorageService::isOtpDetectionEnabled()));
+        QVERIFY(!QCoro::waitFor(sandbox->storage().isOtpDetectionEnabled()));
 
         channel.error = "no activity for the notification settings";
         QTest::ignoreMessage(QtWarningMsg, "Error launching settings: no activity for the notification settings");
@@ -526,13 +528,13 @@ private slots:
         QTRY_VERIFY(state->darkTheme());
         state->toggleTheme();
         QTRY_VERIFY(!state->darkTheme());
-        QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>("light"));
+        QCOMPARE(QCoro::waitFor(sandbox->storage().getThemeMode()), std::optional<QString>("light"));
         QVERIFY(display.count() >= 2);
 
         state->setForcePullToRefresh(true);
         waitForToast("Pull-to-refresh forcefully enabled!");
         QVERIFY(state->forcePullToRefresh());
-        QVERIFY(QCoro::waitFor(StorageService::isPullToRefreshEnabled()));
+        QVERIFY(QCoro::waitFor(sandbox->storage().isPullToRefreshEnabled()));
         state->setForcePullToRefresh(false);
         waitForToast("Pull-to-refresh settings updated.");
         QVERIFY(!state->forcePullToRefresh());
@@ -614,7 +616,7 @@ private slots:
         printer->chooseWidth(45);
         waitForToast("Printer width updated to 360 dots");
         QCOMPARE(printer->widthText(), QString("360 dots (45 bytes) - Compact"));
-        QCOMPARE(QCoro::waitFor(PrinterSettings::load()).widthBytes, 45);
+        QCOMPARE(QCoro::waitFor(PrinterSettings::load(sandbox->storage())).widthBytes, 45);
 
         const int shown = int(toasts.size());
         printer->choosePaperSize(QVariant());
@@ -681,8 +683,8 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, stored);
         QFETCH(QString, toast);
-        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(515)).ok());
-        QVERIFY(QCoro::waitFor(PrinterSettings::setConnectionType("direct_network")).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(sandbox->storage(), 515)).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setConnectionType(sandbox->storage(), "direct_network")).ok());
         auto state = openSettings();
         PrinterSectionState *printer = state->printer();
         TextFieldController *controller = field == "address" ? printer->addressField() : printer->portField();
@@ -690,7 +692,7 @@ private slots:
         QCOMPARE(controller->text(), typed);
         // Stored by the field's own write, which lands a moment later.
         const auto storedNow = [&] {
-            const PrinterSettings now = QCoro::waitFor(PrinterSettings::load());
+            const PrinterSettings now = QCoro::waitFor(PrinterSettings::load(sandbox->storage()));
             return field == "address" ? now.address : QString::number(now.port);
         };
         QTRY_COMPARE(storedNow(), stored);
@@ -749,7 +751,7 @@ private slots:
     void tappingAFoundPrinter()
     {
         bluetooth.paired = {{"XP-58 Thermal", "00:11:22:33:44:55"}};
-        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(9105)).ok());
+        QVERIFY(QCoro::waitFor(PrinterSettings::setPort(sandbox->storage(), 9105)).ok());
         auto state = openSettings();
         PrinterSectionState *printer = state->printer();
         QCoro::waitFor(printer->runChooseConnectionType("direct_bluetooth"));
@@ -760,7 +762,7 @@ private slots:
         QCOMPARE(printer->addressField()->text(), QString("00:11:22:33:44:55"));
         QCOMPARE(printer->portField()->text(), QString("9105"));
         QVERIFY(printer->found()->get(0).value("selected").toBool());
-        PrinterSettings stored = QCoro::waitFor(PrinterSettings::load());
+        PrinterSettings stored = QCoro::waitFor(PrinterSettings::load(sandbox->storage()));
         QCOMPARE(stored.address, QString("00:11:22:33:44:55"));
         QCOMPARE(stored.port, 9105);
 
@@ -776,7 +778,7 @@ private slots:
         printer->selectPrinter(0);
         waitForToast("Selected: Network Printer (127.0.0.50)");
         QCOMPARE(printer->portField()->text(), QString("9100"));
-        stored = QCoro::waitFor(PrinterSettings::load());
+        stored = QCoro::waitFor(PrinterSettings::load(sandbox->storage()));
         QCOMPARE(stored.address, QString("127.0.0.50"));
         QCOMPARE(stored.port, 9100);
     }

@@ -42,7 +42,7 @@ private slots:
         QFETCH(int, lastSeen);
         QFETCH(QString, build);
         if (lastSeen > 0)
-            QCoro::waitFor(StorageService::setLastSeenBuildNumber(lastSeen));
+            QCoro::waitFor(f.sandbox->storage().setLastSeenBuildNumber(lastSeen));
         if (build.isEmpty())
             f.platform->packageInfo.info.reset();
         else
@@ -52,7 +52,7 @@ private slots:
         QCoro::waitFor(splash.checkPostUpdate());
         QFETCH(bool, toast);
         QCOMPARE(f.toasts, toast ? QStringList{"Tovix updated to version 4.0.108 successfully!"} : QStringList());
-        QTEST(QCoro::waitFor(StorageService::getLastSeenBuildNumber()), "storedAfter");
+        QTEST(QCoro::waitFor(f.sandbox->storage().getLastSeenBuildNumber()), "storedAfter");
     }
 
     void road_data()
@@ -128,7 +128,7 @@ private slots:
     // The whole road from the page's start: notice first, then the move.
     void startRunsTheRoad()
     {
-        QCoro::waitFor(StorageService::setLastSeenBuildNumber(5000));
+        QCoro::waitFor(f.sandbox->storage().setLastSeenBuildNumber(5000));
         auto splashOwned = ScreenFixture::make<SplashScreenState>();
         SplashScreenState &splash = *splashOwned;
         splash.start();

@@ -95,8 +95,8 @@ private slots:
             box.setSecured("cache_banners", stored);
         else
             box.setCacheFile("banners", stored);
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("banners"))), asList);
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedMapData("banners"))), asObject);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("banners"))), asList);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedMapData("banners"))), asObject);
         // Whatever it holds, a mirror-only entry is copied back as it is.
         QCOMPARE(box.cacheFile("banners"), stored);
     }
@@ -109,12 +109,12 @@ private slots:
         Json second = {{"name", "  spaced  "}, {"empty", ""},
                        {"nested", {{"list", {1, 2.5, nullptr, true}}}}};
         const Json items = Json::array({first, second});
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("providers", items)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("providers", items)).ok());
         const QString text = QString::fromStdString(items.dump());
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("providers"))), text);
         // The same through the mirror alone.
         QVERIFY(QFile::remove(box.cacheFolder() + "/providers.json"));
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("providers"))), text);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("providers"))), text);
         QCOMPARE(show(box.cacheFile("providers")), text);
     }
 
@@ -122,8 +122,8 @@ private slots:
     {
         StorageSandbox box;
         const std::vector<Record> records = {{1}, {2}};
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("complaints", records)).ok());
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("complaints"))),
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("complaints", records)).ok());
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("complaints"))),
                  QString(R"([{"id":1},{"id":2}])"));
     }
 
@@ -166,7 +166,7 @@ private slots:
         StorageSandbox box;
         if (stored != kNothing)
             box.setCacheFile("complaints", stored);
-        const CachedRecords<Record> read = QCoro::waitFor(StorageService::getCachedRecords<Record>("complaints"));
+        const CachedRecords<Record> read = QCoro::waitFor(box.storage().getCachedRecords<Record>("complaints"));
         QCOMPARE(read.present, present);
         QCOMPARE(read.records.has_value(), present && records >= 0);
         if (read.records) {
@@ -286,33 +286,33 @@ private slots:
         QFETCH(int, which);
         StorageSandbox box;
         const Json before = Json::parse(R"([{"id":9}])");
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("fundHistory", before)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("fundHistory", before)).ok());
         StorageStatus status;
         switch (which) {
-        case 0: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},7])"))); break;
-        case 1: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"([{"id":1},null])"))); break;
-        case 2: status = QCoro::waitFor(StorageService::cacheData("fundHistory", Json::parse(R"({"id":1})"))); break;
+        case 0: status = QCoro::waitFor(box.storage().cacheData("fundHistory", Json::parse(R"([{"id":1},7])"))); break;
+        case 1: status = QCoro::waitFor(box.storage().cacheData("fundHistory", Json::parse(R"([{"id":1},null])"))); break;
+        case 2: status = QCoro::waitFor(box.storage().cacheData("fundHistory", Json::parse(R"({"id":1})"))); break;
         case 4:
-            status = QCoro::waitFor(StorageService::cacheData(
+            status = QCoro::waitFor(box.storage().cacheData(
                 "fundHistory", Json::array({{{"id", 1}, {"amount", std::numeric_limits<double>::infinity()}}})));
             break;
         case 5:
-            status = QCoro::waitFor(StorageService::cacheData(
+            status = QCoro::waitFor(box.storage().cacheData(
                 "fundHistory", Json::array({{{"id", 1}, {"rows", {{{"profit", std::nan("")}}}}}})));
             break;
         case 6:
-            status = QCoro::waitFor(StorageService::cacheMapData(
+            status = QCoro::waitFor(box.storage().cacheMapData(
                 "fundHistory", Json{{"amount", -std::numeric_limits<double>::infinity()}}));
             break;
         default: {
             const std::vector<Record> records = {{1}, {2, false}};
-            status = QCoro::waitFor(StorageService::cacheData("fundHistory", records));
+            status = QCoro::waitFor(box.storage().cacheData("fundHistory", records));
         }
         }
         QVERIFY(!status.ok());
         QCOMPARE(box.cacheFile("fundHistory"), QString(R"([{"id":9}])"));
         QCOMPARE(box.securedValue("cache_fundHistory"), QString(R"([{"id":9}])"));
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("fundHistory"))),
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("fundHistory"))),
                  QString(R"([{"id":9}])"));
     }
 
@@ -327,19 +327,19 @@ private slots:
         QFETCH(bool, jsonNull);
         StorageSandbox box;
         const Json target = {{"target", 5000}, {"end_date", "2024-12-31"}};
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", target)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheMapData("targetInfo", target)).ok());
         QVERIFY(box.cacheFile("targetInfo") && box.securedValue("cache_targetInfo"));
         const std::optional<Json> nothing = jsonNull ? std::optional(Json()) : std::nullopt;
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", nothing)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheMapData("targetInfo", nothing)).ok());
         QCOMPARE(box.cacheFile("targetInfo"), std::nullopt);
         QCOMPARE(box.securedValue("cache_targetInfo"), std::nullopt);
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedMapData("targetInfo")), std::nullopt);
+        QCOMPARE(QCoro::waitFor(box.storage().getCachedMapData("targetInfo")), std::nullopt);
     }
 
     void cacheMapDataRejectsNonObject()
     {
         StorageSandbox box;
-        QVERIFY(!QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::array())).ok());
+        QVERIFY(!QCoro::waitFor(box.storage().cacheMapData("uiSettings", Json::array())).ok());
         QCOMPARE(box.cacheFile("uiSettings"), std::nullopt);
     }
 
@@ -348,9 +348,9 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.memory()->failWrites << "*";
         box.memory()->failRemoves << "*";
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array())).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json::object())).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("uiSettings", std::nullopt)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("banners", Json::array())).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheMapData("uiSettings", Json::object())).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheMapData("uiSettings", std::nullopt)).ok());
         QCOMPARE(box.cacheFiles(), QStringList{"banners.json"});
         QVERIFY(box.prefKeys().isEmpty());
     }
@@ -382,7 +382,7 @@ private slots:
         // Written since by this version: the newer entry.
         box.setCacheFile("providers", R"([{"provider_id":"NEW"}])");
 
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("banners"))), QString("[]"));
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("banners"))), QString("[]"));
 
         QStringList prefKeys = box.prefKeys();
         prefKeys.sort();
@@ -394,29 +394,29 @@ private slots:
             QCOMPARE(box.cacheFile(it.key()), expected);
             QCOMPARE(box.memory()->values.value("cache_" + it.key()), it.value());
         }
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))),
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedData("rechargeHistory"))),
                  QString::fromStdString(Json::parse(history.toStdString()).dump()));
-        QCOMPARE(show(QCoro::waitFor(StorageService::getCachedMapData("targetInfo"))), old["targetInfo"]);
-        QCOMPARE(show(QCoro::waitFor(StorageService::getThemeMode())), QString("dark"));
-        QCOMPARE(QCoro::waitFor(StorageService::getPrinterPort()), 9200);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getCachedMapData("targetInfo"))), old["targetInfo"]);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getThemeMode())), QString("dark"));
+        QCOMPARE(QCoro::waitFor(box.storage().getPrinterPort()), 9200);
     }
 
     void oneCacheWriteTouchesNothingElse()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
+        QVERIFY(QCoro::waitFor(box.storage().saveThemeMode("dark")).ok());
         std::vector<Record> records;
         for (int i = 0; i < 2000; ++i)
             records.push_back({i});
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", records)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("rechargeHistory", records)).ok());
         const QByteArray prefs = box.prefsFileBytes();
         const auto history = box.cacheFile("rechargeHistory");
         const auto historyStamp = QFileInfo(box.cacheFolder() + "/rechargeHistory.json").lastModified();
         QVERIFY(!prefs.contains("cache_") && !prefs.contains("\"id\""));
         box.memory()->log.clear();
 
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("banners", Json::array({{{"id", 1}}}))).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheMapData("targetInfo", Json{{"target", 5}})).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("banners", Json::array({{{"id", 1}}}))).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheMapData("targetInfo", Json{{"target", 5}})).ok());
 
         QCOMPARE(box.prefsFileBytes(), prefs);
         QCOMPARE(box.cacheFile("rechargeHistory"), history);
@@ -446,31 +446,31 @@ private slots:
         QFETCH(bool, mirrored);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         // An older, short copy in the mirror must not outlive the long list.
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", Json::parse(R"([{"id":1}])"))).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("rechargeHistory", Json::parse(R"([{"id":1}])"))).ok());
         const qsizetype size = StorageService::secureMirrorLimit + extra;
         const Json items = Json::array({{{"s", std::string(size - 10, 'x')}}});
         QCOMPARE(qsizetype(items.dump().size()), size);
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", items)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("rechargeHistory", items)).ok());
 
         QCOMPARE(box.cacheFile("rechargeHistory")->size(), size);
         QCOMPARE(box.memory()->values.contains("cache_rechargeHistory"), mirrored);
         // Without its file, the entry comes back from the mirror only when it had one.
         QVERIFY(QFile::remove(box.cacheFolder() + "/rechargeHistory.json"));
-        const auto read = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
+        const auto read = QCoro::waitFor(box.storage().getCachedData("rechargeHistory"));
         QCOMPARE(bool(read), mirrored);
         if (read)
             QCOMPARE(*read, items);
     }
 
     // A long list written on the worker belongs to the stores it was asked of: other stores
-    // given to StorageService meanwhile (the next test's) get neither its file nor its copy.
+    // made meanwhile (the next test's) get neither its file nor its copy.
     void writeOnTheWorkerKeepsItsStores()
     {
         StorageSandbox first(StorageSandbox::Secure::Memory);
         QList<Record> records;
         for (int i = 0; i <= StorageService::awayListSize; ++i)
             records.append(Record{i});
-        QCoro::Task<StorageStatus> writing = StorageService::cacheData("rechargeHistory", records);
+        QCoro::Task<StorageStatus> writing = first.storage().cacheData("rechargeHistory", records);
         StorageSandbox second(StorageSandbox::Secure::Memory);
         QVERIFY(QCoro::waitFor(std::move(writing)).ok());
 
@@ -481,7 +481,7 @@ private slots:
         // The first stores still answer for themselves.
         const auto read = QCoro::waitFor(first.cacheStore()->getCachedData("rechargeHistory"));
         QVERIFY(read && read->size() == size_t(records.size()));
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")), std::nullopt);
+        QCOMPARE(QCoro::waitFor(second.storage().getCachedData("rechargeHistory")), std::nullopt);
     }
 
     void cacheNameStaysInItsFolder_data()
@@ -496,9 +496,9 @@ private slots:
     {
         QFETCH(QString, name);
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QVERIFY(!QCoro::waitFor(StorageService::cacheData(name, Json::array())).ok());
-        QVERIFY(!QCoro::waitFor(StorageService::cacheMapData(name, Json::object())).ok());
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData(name)), std::nullopt);
+        QVERIFY(!QCoro::waitFor(box.storage().cacheData(name, Json::array())).ok());
+        QVERIFY(!QCoro::waitFor(box.storage().cacheMapData(name, Json::object())).ok());
+        QCOMPARE(QCoro::waitFor(box.storage().getCachedData(name)), std::nullopt);
         QVERIFY(!QFileInfo::exists(box.folder() + "/escape.json"));
         QVERIFY(!QFileInfo::exists("/tmp/escape.json"));
         QVERIFY(box.memory()->values.isEmpty());

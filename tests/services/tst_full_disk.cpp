@@ -129,9 +129,9 @@ private slots:
         sandbox.preferencesStore()->setFile(prefs);
         sandbox.cacheStore()->setFolder(cache);
 
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("light"))).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setPrinterIp(QStringLiteral("192.168.1.100"))).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), recharges(3))).ok());
+        QVERIFY(QCoro::waitFor(sandbox.storage().saveThemeMode(QStringLiteral("light"))).ok());
+        QVERIFY(QCoro::waitFor(sandbox.storage().setPrinterIp(QStringLiteral("192.168.1.100"))).ok());
+        QVERIFY(QCoro::waitFor(sandbox.storage().cacheData(QStringLiteral("rechargeHistory"), recharges(3))).ok());
         const QString cacheFile = cache + QStringLiteral("/rechargeHistory.json");
         const QByteArray prefsBefore = bytesOf(prefs);
         const QByteArray cacheBefore = bytesOf(cacheFile);
@@ -144,16 +144,16 @@ private slots:
             FileWrites::setFullDiskForTests(folder, 0);
 
         // What a recharge writes, and a setting.
-        const StorageStatus active = QCoro::waitFor(StorageService::updateLastActive());
+        const StorageStatus active = QCoro::waitFor(sandbox.storage().updateLastActive());
         QVERIFY2(active.error.contains(QStringLiteral("disk full")), qPrintable(active.error));
-        const StorageStatus theme = QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("dark")));
+        const StorageStatus theme = QCoro::waitFor(sandbox.storage().saveThemeMode(QStringLiteral("dark")));
         QCOMPARE(theme.error, QStringLiteral("could not write the preferences file (disk full)"));
-        const StorageStatus cached = QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), recharges(40)));
+        const StorageStatus cached = QCoro::waitFor(sandbox.storage().cacheData(QStringLiteral("rechargeHistory"), recharges(40)));
         QCOMPARE(cached.error, QStringLiteral("could not write the \"rechargeHistory\" cache file (disk full)"));
 
         QCOMPARE(bytesOf(prefs), prefsBefore);
         QCOMPARE(bytesOf(cacheFile), cacheBefore);
-        QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>(QStringLiteral("light")));
+        QCOMPARE(QCoro::waitFor(sandbox.storage().getThemeMode()), std::optional<QString>(QStringLiteral("light")));
         QCOMPARE(strays(folder, {"preferences.conf", "filler"}), QStringList());
         QCOMPARE(strays(cache, {"rechargeHistory.json"}), QStringList());
 
@@ -162,11 +162,11 @@ private slots:
             disk.makeRoom();
         else
             FileWrites::setFullDiskForTests({}, 0);
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("dark"))).ok());
-        QCOMPARE(QCoro::waitFor(StorageService::getThemeMode()), std::optional<QString>(QStringLiteral("dark")));
-        QCOMPARE(QCoro::waitFor(StorageService::getPrinterIp()), QStringLiteral("192.168.1.100"));
-        QVERIFY(QCoro::waitFor(StorageService::cacheData(QStringLiteral("rechargeHistory"), recharges(40))).ok());
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData(QStringLiteral("rechargeHistory")))->size(), size_t(40));
+        QVERIFY(QCoro::waitFor(sandbox.storage().saveThemeMode(QStringLiteral("dark"))).ok());
+        QCOMPARE(QCoro::waitFor(sandbox.storage().getThemeMode()), std::optional<QString>(QStringLiteral("dark")));
+        QCOMPARE(QCoro::waitFor(sandbox.storage().getPrinterIp()), QStringLiteral("192.168.1.100"));
+        QVERIFY(QCoro::waitFor(sandbox.storage().cacheData(QStringLiteral("rechargeHistory"), recharges(40))).ok());
+        QCOMPARE(QCoro::waitFor(sandbox.storage().getCachedData(QStringLiteral("rechargeHistory")))->size(), size_t(40));
     }
 
     // A file system that may not be written names that cause, and the old files stay.
@@ -179,15 +179,15 @@ private slots:
         const QString prefs = disk.path() + QStringLiteral("/preferences.conf");
         sandbox.preferencesStore()->setFile(prefs);
         sandbox.cacheStore()->setFolder(disk.path() + QStringLiteral("/cache"));
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("light"))).ok());
-        QVERIFY(QCoro::waitFor(StorageService::cacheData(QStringLiteral("fundHistory"), Json::array({{{"id", 1}}}))).ok());
+        QVERIFY(QCoro::waitFor(sandbox.storage().saveThemeMode(QStringLiteral("light"))).ok());
+        QVERIFY(QCoro::waitFor(sandbox.storage().cacheData(QStringLiteral("fundHistory"), Json::array({{{"id", 1}}}))).ok());
         const QByteArray before = bytesOf(prefs);
         QVERIFY(disk.makeReadOnly());
         const auto writable = qScopeGuard([&] { disk.makeWritable(); });
 
-        QCOMPARE(QCoro::waitFor(StorageService::saveThemeMode(QStringLiteral("dark"))).error,
+        QCOMPARE(QCoro::waitFor(sandbox.storage().saveThemeMode(QStringLiteral("dark"))).error,
                  QStringLiteral("could not write the preferences file (access denied)"));
-        QCOMPARE(QCoro::waitFor(StorageService::cacheData(QStringLiteral("fundHistory"), Json::array({{{"id", 2}}}))).error,
+        QCOMPARE(QCoro::waitFor(sandbox.storage().cacheData(QStringLiteral("fundHistory"), Json::array({{{"id", 2}}}))).error,
                  QStringLiteral("could not write the \"fundHistory\" cache file (access denied)"));
         QCOMPARE(bytesOf(prefs), before);
     }
@@ -231,8 +231,8 @@ private slots:
         StorageSandbox sandbox(StorageSandbox::Secure::Memory);
         for (int i = 10; i < 40; ++i) {
             const QString ip = QStringLiteral("10.0.0.%1").arg(i);
-            QVERIFY(QCoro::waitFor(StorageService::setPrinterIp(ip)).ok());
-            QCOMPARE(QCoro::waitFor(StorageService::getPrinterIp()), ip);
+            QVERIFY(QCoro::waitFor(sandbox.storage().setPrinterIp(ip)).ok());
+            QCOMPARE(QCoro::waitFor(sandbox.storage().getPrinterIp()), ip);
             QCOMPARE(sandbox.pref(QStringLiteral("printer_ip_address")), std::optional<QString>(ip));
         }
     }

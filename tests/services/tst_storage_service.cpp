@@ -50,86 +50,86 @@ struct StoredKey {
     QString fallback;  // what a read gives with nothing stored (kNothing for nothing)
     QString sample;    // a value other than the default, as its stored text
     QString brokenRead; // what a read gives when the secure read or the copy fails
-    std::function<QCoro::Task<StorageStatus>(QString)> write;
-    std::function<QCoro::Task<QString>()> read;
+    std::function<QCoro::Task<StorageStatus>(const StorageService &, QString)> write;
+    std::function<QCoro::Task<QString>(StorageService)> read;
 };
 
 const QList<StoredKey> &storedKeys()
 {
     static const QList<StoredKey> keys = {
         {"auth_token", Rule::SecureOnly, kNothing, "tok-123", kNothing,
-         [](QString v) { return StorageService::saveToken(v); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getToken()); }},
+         [](const StorageService &storage, QString v) { return storage.saveToken(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.getToken()); }},
         {"profile_cache", Rule::SecureOnly, kNothing, R"({"name":"Nimal","api_key":"k"})", kNothing,
-         [](QString v) { return StorageService::saveCachedProfile(v); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getCachedProfile()); }},
+         [](const StorageService &storage, QString v) { return storage.saveCachedProfile(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.getCachedProfile()); }},
         {"saved_username", Rule::SecureOnly, kNothing, "agent7", kNothing,
-         [](QString v) { return StorageService::saveCredentials(v, "pw"); },
-         []() -> QCoro::Task<QString> {
-             co_return show((co_await StorageService::getSavedCredentials()).username);
+         [](const StorageService &storage, QString v) { return storage.saveCredentials(v, "pw"); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show((co_await storage.getSavedCredentials()).username);
          }},
         {"saved_password", Rule::SecureOnly, kNothing, "s3cret pass", kNothing,
-         [](QString v) { return StorageService::saveCredentials("agent", v); },
-         []() -> QCoro::Task<QString> {
-             co_return show((co_await StorageService::getSavedCredentials()).password);
+         [](const StorageService &storage, QString v) { return storage.saveCredentials("agent", v); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show((co_await storage.getSavedCredentials()).password);
          }},
         {"last_active_time", Rule::MirrorOnHit, kNothing, "1700000000123", kNothing,
          nullptr, // written only as "now"; see lastActiveTracksNow
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getLastActive()); }},
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.getLastActive()); }},
         {"remember_me", Rule::MirrorOnHit, "true", "false", "true",
-         [](QString v) { return StorageService::setRememberMe(v == "true"); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::shouldRememberMe()); }},
+         [](const StorageService &storage, QString v) { return storage.setRememberMe(v == "true"); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.shouldRememberMe()); }},
         {"app_theme_mode", Rule::MirrorOnHit, kNothing, "dark", kNothing,
-         [](QString v) { return StorageService::saveThemeMode(v); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getThemeMode()); }},
+         [](const StorageService &storage, QString v) { return storage.saveThemeMode(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.getThemeMode()); }},
         {"biometric_enabled", Rule::NoMirrorOnHit, "false", "true", "false",
-         [](QString v) { return StorageService::setBiometricEnabled(v == "true"); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::isBiometricEnabled()); }},
+         [](const StorageService &storage, QString v) { return storage.setBiometricEnabled(v == "true"); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.isBiometricEnabled()); }},
         {"otp_detection_enabled", Rule::NoMirrorOnHit, "true", "false", "true",
-         [](QString v) { return StorageService::setOtpDetectionEnabled(v == "true"); },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::isOtpDetectionEnabled());
+         [](const StorageService &storage, QString v) { return storage.setOtpDetectionEnabled(v == "true"); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.isOtpDetectionEnabled());
          }},
         {"pull_to_refresh_enabled", Rule::NoMirrorOnHit, "false", "true", "false",
-         [](QString v) { return StorageService::setPullToRefreshEnabled(v == "true"); },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::isPullToRefreshEnabled());
+         [](const StorageService &storage, QString v) { return storage.setPullToRefreshEnabled(v == "true"); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.isPullToRefreshEnabled());
          }},
         {"last_seen_build_number", Rule::NoMirrorOnHit, "0", "5419", "0",
-         [](QString v) { return StorageService::setLastSeenBuildNumber(v.toInt()); },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::getLastSeenBuildNumber());
+         [](const StorageService &storage, QString v) { return storage.setLastSeenBuildNumber(v.toInt()); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.getLastSeenBuildNumber());
          }},
         {"printer_connection_type", Rule::NoMirrorOnHit, "spooler", "bluetooth", "spooler",
-         [](QString v) { return StorageService::setPrinterConnectionType(v); },
-         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterConnectionType(); }},
+         [](const StorageService &storage, QString v) { return storage.setPrinterConnectionType(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return co_await storage.getPrinterConnectionType(); }},
         {"printer_paper_size", Rule::NoMirrorOnHit, "58mm", "80mm", "58mm",
-         [](QString v) { return StorageService::setPrinterPaperSize(v); },
-         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterPaperSize(); }},
+         [](const StorageService &storage, QString v) { return storage.setPrinterPaperSize(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return co_await storage.getPrinterPaperSize(); }},
         {"printer_width_bytes", Rule::NoMirrorOnHit, "48", "64", "48",
-         [](QString v) { return StorageService::setPrinterWidthBytes(v.toInt()); },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::getPrinterWidthBytes("58mm"));
+         [](const StorageService &storage, QString v) { return storage.setPrinterWidthBytes(v.toInt()); },
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.getPrinterWidthBytes("58mm"));
          }},
         {"printer_ip_address", Rule::NoMirrorOnHit, "", "192.168.1.50", "",
-         [](QString v) { return StorageService::setPrinterIp(v); },
-         []() -> QCoro::Task<QString> { co_return co_await StorageService::getPrinterIp(); }},
+         [](const StorageService &storage, QString v) { return storage.setPrinterIp(v); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return co_await storage.getPrinterIp(); }},
         {"printer_port", Rule::NoMirrorOnHit, "9100", "9101", "9100",
-         [](QString v) { return StorageService::setPrinterPort(v.toInt()); },
-         []() -> QCoro::Task<QString> { co_return show(co_await StorageService::getPrinterPort()); }},
+         [](const StorageService &storage, QString v) { return storage.setPrinterPort(v.toInt()); },
+         [](StorageService storage) -> QCoro::Task<QString> { co_return show(co_await storage.getPrinterPort()); }},
         {"cache_rechargeHistory", Rule::NoMirrorOnHit, kNothing, R"([{"id":1,"amount":500.0}])", kNothing,
-         [](QString v) {
-             return StorageService::cacheData("rechargeHistory", Json::parse(v.toStdString()));
+         [](const StorageService &storage, QString v) {
+             return storage.cacheData("rechargeHistory", Json::parse(v.toStdString()));
          },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::getCachedData("rechargeHistory"));
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.getCachedData("rechargeHistory"));
          }},
         {"cache_targetInfo", Rule::NoMirrorOnHit, kNothing, R"({"target":1000,"achieved":250.5})", kNothing,
-         [](QString v) {
-             return StorageService::cacheMapData("targetInfo", Json::parse(v.toStdString()));
+         [](const StorageService &storage, QString v) {
+             return storage.cacheMapData("targetInfo", Json::parse(v.toStdString()));
          },
-         []() -> QCoro::Task<QString> {
-             co_return show(co_await StorageService::getCachedMapData("targetInfo"));
+         [](StorageService storage) -> QCoro::Task<QString> {
+             co_return show(co_await storage.getCachedMapData("targetInfo"));
          }},
     };
     return keys;
@@ -262,42 +262,42 @@ QSettings::Format failingFormat()
 
 // ---- the second process: the same binary started with --storage-child
 
-QJsonObject runChildMode(const QString &mode)
+QJsonObject runChildMode(const StorageService &storage, const QString &mode)
 {
     QJsonObject out;
     const auto put = [&out](const char *name, const QString &value) { out[name] = value; };
     if (mode == "write") {
-        put("saveToken", QCoro::waitFor(StorageService::saveToken("tok-restart")).error);
-        QCoro::waitFor(StorageService::saveCachedProfile(R"({"username":"agent7"})"));
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw-restart"));
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
-        QCoro::waitFor(StorageService::saveThemeMode("dark"));
-        QCoro::waitFor(StorageService::setPrinterPort(9200));
-        QCoro::waitFor(StorageService::cacheMapData("uiSettings", Json{{"ticker", "hello"}}));
+        put("saveToken", QCoro::waitFor(storage.saveToken("tok-restart")).error);
+        QCoro::waitFor(storage.saveCachedProfile(R"({"username":"agent7"})"));
+        QCoro::waitFor(storage.saveCredentials("agent7", "pw-restart"));
+        QCoro::waitFor(storage.setBiometricEnabled(true));
+        QCoro::waitFor(storage.saveThemeMode("dark"));
+        QCoro::waitFor(storage.setPrinterPort(9200));
+        QCoro::waitFor(storage.cacheMapData("uiSettings", Json{{"ticker", "hello"}}));
     } else if (mode == "read") {
-        put("token", show(QCoro::waitFor(StorageService::getToken())));
-        put("profile", show(QCoro::waitFor(StorageService::getCachedProfile())));
-        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        put("token", show(QCoro::waitFor(storage.getToken())));
+        put("profile", show(QCoro::waitFor(storage.getCachedProfile())));
+        const SavedCredentials c = QCoro::waitFor(storage.getSavedCredentials());
         put("username", show(c.username));
         put("password", show(c.password));
-        put("biometric", show(QCoro::waitFor(StorageService::isBiometricEnabled())));
-        put("theme", show(QCoro::waitFor(StorageService::getThemeMode())));
-        put("port", show(QCoro::waitFor(StorageService::getPrinterPort())));
-        put("uiSettings", show(QCoro::waitFor(StorageService::getCachedMapData("uiSettings"))));
+        put("biometric", show(QCoro::waitFor(storage.isBiometricEnabled())));
+        put("theme", show(QCoro::waitFor(storage.getThemeMode())));
+        put("port", show(QCoro::waitFor(storage.getPrinterPort())));
+        put("uiSettings", show(QCoro::waitFor(storage.getCachedMapData("uiSettings"))));
     } else if (mode == "unavailable") {
         // Every secure operation fails here, quickly or by the time limit.
-        put("saveToken", QCoro::waitFor(StorageService::saveToken("tok-nowhere")).error);
-        put("saveProfile", QCoro::waitFor(StorageService::saveCachedProfile("profile-nowhere")).error);
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw-nowhere"));
-        put("saveTheme", QCoro::waitFor(StorageService::saveThemeMode("dark")).error);
-        put("setBiometric", QCoro::waitFor(StorageService::setBiometricEnabled(true)).error);
-        put("token", show(QCoro::waitFor(StorageService::getToken())));
-        put("loggedIn", show(QCoro::waitFor(StorageService::isLoggedIn())));
-        put("theme", show(QCoro::waitFor(StorageService::getThemeMode())));
-        put("biometric", show(QCoro::waitFor(StorageService::isBiometricEnabled())));
-        put("clearAll", QCoro::waitFor(StorageService::clearAll()).error);
-        put("themeAfterClear", show(QCoro::waitFor(StorageService::getThemeMode())));
-        put("secureError", QCoro::waitFor(StorageService::secureStore()->read("auth_token")).error);
+        put("saveToken", QCoro::waitFor(storage.saveToken("tok-nowhere")).error);
+        put("saveProfile", QCoro::waitFor(storage.saveCachedProfile("profile-nowhere")).error);
+        QCoro::waitFor(storage.saveCredentials("agent7", "pw-nowhere"));
+        put("saveTheme", QCoro::waitFor(storage.saveThemeMode("dark")).error);
+        put("setBiometric", QCoro::waitFor(storage.setBiometricEnabled(true)).error);
+        put("token", show(QCoro::waitFor(storage.getToken())));
+        put("loggedIn", show(QCoro::waitFor(storage.isLoggedIn())));
+        put("theme", show(QCoro::waitFor(storage.getThemeMode())));
+        put("biometric", show(QCoro::waitFor(storage.isBiometricEnabled())));
+        put("clearAll", QCoro::waitFor(storage.clearAll()).error);
+        put("themeAfterClear", show(QCoro::waitFor(storage.getThemeMode())));
+        put("secureError", QCoro::waitFor(storage.secureStore()->read("auth_token")).error);
     }
     return out;
 }
@@ -307,10 +307,11 @@ int childMain(int argc, char **argv)
     // --storage-child <mode> <preferences file> <keychain service> <time limit ms>
     if (argc < 6)
         return 2;
-    StorageService::setPreferencesFile(QString::fromLocal8Bit(argv[3]));
-    StorageService::setSecureStore(std::make_shared<KeychainSecureStore>(
-        QString::fromLocal8Bit(argv[4]), std::chrono::milliseconds(atoi(argv[5]))));
-    const QJsonObject out = runChildMode(QString::fromLocal8Bit(argv[2]));
+    const StorageService storage(std::make_shared<PreferencesStore>(
+        QString::fromLocal8Bit(argv[3]),
+        std::make_shared<KeychainSecureStore>(QString::fromLocal8Bit(argv[4]),
+                                              std::chrono::milliseconds(atoi(argv[5])))));
+    const QJsonObject out = runChildMode(storage, QString::fromLocal8Bit(argv[2]));
     fputs(QJsonDocument(out).toJson(QJsonDocument::Compact).constData(), stdout);
     fflush(stdout);
     fflush(stderr);
@@ -354,7 +355,7 @@ private slots:
     {
         QFETCH(QString, key);
         StorageSandbox box;
-        QCOMPARE(QCoro::waitFor(stored(key).read()), stored(key).fallback);
+        QCOMPARE(QCoro::waitFor(stored(key).read(box.storage())), stored(key).fallback);
         // A read of an absent value writes nothing anywhere.
         QCOMPARE(primary(box, key), std::nullopt);
         QCOMPARE(box.securedValue(key), std::nullopt);
@@ -366,9 +367,9 @@ private slots:
         QFETCH(QString, key);
         const StoredKey &s = stored(key);
         StorageSandbox box;
-        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        const StorageStatus status = QCoro::waitFor(s.write(box.storage(), s.sample));
         QVERIFY2(status.ok(), qPrintable(status.error));
-        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        QCOMPARE(QCoro::waitFor(s.read(box.storage())), s.sample);
         QCOMPARE(box.securedValue(key), s.sample);
         if (s.rule == Rule::SecureOnly) {
             QCOMPARE(box.pref(key), std::nullopt);
@@ -386,7 +387,7 @@ private slots:
         const StoredKey &s = stored(key);
         StorageSandbox box;
         box.setSecured(key, s.sample);
-        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        QCOMPARE(QCoro::waitFor(s.read(box.storage())), s.sample);
         QCOMPARE(primary(box, key), s.sample);
     }
 
@@ -397,7 +398,7 @@ private slots:
         const StoredKey &s = stored(key);
         StorageSandbox box;
         setPrimary(box, key, s.sample);
-        QCOMPARE(QCoro::waitFor(s.read()), s.sample);
+        QCOMPARE(QCoro::waitFor(s.read(box.storage())), s.sample);
         const auto mirrored = s.rule == Rule::MirrorOnHit ? std::optional(s.sample) : std::nullopt;
         QCOMPARE(box.securedValue(key), mirrored);
     }
@@ -407,7 +408,7 @@ private slots:
         StorageSandbox box;
         box.setPref("app_theme_mode", "dark");
         box.setSecured("app_theme_mode", "light");
-        QCOMPARE(show(QCoro::waitFor(StorageService::getThemeMode())), QString("dark"));
+        QCOMPARE(show(QCoro::waitFor(box.storage().getThemeMode())), QString("dark"));
         QCOMPARE(box.securedValue("app_theme_mode"), QString("light"));
     }
 
@@ -435,7 +436,7 @@ private slots:
         QFETCH(QString, prefAfter);
         StorageSandbox box;
         box.setSecured(key, secured);
-        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
+        QCOMPARE(QCoro::waitFor(stored(key).read(box.storage())), expected);
         QCOMPARE(show(box.pref(key)), prefAfter);
     }
 
@@ -446,9 +447,9 @@ private slots:
         box.setPref("printer_port", "not a port");
         box.setPref("biometric_enabled", "maybe");
         box.setSecured("printer_port", "9300");
-        QCOMPARE(QCoro::waitFor(StorageService::getPrinterPort()), 9300);
+        QCOMPARE(QCoro::waitFor(box.storage().getPrinterPort()), 9300);
         QCOMPARE(box.pref("printer_port"), QString("9300"));
-        QCOMPARE(QCoro::waitFor(StorageService::isBiometricEnabled()), false);
+        QCOMPARE(QCoro::waitFor(box.storage().isBiometricEnabled()), false);
     }
 
     void widthBytesFollowPaperOnlyWhenUnset_data()
@@ -470,17 +471,17 @@ private slots:
         QFETCH(int, expected);
         StorageSandbox box;
         if (!stored.isNull())
-            QVERIFY(QCoro::waitFor(StorageService::setPrinterWidthBytes(stored.toInt())).ok());
-        QCOMPARE(QCoro::waitFor(StorageService::getPrinterWidthBytes(paper)), expected);
+            QVERIFY(QCoro::waitFor(box.storage().setPrinterWidthBytes(stored.toInt())).ok());
+        QCOMPARE(QCoro::waitFor(box.storage().getPrinterWidthBytes(paper)), expected);
     }
 
     void lastActiveTracksNow()
     {
         StorageSandbox box;
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(QCoro::waitFor(StorageService::updateLastActive()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().updateLastActive()).ok());
         const qint64 after = QDateTime::currentMSecsSinceEpoch();
-        const auto stored = QCoro::waitFor(StorageService::getLastActive());
+        const auto stored = QCoro::waitFor(box.storage().getLastActive());
         QVERIFY(stored && *stored >= before && *stored <= after);
         QCOMPARE(box.securedValue("last_active_time"), QString::number(*stored));
         QCOMPARE(box.pref("last_active_time"), QString::number(*stored));
@@ -498,25 +499,25 @@ private slots:
         QFETCH(QString, token);
         QFETCH(bool, loggedIn);
         StorageSandbox box;
-        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
+        QCOMPARE(QCoro::waitFor(box.storage().isLoggedIn()), false);
         const qint64 before = QDateTime::currentMSecsSinceEpoch();
-        QVERIFY(QCoro::waitFor(StorageService::saveToken(token)).ok());
-        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), loggedIn);
-        QCOMPARE(show(QCoro::waitFor(StorageService::getToken())), token);
-        const auto active = QCoro::waitFor(StorageService::getLastActive());
+        QVERIFY(QCoro::waitFor(box.storage().saveToken(token)).ok());
+        QCOMPARE(QCoro::waitFor(box.storage().isLoggedIn()), loggedIn);
+        QCOMPARE(show(QCoro::waitFor(box.storage().getToken())), token);
+        const auto active = QCoro::waitFor(box.storage().getLastActive());
         QVERIFY(active && *active >= before);
     }
 
     void tokenSourceReadsEveryTime()
     {
         StorageSandbox box;
-        StorageTokenSource source;
+        StorageTokenSource source(box.storage());
         QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
-        QVERIFY(QCoro::waitFor(StorageService::saveToken("first")).ok());
+        QVERIFY(QCoro::waitFor(box.storage().saveToken("first")).ok());
         QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("first"));
         box.setSecured("auth_token", "second");
         QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("second"));
-        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().clearAll()).ok());
         QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
     }
 
@@ -526,7 +527,7 @@ private slots:
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
         bool signedIn = false;
-        StorageTokenSource source([&signedIn] { return signedIn; });
+        StorageTokenSource source(box.storage(), [&signedIn] { return signedIn; });
         QStringList told;
         auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
                          [&told](const Toast &t) { told << t.message; });
@@ -582,7 +583,7 @@ private slots:
         box.memory()->values.insert(key, s.sample);
         box.memory()->failReads << "*";
         ConsoleLines console;
-        QCOMPARE(QCoro::waitFor(s.read()), s.brokenRead);
+        QCOMPARE(QCoro::waitFor(s.read(box.storage())), s.brokenRead);
         const QStringList expected = key == "app_theme_mode"
             ? QStringList{"Secure storage read error for app_theme_mode: read refused"}
             : QStringList{};
@@ -610,7 +611,7 @@ private slots:
         box.memory()->values.insert(key, stored(key).sample);
         box.breakPreferences(true);
         ConsoleLines console;
-        QCOMPARE(QCoro::waitFor(stored(key).read()), expected);
+        QCOMPARE(QCoro::waitFor(stored(key).read(box.storage())), expected);
         QCOMPARE(console.lines(), QStringList());
     }
 
@@ -621,7 +622,7 @@ private slots:
         const StoredKey &s = stored(key);
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.breakPreferences(true);
-        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        const StorageStatus status = QCoro::waitFor(s.write(box.storage(), s.sample));
         QVERIFY(!status.ok());
         QVERIFY(!status.error.isEmpty());
         // The failure stops the write before the mirror.
@@ -652,7 +653,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         box.memory()->failWrites << "*";
         ConsoleLines lines;
-        const StorageStatus status = QCoro::waitFor(s.write(s.sample));
+        const StorageStatus status = QCoro::waitFor(s.write(box.storage(), s.sample));
         QCOMPARE(status.ok(), !reported);
         QCOMPARE(lines.lines(), console);
         if (s.rule != Rule::SecureOnly)
@@ -679,7 +680,7 @@ private slots:
         box.memory()->values = {{"saved_username", "agent7"}, {"saved_password", "pw"}};
         if (!failRead.isEmpty())
             box.memory()->failReads << failRead;
-        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        const SavedCredentials c = QCoro::waitFor(box.storage().getSavedCredentials());
         QCOMPARE(show(c.username), username);
         QCOMPARE(show(c.password), password);
     }
@@ -688,7 +689,7 @@ private slots:
     {
         StorageSandbox box;
         box.setSecured("saved_password", "pw");
-        const SavedCredentials c = QCoro::waitFor(StorageService::getSavedCredentials());
+        const SavedCredentials c = QCoro::waitFor(box.storage().getSavedCredentials());
         QCOMPARE(c.username, std::nullopt);
         QCOMPARE(c.password, QString("pw"));
     }
@@ -698,17 +699,17 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         auto &mem = *box.memory();
         mem.failWrites << "saved_username";
-        QVERIFY(!QCoro::waitFor(StorageService::saveCredentials("agent7", "pw")).ok());
+        QVERIFY(!QCoro::waitFor(box.storage().saveCredentials("agent7", "pw")).ok());
         QVERIFY(mem.values.isEmpty());
 
         mem.failWrites.clear();
         mem.values = {{"saved_username", "old"}, {"saved_password", "oldpw"}};
         mem.failRemoves << "saved_username";
-        QCoro::waitFor(StorageService::clearSavedCredentials());
+        QCoro::waitFor(box.storage().clearSavedCredentials());
         QCOMPARE(mem.values.value("saved_password"), QString("oldpw"));
 
         mem.failRemoves.clear();
-        QCoro::waitFor(StorageService::clearSavedCredentials());
+        QCoro::waitFor(box.storage().clearSavedCredentials());
         QVERIFY(mem.values.isEmpty());
     }
 
@@ -721,7 +722,7 @@ private slots:
         QVERIFY(refused.failed());
         QVERIFY2(refused.error.contains("too long for the keychain"), qPrintable(refused.error));
         QVERIFY(QCoro::waitFor(box.secure()->read("cache_rechargeHistory")).notFound());
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
+        QVERIFY(QCoro::waitFor(box.storage().saveThemeMode("dark")).ok());
         QCOMPARE(box.securedValue("app_theme_mode"), QString("dark"));
     }
 
@@ -749,22 +750,22 @@ private slots:
         StorageSandbox box;
         for (const StoredKey &s : storedKeys()) {
             if (s.write)
-                QCoro::waitFor(s.write(s.sample));
+                QCoro::waitFor(s.write(box.storage(), s.sample));
         }
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "s3cret pass"));
-        QCoro::waitFor(StorageService::cacheData("someOtherName", Json::parse(R"([{"x":1}])")));
-        QVERIFY(QCoro::waitFor(StorageService::getLastActive()));
+        QCoro::waitFor(box.storage().saveCredentials("agent7", "s3cret pass"));
+        QCoro::waitFor(box.storage().cacheData("someOtherName", Json::parse(R"([{"x":1}])")));
+        QVERIFY(QCoro::waitFor(box.storage().getLastActive()));
 
-        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().clearAll()).ok());
 
         const QStringList kept = {"biometric_enabled", "otp_detection_enabled", "app_theme_mode",
                                   "saved_username", "saved_password"};
         for (const StoredKey &s : storedKeys()) {
             const QString expected = kept.contains(s.key) ? s.sample : s.fallback;
-            QCOMPARE(QCoro::waitFor(s.read()), expected);
+            QCOMPARE(QCoro::waitFor(s.read(box.storage())), expected);
         }
         QCOMPARE(box.securedValue("cache_someOtherName"), std::nullopt);
-        QCOMPARE(QCoro::waitFor(StorageService::getCachedData("someOtherName")), std::nullopt);
+        QCOMPARE(QCoro::waitFor(box.storage().getCachedData("someOtherName")), std::nullopt);
         QCOMPARE(box.cacheFiles(), QStringList());
 
         QStringList prefKeys = box.prefKeys();
@@ -781,14 +782,14 @@ private slots:
     void clearAllOrder()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QCoro::waitFor(StorageService::setBiometricEnabled(true));
-        QCoro::waitFor(StorageService::setOtpDetectionEnabled(true));
-        QCoro::waitFor(StorageService::saveThemeMode("light"));
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
-        QCoro::waitFor(StorageService::saveToken("tok"));
+        QCoro::waitFor(box.storage().setBiometricEnabled(true));
+        QCoro::waitFor(box.storage().setOtpDetectionEnabled(true));
+        QCoro::waitFor(box.storage().saveThemeMode("light"));
+        QCoro::waitFor(box.storage().saveCredentials("agent7", "pw"));
+        QCoro::waitFor(box.storage().saveToken("tok"));
         box.memory()->log.clear();
 
-        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().clearAll()).ok());
 
         const QStringList log = box.memory()->log;
         QCOMPARE(log.mid(0, 2), (QStringList{"read saved_username", "read saved_password"}));
@@ -804,10 +805,10 @@ private slots:
     void clearAllWithNothingToKeep()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QCoro::waitFor(StorageService::saveToken("tok"));
-        QCoro::waitFor(StorageService::setPrinterPort(9200));
+        QCoro::waitFor(box.storage().saveToken("tok"));
+        QCoro::waitFor(box.storage().setPrinterPort(9200));
         box.memory()->log.clear();
-        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().clearAll()).ok());
         QVERIFY(box.prefKeys().isEmpty());
         QVERIFY(box.memory()->values.isEmpty());
         for (const QString &line : box.memory()->log)
@@ -841,12 +842,12 @@ private slots:
         QFETCH(QString, failWrite);
         QFETCH(QStringList, securedAfter);
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QCoro::waitFor(StorageService::setBiometricEnabled(false));
-        QCoro::waitFor(StorageService::setOtpDetectionEnabled(true));
-        QCoro::waitFor(StorageService::saveThemeMode("dark"));
-        QCoro::waitFor(StorageService::saveCredentials("agent7", "pw"));
-        QCoro::waitFor(StorageService::setPrinterPort(9200));
-        QCoro::waitFor(StorageService::saveToken("tok"));
+        QCoro::waitFor(box.storage().setBiometricEnabled(false));
+        QCoro::waitFor(box.storage().setOtpDetectionEnabled(true));
+        QCoro::waitFor(box.storage().saveThemeMode("dark"));
+        QCoro::waitFor(box.storage().saveCredentials("agent7", "pw"));
+        QCoro::waitFor(box.storage().setPrinterPort(9200));
+        QCoro::waitFor(box.storage().saveToken("tok"));
         auto &mem = *box.memory();
         if (!failRead.isEmpty())
             mem.failReads << failRead;
@@ -855,7 +856,7 @@ private slots:
         if (!failWrite.isEmpty())
             mem.failWrites << failWrite;
 
-        QVERIFY(QCoro::waitFor(StorageService::clearAll()).ok());
+        QVERIFY(QCoro::waitFor(box.storage().clearAll()).ok());
 
         QStringList keys = mem.values.keys();
         keys.sort();
@@ -879,15 +880,15 @@ private slots:
     void clearAllStillSignsOutWhenPreferencesFail()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        StorageService::setPreferencesFile(box.folder() + "/prefs.bin", failingFormat());
-        QVERIFY(QCoro::waitFor(StorageService::saveToken("tok")).ok());
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
+        box.preferencesStore()->setFile(box.folder() + "/prefs.bin", failingFormat());
+        QVERIFY(QCoro::waitFor(box.storage().saveToken("tok")).ok());
+        QVERIFY(QCoro::waitFor(box.storage().setBiometricEnabled(true)).ok());
         failPrefsWrites() = true;
-        const StorageStatus status = QCoro::waitFor(StorageService::clearAll());
+        const StorageStatus status = QCoro::waitFor(box.storage().clearAll());
         failPrefsWrites() = false;
         QVERIFY(!status.ok());
         // The token lives in the secure store only: logging out must still remove it.
-        QCOMPARE(QCoro::waitFor(StorageService::isLoggedIn()), false);
+        QCOMPARE(QCoro::waitFor(box.storage().isLoggedIn()), false);
         QCOMPARE(box.memory()->values, (QMap<QString, QString>{{"biometric_enabled", "true"}}));
     }
 
@@ -901,16 +902,16 @@ private slots:
         QVERIFY(QFile::setPermissions(box.folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner
                                                         | QFile::ReadGroup | QFile::ExeGroup));
         const QString file = box.folder() + "/config/Tovix/preferences.conf";
-        StorageService::setPreferencesFile(file);
-        QVERIFY(QCoro::waitFor(StorageService::setPrinterIp("192.168.1.50")).ok());
+        box.preferencesStore()->setFile(file);
+        QVERIFY(QCoro::waitFor(box.storage().setPrinterIp("192.168.1.50")).ok());
         QCOMPARE(modeOf(box.folder() + "/config"), 0700);
         QCOMPARE(modeOf(box.folder() + "/config/Tovix"), 0700);
         QCOMPARE(modeOf(file), 0600);
         QCOMPARE(modeOf(box.folder()), 0750);
         // A rewrite keeps it so.
-        QVERIFY(QCoro::waitFor(StorageService::setPrinterPort(9101)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().setPrinterPort(9101)).ok());
         QCOMPARE(modeOf(file), 0600);
-        StorageService::setPreferencesFile(box.preferencesFile());
+        box.preferencesStore()->setFile(box.preferencesFile());
     }
 
     // What an older build left open (the umask's 0755 folders and 0644 files) is closed at

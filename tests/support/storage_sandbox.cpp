@@ -36,7 +36,7 @@ StorageSandbox::StorageSandbox(Secure kind)
     }
     m_preferences = std::make_shared<PreferencesStore>(m_prefsFile, m_secure);
     m_cache = std::make_shared<CacheStore>(m_preferences);
-    StorageService::setStores(m_preferences, m_cache);
+    m_storage = StorageService(m_preferences, m_cache);
 }
 
 StorageSandbox::~StorageSandbox()
@@ -45,9 +45,6 @@ StorageSandbox::~StorageSandbox()
         for (const QString &key : StorageService::knownSecureKeys())
             QCoro::waitFor(m_secure->remove(key));
     }
-    // A sandbox made before this one went keeps its stores.
-    if (StorageService::preferences() == m_preferences)
-        StorageService::setStores(nullptr, nullptr);
 }
 
 std::optional<QString> StorageSandbox::pref(const QString &key) const
@@ -80,7 +77,7 @@ QByteArray StorageSandbox::prefsFileBytes() const
 
 QString StorageSandbox::cacheFolder() const
 {
-    // Where StorageService puts the cache beside this preferences file.
+    // Where the cache store puts its files beside this preferences file.
     return m_dir.filePath(QStringLiteral("preferences-cache"));
 }
 

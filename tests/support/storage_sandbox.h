@@ -1,5 +1,6 @@
 #pragma once
 #include "services/secure_store.h"
+#include "services/storage_service.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -8,14 +9,12 @@
 #include <memory>
 #include <optional>
 
-class CacheStore;
 class MemorySecureStore;
-class PreferencesStore;
 
-// Stores of its own for the life of one test, given to StorageService: a fresh preferences
-// file in a temporary folder, the cache beside it, and a secure store: the real keychain
-// under a service name no other test uses, or an in-memory store. Restores the default
-// stores and deletes what it stored when it goes. Also reads and writes the raw stores, to
+// Stores of its own for the life of one test, handed to what the test builds through
+// storage(): a fresh preferences file in a temporary folder, the cache beside it, and a
+// secure store: the real keychain under a service name no other test uses, or an in-memory
+// store. Deletes what it stored when it goes. Also reads and writes the raw stores, to
 // arrange and check them.
 class StorageSandbox {
 public:
@@ -31,6 +30,8 @@ public:
     std::shared_ptr<SecureStore> secure() const { return m_secure; }
     std::shared_ptr<PreferencesStore> preferencesStore() const { return m_preferences; }
     std::shared_ptr<CacheStore> cacheStore() const { return m_cache; }
+    // The view over these stores that holders, pages and the root are given.
+    const StorageService &storage() const { return m_storage; }
     // Null unless the sandbox runs on the in-memory store.
     std::shared_ptr<MemorySecureStore> memory() const { return m_memory; }
 
@@ -64,4 +65,5 @@ private:
     std::shared_ptr<MemorySecureStore> m_memory;
     std::shared_ptr<PreferencesStore> m_preferences;
     std::shared_ptr<CacheStore> m_cache;
+    StorageService m_storage;
 };

@@ -45,21 +45,42 @@ inline bool useAppFonts()
 }
 
 struct AppWindow {
-    // The stores the holders read (the stored theme, the biometric flag) are the test's own.
+    // The stores the root's holders read (the stored theme, the biometric flag) are the
+    // test's own: the given context's, else these.
     StorageSandbox storage{StorageSandbox::Secure::Memory};
-    TovixApp app; // outlives the engine, as in main
-    QQmlApplicationEngine engine;
     ScreenContext *context = nullptr; // the root's own unless a test gives its holders
+    TovixApp app;                     // outlives the engine, as in main
+    std::unique_ptr<FixedScreenContext> ownContext; // made by useParts; outlives the engine
+    QQmlApplicationEngine engine;
 
-    AppWindow() = default;
-    explicit AppWindow(ScreenContext *holders) : context(holders) {}
+    AppWindow() : app(storage.storage()) {}
+    explicit AppWindow(ScreenContext *holders) : context(holders), app(storesOf(holders, storage)) {}
 
     // The root's holders, each made now, to change one or two of them for a window.
-    static FixedScreenContext::Parts rootParts()
+    FixedScreenContext::Parts rootParts() const
     {
         ScreenContext *root = TovixApp::rootContext();
-        return {root->appData(), root->auth(),          root->theme(),   root->utility(),
-                root->connectivity(), root->rootNavigator(), root->dialogs(), root->signIn()};
+        return {root->appData(),      root->auth(),          root->theme(),   root->utility(),
+                root->connectivity(), root->rootNavigator(), root->dialogs(), root->signIn(),
+                &root->storage()};
+    }
+    // The stores a suite's context was given, if any.
+    static const StorageService *storesOf(const ScreenContext *context)
+    {
+        const auto *fixed = qobject_cast<const FixedScreenContext *>(context);
+        return fixed ? fixed->parts().storage : nullptr;
+    }
+    static StorageService storesOf(const ScreenContext *context, const StorageSandbox &own)
+    {
+        const StorageService *given = storesOf(context);
+        return given ? *given : own.storage();
+    }
+    // The window over those parts instead of the root's own context.
+    FixedScreenContext *useParts(const FixedScreenContext::Parts &parts)
+    {
+        ownContext = std::make_unique<FixedScreenContext>(parts);
+        context = ownContext.get();
+        return ownContext.get();
     }
 
     bool load()
@@ -79,7 +100,10 @@ struct AppWindow {
         if (!load())
             return false;
         ScreenContext::install(&engine, context);
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        // Where the root's client reads it, and where the suite's holders do.
+        QCoro::waitFor(TovixApp::storage().saveToken(QStringLiteral("agent-token-1")));
+        if (const StorageService *given = storesOf(context))
+            QCoro::waitFor(given->saveToken(QStringLiteral("agent-token-1")));
         return true;
     }
 

@@ -122,7 +122,7 @@ class TestAssistantPages : public QObject, public ShellHolders {
     {
         fx->reply("get_profile", okReply(profile));
         // The holder keeps a profile only while a token is stored.
-        QVERIFY(QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1"))).ok());
+        QVERIFY(QCoro::waitFor(fx->storage.storage().saveToken(QStringLiteral("agent-token-1"))).ok());
         QCoro::waitFor(auth->refreshProfile());
         QVERIFY(auth->user());
     }

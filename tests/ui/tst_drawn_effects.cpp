@@ -272,12 +272,12 @@ private slots:
         platform.localAuth.answerRefused();
         FakeSignIn session;
         session.signedIn = true;
-        FixedScreenContext::Parts parts = AppWindow::rootParts();
+        AppWindow app;
+        FixedScreenContext::Parts parts = app.rootParts();
         parts.signIn = &session;
-        FixedScreenContext signedIn(parts);
+        app.useParts(parts);
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
 
-        AppWindow app(&signedIn);
         QVERIFY(app.load());
         QTRY_VERIFY(BiometricLockWrapper::isLocked());
         QQuickItem *unlock = nullptr;

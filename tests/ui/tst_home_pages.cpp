@@ -141,7 +141,7 @@ private slots:
         context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         app = std::make_unique<AppWindow>(context.get());
         QVERIFY(app->load());
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QCoro::waitFor(fx->storage.storage().saveToken(QStringLiteral("agent-token-1")));
     }
 
     void cleanup()

@@ -90,7 +90,7 @@ private slots:
     {
         openBackOffice();
         scriptEverything();
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QCoro::waitFor(fx->storage.storage().saveToken(QStringLiteral("agent-token-1")));
         links = std::make_unique<FakeLinkSource>();
         links->now = {LinkKind::Wifi};
         makeHolders(links.get());
@@ -114,7 +114,7 @@ private slots:
         BannerModel cached;
         cached.id = 99;
         cached.message = QStringLiteral("cached notice");
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
+        QCoro::waitFor(fx->storage.storage().cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
         remakeAppData();
         fx->server.clearRequests();
         qint64 bannersWhenSyncStarted = -1;
@@ -152,7 +152,7 @@ private slots:
         BannerModel cached;
         cached.id = 42;
         cached.message = QStringLiteral("stale");
-        QCoro::waitFor(StorageService::cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
+        QCoro::waitFor(fx->storage.storage().cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
         fx->reply("banners", failReply());
         QTRY_VERIFY_WITH_TIMEOUT(fx->server.requests().size() >= 20, Waits::patienceMs);
         QCOMPARE(sorted(requestsSince(10).mid(0, 10)), sorted(shellSyncRoutes + QStringList{"get_profile"}));
@@ -348,7 +348,7 @@ private slots:
     void pagesBuiltWithTheShell()
     {
         AppWindow app(context.get());
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QCoro::waitFor(fx->storage.storage().saveToken(QStringLiteral("agent-token-1")));
         QVERIFY(app.load());
         const auto loaderOf = [](QQuickItem *shellPage, int page) {
             QQuickItem *slot = findIn(shellPage, QStringLiteral("shellPage%1").arg(page));
@@ -414,7 +414,7 @@ private slots:
         scriptEverything("Nimal Perera", true);
         AppWindow app(context.get());
         // The window brings stores of its own.
-        QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
+        QCoro::waitFor(fx->storage.storage().saveToken(QStringLiteral("agent-token-1")));
         QVERIFY(app.load());
         nav()->pushNamedAndRemoveAll("/home");
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("shellState").isValid());

@@ -142,11 +142,11 @@ private slots:
         platform.localAuth.answerRefused();
         FakeSignIn session;
         session.signedIn = true;
-        FixedScreenContext::Parts parts = AppWindow::rootParts();
+        AppWindow app;
+        FixedScreenContext::Parts parts = app.rootParts();
         parts.signIn = &session;
-        FixedScreenContext signedIn(parts);
+        app.useParts(parts);
 
-        AppWindow app(&signedIn);
         QVERIFY(app.load());
         QTRY_COMPARE(platform.localAuth.prompts, 1);
         QVERIFY(BiometricLockWrapper::isLocked());

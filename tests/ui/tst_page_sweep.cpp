@@ -935,7 +935,10 @@ private slots:
         links->now = {LinkKind::Wifi};
         monitor = std::make_unique<ConnectivityMonitor>();
         monitor->setLinkSource(links.get());
+        // The window's root first: the holders are made over its stores.
+        app = std::make_unique<AppWindow>();
         AppDataOptions options;
+        options.storage = app->storage.storage();
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
@@ -944,7 +947,8 @@ private slots:
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             .appData = appData.get(), .auth = TovixApp::authProvider(), .theme = TovixApp::themeProvider(),
             .utility = utility.get(), .connectivity = monitor.get(), .rootNavigator = nav(),
-            .dialogs = &DialogHost::instance(), .refresh = {hour, hour, hour, hour, hour}});
+            .dialogs = &DialogHost::instance(), .storage = &app->storage.storage(),
+            .refresh = {hour, hour, hour, hour, hour}});
         PrinterSectionState::setBluetoothLink(&bluetooth);
         PrinterDiscovery::setLister(&interfaces);
         PrinterDiscovery::setProber(&prober);
@@ -952,7 +956,7 @@ private slots:
                             {"Counter Printer", "66:77:88:99:AA:BB"}};
         prober.answers.insert("127.0.0.50", {true, 5});
         prober.answers.insert("127.0.0.87", {true, 10});
-        app = std::make_unique<AppWindow>(context.get());
+        app->context = context.get();
         QVERIFY(app->load());
         window()->resize(360, 900);
         addViews();

@@ -188,6 +188,9 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, paidLabel);
         QFETCH(QString, face);
+        // The root's holders over stores of this test's own.
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        TovixApp root(box.storage());
         auto s = ScreenState::make<RechargeDetailDialogState>(TovixApp::rootContext());
         s->setRecharge(recharge);
         const QString cur = recharge.currency.toUpper();
@@ -484,15 +487,22 @@ private slots:
         QFETCH(bool, serverAgrees);
         FakePlatform platform;
         ApiService api;
+        // Both outlive the window, and are made over the stores of its root.
+        std::unique_ptr<AppDataProvider> holder;
+        std::unique_ptr<FixedScreenContext> withData;
+        AppWindow app;
         AppDataOptions options;
+        options.storage = app.storage.storage();
         options.api = &api;
         options.heartbeatInterval = std::chrono::hours(1);
-        AppDataProvider data(options);
+        holder = std::make_unique<AppDataProvider>(options);
+        AppDataProvider &data = *holder;
         // The dialog raises the complaint through this holder.
-        FixedScreenContext withData({&data, TovixApp::authProvider(), TovixApp::themeProvider(),
-                                     TovixApp::utilityBalanceProvider(), TovixApp::connectivityService(),
-                                     TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
-        AppWindow app(&withData);
+        withData = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
+            &data, TovixApp::authProvider(), TovixApp::themeProvider(), TovixApp::utilityBalanceProvider(),
+            TovixApp::connectivityService(), TovixApp::navigatorKey(), &DialogHost::instance(),
+            TovixApp::signInView(), &app.storage.storage()});
+        app.context = withData.get();
         QVERIFY(app.load());
         auto answer = std::make_shared<std::atomic_bool>(false);
         server.setHandler([&](const ServerRequest &request) {

@@ -5,6 +5,7 @@
 #include "screenshots.h"
 #include "providers/app_data_fixture.h"
 #include "providers/auth_provider.h"
+#include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "screens/recharge/package_details_screen.h"
 #include "screens/recharge/recharge_form_screen.h"
@@ -47,8 +48,9 @@ class TestRechargePages : public QObject {
     std::unique_ptr<AppDataFixture> fx;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<AppDataProvider> appData;
+    std::unique_ptr<ThemeProvider> theme;
     std::unique_ptr<UtilityBalanceProvider> utility;
-    std::unique_ptr<FixedScreenContext> context; // these holders, the root's theme and monitor
+    std::unique_ptr<FixedScreenContext> context; // these holders and the root's monitor
 
     void tap(AppWindow &app, const char *name)
     {
@@ -100,12 +102,13 @@ private slots:
                                                    {"created_at", "2025-01-14T09:30:00"}}})));
         fx->reply("recharge", okReply(Json{{"jobId", 901}}));
         fx->reply("ai_handler/job_status", okReply(Json{{"is_final", false}}));
-        auth = std::make_unique<AuthProvider>(&fx->api);
+        auth = std::make_unique<AuthProvider>(fx->storage.storage(), &fx->api);
         appData = fx->make();
+        theme = std::make_unique<ThemeProvider>(fx->storage.storage());
         utility = std::make_unique<UtilityBalanceProvider>();
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), TovixApp::themeProvider(), utility.get(), TovixApp::connectivityService(),
-            TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
+            appData.get(), auth.get(), theme.get(), utility.get(), TovixApp::connectivityService(),
+            TovixApp::navigatorKey(), &DialogHost::instance(), nullptr, &fx->storage.storage()});
         resetNavigation();
     }
 
@@ -117,6 +120,7 @@ private slots:
         context.reset();
         appData.reset();
         auth.reset();
+        theme.reset();
         utility.reset();
         fx.reset();
     }

@@ -233,7 +233,7 @@ private slots:
         if (!Screenshots::wanted())
             QSKIP("pictures only with TOVIX_SCREENSHOT_DIR");
         QVERIFY(QCoro::waitFor(auth->login("demo", "pass", true)));
-        QVERIFY(QCoro::waitFor(StorageService::setBiometricEnabled(true)).ok());
+        QVERIFY(QCoro::waitFor(fx->storage.storage().setBiometricEnabled(true)).ok());
         bluetooth.paired = {{"XP-58 Thermal", "00:11:22:33:44:55"}, {"Counter Printer", "66:77:88:99:AA:BB"}};
         prober.answers.insert("127.0.0.50", {true, 5});
         prober.answers.insert("127.0.0.87", {true, 10});

@@ -5,7 +5,6 @@
 #include "platform/platform.h"
 #include "screens/splash/splash_screen.h"
 #include "support/fake_platform.h"
-#include "support/storage_sandbox.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
 
@@ -13,7 +12,6 @@ class TestSignInPages : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AppWindow> app;
-    std::unique_ptr<StorageSandbox> sandbox;
     std::unique_ptr<FakePlatform> platform;
 
     RootNavigator *nav() { return TovixApp::navigatorKey(); }
@@ -49,7 +47,6 @@ private slots:
     void initTestCase()
     {
         useAppStyle();
-        sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
         platform = std::make_unique<FakePlatform>();
         platform->localAuth.biometrics = false;
         platform->localAuth.deviceSupported = false;
@@ -61,7 +58,6 @@ private slots:
     {
         app.reset();
         platform.reset();
-        sandbox.reset();
     }
 
     void init() { DialogHost::instance().dismissAll(); }

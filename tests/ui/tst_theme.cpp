@@ -174,8 +174,8 @@ private slots:
     void followsTheProvider()
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
-        QVERIFY(QCoro::waitFor(StorageService::saveThemeMode("dark")).ok());
-        ThemeProvider provider;
+        QVERIFY(QCoro::waitFor(box.storage().saveThemeMode("dark")).ok());
+        ThemeProvider provider(box.storage());
         QSignalSpy spy(&provider, &ThemeProvider::changed);
         if (spy.isEmpty() && provider.themeMode() != ThemeProvider::ThemeMode::Dark)
             QVERIFY(spy.wait(Waits::patienceMs));

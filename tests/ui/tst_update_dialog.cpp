@@ -147,12 +147,12 @@ private slots:
         session.signedIn = true;
         BiometricLockWrapper::resetFlags();
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
-        FixedScreenContext::Parts parts = AppWindow::rootParts();
+        AppWindow app;
+        FixedScreenContext::Parts parts = app.rootParts();
         parts.signIn = &session;
-        FixedScreenContext signedIn(parts);
+        app.useParts(parts);
         // A signed-in page that asks the server nothing by itself, instead of the splash road.
         TovixApp::navigatorKey()->pushNamedAndRemoveAll(QStringLiteral("/settings"));
-        AppWindow app(&signedIn);
         QVERIFY(app.load());
         QTRY_VERIFY(BiometricLockWrapper::isLocked());
         const auto checks = [&] {

@@ -134,8 +134,8 @@ int main(int argc, char **argv)
         return 2;
     }
 
-    StorageService::setPreferencesFile(dir.filePath("preferences.conf"));
-    StorageService::setSecureStore(std::make_shared<MemorySecureStore>());
+    const StorageService storage(
+        std::make_shared<PreferencesStore>(dir.filePath("preferences.conf"), std::make_shared<MemorySecureStore>()));
     AppConfig::set({"http://127.0.0.1:" + QString::fromLatin1(port), appId, serverKey, restApiKey});
     ApiService api;
     SignedInToken tokens;
@@ -149,6 +149,7 @@ int main(int argc, char **argv)
 
     NetworkImageCache images(dir.filePath("images"));
     AppDataOptions options;
+    options.storage = storage;
     options.api = &api;
     options.images = &images;
     options.heartbeatInterval = std::chrono::hours(24);

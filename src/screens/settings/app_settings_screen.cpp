@@ -70,6 +70,7 @@ AppSettingsScreenState::~AppSettingsScreenState() = default;
 
 void AppSettingsScreenState::contextReady()
 {
+    m_printer->setStorage(context()->storage());
     connect(theme(), &ThemeProvider::changed, this, &AppSettingsScreenState::displayChanged);
     connect(appData(), &AppDataProvider::pullToRefreshChanged, this, &AppSettingsScreenState::displayChanged);
 }
@@ -92,12 +93,13 @@ bool AppSettingsScreenState::forcePullToRefresh() const
 QCoro::Task<void> AppSettingsScreenState::loadSettings()
 {
     QPointer<AppSettingsScreenState> self(this);
+    const StorageService storage = context()->storage();
     const bool supported = co_await Platform::localAuth().isDeviceSupported();
-    const bool biometric = co_await StorageService::isBiometricEnabled();
-    const bool otp = co_await StorageService::isOtpDetectionEnabled();
+    const bool biometric = co_await storage.isBiometricEnabled();
+    const bool otp = co_await storage.isOtpDetectionEnabled();
     // A platform that cannot say counts as no access; the rest still loads.
     const NotificationAccess access = co_await Platform::notificationListener().queryAccess();
-    const PrinterSettings printer = co_await PrinterSettings::load();
+    const PrinterSettings printer = co_await PrinterSettings::load(storage);
     if (!self)
         co_return;
     m_isBiometricSupported = supported;
@@ -119,10 +121,11 @@ void AppSettingsScreenState::toggleBiometrics(bool value)
 QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
 {
     QPointer<AppSettingsScreenState> self(this);
+    const StorageService storage = context()->storage();
     if (!value) {
         const StorageStatus flag = co_await storeBiometric(false);
         // The agent asked for the saved password to go: it goes even when the flag stays.
-        co_await StorageService::clearSavedCredentials();
+        co_await storage.clearSavedCredentials();
         SettingWrites::report(flag, QStringLiteral("Biometric authentication disabled."));
         co_return;
     }
@@ -149,11 +152,11 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
         SettingWrites::report(flag, QString());
         co_return;
     }
-    const StorageStatus saved = co_await StorageService::saveCredentials(username, *password);
+    const StorageStatus saved = co_await storage.saveCredentials(username, *password);
     if (!saved) {
         // A biometric sign-in without its credentials cannot work: nothing of it stays.
-        co_await StorageService::clearSavedCredentials();
-        const StorageStatus off = co_await StorageService::setBiometricEnabled(false);
+        co_await storage.clearSavedCredentials();
+        const StorageStatus off = co_await storage.setBiometricEnabled(false);
         if (self) {
             m_isBiometricEnabled = !off.ok();
             emit changed();
@@ -165,9 +168,10 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
 QCoro::Task<StorageStatus> AppSettingsScreenState::storeBiometric(bool value)
 {
     QPointer<AppSettingsScreenState> self(this);
+    const StorageService storage = context()->storage();
     m_isBiometricEnabled = value;
     emit changed();
-    const StorageStatus status = co_await StorageService::setBiometricEnabled(value);
+    const StorageStatus status = co_await storage.setBiometricEnabled(value);
     // Not stored: the lock goes by what storage holds, and so does the switch.
     if (!status.ok() && self) {
         m_isBiometricEnabled = !value;
@@ -209,6 +213,7 @@ void AppSettingsScreenState::otpFailed(const QString &error)
 QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
 {
     QPointer<AppSettingsScreenState> self(this);
+    const StorageService storage = context()->storage();
     const bool before = m_isOtpDetectionEnabled;
     // A write that failed leaves the switch as it was.
     auto stored = [self, before](const StorageStatus &status) {
@@ -222,7 +227,7 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
     if (!value) {
         m_isOtpDetectionEnabled = false;
         emit changed();
-        const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(false);
+        const StorageStatus status = co_await storage.setOtpDetectionEnabled(false);
         if (stored(status))
             ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill disabled."));
         co_return;
@@ -239,7 +244,7 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
         m_hasNotificationPermission = true;
         m_isOtpDetectionEnabled = true;
         emit changed();
-        const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(true);
+        const StorageStatus status = co_await storage.setOtpDetectionEnabled(true);
         if (stored(status))
             ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill enabled!"));
         co_return;
@@ -258,7 +263,7 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
     m_hasNotificationPermission = again.granted;
     m_isOtpDetectionEnabled = again.granted;
     emit changed();
-    const StorageStatus status = co_await StorageService::setOtpDetectionEnabled(again.granted);
+    const StorageStatus status = co_await storage.setOtpDetectionEnabled(again.granted);
     stored(status);
 }
 

@@ -181,18 +181,20 @@ void PrinterSectionState::portEdited()
 
 QCoro::Task<void> PrinterSectionState::storeAddress(QString address)
 {
-    const StorageStatus status = co_await PrinterSettings::setAddress(address);
+    const StorageService storage = m_storage;
+    const StorageStatus status = co_await PrinterSettings::setAddress(storage, address);
     SettingWrites::report(status, QString());
 }
 
 QCoro::Task<void> PrinterSectionState::storePort(QString text)
 {
+    const StorageService storage = m_storage;
     const qint64 port = portFromText(text);
     if (port < std::numeric_limits<int>::min() || port > std::numeric_limits<int>::max()) {
         ToastHelper::showError(QStringLiteral("Invalid printer port: ") + text.trimmed());
         co_return;
     }
-    const StorageStatus status = co_await PrinterSettings::setPort(int(port));
+    const StorageStatus status = co_await PrinterSettings::setPort(storage, int(port));
     // A refused port says so in its own words ("Invalid printer port: 70000").
     if (!status.ok() && !PrinterSettings::isValidPort(int(port)))
         ToastHelper::showError(status.error);
@@ -219,14 +221,15 @@ void PrinterSectionState::choosePaperSize(const QVariant &value)
 
 QCoro::Task<void> PrinterSectionState::runChoosePaperSize(QString value)
 {
+    const StorageService storage = m_storage;
     QPointer<PrinterSectionState> self(this);
     const int width = PrinterSettings::defaultWidthBytes(value);
     m_paperSize = value;
     m_widthBytes = width;
     emit changed();
-    StorageStatus status = co_await PrinterSettings::setPaperSize(value);
+    StorageStatus status = co_await PrinterSettings::setPaperSize(storage, value);
     if (status.ok())
-        status = co_await PrinterSettings::setWidthBytes(width);
+        status = co_await PrinterSettings::setWidthBytes(storage, width);
     if (!self)
         co_return;
     SettingWrites::report(status, QStringLiteral("Printer paper size updated to ") + value);
@@ -242,10 +245,11 @@ void PrinterSectionState::chooseWidth(const QVariant &value)
 
 QCoro::Task<void> PrinterSectionState::runChooseWidth(int value)
 {
+    const StorageService storage = m_storage;
     QPointer<PrinterSectionState> self(this);
     m_widthBytes = value;
     emit changed();
-    const StorageStatus status = co_await PrinterSettings::setWidthBytes(value);
+    const StorageStatus status = co_await PrinterSettings::setWidthBytes(storage, value);
     if (!self)
         co_return;
     SettingWrites::report(status, QStringLiteral("Printer width updated to %1 dots").arg(value * 8));
@@ -259,6 +263,7 @@ void PrinterSectionState::chooseConnectionType(const QVariant &value)
 
 QCoro::Task<void> PrinterSectionState::runChooseConnectionType(QString value)
 {
+    const StorageService storage = m_storage;
     QPointer<PrinterSectionState> self(this);
     m_connectionType = value;
     m_foundPrinters.clear();
@@ -266,7 +271,7 @@ QCoro::Task<void> PrinterSectionState::runChooseConnectionType(QString value)
     stopScan();
     refreshFound();
     emit changed();
-    const StorageStatus status = co_await PrinterSettings::setConnectionType(value);
+    const StorageStatus status = co_await PrinterSettings::setConnectionType(storage, value);
     if (!self)
         co_return;
     SettingWrites::report(status, QStringLiteral("Connection method updated"));
@@ -296,6 +301,7 @@ void PrinterSectionState::selectPrinter(int row)
 
 QCoro::Task<void> PrinterSectionState::runSelectPrinter(QVariantMap entry)
 {
+    const StorageService storage = m_storage;
     QPointer<PrinterSectionState> self(this);
     const QString address = entry.value(QStringLiteral("address")).toString();
     const bool hasPort = entry.contains(QStringLiteral("port"));
@@ -305,10 +311,10 @@ QCoro::Task<void> PrinterSectionState::runSelectPrinter(QVariantMap entry)
         setFieldText(m_portField, m_portText, port);
     refreshFound();
     emit changed();
-    StorageStatus status = co_await PrinterSettings::setAddress(address);
+    StorageStatus status = co_await PrinterSettings::setAddress(storage, address);
     if (status.ok() && hasPort) {
         const int number = int(qBound(qint64(-1), portFromText(port), qint64(65536)));
-        status = co_await PrinterSettings::setPort(number);
+        status = co_await PrinterSettings::setPort(storage, number);
     }
     if (!self)
         co_return;

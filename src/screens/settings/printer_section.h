@@ -41,6 +41,8 @@ class PrinterSectionState : public QObject {
     Q_PROPERTY(KeyedListModel *found READ found CONSTANT)
 public:
     explicit PrinterSectionState(QObject *parent = nullptr);
+    // Where the printer keys are stored: the page's stores, given once its context is known.
+    void setStorage(StorageService storage) { m_storage = std::move(storage); }
 
     QString paperSize() const { return m_paperSize; }
     QString connectionType() const { return m_connectionType; }
@@ -108,6 +110,7 @@ private:
     int beginScan();
     void stopScan();
 
+    StorageService m_storage;
     QString m_paperSize = PrinterSettings::paper58;
     QString m_connectionType = PrinterSettings::spooler;
     int m_widthBytes = 48;

@@ -131,7 +131,8 @@ bool LoginScreenState::handleBack()
 QCoro::Task<void> LoginScreenState::checkBiometrics()
 {
     QPointer<LoginScreenState> self(this);
-    const SignIn::BiometricStatus status = co_await SignIn::readBiometricStatus();
+    const StorageService storage = context()->storage();
+    const SignIn::BiometricStatus status = co_await SignIn::readBiometricStatus(storage);
     if (!self)
         co_return;
     m_canUseBiometrics = status.canUse;
@@ -170,9 +171,10 @@ QCoro::Task<void> LoginScreenState::handlePasswordLogin()
 QCoro::Task<void> LoginScreenState::checkAndPromptBiometric(QString username, QString password)
 {
     QPointer<LoginScreenState> self(this);
-    if (co_await StorageService::isBiometricEnabled()) {
+    const StorageService storage = context()->storage();
+    if (co_await storage.isBiometricEnabled()) {
         // The saved credentials always follow the latest password sign-in.
-        co_await StorageService::saveCredentials(username, password);
+        co_await storage.saveCredentials(username, password);
         co_return;
     }
     if (!self || !m_canUseBiometrics)
@@ -182,8 +184,8 @@ QCoro::Task<void> LoginScreenState::checkAndPromptBiometric(QString username, QS
     const QVariant answer = co_await host->show(dialog);
     if (answer.typeId() != QMetaType::Bool || !answer.toBool())
         co_return;
-    co_await StorageService::setBiometricEnabled(true);
-    co_await StorageService::saveCredentials(username, password);
+    co_await storage.setBiometricEnabled(true);
+    co_await storage.saveCredentials(username, password);
     if (!self)
         co_return;
     set(m_isBiometricEnabled, true);
@@ -224,7 +226,8 @@ QCoro::Task<void> LoginScreenState::handleBiometricLogin()
     const QPointer<QObject> page(this);
     const QPointer<AuthProvider> auth(m_auth);
     const bool rememberMe = m_rememberMe;
-    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(page, auth, rememberMe);
+    const StorageService storage = context()->storage();
+    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(storage, page, auth, rememberMe);
     if (!self)
         co_return;
     if (outcome == SignIn::BiometricSignIn::SignedIn) {

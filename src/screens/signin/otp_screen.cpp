@@ -21,8 +21,9 @@
 #include "utils/log.h"
 
 OtpBiometricOffer::OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
-                                     QObject *parent)
-    : QObject(parent), m_username(std::move(username)), m_rememberMe(rememberMe), m_auth(auth), m_dialogs(dialogs)
+                                     StorageService storage, QObject *parent)
+    : QObject(parent), m_username(std::move(username)), m_rememberMe(rememberMe), m_auth(auth), m_dialogs(dialogs),
+      m_storage(std::move(storage))
 {
 }
 
@@ -51,6 +52,8 @@ void OtpBiometricOffer::skip()
 QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
 {
     QPointer<OtpBiometricOffer> self(this);
+    const StorageService storage = m_storage;
+    const QString username = m_username;
     const QString typed = password.trimmed();
     if (typed.isEmpty()) {
         ToastHelper::showError(QStringLiteral("Password cannot be empty"));
@@ -68,8 +71,8 @@ QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
         ToastHelper::showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
         co_return;
     }
-    co_await StorageService::setBiometricEnabled(true);
-    co_await StorageService::saveCredentials(m_username, typed);
+    co_await storage.setBiometricEnabled(true);
+    co_await storage.saveCredentials(username, typed);
     ToastHelper::showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
     if (self)
         m_dialogs->answer(m_dialogId, true);
@@ -254,8 +257,9 @@ QCoro::Task<void> OtpScreenState::handleVerify()
             ToastHelper::showError(*auth->errorMessage());
         co_return;
     }
+    const StorageService storage = context()->storage();
     const bool supported = co_await Platform::localAuth().isDeviceSupported();
-    const bool enabled = co_await StorageService::isBiometricEnabled();
+    const bool enabled = co_await storage.isBiometricEnabled();
     if (supported && !enabled && self) {
         QString username;
         if (auth->user() && auth->user()->username)
@@ -270,7 +274,8 @@ QCoro::Task<void> OtpScreenState::promptEnableBiometricsOnOtpLogin(QString usern
 {
     if (username.isEmpty())
         co_return;
-    QPointer<OtpBiometricOffer> offer = new OtpBiometricOffer(username, m_rememberMe, m_auth, dialogs(), this);
+    QPointer<OtpBiometricOffer> offer = new OtpBiometricOffer(username, m_rememberMe, m_auth, dialogs(),
+                                                           context()->storage(), this);
     DialogHost &host = *dialogs();
     // Not closed by a tap outside: only SKIP, a successful ENABLE or the back key close it.
     const int id = host.open(QStringLiteral("OtpBiometricDialog"),
@@ -310,7 +315,8 @@ QCoro::Task<void> OtpScreenState::handleBiometricLogin()
     const QPointer<QObject> page(this);
     const QPointer<AuthProvider> auth(m_auth);
     const bool rememberMe = m_rememberMe;
-    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(page, auth, rememberMe);
+    const StorageService storage = context()->storage();
+    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(storage, page, auth, rememberMe);
     if (self && outcome == SignIn::BiometricSignIn::SignedIn)
         rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
 }
@@ -318,7 +324,8 @@ QCoro::Task<void> OtpScreenState::handleBiometricLogin()
 QCoro::Task<void> OtpScreenState::checkBiometricStatus()
 {
     QPointer<OtpScreenState> self(this);
-    const SignIn::BiometricStatus status = co_await SignIn::readBiometricStatus();
+    const StorageService storage = context()->storage();
+    const SignIn::BiometricStatus status = co_await SignIn::readBiometricStatus(storage);
     if (!self)
         co_return;
     m_canUseBiometrics = status.canUse;
@@ -329,7 +336,8 @@ QCoro::Task<void> OtpScreenState::checkBiometricStatus()
 QCoro::Task<void> OtpScreenState::initNotificationListener()
 {
     QPointer<OtpScreenState> self(this);
-    if (!co_await StorageService::isOtpDetectionEnabled() || !self)
+    const StorageService storage = context()->storage();
+    if (!co_await storage.isOtpDetectionEnabled() || !self)
         co_return;
     if (co_await Platform::notificationListener().isPermissionGranted() && self)
         listenToNotifications();
@@ -338,7 +346,8 @@ QCoro::Task<void> OtpScreenState::initNotificationListener()
 QCoro::Task<void> OtpScreenState::checkPermissionOnResume()
 {
     QPointer<OtpScreenState> self(this);
-    if (!co_await StorageService::isOtpDetectionEnabled() || !self)
+    const StorageService storage = context()->storage();
+    if (!co_await storage.isOtpDetectionEnabled() || !self)
         co_return;
     if (!co_await Platform::notificationListener().isPermissionGranted() || !self)
         co_return;

@@ -13,6 +13,7 @@
 
 #include "app/screen_state.h"
 #include "platform/app_lifecycle.h"
+#include "services/storage_service.h"
 
 class AuthProvider;
 class DialogHost;
@@ -29,7 +30,7 @@ class OtpBiometricOffer : public QObject {
     Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
 public:
     OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
-                      QObject *parent = nullptr);
+                      StorageService storage, QObject *parent = nullptr);
 
     bool verifying() const { return m_verifying; }
     void setDialogId(int id) { m_dialogId = id; }
@@ -49,6 +50,7 @@ private:
     bool m_rememberMe;
     AuthProvider *m_auth;
     DialogHost *m_dialogs;
+    StorageService m_storage;
     bool m_verifying = false;
     int m_dialogId = -1;
 };

@@ -20,20 +20,20 @@ void reportPromptError(const LocalAuthResult &result)
         ToastHelper::showError(QStringLiteral("Biometric authentication error: ") + result.errorText());
 }
 
-QCoro::Task<BiometricStatus> readBiometricStatus()
+QCoro::Task<BiometricStatus> readBiometricStatus(StorageService storage)
 {
     LocalAuth &auth = Platform::localAuth();
     const bool biometrics = co_await auth.canCheckBiometrics();
     const bool supported = co_await auth.isDeviceSupported();
-    const bool enabled = co_await StorageService::isBiometricEnabled();
+    const bool enabled = co_await storage.isBiometricEnabled();
     BiometricStatus status;
     status.canUse = biometrics || supported;
     status.enabled = enabled;
     co_return status;
 }
 
-QCoro::Task<BiometricSignIn> signInWithBiometrics(QPointer<QObject> page, QPointer<AuthProvider> auth,
-                                                  bool rememberMe)
+QCoro::Task<BiometricSignIn> signInWithBiometrics(StorageService storage, QPointer<QObject> page,
+                                                  QPointer<AuthProvider> auth, bool rememberMe)
 {
     const LocalAuthResult prompt = co_await Platform::localAuth().authenticate(biometricReason);
     if (prompt.failed()) {
@@ -42,7 +42,7 @@ QCoro::Task<BiometricSignIn> signInWithBiometrics(QPointer<QObject> page, QPoint
     }
     if (!prompt.authenticated)
         co_return BiometricSignIn::NotConfirmed;
-    const SavedCredentials saved = co_await StorageService::getSavedCredentials();
+    const SavedCredentials saved = co_await storage.getSavedCredentials();
     if (!saved.username || saved.username->isEmpty() || !saved.password || saved.password->isEmpty()) {
         ToastHelper::showError(missingCredentials);
         co_return BiometricSignIn::NoSavedCredentials;

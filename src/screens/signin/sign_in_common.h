@@ -4,6 +4,7 @@
 #include <QCoro/QCoroTask>
 
 class AuthProvider;
+class StorageService;
 struct LocalAuthResult;
 
 // What the login and OTP pages share.
@@ -21,13 +22,13 @@ struct BiometricStatus {
     bool canUse = false;  // biometrics, or at least a device credential
     bool enabled = false; // switched on by the agent
 };
-QCoro::Task<BiometricStatus> readBiometricStatus();
+QCoro::Task<BiometricStatus> readBiometricStatus(StorageService storage);
 // How a sign-in with the biometric prompt and the saved credentials ended. Every failure but
 // a closed page has had its toast.
 enum class BiometricSignIn { NotConfirmed, NoSavedCredentials, PageClosed, Refused, SignedIn };
 // Prompts, reads the saved credentials and signs in with them; nothing is sent once the page
 // is gone.
-QCoro::Task<BiometricSignIn> signInWithBiometrics(QPointer<QObject> page, QPointer<AuthProvider> auth,
-                                                  bool rememberMe);
+QCoro::Task<BiometricSignIn> signInWithBiometrics(StorageService storage, QPointer<QObject> page,
+                                                  QPointer<AuthProvider> auth, bool rememberMe);
 inline QString withoutPlus(QString text) { return text.remove(QLatin1Char('+')); }
 } // namespace SignIn

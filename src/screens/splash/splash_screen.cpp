@@ -75,6 +75,7 @@ QCoro::Task<void> SplashScreenState::initializeApp()
 
 QCoro::Task<void> SplashScreenState::checkPostUpdate()
 {
+    const StorageService storage = context()->storage();
     const std::optional<PackageInfo> info = co_await Platform::packageInfo().read();
     if (!info)
         co_return;
@@ -82,7 +83,7 @@ QCoro::Task<void> SplashScreenState::checkPostUpdate()
     int current = info->buildNumber.toInt(&parsed);
     if (!parsed)
         current = 0;
-    const int last = co_await StorageService::getLastSeenBuildNumber();
+    const int last = co_await storage.getLastSeenBuildNumber();
     if (current > last && last > 0) {
         Toast toast;
         toast.message = QStringLiteral("Tovix updated to version ") + info->version + QStringLiteral(" successfully!");
@@ -93,7 +94,7 @@ QCoro::Task<void> SplashScreenState::checkPostUpdate()
         toast.length = Toast::Length::Long;
         context()->toasts()->show(toast);
     }
-    co_await StorageService::setLastSeenBuildNumber(current);
+    co_await storage.setLastSeenBuildNumber(current);
 }
 
 bool SplashScreenState::isShown(const QPointer<SplashScreenState> &self)

@@ -6,7 +6,7 @@
 
 // The five stored printer keys as one value: what printing reads at each print and what the
 // printer settings and discovery write. Every write goes to storage at once; nothing is held
-// here between reads.
+// here between reads. Each call is given the stores it reads or writes.
 struct PrinterSettings {
     static inline const QString spooler = QStringLiteral("spooler");
     static inline const QString directNetwork = QStringLiteral("direct_network");
@@ -27,12 +27,12 @@ struct PrinterSettings {
     static bool isValidPort(int port) { return port >= 1 && port <= 65535; }
 
     // Every key, with its default where none is stored.
-    static QCoro::Task<PrinterSettings> load();
+    static QCoro::Task<PrinterSettings> load(StorageService storage);
 
-    static QCoro::Task<StorageStatus> setConnectionType(QString value);
-    static QCoro::Task<StorageStatus> setPaperSize(QString value);
-    static QCoro::Task<StorageStatus> setWidthBytes(int value);
-    static QCoro::Task<StorageStatus> setAddress(QString value);
+    static QCoro::Task<StorageStatus> setConnectionType(StorageService storage, QString value);
+    static QCoro::Task<StorageStatus> setPaperSize(StorageService storage, QString value);
+    static QCoro::Task<StorageStatus> setWidthBytes(StorageService storage, int value);
+    static QCoro::Task<StorageStatus> setAddress(StorageService storage, QString value);
     // Refuses a port outside 1 to 65535 without writing ("Invalid printer port: N").
-    static QCoro::Task<StorageStatus> setPort(int value);
+    static QCoro::Task<StorageStatus> setPort(StorageService storage, int value);
 };

@@ -156,9 +156,9 @@ QCoro::Task<PrintRoadResult> ReceiptPrintService::sendOverBluetooth(QByteArray s
     co_return PrintRoadResult::sent();
 }
 
-QCoro::Task<void> ReceiptPrintService::printReceipt(RechargeModel recharge, QString agentName)
+QCoro::Task<void> ReceiptPrintService::printReceipt(StorageService storage, RechargeModel recharge, QString agentName)
 {
-    const PrinterSettings printer = co_await PrinterSettings::load();
+    const PrinterSettings printer = co_await PrinterSettings::load(storage);
     const QString paperSize = printer.paperSize;
     const ReceiptDocument document = ReceiptDocument::build(recharge, agentName, paperSize, AppConfig::webDomain());
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "models/recharge_model.h"
+#include "services/storage_service.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -27,7 +28,8 @@ struct PrintRoadResult {
 // the system print dialog. Shows nothing of its own.
 class ReceiptPrintService {
 public:
-    static QCoro::Task<void> printReceipt(RechargeModel recharge, QString agentName);
+    // The printer settings are read from `storage`.
+    static QCoro::Task<void> printReceipt(StorageService storage, RechargeModel recharge, QString agentName);
     static QString formatDateTime(const QString &stamp);
 
     // The saved receipt PDF to the printer's byte stream; an error text in *error.
