@@ -29,7 +29,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchChatHistory()
     return fetch(std::move(rule), std::move(slot));
 }
 
-QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
+QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text, ChangeAsker asker)
 {
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
@@ -39,9 +39,12 @@ QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
     notify();
 
     debugLine(QStringLiteral("DEBUG: Sending AI message to handler: ") + text);
-    const ApiReply reply = co_await send(Endpoints::sendChatMessage(text));
+    // Every send that brings no answer reloads the history below, a lost one included.
+    QCoro::Task<ApiReply> sending =
+        sendChange(Endpoints::sendChatMessage(text), ChangeCheck::chat, Touched::Nothing);
+    const ApiReply reply = co_await std::move(sending);
     if (!self)
-        co_return SendOutcome{.failure = QStringLiteral("The app was closing")};
+        co_return SendOutcome{.end = ChangeEnd::NotDone, .failure = QStringLiteral("The app was closing")};
     debugLine(QStringLiteral("DEBUG: AI Response received: ") + jsonDump(reply.map()));
 
     bool fetchHistory = true;
@@ -72,7 +75,11 @@ QCoro::Task<SendOutcome> AppDataProvider::sendChatMessage(QString text)
             }
         }
     }
-    SendOutcome outcome{.failure = reply.success() ? QString() : sendFailure(reply)};
+    SendOutcome outcome{.end = changeEndOf(reply)};
+    if (outcome.end == ChangeEnd::NotDone)
+        outcome.failure = sendFailure(reply);
+    // Told as soon as the reply is in, before the history that follows it.
+    tellEnd(asker, reply, session, outcome.failure);
     if (fetchHistory) {
         outcome.reload = co_await fetchChatHistory();
         if (!self)

@@ -26,6 +26,8 @@ QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
         .request = Endpoints::complaintMessages(complaintId),
         .notify = Notify::AtEnd,
         .errorLine = QStringLiteral("Error fetching complaint messages: "),
+        .answers = ComplaintThread,
+        .answersFor = complaintId,
     };
     Slot<QList<ComplaintMessageModel>> slot;
     slot.topic = Complaints;
@@ -45,20 +47,26 @@ QList<ComplaintMessageModel> AppDataProvider::getComplaintMessages(qint64 compla
     return m_complaintMessages.value(complaintId);
 }
 
-QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint64 jobId)
+QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint64 jobId, ChangeAsker asker)
 {
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
     setLoading(true);
-    const ApiReply reply = co_await send(Endpoints::createComplaint(jobId));
+    QCoro::Task<ApiReply> sending =
+        sendChange(Endpoints::createComplaint(jobId), ChangeCheck::complaints, Touched::Complaints);
+    const ApiReply reply = co_await std::move(sending);
     if (!self)
         co_return std::nullopt;
     m_isLoading = false;
     std::optional<ComplaintModel> created;
     if (const Json *data = reply.data(); reply.success() && data) {
         created = ComplaintModel::fromJson(*data);
-        if (!created)
+        if (!created) {
             debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
+        } else if (!created->hasFiniteAmounts()) {
+            debugLine(QStringLiteral("Error creating complaint: an amount is not a finite number"));
+            created.reset();
+        }
     }
     // A complaint raised for the previous agent is neither listed nor handed to the caller,
     // which would open its chat.
@@ -76,6 +84,7 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
     }
     mark(LoadingFlag);
     notify();
+    tellEnd(asker, reply, session);
     co_return created;
 }
 
@@ -91,11 +100,11 @@ void AppDataProvider::setActiveComplaint(const ComplaintModel &complaint)
 }
 
 QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintId, QString text,
-                                                               std::optional<QString> filePath)
+                                                               std::optional<QString> filePath, ChangeAsker asker)
 {
     const bool withFile = filePath && !filePath->isEmpty();
     if (text.trimmed().isEmpty() && !withFile)
-        co_return SendOutcome{.failure = QStringLiteral("Nothing to send")};
+        co_return SendOutcome{.end = ChangeEnd::NotDone, .failure = QStringLiteral("Nothing to send")};
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
     const QString shown = text.isEmpty() && withFile ? QStringLiteral("File attachment") : text;
@@ -136,9 +145,12 @@ QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintI
         request = Endpoints::sendComplaintMessageWithFile(complaintId, text, *filePath);
     else
         request = Endpoints::sendComplaintMessage(complaintId, text);
-    const ApiReply reply = co_await send(std::move(request));
+    // A message the server may have stored shows in the thread, fetched at once.
+    QCoro::Task<ApiReply> sending =
+        sendChange(std::move(request), ChangeCheck::chat, Touched::ComplaintThread, complaintId);
+    const ApiReply reply = co_await std::move(sending);
     if (!self)
-        co_return SendOutcome{.failure = QStringLiteral("The app was closing")};
+        co_return SendOutcome{.end = ChangeEnd::NotDone, .failure = QStringLiteral("The app was closing")};
     std::optional<ComplaintMessageModel> confirmed;
     if (const Json *data = reply.data(); reply.success() && data) {
         confirmed = ComplaintMessageModel::fromJson(*data);
@@ -162,7 +174,10 @@ QCoro::Task<SendOutcome> AppDataProvider::sendComplaintMessage(qint64 complaintI
     }
     notify();
     // A reply that says success but cannot be read still means the server has the message.
-    co_return SendOutcome{.failure = reply.success() ? QString() : sendFailure(reply)};
+    const ChangeEnd end = changeEndOf(reply);
+    const QString failure = end == ChangeEnd::NotDone ? sendFailure(reply) : QString();
+    tellEnd(asker, reply, session, failure);
+    co_return SendOutcome{.end = end, .failure = failure};
 }
 
 QCoro::Task<> AppDataProvider::cleanupActiveComplaintIfEmpty()

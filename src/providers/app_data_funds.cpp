@@ -29,9 +29,10 @@ QCoro::Task<DataOutcome> AppDataProvider::fetchFundHistory(HistoryQuery query)
 
 QCoro::Task<ApiReply> AppDataProvider::submitFundRequest(double amount, QString method,
                                                          std::optional<QString> bankName,
-                                                         std::optional<QString> receiptPath)
+                                                         std::optional<QString> receiptPath, ChangeAsker asker)
 {
     QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
     setLoading(true);
     // An empty path is no receipt.
     ApiRequest request;
@@ -39,31 +40,31 @@ QCoro::Task<ApiReply> AppDataProvider::submitFundRequest(double amount, QString 
         request = Endpoints::fundRequestWithReceipt(amount, method, bankName, *receiptPath);
     else
         request = Endpoints::fundRequest(amount, method, bankName);
-    const quint64 session = m_session;
-    ApiReply reply = co_await send(std::move(request));
+    // A request the server may have taken shows as its pending row.
+    QCoro::Task<ApiReply> sending = sendChange(std::move(request), ChangeCheck::history, Touched::FundHistory);
+    const ApiReply reply = co_await std::move(sending);
     if (!self)
         co_return reply;
     setLoading(false);
-    if (!reply.success() && reply.mayHaveArrived()) {
-        reply = unknownOutcome(reply);
-        // At once: a request the server took shows as its pending row.
-        if (session == m_session)
-            Tasks::detach(fetchFundHistory(), "fetchFundHistory");
-    }
+    tellEnd(asker, reply, session);
     co_return reply;
 }
 
-QCoro::Task<ApiReply> AppDataProvider::deleteFundRequest(qint64 id)
+QCoro::Task<ApiReply> AppDataProvider::deleteFundRequest(qint64 id, ChangeAsker asker)
 {
     QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
     setLoading(true);
-    ApiReply reply = co_await send(Endpoints::deleteFundRequest(id));
-    if (self) {
-        if (reply.success())
-            if (m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; }) > 0)
-                mark(Funds);
-        setLoading(false);
-    }
+    QCoro::Task<ApiReply> sending =
+        sendChange(Endpoints::deleteFundRequest(id), ChangeCheck::fundRequests, Touched::FundHistory);
+    const ApiReply reply = co_await std::move(sending);
+    if (!self)
+        co_return reply;
+    if (reply.success() && session == m_session)
+        if (m_fundHistory.removeIf([id](const FundRequestModel &f) { return f.id == id; }) > 0)
+            mark(Funds);
+    setLoading(false);
+    tellEnd(asker, reply, session);
     co_return reply;
 }
 

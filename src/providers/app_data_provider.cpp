@@ -95,6 +95,38 @@ QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
     return Endpoints::send(api(), std::move(request));
 }
 
+QCoro::Task<ApiReply> AppDataProvider::sendChange(ApiRequest request, QString check, Touched touched, qint64 thread)
+{
+    QPointer<AppDataProvider> self(this);
+    const quint64 session = m_session;
+    const ApiReply reply = co_await send(std::move(request));
+    if (!self || changeEndOf(reply) != ChangeEnd::Unknown)
+        co_return reply;
+    // A change the server may have carried out shows in what it touches, asked for at once:
+    // started once the operation's own step with the reply is over, so its loading flag and
+    // notification come first.
+    QTimer::singleShot(0, this, [this, session, touched, thread] {
+        if (session != m_session)
+            return;
+        switch (touched) {
+        case Touched::Nothing: break;
+        case Touched::RechargeHistory: Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory"); break;
+        case Touched::FundHistory: Tasks::detach(fetchFundHistory(), "fetchFundHistory"); break;
+        case Touched::Complaints: Tasks::detach(fetchComplaints(), "fetchComplaints"); break;
+        case Touched::ComplaintThread:
+            Tasks::detach(fetchComplaintMessages(thread), "fetchComplaintMessages");
+            break;
+        }
+    });
+    co_return toldAsUnknown(reply, check);
+}
+
+void AppDataProvider::tellEnd(const ChangeAsker &asker, const ApiReply &reply, quint64 session,
+                              const QString &failure) const
+{
+    tellChange(asker, reply, failure, session == m_session);
+}
+
 QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task<StorageStatus> write)
 {
     QPointer<AppDataProvider> self(this);
@@ -108,6 +140,37 @@ QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task
         m_cacheVersions.remove(name);
     }
     co_return stored;
+}
+
+bool AppDataProvider::awaitsAnswer(quint32 topic, qint64 id) const
+{
+    const auto it = m_listWaits.constFind(qMakePair(topic, id));
+    return it == m_listWaits.constEnd() || !it->answered || it->asking > 0;
+}
+
+void AppDataProvider::listAsked(QPair<quint32, qint64> list, bool loud)
+{
+    if (!loud)
+        return;
+    const bool before = awaitsAnswer(list.first, list.second);
+    ++m_listWaits[list].asking;
+    // Told at once and apart from changed(), which keeps its own moments.
+    if (!before)
+        emit answersChanged();
+}
+
+void AppDataProvider::listAnswered(QPair<quint32, qint64> list, bool loud, bool current, bool agentData)
+{
+    const bool before = awaitsAnswer(list.first, list.second);
+    ListWait &wait = m_listWaits[list];
+    if (loud && wait.asking > 0)
+        --wait.asking;
+    if (current) {
+        wait.answered = true;
+        wait.agentData = agentData;
+    }
+    if (before != awaitsAnswer(list.first, list.second))
+        mark(Answers);
 }
 
 void AppDataProvider::setLoading(bool loading)
@@ -140,6 +203,7 @@ void AppDataProvider::notify()
         {Earnings, &AppDataProvider::earningsChanged},
         {AutofundCode, &AppDataProvider::autofundCodeChanged},
         {LoadingFlag, &AppDataProvider::loadingChanged},
+        {Answers, &AppDataProvider::answersChanged},
         {TabIndex, &AppDataProvider::tabIndexChanged},
         {PullToRefresh, &AppDataProvider::pullToRefreshChanged},
     };
@@ -178,8 +242,22 @@ void AppDataProvider::onSignInChanged()
     m_signedIn = signedIn;
     ++m_session;
     m_overLimit = 0;
-    if (signedIn)
+    // The agent's lists wait for their own requests again; the catalogue's answers stay.
+    for (auto it = m_listWaits.begin(); it != m_listWaits.end();) {
+        if (!it->agentData) {
+            ++it;
+        } else if (it->asking == 0) {
+            it = m_listWaits.erase(it);
+        } else {
+            it->answered = false;
+            ++it;
+        }
+    }
+    if (signedIn) {
+        emit answersChanged();
         return;
+    }
+    mark(Answers);
     // Nothing of one agent reaches the next; the catalogue, the notices and the interface
     // settings are everyone's and stay.
     m_rechargeHistory.clear();

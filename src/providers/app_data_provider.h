@@ -36,6 +36,7 @@
 #include "models/target_model.h"
 #include "models/transaction_model.h"
 #include "models/uisettings_model.h"
+#include "providers/change_outcome.h"
 #include "services/api_reply.h"
 #include "services/endpoints.h"
 #include "services/storage_service.h"
@@ -62,10 +63,13 @@ struct DataOutcome {
 
 // What a message send came to.
 struct SendOutcome {
-    QString failure;    // not empty: the message did not reach the server, or it refused it
+    ChangeEnd end = ChangeEnd::Done;
+    QString failure;    // NotDone: the message did not reach the server, or it refused it
     DataOutcome reload; // the assistant's history as reloaded after the send, when it was
 
-    bool sent() const { return failure.isEmpty(); }
+    bool sent() const { return end == ChangeEnd::Done; }
+    // The message surely is not on the server: what was typed may go back to the field.
+    bool notSent() const { return end == ChangeEnd::NotDone; }
 };
 
 // The optional arguments of the history fetches.
@@ -182,8 +186,14 @@ public:
     // The number of the latest recharge of an operator (codes compared in upper case).
     std::optional<QString> getLastRechargeForProvider(const QString &providerCode) const;
 
+    // The operations that change something on the server run one rule (change_outcome.h):
+    // sent once; a reply lost after the request may have arrived is told as an unknown outcome
+    // and what the change touches is fetched at once; the end is told to `asker` in its words,
+    // also once its page is gone, and to nobody once its agent signed out.
+
     // Recharges, their tracking, history search and packages.
-    QCoro::Task<ApiReply> submitRecharge(QString number, QString providerCode, double amount);
+    QCoro::Task<ApiReply> submitRecharge(QString number, QString providerCode, double amount,
+                                         ChangeAsker asker = {});
     void trackJobStatus(qint64 jobId);
     QCoro::Task<DataOutcome> fetchRechargeHistory(HistoryQuery query = {});
     QCoro::Task<DataOutcome> searchGlobalHistory(QString query, QString providerCode);
@@ -193,8 +203,8 @@ public:
     QCoro::Task<DataOutcome> fetchFundHistory(HistoryQuery query = {});
     // With a receipt picture (a path that is not empty) the request goes as an upload.
     QCoro::Task<ApiReply> submitFundRequest(double amount, QString method, std::optional<QString> bankName,
-                                            std::optional<QString> receiptPath);
-    QCoro::Task<ApiReply> deleteFundRequest(qint64 id);
+                                            std::optional<QString> receiptPath, ChangeAsker asker = {});
+    QCoro::Task<ApiReply> deleteFundRequest(qint64 id, ChangeAsker asker = {});
     QCoro::Task<DataOutcome> fetchBanks();
     QCoro::Task<DataOutcome> fetchEarnings(EarningsQuery query = {});
     QCoro::Task<DataOutcome> fetchCommissions();
@@ -207,15 +217,17 @@ public:
     QCoro::Task<> fetchComplaintMessages(qint64 complaintId);
     // The loaded messages of a complaint (local sends at the end); empty when none are loaded.
     QList<ComplaintMessageModel> getComplaintMessages(qint64 complaintId) const;
-    QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId);
+    // The complaint raised, or nothing (refused, lost, or raised for an agent signed out since).
+    QCoro::Task<std::optional<ComplaintModel>> createComplaint(qint64 jobId, ChangeAsker asker = {});
     void setActiveComplaint(const ComplaintModel &complaint);
-    // Shows the message at once; false when it was refused or not sent.
+    // Shows the message at once, until the reply confirms or removes it.
     QCoro::Task<SendOutcome> sendComplaintMessage(qint64 complaintId, QString text,
-                                           std::optional<QString> filePath = std::nullopt);
+                                                  std::optional<QString> filePath = std::nullopt,
+                                                  ChangeAsker asker = {});
 
     // The assistant chat.
     QCoro::Task<DataOutcome> fetchChatHistory();
-    QCoro::Task<SendOutcome> sendChatMessage(QString text);
+    QCoro::Task<SendOutcome> sendChatMessage(QString text, ChangeAsker asker = {});
     QCoro::Task<bool> clearChatHistory();
 
 signals:
@@ -241,6 +253,7 @@ signals:
     void earningsChanged();       // totalEarnings, earningTransactions
     void autofundCodeChanged();
     void loadingChanged();        // isLoading
+    void answersChanged();        // awaitsAnswer
     void tabIndexChanged();
     void pullToRefreshChanged();  // forcePullToRefresh
 
@@ -255,6 +268,15 @@ private:
     QString localStamp() const;
 
     QCoro::Task<ApiReply> send(ApiRequest request);
+    // What a change touches, fetched at once when its end is unknown.
+    enum class Touched { Nothing, RechargeHistory, FundHistory, Complaints, ComplaintThread };
+    // The first step of every change: sent once; a reply lost after the request may have
+    // arrived comes back in the rule's words with `check`, and what the change touches
+    // (`thread`: the complaint whose thread) is fetched at once, unless a sign-in change came
+    // between.
+    QCoro::Task<ApiReply> sendChange(ApiRequest request, QString check, Touched touched, qint64 thread = 0);
+    // The last step: the agent who asked in sign-in `session` is told how it ended.
+    void tellEnd(const ChangeAsker &asker, const ApiReply &reply, quint64 session, const QString &failure = {}) const;
     // Every fetch of server data: send, check, read, keep, cache, notify, by the fetch's own
     // rules (providers/app_data_fetch.h).
     template <typename Value>
@@ -272,6 +294,10 @@ private:
     // Reads every cache entry into the fields (the body of loadFromCache).
     QCoro::Task<DataOutcome> readCache();
     void setLoading(bool loading);
+    // A request for a list is out (`loud`: the agent asked), and its answer came (`current`:
+    // for the agent signed in now).
+    void listAsked(QPair<quint32, qint64> list, bool loud);
+    void listAnswered(QPair<quint32, qint64> list, bool loud, bool current, bool agentData);
     void heartbeatTick();
     // The record that shows a recharge sent from here until the server lists it.
     RechargeModel processingRecord(qint64 jobId, const QString &number, const QString &providerCode,
@@ -287,7 +313,8 @@ private:
     };
     QList<IconGroup> iconGroups() const;
 
-    // The kinds of change, one per signal above.
+public:
+    // The kinds of change, one per signal above; a page names its list by one of them.
     enum Topic : quint32 {
         Recharges = 1u << 0,
         Funds = 1u << 1,
@@ -309,7 +336,18 @@ private:
         LoadingFlag = 1u << 17,
         TabIndex = 1u << 18,
         PullToRefresh = 1u << 19,
+        // Lists a reply answers without a signal of their own (awaitsAnswer).
+        ProviderList = 1u << 20,    // the operators, apart from the categories
+        ComplaintThread = 1u << 21, // one complaint's messages
+        Answers = 1u << 22,         // answersChanged
     };
+    // Whether the list of `topic` (of complaint `id` for ComplaintThread) still waits for its
+    // own request: none has answered since the holder began or the agent changed, or one the
+    // agent asked for (not a silent refresh) is still out. A page shows a list empty only once
+    // this is false; the shared loading flag says nothing of which request ended.
+    bool awaitsAnswer(quint32 topic, qint64 id = 0) const;
+
+private:
     // Notes what changed; the next notify() tells it.
     void mark(quint32 topics) { m_changedTopics |= topics; }
     // A notification point: the signals of what changed since the last one, then changed().
@@ -372,4 +410,12 @@ private:
     // Requests asked so far, and for each cached field the request (or local change) it is as of.
     quint64 m_askedCount = 0;
     QHash<QString, quint64> m_fieldAsOf;
+    // Per list (topic, complaint id): the requests the agent asked for still out, and whether
+    // one answered for the agent signed in now.
+    struct ListWait {
+        int asking = 0;
+        bool answered = false;
+        bool agentData = true;
+    };
+    QHash<QPair<quint32, qint64>, ListWait> m_listWaits;
 };

@@ -47,12 +47,16 @@ std::optional<QString> AppDataProvider::getLastRechargeForProvider(const QString
     return std::nullopt;
 }
 
-QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString providerCode, double amount)
+QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString providerCode, double amount,
+                                                      ChangeAsker asker)
 {
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
     setLoading(true);
-    ApiReply reply = co_await send(Endpoints::recharge(number, amount, providerCode));
+    // A recharge the server may have taken shows as its processing row in the history.
+    QCoro::Task<ApiReply> sending = sendChange(Endpoints::recharge(number, amount, providerCode),
+                                               ChangeCheck::history, Touched::RechargeHistory);
+    ApiReply reply = co_await std::move(sending);
     if (!self)
         co_return reply;
     m_isLoading = false;
@@ -76,14 +80,10 @@ QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString pr
         } else {
             reply = ApiReply(Json{{"success", false}, {"message", "Recharge failed"}});
         }
-    } else if (reply.mayHaveArrived()) {
-        reply = unknownOutcome(reply);
-        // At once: a recharge the server took shows as its processing row.
-        if (session == m_session)
-            Tasks::detach(fetchRechargeHistory(), "fetchRechargeHistory");
     }
     mark(LoadingFlag);
     notify();
+    tellEnd(asker, reply, session);
     co_return reply;
 }
 

@@ -8,6 +8,7 @@
 #include <QPointer>
 
 #include <exception>
+#include "utils/detached_task.h"
 #include "utils/log.h"
 
 namespace {
@@ -26,6 +27,16 @@ Message messageOf(const Json &reply)
     if (!value->is_string())
         return {false, std::nullopt};
     return {true, QString::fromStdString(value->get<std::string>())};
+}
+
+// A profile whose money figures read "NaN" or "Infinity" is a bad reply: the profile shown
+// stays, and its cached copy too.
+bool hasShowableAmounts(const UserModel &user)
+{
+    if (user.hasFiniteAmounts())
+        return true;
+    qCDebug(lcProviders) << "DEBUG: the profile reply holds an amount that is not a finite number; the profile shown stays";
+    return false;
 }
 
 QString describe(const std::exception &e)
@@ -190,6 +201,12 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
                     auto user = UserModel::fromProfileJson(*data);
                     if (!user) {
                         failed = true;
+                    } else if (!hasShowableAmounts(*user)) {
+                        // Still signed in: only the figures are bad, so the saved profile shows.
+                        m_isAuthenticated = true;
+                        co_await loadCachedProfile();
+                        if (!self)
+                            co_return false;
                     } else {
                         m_user = std::move(user);
                         m_isAuthenticated = true;
@@ -281,6 +298,11 @@ QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secr
                 std::optional<UserModel> parsed;
                 if (user)
                     parsed = UserModel::fromProfileJson(*user);
+                // A user record with bad figures is left to the profile fetch below.
+                if (parsed && !hasShowableAmounts(*parsed)) {
+                    parsed.reset();
+                    user = nullptr;
+                }
                 if (user && !parsed) {
                     m_errorMessage = prefix + QStringLiteral("the user record could not be read");
                 } else {
@@ -364,7 +386,7 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         if (!self || !current)
             co_return;
         auto user = UserModel::fromProfileJson(*data);
-        if (!user)
+        if (!user || !hasShowableAmounts(*user))
             co_return;
         const bool changedFields = !m_user || shownFieldsDiffer(*m_user, *user);
         m_user = std::move(user);
@@ -405,40 +427,41 @@ QCoro::Task<void> AuthProvider::refreshProfile()
     }
 }
 
-QCoro::Task<bool> AuthProvider::updatePassword(QString password)
+QCoro::Task<ChangeResult> AuthProvider::updatePassword(QString password, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::Password, std::move(password));
+    return changeProfile(ProfileChange::Password, std::move(password), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::updateUsername(QString username)
+QCoro::Task<ChangeResult> AuthProvider::updateUsername(QString username, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::Username, std::move(username));
+    return changeProfile(ProfileChange::Username, std::move(username), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::updateOtpPhone(QString phone)
+QCoro::Task<ChangeResult> AuthProvider::updateOtpPhone(QString phone, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::OtpPhone, std::move(phone));
+    return changeProfile(ProfileChange::OtpPhone, std::move(phone), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::uploadProfileImage(QString path)
+QCoro::Task<ChangeResult> AuthProvider::uploadProfileImage(QString path, ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::UploadImage, std::move(path));
+    return changeProfile(ProfileChange::UploadImage, std::move(path), std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::deleteProfileImage()
+QCoro::Task<ChangeResult> AuthProvider::deleteProfileImage(ChangeAsker asker)
 {
-    return changeProfile(ProfileChange::DeleteImage, {});
+    return changeProfile(ProfileChange::DeleteImage, {}, std::move(asker));
 }
 
-QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString value)
+QCoro::Task<ChangeResult> AuthProvider::changeProfile(ProfileChange change, QString value, ChangeAsker asker)
 {
     QPointer<AuthProvider> self(this);
+    const quint64 session = m_session;
     m_isLoading = true;
     emit changed();
 
-    bool accepted = false;
+    ChangeResult result;
+    ApiReply reply;
     try {
-        ApiReply reply;
         std::optional<QString> fallback;
         switch (change) {
         case ProfileChange::Password:
@@ -462,29 +485,39 @@ QCoro::Task<bool> AuthProvider::changeProfile(ProfileChange change, QString valu
             break;
         }
         if (!self)
-            co_return false;
-        accepted = reply.success();
-        if (accepted) {
+            co_return result;
+        result.end = changeEndOf(reply);
+        // The failure texts and the profile belong to the agent who asked.
+        const bool current = session == m_session;
+        if (result.end == ChangeEnd::Unknown) {
+            reply = toldAsUnknown(reply, change == ProfileChange::Password ? ChangeCheck::password
+                                                                            : ChangeCheck::profile);
+            // A change the server may have made shows in the profile, asked for at once.
+            if (current)
+                Tasks::detach(refreshProfile(), "refreshProfile");
+        } else if (result.done()) {
             // A new password changes nothing the profile shows.
-            if (change != ProfileChange::Password) {
+            if (change != ProfileChange::Password && current) {
                 co_await refreshProfile();
                 if (!self)
-                    co_return false;
+                    co_return result;
             }
-        } else if (fallback) {
+        } else if (fallback && current) {
             // A message that is not text cannot be shown: the fixed text stands in.
             const Message message = messageOf(reply.map());
             m_errorMessage = message.readable ? message.text.value_or(*fallback) : *fallback;
         }
     } catch (const std::exception &e) {
         if (!self)
-            co_return false;
+            co_return result;
         qCDebug(lcProviders).noquote() << "DEBUG: profile change failed:" << describe(e);
-        accepted = false;
+        result.end = ChangeEnd::NotDone;
     }
     m_isLoading = false;
     emit changed();
-    co_return accepted;
+    const QString failure = result.end == ChangeEnd::NotDone ? m_errorMessage.value_or(QString()) : QString();
+    tellChange(asker, reply, failure, session == m_session);
+    co_return result;
 }
 
 void AuthProvider::setBeforeSignOut(QObject *owner, SignOutStep step)

@@ -1,5 +1,6 @@
 #pragma once
 #include "models/user_model.h"
+#include "providers/change_outcome.h"
 #include "services/auth_service.h"
 
 #include <QCoro/QCoroTask>
@@ -63,12 +64,15 @@ public:
     // field changed.
     QCoro::Task<void> refreshProfile();
 
-    // Whether the server accepted the change.
-    QCoro::Task<bool> updatePassword(QString password);
-    QCoro::Task<bool> updateUsername(QString username);
-    QCoro::Task<bool> updateOtpPhone(QString phone);
-    QCoro::Task<bool> uploadProfileImage(QString path);
-    QCoro::Task<bool> deleteProfileImage();
+    // How the change ended (true: the server accepted it), by the rule every change call
+    // follows (change_outcome.h): a reply lost after the request may have arrived is told as
+    // an unknown outcome and the profile is fetched at once; the end is told to `asker` in its
+    // words, also once its page is gone, and to nobody once its agent signed out.
+    QCoro::Task<ChangeResult> updatePassword(QString password, ChangeAsker asker = {});
+    QCoro::Task<ChangeResult> updateUsername(QString username, ChangeAsker asker = {});
+    QCoro::Task<ChangeResult> updateOtpPhone(QString phone, ChangeAsker asker = {});
+    QCoro::Task<ChangeResult> uploadProfileImage(QString path, ChangeAsker asker = {});
+    QCoro::Task<ChangeResult> deleteProfileImage(ChangeAsker asker = {});
 
     // Clears the stores (keeping what StorageService::clearAll keeps) and the signed-in
     // state; otpMessage, otpSentTo and isLoading stay. The step set below runs first,
@@ -93,7 +97,7 @@ private:
     QVariant otpSentToVariant() const;
 
     QCoro::Task<bool> signIn(SignInKind kind, QString id, QString secret, bool rememberMe);
-    QCoro::Task<bool> changeProfile(ProfileChange change, QString value);
+    QCoro::Task<ChangeResult> changeProfile(ProfileChange change, QString value, ChangeAsker asker);
     QCoro::Task<void> loadCachedProfile();
     // Whether a profile reply to a request sent with `token` during sign-in `session`
     // may still be used: no logout since, and the same token still stored.

@@ -12,6 +12,8 @@ set(providers_sources
   providers/app_data_recharges.cpp
   providers/auth_provider.cpp
   providers/auth_provider.h
+  providers/change_outcome.cpp
+  providers/change_outcome.h
   providers/shell_page.h
   providers/theme_provider.cpp
   providers/theme_provider.h

@@ -23,7 +23,8 @@
 #include "services/reply_reader.h"
 #include "services/token_source.h"
 
-Q_LOGGING_CATEGORY(lcApi, "tovix.api")
+// One line per exchange: debug, off unless QT_LOGGING_RULES turns it on.
+Q_LOGGING_CATEGORY(lcApi, "tovix.api", QtInfoMsg)
 
 namespace {
 using ReplyReader::failure;

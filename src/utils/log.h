@@ -1,8 +1,9 @@
 #pragma once
 #include <QLoggingCategory>
 
-// One category a room, so a room's console lines can be told apart and filtered
-// (QT_LOGGING_RULES="tovix.screens.debug=false").
+// One category a room, so a room's console lines can be told apart and filtered. Debug lines
+// are off by default; QT_LOGGING_RULES="tovix.*.debug=true" (or "tovix.screens.debug=true")
+// turns them on.
 Q_DECLARE_LOGGING_CATEGORY(lcConfig)
 Q_DECLARE_LOGGING_CATEGORY(lcModels)
 Q_DECLARE_LOGGING_CATEGORY(lcServices)

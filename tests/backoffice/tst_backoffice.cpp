@@ -142,15 +142,44 @@ private slots:
         QVERIFY2(clock.elapsed() >= minimumMs, qPrintable(QString::number(clock.elapsed())));
     }
 
-    void offersNoUpdateByDefault()
+    void updateOffer_data()
     {
+        QTest::addColumn<QByteArray>("latestBuild");
+        QTest::addColumn<QByteArray>("latestVersion");
+        QTest::addColumn<qint64>("build");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("none: the installed build") << QByteArray() << QByteArray() << qint64(5419) << "4.0.108";
+        QTest::newRow("the next build") << QByteArray("5420") << QByteArray() << qint64(5420) << "4.0.109";
+        QTest::newRow("a few builds on") << QByteArray("5431") << QByteArray() << qint64(5431) << "4.0.120";
+        QTest::newRow("a version of its own") << QByteArray("5420") << QByteArray("4.1.0") << qint64(5420) << "4.1.0";
+        QTest::newRow("not a build number") << QByteArray("soon") << QByteArray() << qint64(5419) << "4.0.108";
+    }
+
+    // A later build is offered under a version name that is later too.
+    void updateOffer()
+    {
+        QFETCH(QByteArray, latestBuild);
+        QFETCH(QByteArray, latestVersion);
+        QFETCH(qint64, build);
+        QFETCH(QString, version);
+        const auto set = [](const char *name, const QByteArray &value) {
+            if (value.isEmpty())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        };
+        set("TOVIX_BACKOFFICE_LATEST_BUILD", latestBuild);
+        set("TOVIX_BACKOFFICE_LATEST_VERSION", latestVersion);
         BackOffice bo(options());
         QVERIFY(bo.listen());
         AppConfig::set({bo.baseUrl(), "482913570", "k+/=Base64Key", "tvxk_0123456789abcdef0123456789abcdef01234567"});
         ApiService api;
         Json reply = QCoro::waitFor(api.getReply(bo.baseUrl() + "/api/index.php?endpoint=check_update&platform=ios")).map();
+        qunsetenv("TOVIX_BACKOFFICE_LATEST_BUILD");
+        qunsetenv("TOVIX_BACKOFFICE_LATEST_VERSION");
         QCOMPARE(reply.value("success", false), true);
-        QCOMPARE(reply["data"]["build_number"], Json(5419));
+        QCOMPARE(reply["data"]["build_number"], Json(build));
+        QCOMPARE(reply["data"]["version_name"], Json(version.toStdString()));
         QCOMPARE(reply["data"]["is_force"], Json(false));
     }
 };

@@ -1,5 +1,6 @@
 // The funds pages beyond the journey's road, on the real executable against the local back
 // office: an auto-fund code the office cannot make, and a bank account copied.
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "e2e_harness.h"
@@ -80,8 +81,9 @@ void FundsJourneyTest::bankAccountNumberIsCopied()
 }
 
 // A fund request on its way when the agent signs out from the drawer: the page is gone with
-// the shell, and the login page still says how the request ended. An app of its own, so the
-// suite's signed-in one stays as it is.
+// the shell, and the outcome with the session that asked for it: nobody is told of it, on the
+// login page or after the next sign-in, and the agent finds the request in the list. An app of
+// its own, so the suite's signed-in one stays as it is.
 void FundsJourneyTest::outcomeAfterSigningOutMidRequest()
 {
     m_run.office->setFaults({"generate_autofund fail", "fund_request drop 6000"});
@@ -97,15 +99,28 @@ void FundsJourneyTest::outcomeAfterSigningOutMidRequest()
     QVERIFY(app->tap("submitRequestButton"));
     QVERIFY(app->tap("confirmDepositButton"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("fund_request").size() == before + 1; }));
+    QElapsedTimer held;
+    held.start();
 
     QVERIFY(app->tap("headerMenuButton"));
     QVERIFY(app->tap("drawerEntry:Logout"));
     QVERIFY(waitUntil([&] { return app->route() == "/login"; }));
-    const QString told = "Network error: Connection closed by the server. The server may have received this "
-                         "request: check the history before trying again.";
-    QVERIFY2(waitUntil([&] { return app->toasted(told); }, 20000), qPrintable(app->toasts().join(" | ")));
+    // Past the held reply and the history it would have asked for.
+    QVERIFY(waitUntil([&] { return held.elapsed() > 7500; }, 15000));
+    const auto toldOfIt = [&] {
+        return app->toasted("The server may have received this request") || app->toasted("Fund request submitted");
+    };
+    QVERIFY2(!toldOfIt(), qPrintable(app->toasts().join(" | ")));
     QCOMPARE(app->route(), QString("/login"));
     QCOMPARE(app->dialog(), QString());
+
+    QVERIFY2(m_run.signIn(*app), qPrintable(app->toasts().join(" | ")));
+    QVERIFY(Run::picture(*app, "e2e-fund-request-after-signing-out"));
+    // The new shell opens on the page last shown.
+    E2E_TRY_VERIFY(app->shown("shellPage9"));
+    QVERIFY2(waitUntil([&] { return app->showsText("1,800.00", "shellPage9"); }),
+             qPrintable(app->texts("shellPage9").join(" | ")));
+    QVERIFY2(!toldOfIt(), qPrintable(app->toasts().join(" | ")));
     QCOMPARE(m_run.office->requestsTo("fund_request").size(), before + 1);
     m_run.checkNoCredentialsShown(*app);
 }

@@ -1,6 +1,7 @@
 // Faults on the recharge road, on the real executable: whatever the back office does while a
 // recharge is sent, the form says what went wrong, keeps the number and the amount, stays
 // usable, and the recharge goes out once.
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include "e2e_harness.h"
@@ -30,6 +31,7 @@ private slots:
     void badRepliesWhileTracking();
     void outcomeAfterBackAtOnce_data();
     void outcomeAfterBackAtOnce();
+    void outcomeAfterSigningOut();
 
 private:
     bool signIn(App &app);
@@ -289,6 +291,53 @@ void RechargeFaultsTest::outcomeAfterBackAtOnce()
     QVERIFY(m_app->key("Escape"));
     QVERIFY2(waitUntil([&] { return m_app->showsText(number, "recentRow0"); }),
              qPrintable(m_app->texts().join(" | ")));
+    QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
+}
+
+// PAY NOW, then home and sign out while the reply is held, and sign in again: the outcome
+// belongs to the session that asked for it, so it shows over no page of the next one, and
+// the recharge the server took is in the history.
+void RechargeFaultsTest::outcomeAfterSigningOut()
+{
+    m_app = m_run.newApp(20000);
+    QVERIFY(signIn(*m_app));
+    const auto idOfNewest = [&] {
+        for (const QString &text : m_app->texts("recentRow0"))
+            if (text.startsWith("ID: #"))
+                return text;
+        return QString();
+    };
+    QVERIFY(waitUntil([&] { return !idOfNewest().isEmpty(); }));
+    const QString newestBefore = idOfNewest();
+    QVERIFY(openForm(*m_app));
+    m_run.office->setFaults({"recharge slow 10000"});
+    const qsizetype before = m_run.office->requestsTo("recharge").size();
+    QVERIFY(sendRecharge(*m_app));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
+    QElapsedTimer held;
+    held.start();
+
+    QVERIFY(m_app->key("Escape"));
+    E2E_TRY_VERIFY(m_app->shown("providerTile:" + operatorName));
+    QVERIFY(m_app->key("Escape"));
+    QVERIFY(m_app->tap("bottomBarItem3"));
+    QVERIFY(m_app->tap("headerMenuButton"));
+    QVERIFY(m_app->tap("drawerEntry:Logout"));
+    QVERIFY(waitUntil([&] { return m_app->route() == "/login"; }));
+    QVERIFY2(m_run.signIn(*m_app), qPrintable(m_app->toasts().join(" | ")));
+    // Past the held reply, on the next session's pages.
+    QVERIFY(waitUntil([&] { return held.elapsed() > 11500; }, 20000));
+    QVERIFY2(!m_app->toasted("Submission successful") && !m_app->toasted("The server may have received"),
+             qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY(Run::picture(*m_app, "e2e-recharge-outcome-after-signing-out"));
+    m_run.office->clearFaults();
+
+    QVERIFY(m_app->tap("bottomBarItem0"));
+    E2E_TRY_VERIFY(m_app->shown("shellPage0"));
+    QVERIFY2(waitUntil([&] {
+                 return !idOfNewest().isEmpty() && idOfNewest() != newestBefore && m_app->showsText(number, "recentRow0");
+             }),
+             qPrintable(m_app->texts("recentRow0").join(" | ")));
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
 }
 

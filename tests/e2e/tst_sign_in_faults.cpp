@@ -1,5 +1,6 @@
 // Faults around start-up, sign-in and the shell, on the real executable: the app stays
-// responsive, says what went wrong, keeps what the agent typed and never shows credentials.
+// responsive, says what went wrong, keeps what the agent typed and never shows credentials;
+// and its console holds debug lines only when a logging rule asks for them.
 #include <QtTest>
 
 #include "e2e_harness.h"
@@ -28,6 +29,8 @@ private slots:
     void keyringLostWhileSignedIn();
     void noSessionBus();
     void filesArePrivate();
+    void debugLinesOnlyByRule_data();
+    void debugLinesOnlyByRule();
 
 private:
     // A session bus of its own for the app, with a bus configuration that activates nothing,
@@ -423,6 +426,36 @@ void SignInFaultsTest::filesArePrivate()
         }
     }
     QVERIFY2(open.isEmpty(), qPrintable(open.join(" | ")));
+}
+
+void SignInFaultsTest::debugLinesOnlyByRule_data()
+{
+    QTest::addColumn<QString>("rules"); // empty: none, as the app ships
+    QTest::addColumn<bool>("debug");
+    QTest::newRow("as shipped") << QString() << false;
+    QTest::newRow("turned on") << "tovix.*.debug=true" << true;
+}
+
+// Signed out, then signed in: the exchanges and the holder's fetches print only by the rule.
+void SignInFaultsTest::debugLinesOnlyByRule()
+{
+    QFETCH(QString, rules);
+    QFETCH(bool, debug);
+    m_app = m_run.newApp();
+    if (rules.isEmpty())
+        m_app->env.remove("QT_LOGGING_RULES");
+    else
+        m_app->env.insert("QT_LOGGING_RULES", rules);
+    QVERIFY(m_app->start());
+    QVERIFY(m_run.signIn(*m_app));
+    E2E_TRY_VERIFY(m_app->shown("recentRow0"));
+    const QByteArray console = m_app->output();
+    QCOMPARE(console.contains("tovix.api: DEBUG: POST login -> 200"), debug);
+    if (!debug) {
+        // These two categories print nothing but debug lines.
+        QVERIFY2(!console.contains("tovix.api: "), console.constData());
+        QVERIFY2(!console.contains("tovix.providers: "), console.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(SignInFaultsTest)

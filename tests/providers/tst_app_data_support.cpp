@@ -55,6 +55,9 @@ class TestAppDataSupport : public QObject {
     }
 
 private slots:
+    // The holder's debug lines this suite expects are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void requestBodies()
     {
         AppDataFixture f;

@@ -362,7 +362,7 @@ private slots:
     {
         auto list = ScreenState::make<ComplaintListScreenState>(context.get());
         list->start();
-        QCOMPARE(list->listState(), QString("empty"));
+        QCOMPARE(list->listState(), QString("loading"));
         fx->reply("list_complaints", okReply(Json::array({complaint(7, "open"), complaint(9, "refunded", "")})), 150);
         list->firstFrameShown();
         QTRY_COMPARE(list->rows()->count(), 2);
@@ -667,7 +667,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(parts->at(2).data, file.readAll());
 
-        // A picture the server never takes is told, not dropped in silence.
+        // A picture whose reply is lost is told, not dropped in silence: as maybe on the server.
         QStringList told;
         auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
                          [&told](const Toast &t) { told << t.message; });
@@ -676,7 +676,8 @@ private slots:
         chat->sendAttachment();
         QVERIFY(sheetOpens());
         host.answer(host.topDialogId(), QStringLiteral("gallery"));
-        QTRY_COMPARE(told, QStringList{"Picture not sent: Upload error: Connection closed by the server"});
+        QTRY_COMPARE(told, QStringList{"Upload error: Connection closed by the server. The server may have "
+                                       "received this request: check the chat before sending it again."});
         QTRY_VERIFY(!chat->isUploading());
         disconnect(c);
     }

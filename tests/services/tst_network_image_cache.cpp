@@ -43,6 +43,9 @@ class TestNetworkImageCache : public QObject {
     Q_OBJECT
 
 private slots:
+    // The debug line this suite expects is off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void loadsOnceThenAnswersFromDiskAndMemory()
     {
         PictureHost host;

@@ -64,6 +64,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(server.listen());
+        // The update check's debug lines this suite counts are off by default.
+        QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true"));
         previousHandler = qInstallMessageHandler(captureMessage);
         connect(ToastHub::instance(), &ToastHub::toastRequested, this,
                 [this](const Toast &toast) { toasts.append(toast); });

@@ -225,15 +225,27 @@ ServerReply packages(BackOffice &bo, const Call &call)
     return BackOffice::ok(std::move(list));
 }
 
-// The newest build on offer: this one unless TOVIX_BACKOFFICE_LATEST_BUILD (and
-// TOVIX_BACKOFFICE_LATEST_VERSION) name a newer one; TOVIX_BACKOFFICE_FORCE_UPDATE=1 forces it.
+// The name a build's version would carry: the app's own, its last number moved on by as many
+// builds as lie between (5420 after 4.0.108 of build 5419 is 4.0.109).
+QString versionOfBuild(qint64 build)
+{
+    const qint64 installed = QByteArray(TOVIX_BUILD_NUMBER).toLongLong();
+    QStringList parts = QStringLiteral(TOVIX_VERSION).split(u'.');
+    parts.last() = QString::number(std::max<qint64>(0, parts.last().toLongLong() + build - installed));
+    return parts.join(u'.');
+}
+
+// The newest build on offer: this one unless TOVIX_BACKOFFICE_LATEST_BUILD names another, with
+// the version name of that build unless TOVIX_BACKOFFICE_LATEST_VERSION names one;
+// TOVIX_BACKOFFICE_FORCE_UPDATE=1 forces it.
 ServerReply checkUpdate(BackOffice &bo, const Call &)
 {
     Json d = Json::object();
     bool numeric = false;
     const qint64 latest = qEnvironmentVariable("TOVIX_BACKOFFICE_LATEST_BUILD").toLongLong(&numeric);
-    d["build_number"] = numeric ? latest : 5419;
-    d["version_name"] = qEnvironmentVariable("TOVIX_BACKOFFICE_LATEST_VERSION", QStringLiteral("4.0.108")).toStdString();
+    const qint64 build = numeric ? latest : QByteArray(TOVIX_BUILD_NUMBER).toLongLong();
+    d["build_number"] = build;
+    d["version_name"] = str(qEnvironmentVariable("TOVIX_BACKOFFICE_LATEST_VERSION", versionOfBuild(build)));
     d["update_type"] = "store";
     d["is_force"] = qEnvironmentVariable("TOVIX_BACKOFFICE_FORCE_UPDATE") == QLatin1String("1");
     d["release_notes"] = "Faster recharge tracking and printer fixes.";

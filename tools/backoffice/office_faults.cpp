@@ -16,7 +16,12 @@ std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const Se
     const QList<QByteArray> lines = file.readAll().split('\n');
     for (const QByteArray &line : lines) {
         const QList<QByteArray> words = line.simplified().split(' ');
-        if (words.size() < 2 || (words[0] != "*" && QString::fromUtf8(words[0]) != endpoint))
+        if (words.size() < 2)
+            continue;
+        // "ai_handler:POST": the endpoint's requests of that method alone.
+        const QList<QByteArray> target = words[0].split(':');
+        if (target.size() > 2 || (target[0] != "*" && QString::fromUtf8(target[0]) != endpoint)
+            || (target.size() == 2 && target[1] != request.method))
             continue;
         if (words[1] == "slow" || words[1] == "chaos") {
             const bool slow = words[1] == "slow";

@@ -1,6 +1,8 @@
 #pragma once
 // Faults the end-to-end suites inject into the local back office through a file they write:
 // one line per fault, "<endpoint> <kind>", "*" for every endpoint, read again at every call.
+// "<endpoint>:<METHOD>" keeps it to that method ("ai_handler:POST drop": the assistant's
+// send, not its history).
 //   html       a 200 page of HTML instead of the reply (the handler does not run)
 //   truncated  the handler's reply cut in the middle of its JSON
 //   endless    the head, then body bytes that never end (the handler does not run)

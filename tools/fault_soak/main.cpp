@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLoggingCategory>
 #include <QMap>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -87,8 +86,6 @@ struct Outcome {
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The summary is the output; each request's line would drown it.
-    QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=false"));
     QCommandLineParser parser;
     parser.addHelpOption();
     parser.addOptions({

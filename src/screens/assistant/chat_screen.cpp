@@ -4,7 +4,6 @@
 #include "providers/app_data_provider.h"
 #include "utils/detached_task.h"
 #include "utils/keyed_list_model.h"
-#include "utils/toast_helper.h"
 #include "utils/time_stamp.h"
 #include "widgets/confirm_question.h"
 #include "widgets/text_field_controller.h"
@@ -49,7 +48,7 @@ ChatScreenState::~ChatScreenState() = default;
 
 void ChatScreenState::contextReady()
 {
-    for (auto topic : {&AppDataProvider::assistantChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::assistantChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ChatScreenState::redraw);
     redraw();
 }
@@ -115,7 +114,7 @@ QVariantMap ChatScreenState::rowOf(const ChatMessageModel &message, int index)
 QString ChatScreenState::listMode() const
 {
     AppDataProvider *data = appData();
-    return data && data->isLoading() && data->chatMessages().isEmpty() ? QStringLiteral("loading")
+    return data && data->awaitsAnswer(AppDataProvider::Assistant) && data->chatMessages().isEmpty() ? QStringLiteral("loading")
                                                                        : QStringLiteral("list");
 }
 
@@ -171,13 +170,15 @@ void ChatScreenState::handleSend()
 QCoro::Task<void> ChatScreenState::runSend(QString typed)
 {
     QPointer<ChatScreenState> self(this);
-    const SendOutcome outcome = co_await appData()->sendChatMessage(typed.trimmed());
-    if (!self || outcome.sent())
+    ChangeAsker asker{this, context()->toasts(), notDoneWords(QStringLiteral("Message not sent: "))};
+    QCoro::Task<SendOutcome> sending = appData()->sendChatMessage(typed.trimmed(), std::move(asker));
+    const SendOutcome outcome = co_await std::move(sending);
+    // What the agent typed comes back only when it surely is not on the server (and no new
+    // message is being typed); a send whose end is unknown shows in the history reloaded.
+    if (!self || !outcome.notSent())
         co_return;
-    // What the agent typed comes back, unless a new message is being typed already.
     if (m_input->text().isEmpty())
         m_input->setText(typed);
-    ToastHelper::showError(QStringLiteral("Message not sent: ") + outcome.failure);
 }
 
 // ---- clearing -----------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include "utils/dialog_host.h"
 #include "utils/log.h"
 #include "utils/tick_source.h"
-#include "utils/toast_helper.h"
 
 #include <QPointer>
 
@@ -51,7 +50,7 @@ void ComplaintChatScreenState::setTickSource(TickSource *ticks)
 
 void ComplaintChatScreenState::contextReady()
 {
-    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ComplaintChatScreenState::rebuild);
     connect(dialogs(), &DialogHost::countChanged, this, &ComplaintChatScreenState::dialogShownChanged);
     rebuild();
@@ -179,7 +178,10 @@ QString ComplaintChatScreenState::listState() const
 {
     if (m_messages.count() > 0)
         return QStringLiteral("list");
-    return appData() && appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    // The thread waits for its own messages' answer, whatever else is loading.
+    const bool waiting = hasComplaint()
+        && appData()->awaitsAnswer(AppDataProvider::ComplaintThread, appData()->activeComplaint()->id);
+    return waiting ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QString ComplaintChatScreenState::fieldHint() const
@@ -252,18 +254,19 @@ QCoro::Task<void> ComplaintChatScreenState::runSendMessage()
         emit changed();
         co_return;
     }
-    const SendOutcome outcome = co_await data->sendComplaintMessage(*id, text);
+    ChangeAsker asker{this, context()->toasts(), notDoneWords(QStringLiteral("Message not sent: "))};
+    QCoro::Task<SendOutcome> sending = data->sendComplaintMessage(*id, text, std::nullopt, std::move(asker));
+    const SendOutcome outcome = co_await std::move(sending);
     if (!self)
         co_return;
     m_isSending = false;
-    // What the agent typed comes back, unless a new message is being typed already.
-    if (!outcome.sent() && m_messageField.text().isEmpty())
+    // What the agent typed comes back when it surely is not on the server (unless a new
+    // message is being typed already); a send whose end is unknown shows in the thread.
+    if (outcome.notSent() && m_messageField.text().isEmpty())
         m_messageField.setText(typed);
     emit changed();
     if (outcome.sent())
         emit scrollToEndRequested();
-    else
-        ToastHelper::showError(QStringLiteral("Message not sent: ") + outcome.failure);
 }
 
 void ComplaintChatScreenState::sendAttachment()
@@ -308,13 +311,13 @@ QCoro::Task<void> ComplaintChatScreenState::pickAndSendFile(ImageSource source)
     const std::optional<qint64> id = activeId();
     if (id && data) {
         const std::optional<QString> file = picked.path;
-        const SendOutcome outcome = co_await data->sendComplaintMessage(*id, QString(), file);
+        ChangeAsker asker{this, context()->toasts(), notDoneWords(QStringLiteral("Picture not sent: "))};
+        QCoro::Task<SendOutcome> sending = data->sendComplaintMessage(*id, QString(), file, std::move(asker));
+        const SendOutcome outcome = co_await std::move(sending);
         if (!self)
             co_return;
         if (outcome.sent())
             emit scrollToEndRequested();
-        else
-            ToastHelper::showError(QStringLiteral("Picture not sent: ") + outcome.failure);
     }
     m_isUploading = false;
     emit changed();

@@ -18,8 +18,21 @@
 namespace {
 constexpr int receiptQuality = 70;
 
-const QString submittedText = QStringLiteral("Fund request submitted successfully!");
-const QString submitFailedText = QStringLiteral("Submission failed");
+// The page's words for how a fund request and a deletion ended; the holder tells them, also
+// once the page closed.
+std::optional<Toast> submitWords(const ChangeReport &report)
+{
+    if (report.end == ChangeEnd::Done)
+        return ToastHelper::success(QStringLiteral("Fund request submitted successfully!"));
+    return ToastHelper::error(FundsCommon::messageOr(report.reply, QStringLiteral("Submission failed")));
+}
+
+std::optional<Toast> deleteWords(const ChangeReport &report)
+{
+    if (report.end == ChangeEnd::Done)
+        return ToastHelper::success(QStringLiteral("Deleted successfully"));
+    return ToastHelper::error(FundsCommon::messageOr(report.reply, QStringLiteral("Delete failed")));
+}
 
 QStringList bankNamesOf(const QList<BankModel> &banks)
 {
@@ -293,28 +306,20 @@ QCoro::Task<void> DepositScreenState::runSubmit()
     m_submitting = true;
     emit busyChanged();
     const std::optional<QString> receipt = m_receiptPath;
-    // The hub outlives the page, which may close while the request is out.
-    QPointer<ToastHub> toasts(context()->toasts());
-    const ApiReply reply = co_await data->submitFundRequest(amount, method, bank, receipt);
-    if (!self) {
-        // Nothing of the closed page is touched, but the agent still learns how it ended.
-        if (toasts)
-            toasts->show(reply.success() ? ToastHelper::success(submittedText, Toast::Length::Long)
-                                         : ToastHelper::error(FundsCommon::messageOr(reply, submitFailedText),
-                                                              Toast::Length::Long));
+    // The page may close while the request is out: the holder tells the outcome either way.
+    ChangeAsker asker{this, context()->toasts(), submitWords};
+    QCoro::Task<ApiReply> submitting = data->submitFundRequest(amount, method, bank, receipt, std::move(asker));
+    const ApiReply reply = co_await std::move(submitting);
+    if (!self)
         co_return;
-    }
     m_submitting = false;
     emit busyChanged();
     if (reply.success()) {
-        ToastHelper::showSuccess(submittedText);
         m_amountController.clear();
         m_receiptPath.reset();
         emit formChanged();
         if (data)
             Tasks::detach(data->fetchFundHistory(), "fetchFundHistory");
-    } else {
-        ToastHelper::showError(FundsCommon::messageOr(reply, submitFailedText));
     }
 }
 
@@ -334,15 +339,13 @@ QCoro::Task<void> DepositScreenState::runDelete(qint64 id)
     QPointer<AppDataProvider> data(appData());
     ++m_deletesInFlight;
     emit busyChanged();
-    const ApiReply reply = co_await data->deleteFundRequest(id);
+    ChangeAsker asker{this, context()->toasts(), deleteWords};
+    QCoro::Task<ApiReply> deleting = data->deleteFundRequest(id, std::move(asker));
+    co_await std::move(deleting);
     if (!self)
         co_return;
     --m_deletesInFlight;
     emit busyChanged();
-    if (reply.success())
-        ToastHelper::showSuccess(QStringLiteral("Deleted successfully"));
-    else
-        ToastHelper::showError(FundsCommon::messageOr(reply, QStringLiteral("Delete failed")));
 }
 
 void DepositScreenState::openReceipt(const QString &link)

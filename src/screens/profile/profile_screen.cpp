@@ -48,6 +48,33 @@ struct Item {
     QString tone = {};
 };
 
+// The page's words for how a profile change ended (the holder tells them, also once the page
+// closed): the success toast it names, and for the OTP number the holder's failure text.
+std::function<std::optional<Toast>(const ChangeReport &)> doneWords(const QString &done)
+{
+    return [done](const ChangeReport &report) -> std::optional<Toast> {
+        if (report.end != ChangeEnd::Done)
+            return std::nullopt;
+        return ToastHelper::success(done);
+    };
+}
+
+std::optional<Toast> otpWords(const ChangeReport &report, const QString &done)
+{
+    if (report.end == ChangeEnd::Done)
+        return ToastHelper::success(done);
+    if (report.failure.isEmpty())
+        return std::nullopt;
+    return ToastHelper::error(report.failure);
+}
+
+std::optional<Toast> photoRemovalWords(const ChangeReport &report)
+{
+    if (report.end == ChangeEnd::Done)
+        return ToastHelper::success(QStringLiteral("Profile photo removed successfully"));
+    return ToastHelper::error(QStringLiteral("Failed to remove photo. Please try again."));
+}
+
 // "Check for Update" gives "checkForUpdateRow", "NIC Number" "nicNumberRow": the row's object name.
 QString rowName(const QString &label)
 {
@@ -310,13 +337,10 @@ void ProfileScreenState::submitPassword(const QString &text)
 
 QCoro::Task<void> ProfileScreenState::runPassword(QString text)
 {
-    QPointer<ProfileScreenState> self(this);
-    AuthProvider *holder = auth();
-    QCoro::Task<bool> request = holder->updatePassword(text);
-    const bool changed = co_await applyChange(std::move(request));
     // A refused password keeps the dialog open and shows nothing.
-    if (self && changed)
-        ToastHelper::showSuccess(QStringLiteral("Password updated!"));
+    ChangeAsker asker{this, context()->toasts(), doneWords(QStringLiteral("Password updated!"))};
+    QCoro::Task<ChangeResult> request = auth()->updatePassword(text, std::move(asker));
+    co_await applyChange(std::move(request));
 }
 
 void ProfileScreenState::submitUsername(const QString &text)
@@ -328,8 +352,8 @@ void ProfileScreenState::submitUsername(const QString &text)
 
 QCoro::Task<void> ProfileScreenState::runUsername(QString text)
 {
-    AuthProvider *holder = auth();
-    QCoro::Task<bool> request = holder->updateUsername(text);
+    ChangeAsker asker{this, context()->toasts(), {}};
+    QCoro::Task<ChangeResult> request = auth()->updateUsername(text, std::move(asker));
     co_await applyChange(std::move(request));
 }
 
@@ -357,32 +381,27 @@ void ProfileScreenState::removeOtpPhone()
 
 QCoro::Task<void> ProfileScreenState::runOtpPhone(QString value, bool removing)
 {
-    QPointer<ProfileScreenState> self(this);
-    AuthProvider *holder = auth();
-    QCoro::Task<bool> request = holder->updateOtpPhone(value);
-    const bool changed = co_await applyChange(std::move(request));
-    if (!self)
-        co_return;
-    if (changed) {
-        ToastHelper::showSuccess(removing ? QStringLiteral("OTP verification number cleared!")
-                                          : QStringLiteral("OTP verification number updated!"));
-    } else if (const auto &error = holder->errorMessage()) {
-        ToastHelper::showError(*error);
-    }
+    const QString done = removing ? QStringLiteral("OTP verification number cleared!")
+                                  : QStringLiteral("OTP verification number updated!");
+    const auto words = [done](const ChangeReport &report) { return otpWords(report, done); };
+    ChangeAsker asker{this, context()->toasts(), words};
+    QCoro::Task<ChangeResult> request = auth()->updateOtpPhone(value, std::move(asker));
+    co_await applyChange(std::move(request));
 }
 
-QCoro::Task<bool> ProfileScreenState::applyChange(QCoro::Task<bool> change)
+QCoro::Task<ChangeResult> ProfileScreenState::applyChange(QCoro::Task<ChangeResult> change)
 {
     QPointer<ProfileScreenState> self(this);
     const int dialog = m_dialogId;
     setPending(true);
-    const bool changed = co_await std::move(change);
+    const ChangeResult result = co_await std::move(change);
     if (!self)
-        co_return false;
+        co_return result;
     setPending(false);
-    if (changed)
+    // A change the server may have made is told, and the profile behind shows whether it did.
+    if (result.end != ChangeEnd::NotDone)
         closeDialog(dialog);
-    co_return changed;
+    co_return result;
 }
 
 // ---- the photo ------------------------------------------------------------------------------
@@ -420,15 +439,17 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         if (!cropped.path)
             co_return; // the crop was cancelled
         AuthProvider *holder = auth();
-        const bool uploaded = co_await holder->uploadProfileImage(*cropped.path);
+        // A failed upload leaves its text in the holder and shows nothing.
+        ChangeAsker asker{this, context()->toasts(), doneWords(QStringLiteral("Profile picture updated!"))};
+        QCoro::Task<ChangeResult> uploading = holder->uploadProfileImage(*cropped.path, std::move(asker));
+        const ChangeResult uploaded = co_await std::move(uploading);
         if (!self || !uploaded)
-            co_return; // a failed upload leaves its text in the holder, nothing is shown
+            co_return;
         // The new picture may sit behind the same address: drop the old one from the cache.
         const std::optional<UserModel> &user = holder->user();
         if (user && user->photoLink && !user->photoLink->isEmpty()) {
             context()->images()->evict(QUrl(*user->photoLink));
         }
-        ToastHelper::showSuccess(QStringLiteral("Profile picture updated!"));
         co_return;
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
@@ -453,14 +474,9 @@ QCoro::Task<void> ProfileScreenState::runDeleteImage()
     const bool confirmed = co_await question.ask(dialogs());
     if (!self || !confirmed)
         co_return;
-    AuthProvider *holder = auth();
-    const bool removed = co_await holder->deleteProfileImage();
-    if (!self)
-        co_return;
-    if (removed)
-        ToastHelper::showSuccess(QStringLiteral("Profile photo removed successfully"));
-    else
-        ToastHelper::showError(QStringLiteral("Failed to remove photo. Please try again."));
+    ChangeAsker asker{this, context()->toasts(), photoRemovalWords};
+    QCoro::Task<ChangeResult> removing = auth()->deleteProfileImage(std::move(asker));
+    co_await std::move(removing);
 }
 
 // ---- app management and sign-out ----------------------------------------------------------

@@ -10,6 +10,7 @@
 
 #include "app/screen_state.h"
 #include "models/user_model.h"
+#include "providers/change_outcome.h"
 #include "utils/keyed_list_model.h"
 
 
@@ -111,9 +112,9 @@ private:
     void redraw();
     int openDialog(const QString &component, QVariantMap properties);
     void closeDialog(int dialogId);
-    // Runs a change the open dialog asked for: busy meanwhile; when the server took it (and
-    // the page is still there) the dialog closes and the result is true.
-    QCoro::Task<bool> applyChange(QCoro::Task<bool> change);
+    // Runs a change the open dialog asked for: busy meanwhile; unless it was surely not made
+    // (and while the page is still there) the dialog closes.
+    QCoro::Task<ChangeResult> applyChange(QCoro::Task<ChangeResult> change);
     void setPending(bool pending);
 
     KeyedListModel *m_financial = nullptr;

@@ -28,15 +28,16 @@ namespace {
 
 constexpr int globalSearchLength = 5;
 
-// How a recharge ended, for an agent who closed the form while it was on its way: the form's
-// own dialog and toast are gone with it, so this is the only word of it.
-Toast outcomeOfClosedForm(const ApiReply &reply)
+// The form's words for how a recharge ended. While it is shown, a success is its dialog; once
+// the agent closed it, this toast is the only word of it.
+std::optional<Toast> rechargeWords(const ChangeReport &report)
 {
-    if (reply.success())
-        return ToastHelper::success(QStringLiteral("Submission successful. Your request has been queued. You can "
-                                                   "track the status in the Home screen history."),
-                                    Toast::Length::Long);
-    return ToastHelper::error(reply.message().value_or(QStringLiteral("Failed")), Toast::Length::Long);
+    if (report.end != ChangeEnd::Done)
+        return ToastHelper::error(report.reply.message().value_or(QStringLiteral("Failed")));
+    if (!report.pageGone)
+        return std::nullopt;
+    return ToastHelper::success(QStringLiteral("Submission successful. Your request has been queued. You can "
+                                               "track the status in the Home screen history."));
 }
 
 } // namespace
@@ -414,11 +415,6 @@ void RechargeFormScreenState::showTopToast(const QString &message)
     m_toast.show(message);
 }
 
-void RechargeFormScreenState::showError(const QString &message)
-{
-    ToastHelper::showError(message);
-}
-
 QCoro::Task<void> RechargeFormScreenState::runSubmit()
 {
     // One confirmation and one request at a time, whatever the taps and keys.
@@ -461,15 +457,13 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         co_return;
     }
     const QString code = m_provider.code;
-    // The hub outlives the page, which the agent may close while the request is out.
-    QPointer<ToastHub> toasts(context()->toasts());
-    const ApiReply reply = co_await data->submitRecharge(number, code, amount);
-    if (!self) {
-        // Nothing of the closed page is touched; the holder tracks the job by itself.
-        if (toasts)
-            toasts->show(outcomeOfClosedForm(reply));
+    // The holder tells the outcome, also once the agent closed the form; its own work (the
+    // job's row and tracking) does not depend on the page either.
+    ChangeAsker asker{this, context()->toasts(), rechargeWords};
+    QCoro::Task<ApiReply> submitting = data->submitRecharge(number, code, amount, std::move(asker));
+    const ApiReply reply = co_await std::move(submitting);
+    if (!self)
         co_return;
-    }
     m_isSubmitting = false;
     m_submitInFlight = false;
     emit changed();
@@ -482,9 +476,7 @@ QCoro::Task<void> RechargeFormScreenState::runSubmit()
         if (auth())
             Tasks::detach(auth()->refreshProfile(), "refreshProfile");
         Tasks::detach(showSuccessDialog(), "showSuccessDialog");
-        co_return;
     }
-    showError(reply.message().value_or(QStringLiteral("Failed")));
 }
 
 QCoro::Task<void> RechargeFormScreenState::showSuccessDialog()

@@ -121,7 +121,6 @@ public:
     std::optional<QString> submitProblem() const;
 
     void showTopToast(const QString &message);
-    void showError(const QString &message);
 
 signals:
     void changed();
