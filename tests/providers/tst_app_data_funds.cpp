@@ -25,6 +25,9 @@ class TestAppDataFunds : public QObject {
     Q_OBJECT
 
 private slots:
+    // Some cases expect the holder's debug lines, which are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void jsonBodies_data()
     {
         QTest::addColumn<QString>("operation");

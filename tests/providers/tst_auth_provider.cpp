@@ -7,6 +7,7 @@
 #include "services/token_source.h"
 #include "support/storage_sandbox.h"
 
+#include <QLoggingCategory>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -193,6 +194,9 @@ class TestAuthProvider : public QObject {
     }
 
 private slots:
+    // Some cases expect the holder's debug lines, which are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void init()
     {
         sandbox = std::make_unique<StorageSandbox>();

@@ -1,6 +1,7 @@
 // The assistant chat's and the profile's states against the local back office on loopback:
 // the sample agent signed in through it, its replies replaced by queued ones where a case
 // needs a failure, and fake picture picker and cropper layers for the photo.
+#include <QLoggingCategory>
 #include <QtTest>
 #include <QCoro/QCoroTask>
 
@@ -162,6 +163,7 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
 private slots:
     void initTestCase()
     {
+        QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true"));
         ChatScreenState::setSendScrollDelay(std::chrono::milliseconds(10));
         ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
     }
