@@ -4,6 +4,7 @@
 #include "app_data_fixture.h"
 
 #include "services/storage_service.h"
+#include "support/waits.h"
 
 namespace {
 Json fund(qint64 id, const char *status = "pending")

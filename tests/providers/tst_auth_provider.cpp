@@ -6,6 +6,7 @@
 #include "services/storage_service.h"
 #include "services/token_source.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 
 #include <QLoggingCategory>
 #include <QCoro/QCoroSignal>

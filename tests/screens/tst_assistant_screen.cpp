@@ -26,6 +26,7 @@
 #include "services/network_image_cache.h"
 #include "services/update_service.h"
 #include "support/json_text.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/keyed_list_model.h"
 #include "screen_fixture.h"
@@ -194,7 +195,8 @@ private slots:
         ImageCropper::setInstance(&cropper);
 
         QVERIFY(QCoro::waitFor(auth->login(agentUser, agentPassword, true)));
-        QTest::qWait(30); // the holder's start-up cache load
+        // The holder's start-up cache load has ended: a second load waits for it.
+        QCoro::waitFor(appData->loadFromCache());
         bo->server().clearRequests();
     }
 
@@ -380,7 +382,7 @@ private slots:
         chat->handleSend();
         QTRY_VERIFY(!chat->aiTyping());
         QTRY_VERIFY_WITH_TIMEOUT(chat->messages()->get(chat->messages()->count() - 1)
-                                     .value("markup").toString().startsWith("Your last recharge"), 10000);
+                                     .value("markup").toString().startsWith("Your last recharge"), Waits::patienceMs);
         QVERIFY(chat->messages()->get(chat->messages()->count() - 1).value("markup").toString().contains("<b>"));
     }
 
