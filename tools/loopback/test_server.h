@@ -127,6 +127,9 @@ public:
     const QList<ServerRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
 
+    // Connections not yet closed, so a suite can see a refused reply's connection go.
+    int openConnections() const;
+
     // Largest request the server accepts (head and body together).
     static constexpr qsizetype maxRequestBytes = 64 * 1024 * 1024;
 
