@@ -42,9 +42,10 @@ void check(bool condition)
         std::abort();
 }
 
-// Takes a list's elements as they come.
+// Takes a list's elements as they come; as members where they come so, when `members`.
 class Elements final : public ReplyReader::ListSink {
 public:
+    explicit Elements(bool members = false) : m_members(members) {}
     Json items = Json::array();
     void restart() override { items = Json::array(); }
     void begin() override {}
@@ -53,6 +54,17 @@ public:
         items.push_back(std::move(element));
         return true;
     }
+    bool takesFields() const override { return m_members; }
+    bool fields(const JsonFields& members) override
+    {
+        Json object = Json::object();
+        members.forEach([&](const std::string& name, const Json& value) { object[name] = value; });
+        items.push_back(std::move(object));
+        return true;
+    }
+
+private:
+    bool m_members;
 };
 
 // The cache's list reader agrees with a whole parse on any text, read where it lies or from a
@@ -66,8 +78,10 @@ void listReaderAgrees(const QByteArray& text)
     std::istringstream in(text.toStdString());
     Elements streamed;
     check(ReplyReader::streamList(in, streamed) == list);
+    Elements members(true);
+    check(ReplyReader::streamList(text.constData(), text.constData() + text.size(), members) == list);
     if (list)
-        check(lying.items == whole && streamed.items == whole);
+        check(lying.items == whole && streamed.items == whole && members.items == whole);
     // Cut into slices, as a long cache file is read, at the first comma after evenly spaced
     // places (a guess, which may fall inside a text or a record): when each slice reads as a
     // list of at least one element, the whole text is one and their elements are the list's.
@@ -238,7 +252,11 @@ void streamedLikeWhole(const Http::Response& response, const std::optional<Json>
     for (const bool holding : {false, true}) {
         if (holding && (!records || !comparable))
             return;
-        auto sink = std::make_shared<RecordSink<Record>>(holding ? *records : QList<Record>(), read);
+        // Where the record reads an element's members, it reads them as `read` reads the element.
+        typename RecordSink<Record>::ReadFields readFields;
+        if constexpr (Records::FieldsRecord<Record>)
+            readFields = [](const JsonFields& members) { return Record::fromFields(members); };
+        auto sink = std::make_shared<RecordSink<Record>>(holding ? *records : QList<Record>(), read, readFields);
         std::optional<ApiReply> got = ReplyReader::read(response.status,
                                                         ReplyReader::decodeStreamed(response, {path, sink})).reply;
         check(got.has_value() == whole.has_value());

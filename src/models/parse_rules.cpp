@@ -212,7 +212,14 @@ FieldReader::FieldReader(const Json& object)
 
 const Json* FieldReader::find(Keys keys) const
 {
-    return firstPresent(*object_, keys);
+    if (!fields_)
+        return firstPresent(*object_, keys);
+    for (const char* key : keys) {
+        const Json* value = fields_->find(key);
+        if (value && !value->is_null())
+            return value;
+    }
+    return nullptr;
 }
 
 namespace {

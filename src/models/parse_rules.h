@@ -4,6 +4,7 @@
 // whole, and a list with a failing record fails as a whole. Nothing here throws.
 #include "models/record_fields.h"
 #include "utils/json.h"
+#include "utils/json_fields.h"
 
 #include <QList>
 #include <QString>
@@ -50,6 +51,8 @@ public:
     explicit FieldReader(const Json& object);
     // The reader keeps a reference: it must not outlive its object.
     explicit FieldReader(Json&&) = delete;
+    // An object's scalar members, read by the same rules as the object itself.
+    explicit FieldReader(const JsonFields& fields) : object_(nullptr), fields_(&fields), ok_(true) {}
 
     bool ok() const { return ok_; }
     void fail() { ok_ = false; }
@@ -94,7 +97,15 @@ public:
 
 private:
     const Json* object_;
+    const JsonFields* fields_ = nullptr;
     bool ok_;
+};
+
+// A record read from an object's members as well as from the object (the same record or the
+// same refusal): a list reader then need not build each element's JSON value.
+template <typename Record>
+concept FieldsRecord = requires(const JsonFields& fields) {
+    { Record::fromFields(fields) } -> std::same_as<std::optional<Record>>;
 };
 
 // Every item of a JSON list read by `Record::fromJson`; nothing when the value is not a list

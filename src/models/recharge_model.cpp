@@ -7,6 +7,17 @@ using namespace Records;
 std::optional<RechargeModel> RechargeModel::fromJson(const Json& object)
 {
     FieldReader r(object);
+    return read(r);
+}
+
+std::optional<RechargeModel> RechargeModel::fromFields(const JsonFields& fields)
+{
+    FieldReader r(fields);
+    return read(r);
+}
+
+std::optional<RechargeModel> RechargeModel::read(FieldReader& r)
+{
     RechargeModel m;
     m.id = r.integer({"id"}, 0);
     m.phoneNo = r.text({"phone_number"});

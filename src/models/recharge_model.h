@@ -48,6 +48,8 @@ public:
     QString currency = QStringLiteral("LKR");
 
     static std::optional<RechargeModel> fromJson(const Json& object);
+    // The same record, or the same refusal, from an object's scalar members.
+    static std::optional<RechargeModel> fromFields(const JsonFields& fields);
     // 16 keys; optional fields without a value are null.
     Json toJson() const;
 
@@ -72,4 +74,7 @@ public:
     TOVIX_OPTIONAL_READER(processedTime)
     TOVIX_OPTIONAL_READER(openingBalance)
     TOVIX_OPTIONAL_READER(closingBalance)
+
+private:
+    static std::optional<RechargeModel> read(Records::FieldReader& r);
 };

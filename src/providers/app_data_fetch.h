@@ -206,7 +206,7 @@ Reading<QList<Record>> readingOf(typename RecordSink<Record>::Taken taken, const
 template <typename Record>
 Stream<QList<Record>> streamedList(const QList<Record> &held, const char *record)
 {
-    auto sink = std::make_shared<RecordSink<Record>>(held, [](Json &&item) { return Record::fromJson(item); });
+    std::shared_ptr<RecordSink<Record>> sink = recordSinkOf<Record>(held);
     return {.list = {{"data"}, sink},
             .read = [sink, record](const ApiReply &reply) {
                 // A reply whose `data` is no list reads as it always did: nothing, or an error.

@@ -31,7 +31,7 @@ public:
     virtual void clear() = 0;
 };
 
-// A cached list read into records by `Record::fromJson`, the first slice against the list
+// A cached list read into records by `Record::fromJson` (or its members' reader), the first slice against the list
 // held (a list read whole and unchanged comes back as the held one).
 template <typename Record>
 class RecordSlices final : public ListSlices {
@@ -39,8 +39,7 @@ public:
     explicit RecordSlices(QList<Record> held) : m_held(std::move(held)) {}
     ReplyReader::ListSink &slice(size_t index) override
     {
-        m_sinks.push_back(std::make_unique<RecordSink<Record>>(index == 0 ? m_held : QList<Record>(),
-                                                               [](Json &&item) { return Record::fromJson(item); }));
+        m_sinks.push_back(recordSinkOf<Record>(index == 0 ? m_held : QList<Record>()));
         return *m_sinks.back();
     }
     void join() override

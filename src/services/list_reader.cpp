@@ -76,7 +76,15 @@ public:
     bool number_integer(number_integer_t v) { return value(Json(v)); }
     bool number_unsigned(number_unsigned_t v) { return value(Json(v)); }
     bool number_float(number_float_t v, const string_t &) { return value(Json(v)); }
-    bool string(string_t &v) { return value(Json(std::move(v))); }
+    bool string(string_t &v)
+    {
+        if (m_flat && m_skipped == 0) {
+            // Copied, not moved: the parser's buffer and the slot's keep their memory.
+            JsonFields::setText(m_flatEntry->second, v);
+            return true;
+        }
+        return value(Json(std::move(v)));
+    }
     bool binary(binary_t &v) { return value(Json::binary(std::move(v))); }
 
     bool start_object(std::size_t) { return open(Json::value_t::object); }
@@ -87,8 +95,12 @@ public:
     bool key(string_t &name)
     {
         if (m_skipped > 0 || m_inList) {
-            if (m_skipped == 0)
-                m_element.key(std::move(name));
+            if (m_skipped == 0) {
+                if (m_flat)
+                    m_flatEntry = &m_fields.entry(name);
+                else
+                    m_element.key(std::move(name));
+            }
             return true;
         }
         const int matched = m_matched.back();
@@ -124,6 +136,10 @@ private:
         if (m_skipped > 0)
             return true;
         if (m_inList) {
+            if (m_flat) {
+                m_flatEntry->second = std::move(v);
+                return true;
+            }
             if (m_element.idle()) {
                 // A scalar element.
                 if (m_accepting)
@@ -149,6 +165,13 @@ private:
                 m_skipped = 1;
                 return true;
             }
+            if (m_element.idle() && kind == Json::value_t::object && m_takesFields) {
+                m_flat = true;
+                m_fields.clear();
+                return true;
+            }
+            if (m_flat)
+                unflatten();
             m_element.open(Json(kind));
             return true;
         }
@@ -166,12 +189,26 @@ private:
             m_reply.put(Json::array());
             m_inList = true;
             m_accepting = true;
+            m_takesFields = m_sink.takesFields();
             m_sink.begin();
             return true;
         }
         m_reply.open(Json(kind));
         m_matched.push_back(kind == Json::value_t::object && next >= 0 && size_t(next) < m_path.size() ? next : -1);
         return true;
+    }
+
+    // An element read as members meets a nested value: it is built as a JSON value from here,
+    // its members so far first (the one just keyed keeps its place), then the nested value.
+    void unflatten()
+    {
+        m_flat = false;
+        m_element.open(Json(Json::value_t::object));
+        m_fields.forEach([&](const std::string &name, const Json &value) {
+            m_element.key(std::string(name));
+            m_element.put(Json(value));
+        });
+        m_element.key(std::string(m_flatEntry->first));
     }
 
     bool close()
@@ -181,6 +218,11 @@ private:
             return true;
         }
         if (m_inList) {
+            if (m_flat) {
+                m_flat = false;
+                m_accepting = m_sink.fields(m_fields);
+                return true;
+            }
             if (m_element.idle()) {
                 // The list's own end.
                 m_inList = false;
@@ -207,6 +249,11 @@ private:
     bool m_inList = false;
     bool m_accepting = false;
     Builder m_element;
+    // Whether the sink takes elements as members; whether the element open is read so.
+    bool m_takesFields = false;
+    bool m_flat = false;
+    JsonFields m_fields;
+    JsonFields::Entry *m_flatEntry = nullptr;
     // Open containers passed through without building.
     size_t m_skipped = 0;
     bool m_failed = false;

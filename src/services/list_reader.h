@@ -10,6 +10,7 @@
 
 #include "services/reply_reader.h"
 #include "utils/json.h"
+#include "utils/json_fields.h"
 
 namespace ReplyReader {
 
@@ -26,6 +27,11 @@ public:
     // One element. False: the list cannot be read; no further element is handed over, while
     // the rest of the reply is still checked as JSON.
     virtual bool item(Json &&element) = 0;
+    // Whether an element that is an object of scalars only may come as its members (fields())
+    // rather than as a value: the same element, without its JSON value built.
+    virtual bool takesFields() const { return false; }
+    // Such an element, as item() takes it; what it holds is valid only during the call.
+    virtual bool fields(const JsonFields &) { return false; }
     // The list has ended (its elements were all handed over, or refused).
     virtual void end() {}
 };

@@ -12,17 +12,24 @@
 #endif
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "models/parse_rules.h"
 #include "services/list_reader.h"
 
 template <typename Record>
 class RecordSink final : public ReplyReader::ListSink {
 public:
     using Read = std::function<std::optional<Record>(Json &&)>;
-    RecordSink(QList<Record> held, Read read) : m_held(std::move(held)), m_read(std::move(read)) {}
+    // An element of scalar members read from them as `read` would read it as a value.
+    using ReadFields = std::function<std::optional<Record>(const JsonFields &)>;
+    RecordSink(QList<Record> held, Read read, ReadFields readFields = {})
+        : m_held(std::move(held)), m_read(std::move(read)), m_readFields(std::move(readFields))
+    {
+    }
 
     void restart() override
     {
@@ -51,27 +58,9 @@ public:
         }
         m_pieces.clear();
     }
-    bool item(Json &&element) override
-    {
-        std::optional<Record> record = m_read(std::move(element));
-        if (!record) {
-            m_failed = true;
-            m_pieces.clear();
-            return false;
-        }
-        if (m_same) {
-            if (m_count < m_held.size() && *record == m_held.at(m_count)) {
-                ++m_count;
-                return true;
-            }
-            m_same = false;
-            for (qsizetype i = 0; i < m_count; ++i)
-                add(Record(m_held.at(i)));
-        }
-        add(std::move(*record));
-        ++m_count;
-        return true;
-    }
+    bool item(Json &&element) override { return accept(m_read(std::move(element))); }
+    bool takesFields() const override { return bool(m_readFields); }
+    bool fields(const JsonFields &members) override { return accept(m_readFields(members)); }
 
     // Whether the reply held a list at the sink's place.
     bool listed() const { return m_listed; }
@@ -96,6 +85,26 @@ public:
 
 private:
     static constexpr qsizetype pieceSize = 4096;
+    bool accept(std::optional<Record> &&record)
+    {
+        if (!record) {
+            m_failed = true;
+            m_pieces.clear();
+            return false;
+        }
+        if (m_same) {
+            if (m_count < m_held.size() && *record == m_held.at(m_count)) {
+                ++m_count;
+                return true;
+            }
+            m_same = false;
+            for (qsizetype i = 0; i < m_count; ++i)
+                add(Record(m_held.at(i)));
+        }
+        add(std::move(*record));
+        ++m_count;
+        return true;
+    }
     void add(Record &&record)
     {
         if (m_pieces.empty() || m_pieces.back().size() == pieceSize) {
@@ -107,6 +116,7 @@ private:
 
     QList<Record> m_held;
     Read m_read;
+    ReadFields m_readFields;
     bool m_listed = false;
     bool m_failed = false;
     bool m_same = true;
@@ -114,3 +124,15 @@ private:
     std::vector<QList<Record>> m_pieces;
     QList<Record> m_records;
 };
+
+// A sink reading by the record's own fromJson, and from an element's members where the record
+// reads them (`fromFields`).
+template <typename Record>
+std::unique_ptr<RecordSink<Record>> recordSinkOf(QList<Record> held)
+{
+    typename RecordSink<Record>::ReadFields readFields;
+    if constexpr (Records::FieldsRecord<Record>)
+        readFields = [](const JsonFields &members) { return Record::fromFields(members); };
+    return std::make_unique<RecordSink<Record>>(std::move(held), [](Json &&item) { return Record::fromJson(item); },
+                                                std::move(readFields));
+}

@@ -11,6 +11,7 @@ set(utils_sources
   utils/file_writes.cpp
   utils/file_writes.h
   utils/json.h
+  utils/json_fields.h
   utils/keyed_list_model.cpp
   utils/keyed_list_model.h
   utils/log.cpp

@@ -187,7 +187,32 @@ private slots:
         QByteArray wrongType = b;
         wrongType.replace("\"phone_number\":\"0771200002\"", "\"phone_number\":[1]");
         QVERIFY(wrongType != b);
+        // Values a record reads by its own rules: texts standing for numbers, nulls for absent,
+        // nested values read as their text form or passed over, a key given twice.
+        const auto changed = [](QByteArray text, const QByteArray &from, const QByteArray &to) {
+            const QByteArray before = text;
+            text.replace(from, to);
+            return text != before ? text : QByteArray("changed nothing");
+        };
+        const QByteArray numbersAsText = changed(changed(a, "\"id\":1,", "\"id\":\" 1 \","), "\"amount\":101.0", "\"amount\":\"101.5\"");
+        const QByteArray nulls = changed(changed(b, "\"status\":\"success\"", "\"status\":null"), "\"balance_before\":25000.0", "\"balance_before\":null");
+        const QByteArray nestedAsText = changed(a, "\"id\":1,", "\"id\":{\"n\":[1,{}]},");
+        const QByteArray nestedPassedOver = changed(b, "\"amount\"", "\"extra\":[[],{\"a\":null}],\"amount\"");
+        const QByteArray keyTwice = changed(a, "{\"id\":1,", "{\"id\":5,\"phone_number\":7,\"id\":1,");
+        const QByteArray nestedThenScalar = changed(b, "{\"id\":2,", "{\"phone_number\":{\"x\":[1]},\"id\":2,");
+        const QByteArray scalarThenNested = changed(b, "\"currency\":\"LKR\"", "\"currency\":\"LKR\",\"phone_number\":{}");
+        for (const QByteArray &record : {numbersAsText, nulls, nestedAsText, nestedPassedOver, keyTwice, nestedThenScalar,
+                                         scalarThenNested})
+            QVERIFY(record != "changed nothing");
         const std::pair<const char *, QByteArray> rows[] = {
+            {"numbers as text", '[' + numbersAsText + ']'},
+            {"nulls", '[' + nulls + ']'},
+            {"a nested value read as text", '[' + nestedAsText + ']'},
+            {"a nested value passed over", '[' + nestedPassedOver + ']'},
+            {"a key given twice", '[' + keyTwice + ',' + nestedThenScalar + ']'},
+            {"a key given twice, last nested", '[' + a + ',' + scalarThenNested + ']'},
+            {"kinds changing from record to record", '[' + numbersAsText + ',' + a + ',' + nulls + ',' + b + ','
+                                                         + nestedAsText + ',' + a + ']'},
             {"well formed", '[' + a + ',' + b + ']'},
             {"empty list", "[]"},
             {"blanks around", " \n[ " + a + " ,\t" + b + " ]\r\n"},
