@@ -161,6 +161,13 @@ private:
             return true;
         }
         if (m_inList) {
+            // A nested value of an element read as members: the builder is idle then too, so
+            // this comes before the checks for a new element.
+            if (m_flat) {
+                unflatten();
+                m_element.open(Json(kind));
+                return true;
+            }
             if (m_element.idle() && !m_accepting) {
                 m_skipped = 1;
                 return true;
@@ -170,8 +177,6 @@ private:
                 m_fields.clear();
                 return true;
             }
-            if (m_flat)
-                unflatten();
             m_element.open(Json(kind));
             return true;
         }

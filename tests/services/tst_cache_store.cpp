@@ -201,14 +201,17 @@ private slots:
         const QByteArray keyTwice = changed(a, "{\"id\":1,", "{\"id\":5,\"phone_number\":7,\"id\":1,");
         const QByteArray nestedThenScalar = changed(b, "{\"id\":2,", "{\"phone_number\":{\"x\":[1]},\"id\":2,");
         const QByteArray scalarThenNested = changed(b, "\"currency\":\"LKR\"", "\"currency\":\"LKR\",\"phone_number\":{}");
+        // An object among the members, with members after it: they all stay the element's.
+        const QByteArray objectAmongMembers = changed(a, "\"amount\"", "\"extra\":{\"a\":1,\"b\":{\"c\":[2]}},\"amount\"");
         for (const QByteArray &record : {numbersAsText, nulls, nestedAsText, nestedPassedOver, keyTwice, nestedThenScalar,
-                                         scalarThenNested})
+                                         scalarThenNested, objectAmongMembers})
             QVERIFY(record != "changed nothing");
         const std::pair<const char *, QByteArray> rows[] = {
             {"numbers as text", '[' + numbersAsText + ']'},
             {"nulls", '[' + nulls + ']'},
             {"a nested value read as text", '[' + nestedAsText + ']'},
             {"a nested value passed over", '[' + nestedPassedOver + ']'},
+            {"an object among the members", '[' + objectAmongMembers + ',' + b + ']'},
             {"a key given twice", '[' + keyTwice + ',' + nestedThenScalar + ']'},
             {"a key given twice, last nested", '[' + a + ',' + scalarThenNested + ']'},
             {"kinds changing from record to record", '[' + numbersAsText + ',' + a + ',' + nulls + ',' + b + ','
