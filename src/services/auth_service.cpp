@@ -24,7 +24,7 @@ AuthService::AuthService(ApiService *api) : m_api(api ? api : &ApiService::insta
 
 QCoro::Task<ApiReply> AuthService::send(ApiRequest request)
 {
-    co_return co_await Endpoints::send(*m_api, std::move(request));
+    co_return co_await m_api->send(std::move(request));
 }
 
 QString AuthService::signInFault(const Json &reply, UserCheck check)

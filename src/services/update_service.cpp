@@ -55,7 +55,8 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, std::
     try {
         const bool fromPage = !context.isNull();
         const qint64 current = currentBuildNumber();
-        const ApiReply reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
+        ApiRequest request = Endpoints::checkUpdate();
+        const ApiReply reply = co_await api().send(std::move(request));
         if (fromPage && !context) {
             qCDebug(lcServices).noquote() << "DEBUG: Update check ended after its page closed";
             co_return;

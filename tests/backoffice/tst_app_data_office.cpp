@@ -101,7 +101,7 @@ private slots:
         AppConfig::set({bo->baseUrl(), appId, serverKey, restApiKey});
         api.setTokenSource(&tokens);
         tokens.token.reset();
-        const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "s3cret pass"))).map();
+        const Json login = QCoro::waitFor(api.send(Endpoints::login("demo", "s3cret pass"))).map();
         tokens.token = QString::fromStdString(login["data"]["token"].get<std::string>());
         images = std::make_unique<NetworkImageCache>(imageDir.path());
 
@@ -184,7 +184,7 @@ private slots:
     // records as the office writes them.
     QByteArray fullHistoryBody(int records)
     {
-        const Json sample = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {}))).map();
+        const Json sample = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {}))).map();
         const Json &list = sample["data"];
         QByteArray body = R"({"success":true,"message":"History","data":[)";
         for (int i = 0; i < records; ++i) {
@@ -233,7 +233,7 @@ private slots:
         ServerReply unannounced;
         unannounced.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + overLimit;
         bo->server().enqueue(unannounced);
-        const ApiReply refused = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
+        const ApiReply refused = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {})));
         QCOMPARE(refused.message(), QString("Network error: Reply too large"));
         QVERIFY(refused.tooLarge());
 

@@ -159,12 +159,6 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     }
 
 private slots:
-    void initTestCase()
-    {
-        ChatScreenState::setSendScrollDelay(std::chrono::milliseconds(10));
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
-    }
-
     void init()
     {
         // A fresh back office for each test: the agent's chat and profile as seeded.
@@ -184,6 +178,8 @@ private slots:
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &host()};
         parts.services.images = images.get();
         parts.services.updates = updates.get();
+        parts.refresh.photoCrop = std::chrono::milliseconds(10);
+        parts.refresh.chatSendScroll = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
         picker = {};
         cropper = {};
@@ -199,7 +195,6 @@ private slots:
     {
         ImagePicker::setInstance(nullptr);
         ImageCropper::setInstance(nullptr);
-        ChatScreenState::setNoticeDuration(std::chrono::seconds(4));
         DialogHost::instance().dismissAll();
         context.reset();
         updates.reset();
@@ -398,7 +393,9 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(bool, serverFails);
         QFETCH(bool, cleared);
-        ChatScreenState::setNoticeDuration(std::chrono::milliseconds(200));
+        RefreshIntervals timings = context->refreshIntervals();
+        timings.chatNotice = std::chrono::milliseconds(200);
+        context->setRefreshIntervals(timings);
         auto chat = makeState<ChatScreenState>();
         QCoro::waitFor(appData->fetchChatHistory());
         QCOMPARE(chat->messages()->count(), 3);
@@ -738,14 +735,15 @@ private slots:
     // A page closed while the picker is open does nothing more.
     void photoRoadStopsWithThePage()
     {
+        RefreshIntervals timings = context->refreshIntervals();
+        timings.photoCrop = std::chrono::milliseconds(200);
+        context->setRefreshIntervals(timings);
         auto profile = makeState<ProfileScreenState>();
         picker.answers << ImageResult::picked(picture());
         cropper.answers << ImageResult::picked(picture());
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(200));
         profile->pickAndUploadImage();
         profile.reset();
         QTest::qWait(400);
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
         QCOMPARE(cropper.crops.size(), 0);
         QCOMPARE(requestsTo("upload_profile_image").size(), 0);
         QVERIFY(toasts.isEmpty());

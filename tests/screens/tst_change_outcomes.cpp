@@ -210,6 +210,7 @@ struct Office {
         parts.services.images = images.get();
         parts.services.imagePicker = &picker;
         parts.services.imageCropper = &cropper;
+        parts.refresh.photoCrop = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });
@@ -326,7 +327,6 @@ struct Office {
         default:
             break;
         }
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
     }
 
     ServiceProvider provider(const QString &code)

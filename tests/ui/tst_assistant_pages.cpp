@@ -140,7 +140,6 @@ private slots:
     void initTestCase()
     {
         Screenshots::wanted();
-        ChatScreenState::setSendScrollDelay(std::chrono::milliseconds(10));
     }
 
     void init()
@@ -148,6 +147,7 @@ private slots:
         openBackOffice();
         fx->reply("ai_handler", okReply(Json::array()));
         makeHolders();
+        context->setRefreshIntervals({.chatSendScroll = std::chrono::milliseconds(10)});
         QTest::qWait(30);
         const QString error = probe.open(pageWindow, context.get());
         QVERIFY2(error.isEmpty(), qPrintable(error));
