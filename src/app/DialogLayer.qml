@@ -38,10 +38,11 @@ Item {
                 readonly property bool sheet: item !== null && item.placement === "bottom"
                 x: (parent.width - width) / 2
                 y: sheet ? parent.height - height : (parent.height - height) / 2
-                // A dialog may ask for the window's width less its own side inset.
+                // The window's width less 24 on each side (up to 560), or less the dialog's
+                // own side inset when it names one.
                 width: sheet ? parent.width
                              : item && item.sideInset !== undefined ? parent.width - 2 * item.sideInset
-                                                                    : Math.min(parent.width - 80, 560)
+                                                                    : Math.min(parent.width - 48, 560)
                 Component.onCompleted: setSource(ModuleFiles.source(entry.component), entry.properties)
             }
 

@@ -14,3 +14,8 @@ std::optional<CommissionModel> CommissionModel::fromJson(const Json& object)
         return std::nullopt;
     return m;
 }
+
+bool CommissionModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({value});
+}

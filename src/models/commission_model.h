@@ -21,5 +21,7 @@ public:
 
     static std::optional<CommissionModel> fromJson(const Json& object);
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const CommissionModel&) const = default;
 };

@@ -38,3 +38,8 @@ Json ComplaintModel::toJson() const
     j["last_message_time"] = jsonText(lastMessageStamp);
     return j;
 }
+
+bool ComplaintModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({amount});
+}

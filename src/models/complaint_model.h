@@ -36,5 +36,7 @@ public:
     static std::optional<ComplaintModel> fromJson(const Json& object);
     Json toJson() const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const ComplaintModel&) const = default;
 };

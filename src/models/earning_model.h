@@ -27,6 +27,8 @@ public:
     // Fails only for a value that is not an object.
     static std::optional<EarningModel> fromJson(const Json& object);
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const EarningModel&) const = default;
 
     TOVIX_OPTIONAL_READER(id)

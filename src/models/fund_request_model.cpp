@@ -42,3 +42,8 @@ Json FundRequestModel::toJson() const
     j["created_at"] = jsonText(createdTime);
     return j;
 }
+
+bool FundRequestModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({amount, openingBalance, closingBalance});
+}

@@ -42,6 +42,8 @@ public:
     // 13 keys; optional fields without a value are null.
     Json toJson() const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const FundRequestModel&) const = default;
 
     QString createdTimeText() const { return createdTime.text(); }

@@ -27,3 +27,8 @@ std::optional<PackageModel> PackageModel::fromJson(const Json& object)
         return std::nullopt;
     return p;
 }
+
+bool PackageModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({amount});
+}

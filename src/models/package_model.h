@@ -49,6 +49,8 @@ public:
 
     static std::optional<PackageModel> fromJson(const Json& object);
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const PackageModel&) const = default;
 
     TOVIX_OPTIONAL_READER(allDayData)

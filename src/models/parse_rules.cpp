@@ -414,4 +414,10 @@ Json jsonInteger(std::optional<qint64> value)
     return value ? Json(*value) : Json(nullptr);
 }
 
+bool finiteAmounts(std::initializer_list<std::optional<double>> amounts)
+{
+    return std::all_of(amounts.begin(), amounts.end(),
+                       [](const std::optional<double>& amount) { return !amount || std::isfinite(*amount); });
+}
+
 } // namespace Records

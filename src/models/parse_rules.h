@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <algorithm>
+#include <concepts>
 #include <initializer_list>
 #include <optional>
 
@@ -121,6 +123,34 @@ Json toJsonList(const QList<Record>& records)
     for (const Record& record : records)
         list.push_back(record.toJson());
     return list;
+}
+
+// True when every amount given is nothing or a finite number: "NaN" and "Infinity" read as
+// reals, but they are no figure to show.
+bool finiteAmounts(std::initializer_list<std::optional<double>> amounts);
+
+// A record with amounts to show says whether they are all finite.
+template <typename Record>
+concept WithAmounts = requires(const Record& record) {
+    { record.hasFiniteAmounts() } -> std::same_as<bool>;
+};
+
+// Whether a value read from a reply (a record, a list of records, anything else) holds only
+// finite amounts; a value without amounts always does.
+template <typename Value>
+bool amountsFinite(const Value& value)
+{
+    if constexpr (WithAmounts<Value>) {
+        return value.hasFiniteAmounts();
+    } else if constexpr (requires { typename Value::value_type; } ) {
+        if constexpr (WithAmounts<typename Value::value_type>)
+            return std::all_of(value.begin(), value.end(),
+                               [](const auto& record) { return record.hasFiniteAmounts(); });
+        else
+            return true;
+    } else {
+        return true;
+    }
 }
 
 // False when the value holds a real JSON cannot write (infinity, NaN): such a value has no

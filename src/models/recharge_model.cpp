@@ -79,3 +79,8 @@ QString RechargeModel::providerDisplayName() const
         return QStringLiteral("Dialog TV");
     return provider;
 }
+
+bool RechargeModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({amount, netDebit, commissionEarned, openingBalance, closingBalance});
+}

@@ -57,6 +57,8 @@ public:
     // The operator's name, else the display name of the provider code, else the code.
     QString providerDisplayName() const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const RechargeModel&) const = default;
 
     QString createdTimeText() const { return createdTime.text(); }

@@ -102,3 +102,8 @@ std::optional<QString> ServiceProvider::getRechargeIcon(bool darkTheme) const
         return getIcon(darkTheme);
     return link;
 }
+
+bool ServiceProvider::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({minimumAmount, maximumAmount});
+}

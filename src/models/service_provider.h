@@ -58,6 +58,8 @@ public:
     // The recharge header's picture, the ordinary icon when there is none.
     std::optional<QString> getRechargeIcon(bool darkTheme) const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const ServiceProvider&) const = default;
 
     TOVIX_OPTIONAL_READER(imageLink)

@@ -42,3 +42,8 @@ Json TargetModel::toJson() const
     j["is_achieved"] = achieved;
     return j;
 }
+
+bool TargetModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({targetAmount, progress, remaining, rewardValue});
+}

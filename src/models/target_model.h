@@ -42,6 +42,8 @@ public:
     // 13 keys; `id` is null when there is none.
     Json toJson() const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const TargetModel&) const = default;
 
     TOVIX_OPTIONAL_READER(id)

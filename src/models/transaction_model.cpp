@@ -17,3 +17,8 @@ std::optional<TransactionModel> TransactionModel::fromJson(const Json& object)
         return std::nullopt;
     return m;
 }
+
+bool TransactionModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({amount, openingBalance, closingBalance});
+}

@@ -27,6 +27,8 @@ public:
 
     static std::optional<TransactionModel> fromJson(const Json& object);
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const TransactionModel&) const = default;
 
     TOVIX_OPTIONAL_READER(description)

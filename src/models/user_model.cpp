@@ -55,3 +55,8 @@ Json UserModel::toJson() const
     j["otp_phone"] = jsonText(otpPhone);
     return j;
 }
+
+bool UserModel::hasFiniteAmounts() const
+{
+    return Records::finiteAmounts({currentBalance, purchasedTotal, utilizedTotal, demoBalance, limit, used});
+}

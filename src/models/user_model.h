@@ -63,6 +63,8 @@ public:
     // not kept.
     Json toJson() const;
 
+    // False when an amount read as "NaN" or "Infinity": such a record is no figure to show.
+    bool hasFiniteAmounts() const;
     bool operator==(const UserModel&) const = default;
 
     TOVIX_OPTIONAL_READER(shop)

@@ -2,11 +2,11 @@
 
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
+#include "utils/file_writes.h"
 #include "utils/private_files.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -44,10 +44,10 @@ QString ShareSheet::writeSharedFile(const QString &fileName, const QByteArray &b
     // Only this user may look into the folder or read the receipt.
     PrivateFiles::restrictFolder(folder);
     const QString path = folder + QLatin1Char('/') + fileName;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode)
-        || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = file.errorString();
+    // Sharing the same receipt again replaces its picture only once the new one is whole.
+    const FileWrites::Result written = FileWrites::replace(path, bytes, PrivateFiles::fileMode);
+    if (!written.ok()) {
+        *error = QStringLiteral("could not save the picture (%1)").arg(FileWrites::causeText(written.cause));
         return {};
     }
     return path;

@@ -23,9 +23,21 @@ QCoro::Task<bool> UrlLauncher::openExternal(QString address, UrlOrigin origin)
         co_return false;
     }
     UrlLauncher &launcher = Platform::urlLauncher();
-    if (!co_await launcher.canLaunch(url))
-        co_return false;
-    co_return co_await launcher.launch(url);
+    if (url == launcher.m_opening && !launcher.m_openGate.isOpen())
+        co_return true;
+    launcher.m_opening = url;
+    launcher.m_openGate = OneShot();
+    launcher.m_openGate.begin();
+    bool opened = co_await launcher.canLaunch(url);
+    if (opened)
+        opened = co_await launcher.launch(url);
+    if (launcher.m_opening == url) {
+        launcher.m_openGate.end();
+        // Only an address that opened rests; a retry of a failure is tried again.
+        if (!opened)
+            launcher.m_opening = QUrl();
+    }
+    co_return opened;
 }
 
 QCoro::Task<bool> DesktopUrlLauncher::canLaunch(QUrl url)

@@ -2,6 +2,8 @@
 #include <QCoro/QCoroTask>
 #include <QUrl>
 
+#include "utils/one_shot.h"
+
 // Where an address comes from decides what it may open.
 enum class UrlOrigin {
     App,    // built by the app from its own settings (support chat, portals, API docs)
@@ -20,8 +22,14 @@ public:
 
     // Parses the text, asks canLaunch, then launches; false when any step says no.
     // A server address never opens unless it is a network address, so a reply cannot make
-    // the app open a local file or a script.
+    // the app open a local file or a script. The address opened last is not opened again
+    // while it opens, nor for a second after (the second tap of a double tap): that call
+    // answers true.
     static QCoro::Task<bool> openExternal(QString address, UrlOrigin origin);
+
+private:
+    QUrl m_opening;
+    OneShot m_openGate;
 };
 
 class DesktopUrlLauncher final : public UrlLauncher {

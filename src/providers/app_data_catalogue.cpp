@@ -78,6 +78,7 @@ QCoro::Task<> AppDataProvider::fetchProviders()
 {
     Rule rule = catalogueRule(Endpoints::providers(), "fetchProviders");
     rule.cacheName = QStringLiteral("providers");
+    rule.answers = ProviderList;
     Slot<QList<ServiceProvider>> slot = listOf(m_providers, "ServiceProvider", Catalogue);
     co_await fetch(std::move(rule), std::move(slot));
 }

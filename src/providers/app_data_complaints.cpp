@@ -26,6 +26,8 @@ QCoro::Task<> AppDataProvider::fetchComplaintMessages(qint64 complaintId)
         .request = Endpoints::complaintMessages(complaintId),
         .notify = Notify::AtEnd,
         .errorLine = QStringLiteral("Error fetching complaint messages: "),
+        .answers = ComplaintThread,
+        .answersFor = complaintId,
     };
     Slot<QList<ComplaintMessageModel>> slot;
     slot.topic = Complaints;
@@ -59,8 +61,12 @@ QCoro::Task<std::optional<ComplaintModel>> AppDataProvider::createComplaint(qint
     std::optional<ComplaintModel> created;
     if (const Json *data = reply.data(); reply.success() && data) {
         created = ComplaintModel::fromJson(*data);
-        if (!created)
+        if (!created) {
             debugLine(QStringLiteral("Error creating complaint: data is not a readable complaint"));
+        } else if (!created->hasFiniteAmounts()) {
+            debugLine(QStringLiteral("Error creating complaint: an amount is not a finite number"));
+            created.reset();
+        }
     }
     // A complaint raised for the previous agent is neither listed nor handed to the caller,
     // which would open its chat.

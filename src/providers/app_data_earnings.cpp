@@ -12,6 +12,8 @@ namespace {
 struct EarningsRows {
     double total = 0;
     QList<EarningModel> rows;
+
+    bool hasFiniteAmounts() const { return std::isfinite(total) && Records::amountsFinite(rows); }
 };
 
 Reading<EarningsRows> earningsOf(const ApiReply &reply)
@@ -20,9 +22,10 @@ Reading<EarningsRows> earningsOf(const ApiReply &reply)
     if (!data)
         return {};
     EarningsRows earnings;
-    // A plain number or its text; grouped text such as "1,234" is not one.
+    // A plain number or its text; grouped text such as "1,234" is not one. "NaN" and
+    // "Infinity" are, and make the reply one that is not shown.
     if (const Json *value = Records::firstPresent(*data, {"total_earnings"}))
-        if (auto number = Records::readReal(Records::textForm(*value)); number && std::isfinite(*number))
+        if (auto number = Records::readReal(Records::textForm(*value)))
             earnings.total = *number;
     if (const Json *rows = Records::firstPresent(*data, {"transactions"})) {
         if (!rows->is_array() || !std::all_of(rows->begin(), rows->end(), [](const Json &row) { return row.is_object(); }))

@@ -3,6 +3,8 @@
 // through (send, check, read, keep, cache, notify) and the rules that tell fetches apart.
 #include <QDebug>
 #include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <any>
 #include <concepts>
@@ -51,6 +53,9 @@ struct Rule {
     QString errorLine;
     QString cacheName; // the cache entry of the field; empty for none
     CacheWrite cacheWrite = CacheWrite::None;
+    // The list whose page waits for this reply (0: the slot's topic), and its complaint.
+    quint32 answers = 0;
+    qint64 answersFor = 0;
 };
 
 // Why a message send did not go through, in the reply's own words where it has some.
@@ -288,6 +293,9 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     using namespace AppDataFetch;
     QPointer<AppDataProvider> self(this);
     const quint64 session = m_session;
+    const QPair<quint32, qint64> list(rule.answers ? rule.answers : slot.topic, rule.answersFor);
+    const bool loud = rule.loading != Loading::Untouched;
+    listAsked(list, loud);
     if (rule.loading == Loading::Raised)
         setLoading(true);
     const quint64 asked = ++m_askedCount;
@@ -297,6 +305,7 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         rule.request.list = stream->list;
     }
     const qint64 limit = stream ? api().listBodyLimit() : api().bodyLimit();
+    const QString address = rule.request.url; // shares the text: for the console line only
     ApiReply reply = co_await send(std::move(rule.request));
     if (!self)
         co_return {};
@@ -332,6 +341,13 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         reading = away ? std::move(*away) : Reading<Value>{std::nullopt, QStringLiteral("the reply cannot be read")};
     } else if (reply.success()) {
         reading = slot.read(reply);
+    }
+    // "NaN" and "Infinity" read as reals, but an amount of either is no figure to show: such a
+    // reply is a bad one, and what is shown and cached stays as it was.
+    if (reading && reading->value && !Records::amountsFinite(*reading->value)) {
+        debugLine(QStringLiteral("DEBUG: the %1 reply holds an amount that is not a finite number; it is not shown")
+                      .arg(QUrlQuery(QUrl(address)).queryItemValue(QStringLiteral("endpoint"))));
+        reading = Reading<Value>{std::nullopt, QStringLiteral("an amount is not a finite number")};
     }
     // What the sink held (the list before, records of a refused reply) is let go of now.
     stream.reset();
@@ -412,13 +428,19 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
         }
     }
 
+    listAnswered(list, loud, !(rule.agentData && session != m_session), rule.agentData);
     if (rule.loading != Loading::Untouched) {
         if (m_isLoading)
             mark(LoadingFlag);
         m_isLoading = false;
     }
-    if (changedHere || rule.notify == Notify::AtEnd)
+    if (changedHere || rule.notify == Notify::AtEnd) {
         notify();
+    } else if (m_changedTopics & Answers) {
+        // A list that waited has its answer; changed() itself keeps its own moments.
+        m_changedTopics &= ~Answers;
+        emit answersChanged();
+    }
     co_return outcome;
 }
 

@@ -142,6 +142,37 @@ QCoro::Task<StorageStatus> AppDataProvider::writeCache(QString name, QCoro::Task
     co_return stored;
 }
 
+bool AppDataProvider::awaitsAnswer(quint32 topic, qint64 id) const
+{
+    const auto it = m_listWaits.constFind(qMakePair(topic, id));
+    return it == m_listWaits.constEnd() || !it->answered || it->asking > 0;
+}
+
+void AppDataProvider::listAsked(QPair<quint32, qint64> list, bool loud)
+{
+    if (!loud)
+        return;
+    const bool before = awaitsAnswer(list.first, list.second);
+    ++m_listWaits[list].asking;
+    // Told at once and apart from changed(), which keeps its own moments.
+    if (!before)
+        emit answersChanged();
+}
+
+void AppDataProvider::listAnswered(QPair<quint32, qint64> list, bool loud, bool current, bool agentData)
+{
+    const bool before = awaitsAnswer(list.first, list.second);
+    ListWait &wait = m_listWaits[list];
+    if (loud && wait.asking > 0)
+        --wait.asking;
+    if (current) {
+        wait.answered = true;
+        wait.agentData = agentData;
+    }
+    if (before != awaitsAnswer(list.first, list.second))
+        mark(Answers);
+}
+
 void AppDataProvider::setLoading(bool loading)
 {
     if (m_isLoading != loading)
@@ -172,6 +203,7 @@ void AppDataProvider::notify()
         {Earnings, &AppDataProvider::earningsChanged},
         {AutofundCode, &AppDataProvider::autofundCodeChanged},
         {LoadingFlag, &AppDataProvider::loadingChanged},
+        {Answers, &AppDataProvider::answersChanged},
         {TabIndex, &AppDataProvider::tabIndexChanged},
         {PullToRefresh, &AppDataProvider::pullToRefreshChanged},
     };
@@ -210,8 +242,22 @@ void AppDataProvider::onSignInChanged()
     m_signedIn = signedIn;
     ++m_session;
     m_overLimit = 0;
-    if (signedIn)
+    // The agent's lists wait for their own requests again; the catalogue's answers stay.
+    for (auto it = m_listWaits.begin(); it != m_listWaits.end();) {
+        if (!it->agentData) {
+            ++it;
+        } else if (it->asking == 0) {
+            it = m_listWaits.erase(it);
+        } else {
+            it->answered = false;
+            ++it;
+        }
+    }
+    if (signedIn) {
+        emit answersChanged();
         return;
+    }
+    mark(Answers);
     // Nothing of one agent reaches the next; the catalogue, the notices and the interface
     // settings are everyone's and stay.
     m_rechargeHistory.clear();

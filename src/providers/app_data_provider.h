@@ -255,6 +255,7 @@ signals:
     void earningsChanged();       // totalEarnings, earningTransactions
     void autofundCodeChanged();
     void loadingChanged();        // isLoading
+    void answersChanged();        // awaitsAnswer
     void tabIndexChanged();
     void pullToRefreshChanged();  // forcePullToRefresh
 
@@ -295,6 +296,10 @@ private:
     // Reads every cache entry into the fields (the body of loadFromCache).
     QCoro::Task<DataOutcome> readCache();
     void setLoading(bool loading);
+    // A request for a list is out (`loud`: the agent asked), and its answer came (`current`:
+    // for the agent signed in now).
+    void listAsked(QPair<quint32, qint64> list, bool loud);
+    void listAnswered(QPair<quint32, qint64> list, bool loud, bool current, bool agentData);
     void heartbeatTick();
     // The record that shows a recharge sent from here until the server lists it.
     RechargeModel processingRecord(qint64 jobId, const QString &number, const QString &providerCode,
@@ -310,7 +315,8 @@ private:
     };
     QList<IconGroup> iconGroups() const;
 
-    // The kinds of change, one per signal above.
+public:
+    // The kinds of change, one per signal above; a page names its list by one of them.
     enum Topic : quint32 {
         Recharges = 1u << 0,
         Funds = 1u << 1,
@@ -332,7 +338,18 @@ private:
         LoadingFlag = 1u << 17,
         TabIndex = 1u << 18,
         PullToRefresh = 1u << 19,
+        // Lists a reply answers without a signal of their own (awaitsAnswer).
+        ProviderList = 1u << 20,    // the operators, apart from the categories
+        ComplaintThread = 1u << 21, // one complaint's messages
+        Answers = 1u << 22,         // answersChanged
     };
+    // Whether the list of `topic` (of complaint `id` for ComplaintThread) still waits for its
+    // own request: none has answered since the holder began or the agent changed, or one the
+    // agent asked for (not a silent refresh) is still out. A page shows a list empty only once
+    // this is false; the shared loading flag says nothing of which request ended.
+    bool awaitsAnswer(quint32 topic, qint64 id = 0) const;
+
+private:
     // Notes what changed; the next notify() tells it.
     void mark(quint32 topics) { m_changedTopics |= topics; }
     // A notification point: the signals of what changed since the last one, then changed().
@@ -395,4 +412,12 @@ private:
     // Requests asked so far, and for each cached field the request (or local change) it is as of.
     quint64 m_askedCount = 0;
     QHash<QString, quint64> m_fieldAsOf;
+    // Per list (topic, complaint id): the requests the agent asked for still out, and whether
+    // one answered for the agent signed in now.
+    struct ListWait {
+        int asking = 0;
+        bool answered = false;
+        bool agentData = true;
+    };
+    QHash<QPair<quint32, qint64>, ListWait> m_listWaits;
 };

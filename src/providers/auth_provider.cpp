@@ -29,6 +29,16 @@ Message messageOf(const Json &reply)
     return {true, QString::fromStdString(value->get<std::string>())};
 }
 
+// A profile whose money figures read "NaN" or "Infinity" is a bad reply: the profile shown
+// stays, and its cached copy too.
+bool hasShowableAmounts(const UserModel &user)
+{
+    if (user.hasFiniteAmounts())
+        return true;
+    qCDebug(lcProviders) << "DEBUG: the profile reply holds an amount that is not a finite number; the profile shown stays";
+    return false;
+}
+
 QString describe(const std::exception &e)
 {
     return QString::fromUtf8(e.what());
@@ -191,6 +201,12 @@ QCoro::Task<bool> AuthProvider::checkLoginStatus()
                     auto user = UserModel::fromProfileJson(*data);
                     if (!user) {
                         failed = true;
+                    } else if (!hasShowableAmounts(*user)) {
+                        // Still signed in: only the figures are bad, so the saved profile shows.
+                        m_isAuthenticated = true;
+                        co_await loadCachedProfile();
+                        if (!self)
+                            co_return false;
                     } else {
                         m_user = std::move(user);
                         m_isAuthenticated = true;
@@ -282,6 +298,11 @@ QCoro::Task<bool> AuthProvider::signIn(SignInKind kind, QString id, QString secr
                 std::optional<UserModel> parsed;
                 if (user)
                     parsed = UserModel::fromProfileJson(*user);
+                // A user record with bad figures is left to the profile fetch below.
+                if (parsed && !hasShowableAmounts(*parsed)) {
+                    parsed.reset();
+                    user = nullptr;
+                }
                 if (user && !parsed) {
                     m_errorMessage = prefix + QStringLiteral("the user record could not be read");
                 } else {
@@ -365,7 +386,7 @@ QCoro::Task<void> AuthProvider::refreshProfile()
         if (!self || !current)
             co_return;
         auto user = UserModel::fromProfileJson(*data);
-        if (!user)
+        if (!user || !hasShowableAmounts(*user))
             co_return;
         const bool changedFields = !m_user || shownFieldsDiffer(*m_user, *user);
         m_user = std::move(user);

@@ -2,13 +2,13 @@
 
 #include "models/parse_rules.h"
 #include "utils/background.h"
+#include "utils/file_writes.h"
 #include "utils/private_files.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -46,21 +46,30 @@ Fill wholeText(QByteArray text)
     };
 }
 
+QString cacheWriteError(const QString &name, FileWrites::Cause cause)
+{
+    return QStringLiteral("could not write the \"%1\" cache file (%2)").arg(name, FileWrites::causeText(cause));
+}
+
 // Touches no store: the worker thread runs it too, given the folder and the path.
 QString fillCacheFile(const QString &folder, const QString &path, const QString &name, const Fill &fill)
 {
     if (!PrivateFiles::makeFolder(folder))
         return QStringLiteral("could not create the cache folder");
-    // Written beside the old file and renamed over it: a crash leaves the old entry whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("could not write the \"%1\" cache file").arg(name);
-    file.setPermissions(PrivateFiles::fileMode);
-    const StorageStatus filled = fill([&file](const QByteArray &piece) { return file.write(piece) == piece.size(); });
-    if (!filled)
+    // Written beside the old file and renamed over it once it is on the disk: a crash or a
+    // full disk leaves the old entry whole.
+    StorageStatus filled;
+    const FileWrites::Result written = FileWrites::replace(
+        path,
+        [&](QIODevice &file) {
+            filled = fill([&file](const QByteArray &piece) { return file.write(piece) == piece.size(); });
+            return filled.ok();
+        },
+        PrivateFiles::fileMode);
+    if (written.cause == FileWrites::Cause::Refused && !filled)
         return filled.error;
-    if (!file.commit())
-        return QStringLiteral("could not write the \"%1\" cache file").arg(name);
+    if (!written.ok())
+        return cacheWriteError(name, written.cause);
     return {};
 }
 } // namespace

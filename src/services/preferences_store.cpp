@@ -1,12 +1,20 @@
 #include "services/preferences_store.h"
 
 #include "services/keychain_secure_store.h"
+#include "utils/file_writes.h"
 #include "utils/log.h"
 #include "utils/private_files.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -85,7 +93,7 @@ QString PreferencesStore::flagText(bool value)
 // ---- the file
 
 PreferencesStore::Settings::Settings(const PreferencesStore &store)
-    : m_settings(store.file(), store.m_format)
+    : m_file(store.file()), m_format(store.m_format), m_settings(m_file, m_format)
 {
 }
 
@@ -128,21 +136,26 @@ std::optional<qint64> PreferencesStore::Settings::integer(const QString &key) co
 
 QString PreferencesStore::Settings::set(const QString &key, const QVariant &value)
 {
-    m_settings.setValue(key, value);
-    return commit();
+    QMap<QString, QVariant> values = current();
+    values.insert(key, value);
+    return write(values);
 }
 
 QString PreferencesStore::Settings::clear()
 {
-    m_settings.clear();
-    return commit();
+    return write({});
 }
 
 QString PreferencesStore::Settings::removeKeys(const QStringList &keys)
 {
-    for (const QString &key : keys)
-        m_settings.remove(key);
-    return commit();
+    QMap<QString, QVariant> values = current();
+    for (const QString &key : keys) {
+        // As QSettings::remove: the key and every key in its group.
+        values.removeIf([&key](const auto &entry) {
+            return entry.key() == key || entry.key().startsWith(key + QLatin1Char('/'));
+        });
+    }
+    return write(values);
 }
 
 QStringList PreferencesStore::Settings::keys() const
@@ -150,20 +163,138 @@ QStringList PreferencesStore::Settings::keys() const
     return m_settings.allKeys();
 }
 
-QString PreferencesStore::Settings::commit()
+QMap<QString, QVariant> PreferencesStore::Settings::current()
+{
+    // Written meanwhile by another view or process: read again.
+    m_settings.sync();
+    QMap<QString, QVariant> values;
+    for (const QString &key : m_settings.allKeys())
+        values.insert(key, m_settings.value(key));
+    return values;
+}
+
+namespace {
+// A value as the file holds it: what QSettings reads back is text for what it was given as a
+// flag or a number.
+QString writtenForm(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QChar(0));
+    return value.toString();
+}
+
+bool holds(const QSettings &file, const QMap<QString, QVariant> &values)
+{
+    const QStringList keys = file.allKeys();
+    if (keys.size() != values.size())
+        return false;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        if (!file.contains(it.key()) || writtenForm(file.value(it.key())) != writtenForm(it.value()))
+            return false;
+    }
+    return true;
+}
+
+// Roughly what the file of `values` takes on the disk.
+qint64 sizeOf(const QMap<QString, QVariant> &values)
+{
+    qint64 size = 64;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        size += it.key().size() + writtenForm(it.value()).toUtf8().size() * 2 + 8;
+    return size;
+}
+
+QString preferencesError(FileWrites::Cause cause)
+{
+    if (cause == FileWrites::Cause::DiskFull || cause == FileWrites::Cause::AccessDenied)
+        return QStringLiteral("could not write the preferences file (%1)").arg(FileWrites::causeText(cause));
+    return QStringLiteral("could not write the preferences file");
+}
+
+std::filesystem::path nativePath(const QString &path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Makes what a fresh QSettings of this process reads of `file` the new file: QSettings keeps
+// what it read per file and reads again only when the size or the time (in milliseconds)
+// changed, so a new file of the old size written within the same millisecond is made a
+// millisecond newer.
+void markNewer(const QString &file, qint64 oldSize, const QDateTime &oldTime)
+{
+    const QFileInfo info(file);
+    if (info.size() != oldSize || !oldTime.isValid() || info.lastModified() != oldTime)
+        return;
+    QFile touched(file);
+    if (touched.open(QIODevice::ReadOnly))
+        touched.setFileTime(oldTime.addMSecs(1), QFileDevice::FileModificationTime);
+}
+} // namespace
+
+QString PreferencesStore::Settings::write(const QMap<QString, QVariant> &values)
 {
     // The file holds customer numbers: its folder and the file are the user's alone.
-    const QString file = m_settings.fileName();
-    PrivateFiles::makeFolder(QFileInfo(file).absolutePath());
-    m_settings.sync();
-    switch (m_settings.status()) {
-    case QSettings::NoError:
-        PrivateFiles::restrictFile(file);
-        return {};
-    case QSettings::AccessError:
-        return QStringLiteral("could not write the preferences file (access denied)");
-    default: return QStringLiteral("could not write the preferences file (bad format)");
+    const QString folder = QFileInfo(m_file).absolutePath();
+    if (!PrivateFiles::makeFolder(folder))
+        return preferencesError(FileWrites::probe(QFileInfo(folder).absolutePath(), 1));
+    if (QFileInfo::exists(m_file) && !QFileInfo(m_file).isWritable())
+        return preferencesError(FileWrites::Cause::AccessDenied);
+    // The lock QSettings takes for this file, so another process writing it waits.
+    QLockFile lock(m_file + QStringLiteral(".lock"));
+    if (!lock.tryLock(5000)) {
+        if (lock.error() == QLockFile::PermissionError)
+            return preferencesError(FileWrites::Cause::AccessDenied);
+        return preferencesError(FileWrites::probe(folder, sizeOf(values)));
     }
+    m_settings.sync();
+    // A file QSettings cannot read is not replaced by the part of it that it read.
+    if (m_settings.status() == QSettings::FormatError)
+        return QStringLiteral("could not write the preferences file (bad format)");
+    const QFileInfo before(m_file);
+    const qint64 oldSize = before.exists() ? before.size() : -1;
+    const QDateTime oldTime = before.exists() ? before.lastModified() : QDateTime();
+
+    // QSettings writes the new file beside the old one under a name of its own; it is read
+    // back under a second name no QSettings of this process has seen, so that what is read is
+    // the disk's, then renamed over the old file.
+    QTemporaryFile reserve(m_file + QStringLiteral(".XXXXXX"));
+    reserve.setAutoRemove(false);
+    errno = 0;
+    if (!reserve.open())
+        return preferencesError(FileWrites::causeOf(reserve.error(), errno));
+    const QString written = reserve.fileName();
+    reserve.close();
+    const QString checked = written + QStringLiteral(".new");
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(written);
+        QFile::remove(checked);
+    });
+    bool whole = false;
+    {
+        QSettings out(written, m_format);
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            out.setValue(it.key(), it.value());
+        out.sync();
+        if (out.status() == QSettings::FormatError)
+            return QStringLiteral("could not write the preferences file (bad format)");
+        whole = out.status() == QSettings::NoError;
+    }
+    if (const std::optional<qint64> room = FileWrites::testRoomFor(written); room && QFileInfo(written).size() > *room)
+        QFile::resize(written, *room); // as a full disk cuts it
+    std::error_code error;
+    if (whole) {
+        std::filesystem::rename(nativePath(written), nativePath(checked), error);
+        whole = !error && holds(QSettings(checked, m_format), values);
+    }
+    if (!whole)
+        return preferencesError(error ? FileWrites::causeOf(error) : FileWrites::probe(folder, sizeOf(values)));
+    std::filesystem::rename(nativePath(checked), nativePath(m_file), error);
+    if (error)
+        return preferencesError(FileWrites::causeOf(error));
+    markNewer(m_file, oldSize, oldTime);
+    PrivateFiles::restrictFile(m_file);
+    m_settings.sync();
+    return {};
 }
 
 // ---- readers and writers with the secure copy

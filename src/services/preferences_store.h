@@ -2,6 +2,7 @@
 #include "services/secure_store.h"
 
 #include <QCoro/QCoroTask>
+#include <QMap>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -52,8 +53,13 @@ public:
         QStringList keys() const;
 
     private:
-        QString commit();
-        QSettings m_settings;
+        // Writes every key of `values` as the whole new file, renamed over the old one only
+        // once it reads back as written; an error text, empty on success.
+        QString write(const QMap<QString, QVariant> &values);
+        QMap<QString, QVariant> current();
+        QString m_file;
+        QSettings::Format m_format;
+        QSettings m_settings; // read only: QSettings' own write can empty the file on a full disk
     };
     Settings settings() const { return Settings(*this); }
 

@@ -9,8 +9,9 @@ T.Button {
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             implicitContentWidth + leftPadding + rightPadding)
+    // The label as drawn (shrunk, maybe on two lines), not its height unshrunk.
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
-                             implicitContentHeight + topPadding + bottomPadding)
+                             contentItem.contentHeight + topPadding + bottomPadding)
     topPadding: Theme.button.verticalPadding
     bottomPadding: Theme.button.verticalPadding
     leftPadding: 24
@@ -19,6 +20,11 @@ T.Button {
     font.pixelSize: Math.floor(Theme.button.labelFont.pixelSize * TextScale.factor + 0.001)
     font.weight: Theme.button.labelFont.weight
 
+    // What the label needs at its smallest (a ButtonRow breaks before it is cut).
+    readonly property real neededWidth: contentItem.implicitWidth * contentItem.minimumPixelSize
+                                        / Math.max(1, font.pixelSize) + leftPadding + rightPadding
+
+    // A narrow button draws its label smaller, down to 10 px, then on two lines; never cut.
     contentItem: Text {
         text: control.text
         // The control's font, which already carries the text scale.
@@ -27,7 +33,9 @@ T.Button {
         opacity: control.enabled ? 1 : 0.6
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.min(control.font.pixelSize, 10)
+        wrapMode: Text.Wrap
     }
 
     // The raised look: a shadow drawn without shaders, deeper while pressed.

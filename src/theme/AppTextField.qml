@@ -12,7 +12,9 @@ T.TextField {
                    || Math.max(contentWidth, placeholder.implicitWidth) + leftPadding + rightPadding
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding,
-                             placeholder.implicitHeight + topPadding + bottomPadding)
+                             // What the hint takes as drawn (shrunk, maybe on two lines),
+                             // not its height unshrunk.
+                             placeholder.contentHeight + topPadding + bottomPadding)
 
     leftPadding: Theme.field.horizontalPadding
     rightPadding: Theme.field.horizontalPadding
@@ -40,7 +42,10 @@ T.TextField {
         font.pixelSize: Math.floor(Theme.field.hintFont.pixelSize * TextScale.factor + 0.001)
         color: control.placeholderTextColor
         verticalAlignment: control.verticalAlignment
-        elide: Text.ElideRight
+        // A long hint in a narrow field is drawn smaller, then on two lines, never cut.
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Math.min(font.pixelSize, 10)
+        wrapMode: Text.Wrap
         renderType: control.renderType
         visible: !control.length && !control.preeditText
     }

@@ -212,6 +212,8 @@ ThemeData AppTheme::darkTheme()
     t.colors.textHigh = Qt::white;
     t.colors.textMedium = argb(0xB3FFFFFF);
     t.colors.inkButton = argb(0xFF1A1A1A);
+    t.colors.inkButtonEdge = argb(0xFF8C8C8C);
+    t.colors.detailBlue = argb(0xFF7FAEDB);
     t.colors.shimmerBase = argb(0xFF2A2A2A);
     t.colors.shimmerHighlight = argb(0xFF3A3A3A);
     t.colors.codePanel = argb(0xFF1A1A1A);

@@ -260,8 +260,12 @@ struct ThemeColors {
     QColor heading;
     // Material's high- and medium-emphasis text on a plain background.
     QColor textHigh, textMedium;
-    // The dark fill of CLOSE and EXIT.
+    // The dark fill of CLOSE and EXIT, and the edge that shows CLOSE's shape where that fill
+    // lies almost on its card (transparent in the light theme).
     QColor inkButton;
+    QColor inkButtonEdge{Qt::transparent};
+    // The recharge detail's blue (the provider, CUSTOMER); lighter on the dark card.
+    QColor detailBlue{QColor::fromRgba(0xFF356899)};
     // The loading placeholder's base and its sweeping band.
     QColor shimmerBase, shimmerHighlight;
     // The assistant chat and the profile.

@@ -64,6 +64,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor textHigh READ textHigh NOTIFY changed)
     Q_PROPERTY(QColor textMedium READ textMedium NOTIFY changed)
     Q_PROPERTY(QColor inkButton READ inkButton NOTIFY changed)
+    Q_PROPERTY(QColor inkButtonEdge READ inkButtonEdge NOTIFY changed)
+    Q_PROPERTY(QColor detailBlue READ detailBlue NOTIFY changed)
     Q_PROPERTY(QColor shimmerBase READ shimmerBase NOTIFY changed)
     Q_PROPERTY(QColor shimmerHighlight READ shimmerHighlight NOTIFY changed)
     // The assistant chat and the profile.
@@ -152,6 +154,8 @@ public:
     QColor textHigh() const { return values.colors.textHigh; }
     QColor textMedium() const { return values.colors.textMedium; }
     QColor inkButton() const { return values.colors.inkButton; }
+    QColor inkButtonEdge() const { return values.colors.inkButtonEdge; }
+    QColor detailBlue() const { return values.colors.detailBlue; }
     QColor shimmerBase() const { return values.colors.shimmerBase; }
     QColor shimmerHighlight() const { return values.colors.shimmerHighlight; }
     // A colour at an opacity: Theme.tint(Theme.danger, 0.1) for a 10 % tint.

@@ -8,6 +8,8 @@ set(utils_sources
   utils/detached_task.h
   utils/dialog_host.cpp
   utils/dialog_host.h
+  utils/file_writes.cpp
+  utils/file_writes.h
   utils/json.h
   utils/json_list.cpp
   utils/json_list.h
@@ -19,6 +21,7 @@ set(utils_sources
   utils/number_formatter.h
   utils/number_text.cpp
   utils/number_text.h
+  utils/one_shot.h
   utils/phone_countries.cpp
   utils/phone_countries.h
   utils/private_files.cpp

@@ -59,7 +59,8 @@ Rectangle {
             required property string dialCode
             required property string flag
             width: list.width
-            height: 52
+            // Taller when a long name takes two lines.
+            height: Math.max(52, countryName.height + 16)
             leftPadding: 24
             rightPadding: 24
             highlighted: row.code === dialog.selectedCode
@@ -73,11 +74,11 @@ Rectangle {
                     font.family: "Noto Color Emoji"
                     font.pixelSize: 22
                 }
-                AppText {
+                FitText {
+                    id: countryName
                     anchors.verticalCenter: parent.verticalCenter
                     width: row.availableWidth - 30 - dial.width - 2 * 14
                     text: row.name
-                    elide: Text.ElideRight
                     size: Theme.bodyLarge.font.pixelSize
                     color: Theme.bodyLarge.color
                 }

@@ -2,7 +2,8 @@ import QtQuick
 import Tovix
 
 // A filled or outlined button of the recharge detail dialog, icon before the label. While
-// busy a spinner takes the icon's place and taps do nothing.
+// busy a spinner takes the icon's place and taps do nothing. A narrow button draws its label
+// smaller; `neededWidth` is what it takes at the smallest size (a ButtonRow breaks before).
 Rectangle {
     id: button
 
@@ -15,6 +16,10 @@ Rectangle {
 
     signal clicked()
 
+    readonly property bool hasIcon: busy || iconName.length > 0
+    readonly property real neededWidth: 8 + (hasIcon ? 16 + content.spacing : 0)
+                                        + label.implicitWidth * label.minimumSize / label.size
+
     implicitHeight: 44
     radius: 12
     color: fillColor
@@ -23,12 +28,12 @@ Rectangle {
     opacity: enabled ? 1 : 0.55
 
     Row {
+        id: content
         anchors.centerIn: parent
         spacing: 5
-        width: Math.min(implicitWidth, button.width - 8)
 
         Item {
-            visible: button.busy || button.iconName.length > 0
+            visible: button.hasIcon
             width: 16
             height: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -48,14 +53,14 @@ Rectangle {
                 color: button.textColor
             }
         }
-        AppText {
+        FitText {
+            id: label
             anchors.verticalCenter: parent.verticalCenter
             text: button.text
             color: button.textColor
             size: 12
             font.weight: Font.Bold
-            elide: Text.ElideRight
-            width: Math.min(implicitWidth, button.width - 30)
+            width: Math.min(implicitWidth, button.width - 8 - (button.hasIcon ? 16 + content.spacing : 0))
         }
     }
 

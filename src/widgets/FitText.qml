@@ -1,10 +1,10 @@
 import QtQuick
 import Tovix
 
-// Text that is never cut, for amounts and short labels: drawn at `size` while it fits its
-// width, smaller down to `minimumSize` when it does not, and only then wrapped onto more
-// lines. Plain text always. The item is as high as what is drawn: a fitted Text alone
-// reports the height its text would take unshrunk.
+// Text that is never cut, for amounts and labels: drawn at `size` while it fits its width,
+// smaller down to `minimumSize` (never below 10 unless `size` is) when it does not, and
+// only then wrapped onto more lines. Plain text always. The item is as high as what is
+// drawn: a fitted Text alone reports the height its text would take unshrunk.
 Item {
     id: fit
 
@@ -13,7 +13,7 @@ Item {
     property alias color: label.color
     property alias horizontalAlignment: label.horizontalAlignment
     property real size: 14
-    property real minimumSize: Math.max(8, Math.round(size * 0.6))
+    property real minimumSize: Math.min(size, Math.max(10, Math.round(size * 0.6)))
     readonly property alias paintedWidth: label.paintedWidth
     readonly property alias paintedHeight: label.paintedHeight
     readonly property alias lineCount: label.lineCount

@@ -19,7 +19,7 @@ Item {
                                                             Theme.dividerColor.b, Theme.dividerColor.a * 0.5)
     readonly property color closeColor: Theme.inkButton
     // The internal view's blue: the provider value and the CUSTOMER button.
-    readonly property color detailBlue: "#FF356899"
+    readonly property color detailBlue: Theme.detailBlue
     readonly property real availableHeight: (Window.height > 0 ? Window.height : 900) - 48
 
     implicitHeight: Math.min(view.contentHeight, availableHeight)
@@ -108,15 +108,14 @@ Item {
 
                 Item { width: 1; height: 20 }
 
-                Row {
+                // Three equal shares; on a narrow window two rows before a label is cut.
+                ButtonRow {
                     id: internalButtons
                     width: parent.width
                     spacing: 8
-                    readonly property real share: (width - 16) / 3
 
                     DialogActionButton {
                         objectName: "customerButton"
-                        width: internalButtons.share
                         text: "CUSTOMER"
                         iconName: "visibility"
                         borderColor: dialog.detailBlue
@@ -126,7 +125,6 @@ Item {
                     }
                     DialogActionButton {
                         objectName: "complaintButton"
-                        width: internalButtons.share
                         text: detail.isRaisingComplaint ? "LOADING..." : "COMPLAINT"
                         iconName: "campaign"
                         busy: detail.isRaisingComplaint
@@ -136,9 +134,9 @@ Item {
                     }
                     DialogActionButton {
                         objectName: detail.showInternalView ? "closeButton" : "internalCloseButton"
-                        width: internalButtons.share
                         text: "CLOSE"
                         fillColor: dialog.closeColor
+                        borderColor: Theme.inkButtonEdge
                         enabled: !detail.isRaisingComplaint
                         onClicked: dialog.done(undefined)
                     }
@@ -266,26 +264,20 @@ Item {
                                 }
                             }
 
-                            Item {
+                            // The amount goes under its label, still at the right, when both do not fit.
+                            SplitLine {
                                 width: parent.width
-                                height: Math.max(paidLabel.height, paidValue.height)
-                                ServerText {
-                                    id: paidLabel
+                                stackedAtRight: true
+                                FitText {
                                     objectName: "amountPaidLabel"
-                                    anchors.verticalCenter: parent.verticalCenter
-                                    // Wraps rather than running under the amount at a large text scale.
-                                    width: parent.width - paidValue.implicitWidth - 8
-                                    wrapMode: Text.Wrap
                                     text: detail.amountPaidLabel
                                     color: dialog.bodyColor
                                     size: 16
                                     font.weight: Font.DemiBold
                                 }
-                                ServerText {
-                                    id: paidValue
+                                FitText {
                                     objectName: "faceAmount"
-                                    anchors.right: parent.right
-                                    anchors.verticalCenter: parent.verticalCenter
+                                    horizontalAlignment: Text.AlignRight
                                     text: detail.faceAmount
                                     color: dialog.bodyColor
                                     size: 20
@@ -323,17 +315,17 @@ Item {
                     color: parent.color
                 }
 
-                Row {
+                // Shares of 4, 4 and 3; on a narrow window two rows before a label is cut.
+                ButtonRow {
                     id: customerButtons
                     x: 20
                     y: 0
                     width: parent.width - 40
                     spacing: 8
-                    readonly property real part: (width - 16) / 11
 
                     DialogActionButton {
                         objectName: "printButton"
-                        width: customerButtons.part * 4
+                        readonly property real share: 4
                         text: "PRINT"
                         iconName: "print"
                         fillColor: Theme.accent
@@ -342,7 +334,7 @@ Item {
                     }
                     DialogActionButton {
                         objectName: "shareButton"
-                        width: customerButtons.part * 4
+                        readonly property real share: 4
                         text: "SHARE"
                         iconName: "share"
                         fillColor: "#FF198754"
@@ -352,9 +344,10 @@ Item {
                     DialogActionButton {
                         // Only the CLOSE of the view on show carries the name "closeButton".
                         objectName: detail.showInternalView ? "customerCloseButton" : "closeButton"
-                        width: customerButtons.part * 3
+                        readonly property real share: 3
                         text: "CLOSE"
                         fillColor: dialog.closeColor
+                        borderColor: Theme.inkButtonEdge
                         onClicked: dialog.done(undefined)
                     }
                 }

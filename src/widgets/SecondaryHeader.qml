@@ -14,7 +14,8 @@ Item {
     // What the back arrow closes the page on: the page state's navigator.
     property PageStack navigator: null
 
-    implicitHeight: topInset + 72
+    // 32 for the row and 20 around it; more when a long title takes two lines.
+    implicitHeight: topInset + 40 + content.height
     height: implicitHeight
 
     // The utility viewer of the page's screen context.
@@ -66,11 +67,12 @@ Item {
         x: 20
         y: header.topInset + 20
         width: header.width - 40
-        height: 32
+        height: Math.max(32, titleText.height)
         spacing: 0
 
         Item {
             id: leading
+            anchors.verticalCenter: parent.verticalCenter
             width: 32
             height: 32
 
@@ -111,12 +113,16 @@ Item {
 
         Item { width: 16; height: 1 }
 
-        ServerText {
+        // A long title ("PAYMENT DETAILS - " and an operator's name) is drawn smaller, then
+        // on two lines, never cut.
+        FitText {
+            id: titleText
+            objectName: "headerTitle"
             width: content.width - leading.width - 16 - actionRow.width
             anchors.verticalCenter: parent.verticalCenter
             text: header.title.toUpperCase()
-            elide: Text.ElideRight
             size: 18
+            minimumSize: 13
             font.weight: Font.ExtraBold
             font.letterSpacing: 1.2
             color: "white"

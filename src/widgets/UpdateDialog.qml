@@ -47,10 +47,9 @@ Rectangle {
                 width: parent.width - 62
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 2
-                AppText {
+                FitText {
                     width: parent.width
                     text: "Update Available"
-                    elide: Text.ElideRight
                     size: Theme.dialog.titleFont.pixelSize
                     font.weight: Theme.dialog.titleFont.weight
                     color: Theme.dialog.titleColor
@@ -59,7 +58,7 @@ Rectangle {
                     objectName: "updateVersionLine"
                     width: parent.width
                     text: "Version " + dialog.versionName
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     size: 14
                     font.weight: Font.DemiBold
                     color: Theme.accent
@@ -115,24 +114,26 @@ Rectangle {
 
         Item { width: 1; height: 24 }
 
-        Row {
+        // LATER takes one share, UPDATE NOW two; two rows before a label is cut.
+        ButtonRow {
             id: buttons
             width: parent.width
             spacing: 12
-            // LATER takes one share, UPDATE NOW two.
-            readonly property real share: dialog.isForce ? width : (width - spacing) / 3
 
             Rectangle {
                 objectName: "updateLaterButton"
                 visible: !dialog.isForce
-                width: buttons.share
-                height: 48
+                readonly property real neededWidth: laterLabel.implicitWidth * laterLabel.minimumSize / laterLabel.size + 16
+                implicitHeight: 48
                 radius: 12
                 color: "transparent"
                 border.width: 1.5
                 border.color: Theme.dark ? "#FF444444" : "#FFE0E0E0"
-                AppText {
+                FitText {
+                    id: laterLabel
                     anchors.centerIn: parent
+                    width: Math.min(implicitWidth, parent.width - 16)
+                    horizontalAlignment: Text.AlignHCenter
                     text: "LATER"
                     size: 14
                     font.weight: Font.DemiBold
@@ -147,8 +148,8 @@ Rectangle {
 
             AppButton {
                 objectName: "updateNowButton"
-                width: dialog.isForce ? buttons.width : buttons.share * 2
-                height: 48
+                readonly property real share: 2
+                implicitHeight: 48
                 topPadding: 0
                 bottomPadding: 0
                 text: "UPDATE NOW"

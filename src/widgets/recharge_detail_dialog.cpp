@@ -217,20 +217,19 @@ QCoro::Task<void> RechargeDetailDialogState::raiseComplaintNow()
 
 void RechargeDetailDialogState::print()
 {
-    // One print per tap: a second tap while the first still runs (a double tap) would send a
-    // second receipt to the printer.
-    if (m_isPrinting)
+    // One print per tap: the second tap of a double tap, during the print or just after it,
+    // would send a second receipt to the printer.
+    if (!m_print.isOpen())
         return;
     Tasks::detach(printNow(), "printReceipt");
 }
 
 QCoro::Task<void> RechargeDetailDialogState::printNow()
 {
-    if (m_isPrinting)
+    if (!m_print.begin())
         co_return;
     QPointer<RechargeDetailDialogState> self(this);
     const QString agent = agentName();
-    m_isPrinting = true;
     emit changed();
     // Built in its own statement: GCC 12 mishandles temporaries inside a co_await expression.
     QCoro::Task<void> run = printerOverride ? printerOverride(m_recharge, agent)
@@ -242,7 +241,7 @@ QCoro::Task<void> RechargeDetailDialogState::printNow()
         failure = std::current_exception();
     }
     if (self) {
-        m_isPrinting = false;
+        m_print.end();
         emit changed();
     }
     if (failure)
@@ -251,17 +250,16 @@ QCoro::Task<void> RechargeDetailDialogState::printNow()
 
 void RechargeDetailDialogState::shareReceipt(QQuickItem *receipt)
 {
-    if (m_isSharing)
+    if (!m_share.isOpen())
         return;
     Tasks::detach(shareReceiptNow(receipt), "shareReceipt");
 }
 
 QCoro::Task<void> RechargeDetailDialogState::shareReceiptNow(QPointer<QQuickItem> receipt)
 {
-    if (m_isSharing)
+    if (!m_share.begin())
         co_return;
     QPointer<RechargeDetailDialogState> self(this);
-    m_isSharing = true;
     emit changed();
     std::exception_ptr failure;
     try {
@@ -270,7 +268,7 @@ QCoro::Task<void> RechargeDetailDialogState::shareReceiptNow(QPointer<QQuickItem
         failure = std::current_exception();
     }
     if (self) {
-        m_isSharing = false;
+        m_share.end();
         emit changed();
     }
     if (failure)

@@ -2,6 +2,7 @@
 #include "app/screen_state.h"
 #include "models/recharge_model.h"
 #include "models/user_model.h"
+#include "utils/one_shot.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -51,9 +52,10 @@ public:
     // customer view says so rather than "Failed".
     bool isProcessing() const;
     QString status() const { return m_recharge.status; }
-    // A print or share of this dialog is running; further taps on its button do nothing.
-    bool isPrinting() const { return m_isPrinting; }
-    bool isSharing() const { return m_isSharing; }
+    // A print or share of this dialog is running. Taps on its button do nothing then, nor for
+    // a second after it ends: a double tap prints or shares once.
+    bool isPrinting() const { return m_print.isRunning(); }
+    bool isSharing() const { return m_share.isRunning(); }
     QString statusText() const;
     QString timeText() const;
     QString amountPaidLabel() const;
@@ -94,6 +96,6 @@ private:
     RechargeModel m_recharge;
     bool m_showInternalView = true;
     bool m_isRaisingComplaint = false;
-    bool m_isPrinting = false;
-    bool m_isSharing = false;
+    OneShot m_print;
+    OneShot m_share;
 };

@@ -41,6 +41,7 @@ set(widgets_qml
   widgets/AppIcon.qml
   widgets/AppLogo.qml
   widgets/BusyButton.qml
+  widgets/ButtonRow.qml
   widgets/ConfirmQuestionDialog.qml
   widgets/ConnectionStatusOverlay.qml
   widgets/ControlledField.qml
@@ -69,6 +70,7 @@ set(widgets_qml
   widgets/SecondaryHeader.qml
   widgets/ServerText.qml
   widgets/SoftShadow.qml
+  widgets/SplitLine.qml
   widgets/SettingsCardGroup.qml
   widgets/SettingsSectionHeader.qml
   widgets/Shimmer.qml

@@ -2,11 +2,15 @@
 
 #include "models/bank_model.h"
 #include "models/commission_model.h"
+#include "models/complaint_model.h"
 #include "models/earning_model.h"
 #include "models/fund_request_model.h"
+#include "models/package_model.h"
 #include "models/recharge_model.h"
+#include "models/service_provider.h"
 #include "models/target_model.h"
 #include "models/transaction_model.h"
+#include "models/user_model.h"
 #include "support/json_text.h"
 
 #include <ctime>
@@ -238,8 +242,9 @@ private slots:
             << QVariant("9") << "771234567" << 250.0 << R"({"a":1})" << 1.5 << QVariant();
         QTest::newRow("amounts that do not read")
             << R"({"recharge_amount":"1,500","profit":"abc"})" << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+        // Read as the number rule says; the holder refuses such a reply (finiteAmounts below).
         QTest::newRow("infinite amounts")
-            << R"({"recharge_amount":"Infinity","profit":"1e999"})" << QVariant() << "Unknown" << 0.0 << "Provider" << 0.0 << QVariant();
+            << R"({"recharge_amount":"Infinity","profit":"1e999"})" << QVariant() << "Unknown" << qInf() << "Provider" << qInf() << QVariant();
         QTest::newRow("a word for a time") << R"({"created_at":"yesterday"})" << QVariant() << "Unknown" << 0.0 << "Provider"
                                            << 0.0 << QVariant("yesterday");
     }
@@ -258,6 +263,67 @@ private slots:
         QCOMPARE(e->createdAt ? QVariant(*e->createdAt) : QVariant(), createdAt);
         QVERIFY(!EarningModel::fromJson(json("[]")));
         QVERIFY(!EarningModel::fromJson(json("\"row\"")));
+    }
+
+    // Every record whose amounts are shown tells whether they are all finite numbers: "NaN",
+    // "Infinity" and a number too large for a double are not.
+    void finiteAmounts_data()
+    {
+        QTest::addColumn<QString>("record");
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<bool>("finite");
+        QTest::newRow("profile") << "user" << R"({"balance_amount":"19480.00","limit":5000})" << true;
+        QTest::newRow("profile, NaN balance") << "user" << R"({"balance_amount":"NaN"})" << false;
+        QTest::newRow("profile, -Infinity limit") << "user" << R"({"limit":"-Infinity"})" << false;
+        QTest::newRow("recharge") << "recharge" << R"({"amount":100,"net_debit_amount":"98.5"})" << true;
+        QTest::newRow("recharge, Infinity commission") << "recharge" << R"({"commission_applied":"Infinity"})" << false;
+        QTest::newRow("recharge, NaN balance after") << "recharge" << R"({"balance_after":"NaN"})" << false;
+        QTest::newRow("fund request, 1e999") << "fund" << R"({"amount":"1e999"})" << false;
+        QTest::newRow("fund request") << "fund" << R"({"amount":"5000","balance_before":null})" << true;
+        QTest::newRow("statement line, NaN") << "transaction" << R"({"balance_before":"NaN"})" << false;
+        QTest::newRow("earning, Infinity") << "earning" << R"({"profit":"Infinity"})" << false;
+        QTest::newRow("commission, NaN") << "commission" << R"({"value":"NaN"})" << false;
+        QTest::newRow("complaint, Infinity") << "complaint" << R"({"amount":"Infinity"})" << false;
+        QTest::newRow("package, NaN") << "package" << R"({"amount":"NaN"})" << false;
+        QTest::newRow("target, Infinity remaining") << "target" << R"({"remaining":"Infinity"})" << false;
+        QTest::newRow("operator, Infinity minimum") << "provider" << R"({"min_amount":"Infinity"})" << false;
+        QTest::newRow("operator without limits") << "provider" << R"({"name":"Dialog"})" << true;
+    }
+    void finiteAmounts()
+    {
+        QFETCH(QString, record);
+        QFETCH(QString, object);
+        QFETCH(bool, finite);
+        const Json value = json(object);
+        std::optional<bool> read;
+        const auto check = [&read](const auto &parsed) {
+            if (parsed)
+                read = parsed->hasFiniteAmounts();
+        };
+        if (record == "user")
+            check(UserModel::fromProfileJson(value));
+        else if (record == "recharge")
+            check(RechargeModel::fromJson(value));
+        else if (record == "fund")
+            check(FundRequestModel::fromJson(value));
+        else if (record == "transaction")
+            check(TransactionModel::fromJson(value));
+        else if (record == "earning")
+            check(EarningModel::fromJson(value));
+        else if (record == "commission")
+            check(CommissionModel::fromJson(value));
+        else if (record == "complaint")
+            check(ComplaintModel::fromJson(value));
+        else if (record == "package")
+            check(PackageModel::fromJson(value));
+        else if (record == "target")
+            check(TargetModel::fromJson(value));
+        else if (record == "provider")
+            check(ServiceProvider::fromJson(value));
+        QCOMPARE(read, std::optional<bool>(finite));
+        // A list is finite only when every record is.
+        if (record == "recharge")
+            QCOMPARE(Records::amountsFinite(QList<RechargeModel>{*RechargeModel::fromJson(value), RechargeModel{}}), finite);
     }
 
     void statementCommissionBank()

@@ -79,6 +79,30 @@ private slots:
         QVERIFY(fake.urlLauncher.launched.isEmpty());
     }
 
+    // The second tap of a double tap on a link opens it once; another address opens at once,
+    // a failed one is tried again, and a second later the same one opens again.
+    void openExternalOncePerDoubleTap()
+    {
+        FakePlatform fake;
+        const QString docs = QStringLiteral("https://example.org/docs");
+        QVERIFY(QCoro::waitFor(UrlLauncher::openExternal(docs, UrlOrigin::App)));
+        QTest::qWait(50);
+        QVERIFY(QCoro::waitFor(UrlLauncher::openExternal(docs, UrlOrigin::App)));
+        QCOMPARE(fake.urlLauncher.launched.size(), 1);
+        QVERIFY(QCoro::waitFor(UrlLauncher::openExternal(QStringLiteral("https://example.org/other"), UrlOrigin::App)));
+        QCOMPARE(fake.urlLauncher.launched.size(), 2);
+
+        fake.urlLauncher.canOpen = false;
+        QVERIFY(!QCoro::waitFor(UrlLauncher::openExternal(docs, UrlOrigin::App)));
+        fake.urlLauncher.canOpen = true;
+        QVERIFY(QCoro::waitFor(UrlLauncher::openExternal(docs, UrlOrigin::App)));
+        QCOMPARE(fake.urlLauncher.launched.size(), 3);
+
+        QTest::qWait(int(OneShot::defaultRest.count()) + 50);
+        QVERIFY(QCoro::waitFor(UrlLauncher::openExternal(docs, UrlOrigin::App)));
+        QCOMPARE(fake.urlLauncher.launched.size(), 4);
+    }
+
     void desktopCanLaunch_data()
     {
         QTest::addColumn<QString>("address");

@@ -239,30 +239,37 @@ private slots:
     {
         QTest::addColumn<QByteArray>("total"); // the JSON value of total_earnings, empty: absent
         QTest::addColumn<double>("expected");
-        QTest::newRow("plain decimal text") << QByteArray(R"("1234.50")") << 1234.5;
-        QTest::newRow("a JSON number") << QByteArray("987.25") << 987.25;
-        QTest::newRow("a whole JSON number") << QByteArray("40") << 40.0;
-        QTest::newRow("grouped text") << QByteArray(R"("1,234")") << 0.0;
-        QTest::newRow("currency text") << QByteArray(R"("Rs. 50")") << 0.0;
-        QTest::newRow("exponent text") << QByteArray(R"("1e3")") << 1000.0;
-        QTest::newRow("infinity text") << QByteArray(R"("Infinity")") << 0.0;
-        QTest::newRow("not-a-number text") << QByteArray(R"("NaN")") << 0.0;
-        QTest::newRow("empty text") << QByteArray(R"("")") << 0.0;
-        QTest::newRow("null") << QByteArray("null") << 0.0;
-        QTest::newRow("absent") << QByteArray() << 0.0;
+        QTest::addColumn<bool>("shown"); // false: a bad reply, the total before stays
+        QTest::newRow("plain decimal text") << QByteArray(R"("1234.50")") << 1234.5 << true;
+        QTest::newRow("a JSON number") << QByteArray("987.25") << 987.25 << true;
+        QTest::newRow("a whole JSON number") << QByteArray("40") << 40.0 << true;
+        QTest::newRow("grouped text") << QByteArray(R"("1,234")") << 0.0 << true;
+        QTest::newRow("currency text") << QByteArray(R"("Rs. 50")") << 0.0 << true;
+        QTest::newRow("exponent text") << QByteArray(R"("1e3")") << 1000.0 << true;
+        QTest::newRow("infinity text") << QByteArray(R"("Infinity")") << 5.0 << false;
+        QTest::newRow("not-a-number text") << QByteArray(R"("NaN")") << 5.0 << false;
+        QTest::newRow("empty text") << QByteArray(R"("")") << 0.0 << true;
+        QTest::newRow("null") << QByteArray("null") << 0.0 << true;
+        QTest::newRow("absent") << QByteArray() << 0.0 << true;
     }
     void earningsTotals()
     {
         QFETCH(QByteArray, total);
         QFETCH(double, expected);
+        QFETCH(bool, shown);
         AppDataFixture f;
-        const QByteArray data = total.isEmpty() ? QByteArray(R"({"transactions":[]})")
-                                                : R"({"total_earnings":)" + total + R"(,"transactions":[]})";
-        f.script("earnings", [data](const ServerRequest &) {
+        QByteArray data = R"({"total_earnings":5,"transactions":[]})";
+        f.script("earnings", [&data](const ServerRequest &) {
             return ServerReply::text(R"({"success":true,"data":)" + data + "}", "application/json");
         });
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchEarnings({.period = "lifetime"})).ok());
+        QCOMPARE(provider->totalEarnings(), 5.0);
+        data = total.isEmpty() ? QByteArray(R"({"transactions":[]})")
+                               : R"({"total_earnings":)" + total + R"(,"transactions":[]})";
+        if (!shown)
+            QTest::ignoreMessage(QtDebugMsg, "DEBUG: the earnings reply holds an amount that is not a finite number; it is not shown");
+        QCOMPARE(QCoro::waitFor(provider->fetchEarnings({.period = "lifetime"})).ok(), shown);
         QCOMPARE(provider->totalEarnings(), expected);
     }
 

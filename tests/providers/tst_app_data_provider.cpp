@@ -299,26 +299,145 @@ private slots:
         QCoro::waitFor(provider->fetchProviders());
     }
 
-    // Mend: a real JSON cannot write (the server's text "Infinity") never reaches the cache,
-    // where it would come back as null after a restart; the last list written stays.
-    void unwritableAmountLeavesTheCachedHistory()
+    // A list waits for its own request, not for the shared flag: here the banks' reply clears
+    // the flag while the history's is still out. A request the agent asks for is waited on, a
+    // silent refresh is not; a failure answers too. A sign-in change makes every list of the
+    // agent wait again (the catalogue's answer stays), and a reply to the agent before answers
+    // nothing.
+    void listsWaitForTheirOwnAnswer()
     {
+        using P = AppDataProvider;
+        AppDataFixture f;
+        scriptFullSync(f);
+        f.reply("login", okReply(Json{{"token", "agent-token-1"}}));
+        f.reply("get_profile", failReply());
+        f.reply("history", okReply(Json::array()), 300);
+        f.reply("bank_list", okReply(Json::array()));
+        auto provider = f.make();
+        provider->release();
+        AuthProvider auth(&f.api);
+        provider->followSignIn(&auth);
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QVERIFY(provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::Catalogue));
+
+        QSignalSpy told(provider.get(), &AppDataProvider::answersChanged);
+        QCoro::Task<DataOutcome> history = provider->fetchRechargeHistory();
+        QVERIFY(QCoro::waitFor(provider->fetchBanks()).ok());
+        QVERIFY(!provider->isLoading());
+        QVERIFY(!provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 1);
+        QVERIFY(QCoro::waitFor(std::move(history)).ok());
+        QVERIFY(!provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 2);
+
+        QCoro::Task<DataOutcome> again = provider->fetchRechargeHistory();
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QCOMPARE(told.count(), 3);
+        QVERIFY(QCoro::waitFor(std::move(again)).ok());
+        QCoro::Task<DataOutcome> silent = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(!provider->awaitsAnswer(P::Recharges));
+        QVERIFY(QCoro::waitFor(std::move(silent)).ok());
+        f.reply("transactions", failReply("Service down"));
+        QCoro::waitFor(provider->fetchTransactions());
+        QVERIFY(!provider->awaitsAnswer(P::Transactions));
+        QCoro::waitFor(provider->fetchCategories());
+        QVERIFY(!provider->awaitsAnswer(P::Catalogue));
+        QVERIFY(provider->awaitsAnswer(P::ProviderList)); // the operators have not answered
+        QCoro::waitFor(provider->fetchComplaintMessages(42));
+        QVERIFY(!provider->awaitsAnswer(P::ComplaintThread, 42));
+        QVERIFY(provider->awaitsAnswer(P::ComplaintThread, 43));
+
+        f.reply("history", okReply(Json::array()), 1500);
+        QCoro::Task<DataOutcome> late = provider->fetchRechargeHistory({.silent = true});
+        QTRY_COMPARE(f.count("history"), 4);
+        QCoro::waitFor(auth.logout());
+        QVERIFY(QCoro::waitFor(auth.login("demo", "secret", true)));
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+        QVERIFY(provider->awaitsAnswer(P::Banks));
+        QVERIFY(provider->awaitsAnswer(P::ComplaintThread, 42));
+        QVERIFY(!provider->awaitsAnswer(P::Catalogue));
+        QVERIFY(QCoro::waitFor(std::move(late)).ok());
+        QVERIFY(provider->awaitsAnswer(P::Recharges));
+    }
+
+    // An amount that is not a finite number (the server's text "Infinity") makes the reply a
+    // bad one: the list shown and its cache entry stay the last good ones, and the fetch says
+    // why. Nothing shows "Rs. ∞".
+    void unfiniteAmountLeavesTheLastGoodHistory_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("Infinity amount") << "amount" << "Infinity";
+        QTest::newRow("NaN commission") << "commission_applied" << "NaN";
+        QTest::newRow("-Infinity balance after") << "balance_after" << "-Infinity";
+    }
+    void unfiniteAmountLeavesTheLastGoodHistory()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, value);
         AppDataFixture f;
         f.reply("history", okReply(Json::array({recharge(1, "0771111111", "DLG")})));
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         QTRY_VERIFY(QCoro::waitFor(StorageService::getCachedData("rechargeHistory")).has_value());
-
-        Json unwritable = recharge(2, "0772222222", "DLG");
-        unwritable["amount"] = "Infinity";
-        f.reply("history", okReply(Json::array({unwritable})));
-        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
-        QCOMPARE(provider->rechargeHistory().first().id, 2); // shown as it came
         f.waitForCacheWrites();
-        const auto cached = QCoro::waitFor(StorageService::getCachedData("rechargeHistory"));
-        QCOMPARE(cached->size(), size_t(1));
-        QCOMPARE((*cached)[0].value("id", 0), 1);
-        QCOMPARE(f.make()->rechargeHistory().first().amount, 100.0);
+        const QString version = StorageService::cacheVersion("rechargeHistory");
+
+        Json bad = recharge(2, "0772222222", "DLG");
+        bad[key.toStdString()] = value.toStdString();
+        f.reply("history", okReply(Json::array({recharge(3, "0773333333", "DLG"), bad})));
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: the history reply holds an amount that is not a finite number; it is not shown");
+        QCOMPARE(QCoro::waitFor(provider->fetchRechargeHistory()).error, QStringLiteral("an amount is not a finite number"));
+        QCOMPARE(provider->rechargeHistory().size(), 1);
+        QCOMPARE(provider->rechargeHistory().first().id, 1);
+        f.waitForCacheWrites();
+        QCOMPARE(StorageService::cacheVersion("rechargeHistory"), version);
+        QVERIFY(!provider->isLoading());
+    }
+
+    // The same for the other records whose amounts are shown: the field keeps what it held.
+    void unfiniteAmountsOfOtherRecords_data()
+    {
+        QTest::addColumn<QString>("route");
+        QTest::addColumn<Json>("data");
+        QTest::newRow("fund requests") << "history" << Json::array({{{"id", 5}, {"amount", "NaN"}}});
+        QTest::newRow("statement") << "transactions" << Json::array({{{"id", 5}, {"amount", "Infinity"}}});
+        QTest::newRow("commissions") << "commissions" << Json::array({{{"provider_code", "DLG"}, {"value", "NaN"}}});
+        QTest::newRow("earnings rows") << "earnings" << Json{{"total_earnings", 10}, {"transactions", Json::array({{{"profit", "Infinity"}}})}};
+        QTest::newRow("earnings total") << "earnings" << Json{{"total_earnings", "NaN"}, {"transactions", Json::array()}};
+        QTest::newRow("complaints") << "list_complaints" << Json::array({{{"id", 5}, {"amount", "-Infinity"}}});
+        QTest::newRow("target") << "get_target" << Json{{"target_amount", "Infinity"}};
+    }
+    void unfiniteAmountsOfOtherRecords()
+    {
+        QFETCH(QString, route);
+        QFETCH(Json, data);
+        AppDataFixture f;
+        f.reply(route, okReply(data));
+        auto provider = f.make();
+        QTest::ignoreMessage(QtDebugMsg, QRegularExpression("DEBUG: the .* reply holds an amount that is not a finite number; it is not shown"));
+        if (route == "history")
+            QVERIFY(!QCoro::waitFor(provider->fetchFundHistory()).ok());
+        else if (route == "transactions")
+            QVERIFY(!QCoro::waitFor(provider->fetchTransactions()).ok());
+        else if (route == "commissions")
+            QVERIFY(!QCoro::waitFor(provider->fetchCommissions()).ok());
+        else if (route == "earnings")
+            QVERIFY(!QCoro::waitFor(provider->fetchEarnings({.period = "lifetime"})).ok());
+        else if (route == "list_complaints")
+            QCoro::waitFor(provider->fetchComplaints());
+        else if (route == "get_target")
+            QCoro::waitFor(provider->fetchTargetInfo());
+        QVERIFY(provider->fundHistory().isEmpty());
+        QVERIFY(provider->transactions().isEmpty());
+        QVERIFY(provider->commissions().isEmpty());
+        QVERIFY(provider->earningTransactions().isEmpty());
+        QCOMPARE(provider->totalEarnings(), 0.0);
+        QVERIFY(provider->complaints().isEmpty());
+        QVERIFY(!provider->targetInfo());
     }
 
     // Each 4-second refresh used to rewrite the whole list into both stores, unchanged or not.

@@ -720,27 +720,30 @@ private slots:
         QVERIFY(auth->isAuthenticated());
     }
 
-    // Numbers JSON cannot write ("NaN", "Infinity" from the server) would be cached as null and
-    // read back as 0: such a profile is not written, and the entry before it stays. The refresh
-    // keeps the new profile in memory; the start-up check counts the failed write as a storage
-    // failure and shows the cached profile.
-    void profileWithoutJsonFormKeepsTheCachedOne()
+    // A profile whose money figures read "NaN", "Infinity" or "-Infinity" is a bad reply: the
+    // refresh, the start-up check and a sign-in keep the last good profile on screen and in the
+    // cache, and the agent stays signed in.
+    void profileWithBadFiguresKeepsTheLastGoodOne()
     {
         signIn();
         const auto cache = sandbox->securedValue("profile_cache");
         QVERIFY(cache);
+        const std::optional<UserModel> good = auth->user();
+        QVERIFY(good && good->currentBalance && std::isfinite(*good->currentBalance));
         bo->agent("demo")->profile["balance_amount"] = "NaN";
         bo->agent("demo")->profile["total_purchased"] = "Infinity";
+        bo->agent("demo")->profile["limit"] = "-Infinity";
 
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: the profile reply holds an amount that is not a finite number; the profile shown stays");
         QCoro::waitFor(auth->refreshProfile());
-        QVERIFY(auth->user() && auth->user()->currentBalance && std::isnan(*auth->user()->currentBalance));
+        QCOMPARE(auth->user(), good);
         QCOMPARE(sandbox->securedValue("profile_cache"), cache);
 
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: the profile reply holds an amount that is not a finite number; the profile shown stays");
         QVERIFY(QCoro::waitFor(auth->checkLoginStatus()));
         QCOMPARE(sandbox->securedValue("profile_cache"), cache);
-        const Json cached = Json::parse(cache->toStdString(), nullptr, false);
-        QCOMPARE(auth->user(), UserModel::fromProfileJson(cached));
-        QVERIFY(std::isfinite(*auth->user()->currentBalance));
+        QCOMPARE(auth->user(), UserModel::fromProfileJson(Json::parse(cache->toStdString(), nullptr, false)));
+        QVERIFY(auth->user()->hasFiniteAmounts());
         QVERIFY(!auth->isLoading());
     }
 

@@ -19,6 +19,7 @@
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "screens/assistant/chat_screen.h"
+#include "screens/home/home_screen.h"
 #include "screens/profile/profile_screen.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
@@ -443,6 +444,32 @@ private slots:
         QFETCH(QString, profile);
         QFETCH(QStringList, texts);
         QCOMPARE(::financialTexts(ProfileScreenState::financialRowsOf(userFrom(profile))), texts);
+    }
+
+    // A profile reply whose balance and limits read "NaN", "Infinity" or "-Infinity" is a bad
+    // reply: the balance header and the financial card keep the last good figures.
+    void badFiguresKeepTheLastGoodOnes_data()
+    {
+        QTest::addColumn<Json>("figures");
+        QTest::newRow("totals") << Json{{"balance_amount", "NaN"}, {"total_purchased", "Infinity"},
+                                        {"total_utilized", "-Infinity"}};
+        QTest::newRow("demo balance") << Json{{"demo_bal", "Infinity"}, {"limit", "NaN"}, {"used", "-Infinity"}};
+    }
+    void badFiguresKeepTheLastGoodOnes()
+    {
+        QFETCH(Json, figures);
+        auto home = makeState<HomeScreenState>();
+        auto profile = makeState<ProfileScreenState>();
+        const QString balance = home->balanceText();
+        const QStringList card = ::financialTexts(profile->financialRows()->rows());
+        QVERIFY2(balance.startsWith("Rs. ") && !balance.contains("NaN"), qPrintable(balance));
+
+        QTest::ignoreMessage(QtDebugMsg, "DEBUG: the profile reply holds an amount that is not a finite number; the profile shown stays");
+        setProfile(figures);
+        QCOMPARE(home->balanceText(), balance);
+        QCOMPARE(::financialTexts(profile->financialRows()->rows()), card);
+        for (const QString &text : card + QStringList{home->balanceText()})
+            QVERIFY2(!text.contains("NaN") && !text.contains(QChar(0x221E)), qPrintable(text));
     }
 
     // The rows' values and placeholders, the initial and the shop name.

@@ -345,7 +345,7 @@ private slots:
     {
         auto list = ScreenState::make<ComplaintListScreenState>(context.get());
         list->start();
-        QCOMPARE(list->listState(), QString("empty"));
+        QCOMPARE(list->listState(), QString("loading"));
         fx->reply("list_complaints", okReply(Json::array({complaint(7, "open"), complaint(9, "refunded", "")})), 150);
         list->firstFrameShown();
         QTRY_COMPARE(list->rows()->count(), 2);

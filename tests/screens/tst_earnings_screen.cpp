@@ -346,7 +346,7 @@ private slots:
         f.bo->server().clearRequests();
         auto scheme = make<CommissionScreenState>();
         QCOMPARE(scheme->selectedCategory(), QStringLiteral("ALL"));
-        QCOMPARE(scheme->mode(), QStringLiteral("empty"));
+        QCOMPARE(scheme->mode(), QStringLiteral("loading"));
         scheme->firstFrameShown();
         QCOMPARE(scheme->mode(), QStringLiteral("loading"));
         QTRY_VERIFY(scheme->rows()->count() > 5);
@@ -488,7 +488,7 @@ private slots:
     void statementFromTheBackOffice()
     {
         auto statement = make<StatementScreenState>();
-        QCOMPARE(statement->mode(), QStringLiteral("empty"));
+        QCOMPARE(statement->mode(), QStringLiteral("loading"));
         statement->firstFrameShown();
         QCOMPARE(statement->mode(), QStringLiteral("loading"));
         QTRY_VERIFY(statement->rows()->count() > 5);

@@ -376,6 +376,27 @@ private slots:
         QVERIFY(appData->rechargeHistory().isEmpty());
     }
 
+    // After a sign-in both tabs say "loading" until their own requests answer, also when
+    // another request ends first and clears the shared loading flag; then "empty".
+    void emptyOnlyOnceItsOwnRequestAnswered()
+    {
+        const ServerReply none = ServerReply::json(Json{{"success", true}, {"data", Json::array()}}).withDelay(600);
+        f.bo->server().enqueue(none); // the recharges
+        f.bo->server().enqueue(none); // the fund requests
+        auto history = makeHistory();
+        QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
+        history->firstFrameShown();
+        QTRY_COMPARE(f.requestsTo("history").size(), 2);
+        QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
+        QCOMPARE(history->fundMode(), QStringLiteral("loading"));
+        QVERIFY(QCoro::waitFor(appData->fetchBanks()).ok());
+        QVERIFY(!appData->isLoading());
+        QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
+        QCOMPARE(history->fundMode(), QStringLiteral("loading"));
+        QTRY_COMPARE(history->rechargeMode(), QStringLiteral("empty"));
+        QTRY_COMPARE(history->fundMode(), QStringLiteral("empty"));
+    }
+
     // The rows follow the history alone: a profile refresh, the shell's sync with the same
     // history, the target and the notices neither build nor tell a row.
     void otherChangesRebuildNoRows()

@@ -183,6 +183,10 @@ private slots:
     {
         auto home = make<HomeScreenState>();
         QCOMPARE(home->recentRows().size(), 0);
+        // "No recent activities" only once the history answered.
+        QCOMPARE(home->recentState(), QStringLiteral("loading"));
+        load("history", Json::array());
+        QCOMPARE(home->recentState(), QStringLiteral("empty"));
 
         Json list = Json::array();
         Json first = recharge(901, "success", 1234.5);
@@ -202,6 +206,7 @@ private slots:
         QCOMPARE(rows.at(1).toMap().value("amount").toString(), QStringLiteral("Rs. 1500.00"));
         QCOMPARE(rows.at(1).toMap().value("balance").toString(), QStringLiteral("Balance: Rs. 0.00 \u2192 Rs. 0.00"));
 
+        QCOMPARE(home->recentState(), QStringLiteral("list"));
         load("history", Json::array({recharge(1, "success"), recharge(2, "success"), recharge(3, "failed")}));
         QCOMPARE(home->recentRows().size(), 3);
     }
@@ -271,7 +276,8 @@ private slots:
     void servicesGrid()
     {
         auto home = make<HomeScreenState>();
-        QCOMPARE(home->servicesState(), QStringLiteral("empty"));
+        // No answer for the categories yet.
+        QCOMPARE(home->servicesState(), QStringLiteral("loading"));
         QVariantMap look = home->categoryLook();
         QCOMPARE(look.value("aspect").toDouble(), 0.82);
         QCOMPARE(look.value("iconSize").toDouble(), 58.0);
@@ -559,14 +565,18 @@ private slots:
 
     void loadingThenEmpty()
     {
-        // A foreground request (the history) holds the shared flag.
-        fx->reply("history", okReply(Json::array()), 200);
-        auto fetch = appData->fetchRechargeHistory();
+        // The grid waits for the operators' own answer, not for the shared flag, which the
+        // history's reply clears first.
+        fx->reply("history", okReply(Json::array()));
+        fx->reply("providers", okReply(Json::array()), 300);
         auto list = make<ProvidersListScreenState>();
         list->setCategoryName("Prepaid Mobile");
-        QTRY_VERIFY(appData->isLoading());
         QCOMPARE(list->gridState(), QStringLiteral("loading"));
-        QCoro::waitFor(std::move(fetch));
+        auto providers = appData->fetchProviders();
+        QVERIFY(QCoro::waitFor(appData->fetchRechargeHistory()).ok());
+        QVERIFY(!appData->isLoading());
+        QCOMPARE(list->gridState(), QStringLiteral("loading"));
+        QCoro::waitFor(std::move(providers));
         QCOMPARE(list->gridState(), QStringLiteral("empty"));
         const QVariantMap look = list->look();
         QCOMPARE(look.value("aspect").toDouble(), 0.8);
@@ -643,7 +653,7 @@ private slots:
     void inbox()
     {
         auto inbox = make<NotificationScreenState>();
-        QCOMPARE(inbox->listState(), QStringLiteral("empty"));
+        QCOMPARE(inbox->listState(), QStringLiteral("loading"));
         fx->reply("notifications", okReply(Json::array({{{"id", 1}, {"message", "<b>Hello</b>"}, {"type", "broadcast"},
                                                          {"created_at", "2025-03-05 14:20:00"}}})));
         inbox->firstFrameShown();

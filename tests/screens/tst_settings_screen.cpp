@@ -26,6 +26,7 @@
 #include "support/fake_printing.h"
 #include "support/json_text.h"
 #include "support/memory_secure_store.h"
+#include "utils/one_shot.h"
 
 Q_DECLARE_METATYPE(InterfaceList)
 
@@ -1050,6 +1051,7 @@ private slots:
         QCoro::waitFor(api->runOpenDocumentation());
         QCOMPARE(platform->urlLauncher.launched, QList<QUrl>{QUrl(bo->baseUrl() + "/api-docs")});
         platform->urlLauncher.canOpen = false;
+        QTest::qWait(int(OneShot::defaultRest.count())); // past the rest of the first open
         QCoro::waitFor(api->runOpenDocumentation());
         QCOMPARE(toasts.last(), QString("Could not launch documentation URL"));
         QCOMPARE(platform->urlLauncher.launched.size(), 1);

@@ -72,6 +72,13 @@ private slots:
         QTest::newRow("dark lock exit edge on card") << dark.colors.danger << lockCardDark << edge;
         QTest::newRow("dark lock exit edge on fill") << dark.colors.danger << lockExitDark << edge;
 
+        // The recharge detail's blue (the provider, CUSTOMER's label and edge) and the edge
+        // that shows CLOSE's near-black fill on the dark card.
+        QTest::newRow("light detail blue") << light.colors.detailBlue << light.cardColor << text;
+        QTest::newRow("dark detail blue") << dark.colors.detailBlue << dark.cardColor << text;
+        QTest::newRow("dark close edge on card") << dark.colors.inkButtonEdge << dark.cardColor << edge;
+        QTest::newRow("dark close edge on fill") << dark.colors.inkButtonEdge << dark.colors.inkButton << edge;
+
         // The dark theme's pills (white letters) and badges.
         for (const QString &word : statusWords) {
             const StatusLook look = StatusTable::of(word, true);

@@ -197,7 +197,7 @@ private slots:
         QVERIFY(AppWindow::waitForFrame(app->window()));
         app->tap(app->find("datePickerCancel"));
         QTRY_COMPARE(DialogHost::instance().count(), 0);
-        QCOMPARE(findIn(page, "historyToDateText")->property("text").toString(), QString());
+        QCOMPARE(findIn(page, "historyToDateText")->property("text").toString(), QStringLiteral("Select Date"));
         QTest::qWait(200);
         shoot("history-filter");
     }

@@ -347,6 +347,22 @@ private slots:
         QTRY_VERIFY(fx->count("list_complaints") >= 1);
     }
 
+    // Until the history answers, the recent area turns a spinner, not "no transactions";
+    // once it answers with no rows, the empty text alone.
+    void recentWaitsForItsAnswer()
+    {
+        scriptDashboard(false);
+        fx->reply("history", okReply(Json::array()), 1500);
+        QQuickItem *home = openHome();
+        QVERIFY(home);
+        QTRY_VERIFY(findIn(home, "recentLoading") && findIn(home, "recentLoading")->isVisible());
+        QVERIFY(!findIn(home, "recentEmpty")->isVisible());
+        QTest::qWait(100);
+        shoot("home-recent-loading");
+        QTRY_VERIFY_WITH_TIMEOUT(findIn(home, "recentEmpty")->isVisible(), 5000);
+        QVERIFY(!findIn(home, "recentLoading")->isVisible());
+    }
+
     void inboxPage()
     {
         scriptDashboard(false);

@@ -10,6 +10,7 @@
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
 #include "theme/theme.h"
+#include "utils/one_shot.h"
 #include "utils/toast_hub.h"
 
 namespace {
@@ -94,8 +95,9 @@ private slots:
 
     void cleanup() { platform.reset(); }
 
-    // What the page makes of each reply the client can hand it: the kind of the exchange
-    // decides, never the words of the message.
+    // The re-check table: status, `success` and message decide. Still off is a reply whose
+    // `success` is not true and whose message holds "disabled", "403", "401" or "maintenance"
+    // in any letter case, or one the client diverted on; anything else that answered is back.
     void outcomes_data()
     {
         QTest::addColumn<QByteArray>("reply");
@@ -108,26 +110,31 @@ private slots:
         const Failure status = Failure::HttpStatus;
         QTest::newRow("no answer") << QByteArray(R"({"success":false,"message":"Network error: Connection refused"})") << Failure::Network << 0 << Outcome::NoAnswer;
         QTest::newRow("timed out") << QByteArray(R"({"success":false,"message":"Network error: Request timed out"})") << Failure::TimeOut << 0 << Outcome::NoAnswer;
-        // Every reply the client diverts on.
-        QTest::newRow("disabled") << QByteArray(R"({"success":false,"message":"Service disabled"})") << diverted << 403 << Outcome::StillOff;
-        QTest::newRow("Disabled, any case") << QByteArray(R"({"success":false,"message":"Account Disabled"})") << diverted << 403 << Outcome::StillOff;
-        QTest::newRow("maintenance") << QByteArray(R"({"success":false,"message":"System under maintenance"})") << diverted << 403 << Outcome::StillOff;
-        QTest::newRow("MAINTENANCE") << QByteArray(R"({"success":false,"message":"MAINTENANCE MODE"})") << diverted << 403 << Outcome::StillOff;
-        QTest::newRow("success as text") << QByteArray(R"({"success":"true","message":"disabled"})") << diverted << 403 << Outcome::StillOff;
-        // Refusals by status.
+        QTest::newRow("not sent") << QByteArray(R"({"success":false,"message":"Secure storage stopped answering"})") << Failure::NotSent << 0 << Outcome::NoAnswer;
+        // Diverted by the client: off, whatever it says.
+        QTest::newRow("diverted, maintenance") << QByteArray(R"({"success":false,"message":"System under maintenance"})") << diverted << 403 << Outcome::StillOff;
+        QTest::newRow("diverted, success true") << QByteArray(R"({"success":true,"message":"Disabled"})") << diverted << 403 << Outcome::StillOff;
+        // A 200 whose words say off.
+        QTest::newRow("200, disabled") << QByteArray(R"({"success":false,"message":"Service disabled"})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, Error 401") << QByteArray(R"({"success":false,"message":"Error 401"})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, 403") << QByteArray(R"({"success":false,"message":"forbidden, 403"})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, MAINTENANCE") << QByteArray(R"({"success":false,"message":"MAINTENANCE MODE"})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, Disabled") << QByteArray(R"({"success":false,"message":"Account Disabled"})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, 403 as a number") << QByteArray(R"({"success":false,"message":403})") << none << 200 << Outcome::StillOff;
+        QTest::newRow("200, success as text") << QByteArray(R"({"success":"true","message":"disabled"})") << none << 200 << Outcome::StillOff;
+        // A 200 that answers.
+        QTest::newRow("200, success whatever it says") << QByteArray(R"({"success":true,"message":"maintenance over, 403 fixed"})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("200, other failure") << QByteArray(R"({"success":false,"message":"Invalid provider"})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("200, words of no answer") << QByteArray(R"({"success":false,"message":"Network error upstream"})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("200, no message") << QByteArray(R"({"success":false})") << none << 200 << Outcome::BackOnline;
+        QTest::newRow("200, not JSON") << QByteArray(R"({"success":false,"message":"Invalid response format"})") << Failure::Format << 200 << Outcome::BackOnline;
+        // Other statuses: the words decide, not the status.
+        QTest::newRow("401, Unauthorized") << QByteArray(R"({"success":false,"message":"Unauthorized"})") << status << 401 << Outcome::BackOnline;
+        QTest::newRow("403 without words") << QByteArray(R"({"success":false})") << status << 403 << Outcome::BackOnline;
         QTest::newRow("non-JSON 403") << QByteArray(R"({"success":false,"message":"Server Error 403: <html>Forbidden"})") << status << 403 << Outcome::StillOff;
-        QTest::newRow("401") << QByteArray(R"({"success":false,"message":"Server Error 401: denied"})") << status << 401 << Outcome::StillOff;
-        QTest::newRow("403 as a number") << QByteArray(R"({"success":false,"message":403})") << status << 403 << Outcome::StillOff;
-        QTest::newRow("403 without a message") << QByteArray(R"({"success":false})") << status << 403 << Outcome::StillOff;
-        // Anything else is the service answering.
-        QTest::newRow("other server error") << QByteArray(R"({"success":false,"message":"Server Error 500: boom"})") << status << 500 << Outcome::BackOnline;
-        QTest::newRow("words of a refusal on a 500") << QByteArray(R"({"success":false,"message":"upstream 403, account disabled"})") << status << 500 << Outcome::BackOnline;
-        QTest::newRow("words of maintenance on a 200") << QByteArray(R"({"success":false,"message":"maintenance window"})") << none << 200 << Outcome::BackOnline;
-        QTest::newRow("words of no answer on a 200") << QByteArray(R"({"success":false,"message":"Network error upstream"})") << none << 200 << Outcome::BackOnline;
-        QTest::newRow("failure without words") << QByteArray(R"({"success":false,"message":"Invalid response format"})") << Failure::Format << 0 << Outcome::BackOnline;
-        QTest::newRow("no message") << QByteArray(R"({"success":false})") << none << 0 << Outcome::BackOnline;
-        QTest::newRow("success whatever it says") << QByteArray(R"({"success":true,"message":"maintenance over, 403 fixed"})") << none << 0 << Outcome::BackOnline;
-        QTest::newRow("success on a diverting 403") << QByteArray(R"({"success":true,"message":"maintenance"})") << diverted << 403 << Outcome::BackOnline;
+        QTest::newRow("non-JSON 401") << QByteArray(R"({"success":false,"message":"Server Error 401: denied"})") << status << 401 << Outcome::StillOff;
+        QTest::newRow("500, words of off") << QByteArray(R"({"success":false,"message":"upstream 403, account disabled"})") << status << 500 << Outcome::StillOff;
+        QTest::newRow("500 without words") << QByteArray(R"({"success":false,"message":"Server Error 500: boom"})") << status << 500 << Outcome::BackOnline;
     }
 
     void outcomes()
@@ -162,10 +169,12 @@ private slots:
                                           << true << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
         QTest::newRow("non-JSON 403") << 403 << QByteArray("Forbidden") << true << stillOffText << QRgb(0xFFFF9800)
                                       << "/maintenance";
-        QTest::newRow("refused, 401") << 401 << QByteArray(R"({"success":false,"message":"Unauthorized"})") << true
-                                      << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
-        QTest::newRow("maintenance words on a 200") << 200 << QByteArray(R"({"success":false,"message":"maintenance"})")
-                                                    << false << backText << QRgb(0xFF4CAF50) << "/login";
+        QTest::newRow("401 without words") << 401 << QByteArray(R"({"success":false,"message":"Unauthorized"})") << true
+                                           << backText << QRgb(0xFF4CAF50) << "/home";
+        QTest::newRow("disabled on a 200") << 200 << QByteArray(R"({"success":false,"message":"Service disabled"})")
+                                           << false << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
+        QTest::newRow("Error 401 on a 200") << 200 << QByteArray(R"({"success":false,"message":"Error 401"})")
+                                            << false << stillOffText << QRgb(0xFFFF9800) << "/maintenance";
     }
 
     void recheck()
@@ -223,6 +232,33 @@ private slots:
         QCOMPARE(server.requests().size(), 1);
         QCOMPARE(changes.size(), 2);
         QCOMPARE(toasts.size(), 1);
+
+        // The second tap of a double tap lands after a quick answer: it asks nothing.
+        state.checkSystemStatus();
+        QVERIFY(!state.isChecking());
+        QTest::qWait(50);
+        QCOMPARE(server.requests().size(), 1);
+        QCOMPARE(toasts.size(), 1);
+        // A second later RECHECK asks again.
+        QTest::qWait(int(OneShot::defaultRest.count()));
+        server.enqueue(ServerReply::json({{"success", false}, {"message", "disabled"}}));
+        state.checkSystemStatus();
+        QTRY_COMPARE(toasts.size(), 2);
+        QCOMPARE(server.requests().size(), 2);
+    }
+
+    // A double tap on CONTACT WHATSAPP SUPPORT opens the chat once.
+    void whatsAppOncePerDoubleTap()
+    {
+        auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
+        MaintenanceScreenState &state = *stateOwned;
+        state.launchWhatsAppSupport();
+        QTRY_COMPARE(platform->urlLauncher.launched.size(), 1);
+        QTest::qWait(50);
+        state.launchWhatsAppSupport();
+        QTest::qWait(50);
+        QCOMPARE(platform->urlLauncher.launched.size(), 1);
+        QCOMPARE(platform->urlLauncher.checked.size(), 1);
     }
 
     void whatsAppAddress()

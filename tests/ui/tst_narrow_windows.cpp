@@ -222,8 +222,6 @@ private slots:
             QCOMPARE(text->property("lineCount").toInt(), 1);
         // What comes under the header starts below the balance.
         QVERIFY2(findIn(home, "homeScroll")->mapToScene(QPointF(0, 0)).y() >= drawn.bottom(), qPrintable(where));
-        if (!dark && balance.startsWith("9999999"))
-            snap(QStringLiteral("narrow-home-%1").arg(width));
     }
 
     // The five labels shrink, then wrap, each inside its own fifth of the bar: none runs into
@@ -292,7 +290,6 @@ private slots:
             const QStringList problems = textClashes(findIn(page, QStringLiteral("historyRechargeRow%1").arg(i)));
             QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("recharge row %1: ").arg(i) + problems.join("; ")));
         }
-        snap(QStringLiteral("narrow-history-%1").arg(width));
 
         app->tap(findIn(page, "historyTab1"));
         QTRY_COMPARE(findIn(page, "historyTabs")->property("currentIndex").toInt(), 1);
@@ -302,7 +299,6 @@ private slots:
             const QStringList problems = textClashes(findIn(page, QStringLiteral("historyFundRow%1").arg(i)));
             QVERIFY2(problems.isEmpty(), qPrintable(QStringLiteral("fund row %1: ").arg(i) + problems.join("; ")));
         }
-        snap(QStringLiteral("narrow-history-funds-%1").arg(width));
     }
 
     // Cards of the same benefits are equally high, the first one too, once their texts have

@@ -16,6 +16,7 @@
 #include "loopback/test_server.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
+#include "utils/one_shot.h"
 #include "widgets/recharge_detail_dialog.h"
 
 namespace {
@@ -74,6 +75,44 @@ class TestRechargeDetailDialog : public QObject {
         return nullptr;
     }
     RechargeDetailDialogState *state(AppWindow &app) { return stateIn(app.window()->contentItem()); }
+
+    // The customer view of the sample with PRINT going to a loopback printer; the print
+    // road's sockets are counted.
+    struct PrintBench {
+        LoopbackPrinter printer;
+        RecordingSpooler spooler; // a fallback would show here, never as a dialog
+        int sockets = 0;
+        QQuickItem *print = nullptr;
+
+        bool open(AppWindow &app)
+        {
+            if (!printer.listen())
+                return false;
+            app.storage.setPref("printer_connection_type", "direct_network");
+            app.storage.setPref("printer_ip_address", "127.0.0.1");
+            app.storage.setPref("printer_port", int(printer.port()));
+            ReceiptPrintService::setSpooler(&spooler);
+            ReceiptPrintService::setSocketFactory([this] {
+                ++sockets;
+                return new QTcpSocket;
+            });
+            RechargeDetailDialogState::open(DialogHost::instance(), sample());
+            if (!QTest::qWaitFor([&] { return app.shown("customerButton") != nullptr; })
+                || !AppWindow::waitForFrame(app.window()))
+                return false;
+            tap(app, app.shown("customerButton"));
+            if (!QTest::qWaitFor([&] { return app.shown("printButton") != nullptr; })
+                || !AppWindow::waitForFrame(app.window()))
+                return false;
+            print = app.shown("printButton");
+            return true;
+        }
+        ~PrintBench()
+        {
+            ReceiptPrintService::setSpooler(nullptr);
+            ReceiptPrintService::setSocketFactory({});
+        }
+    };
 
 private slots:
     void initTestCase()
@@ -260,10 +299,13 @@ private slots:
         tap(app, app.shown("printButton"));
         QCOMPARE(printed, (QList<QPair<qint64, QString>>{{42, "N/A"}}));
 
-        // SHARE twice: the same picture file in the app's own cache folder, revealed each time.
+        // SHARE twice, a second apart: the same picture file in the app's own cache folder,
+        // revealed each time.
         const QString expected = ShareSheet::shareFolder() + "/receipt_42.png";
         QFile::remove(expected);
         for (int i = 1; i <= 2; ++i) {
+            if (i > 1)
+                QTest::qWait(int(OneShot::defaultRest.count()));
             tap(app, app.shown("shareButton"));
             QTRY_COMPARE(platform.urlLauncher.launched.size(), i);
             QCOMPARE(platform.urlLauncher.launched.last(), QUrl::fromLocalFile(ShareSheet::shareFolder()));
@@ -334,33 +376,12 @@ private slots:
         FakePlatform platform;
         AppWindow app;
         QVERIFY(app.load());
-        LoopbackPrinter printer;
-        QVERIFY(printer.listen());
-        app.storage.setPref("printer_connection_type", "direct_network");
-        app.storage.setPref("printer_ip_address", "127.0.0.1");
-        app.storage.setPref("printer_port", int(printer.port()));
-        RecordingSpooler spooler; // a fallback would show here, never as a dialog
-        ReceiptPrintService::setSpooler(&spooler);
-        int sockets = 0;
-        ReceiptPrintService::setSocketFactory([&sockets] {
-            ++sockets;
-            return new QTcpSocket;
-        });
-        const auto restore = qScopeGuard([] {
-            ReceiptPrintService::setSpooler(nullptr);
-            ReceiptPrintService::setSocketFactory({});
-        });
-
-        RechargeDetailDialogState::open(DialogHost::instance(), sample());
-        QTRY_VERIFY(app.shown("customerButton"));
-        QVERIFY(AppWindow::waitForFrame(app.window()));
-        tap(app, app.shown("customerButton"));
-        QTRY_VERIFY(app.shown("printButton"));
-        QVERIFY(AppWindow::waitForFrame(app.window()));
-        QQuickItem *print = app.shown("printButton");
+        PrintBench bench;
+        QVERIFY(bench.open(app));
+        QQuickItem *print = bench.print;
         QVERIFY(!visibleIn(print, "busySpinner"));
 
-        QVERIFY(printer.hold());
+        QVERIFY(bench.printer.hold());
         tap(app, print);
         QTRY_VERIFY(visibleIn(print, "busySpinner"));
         QVERIFY(state(app)->isPrinting());
@@ -370,21 +391,48 @@ private slots:
         }
         tap(app, print);
         QVERIFY(state(app)->isPrinting());
-        printer.release();
+        bench.printer.release();
 
-        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, 10000);
         QTRY_VERIFY(!state(app)->isPrinting());
         QVERIFY(!visibleIn(print, "busySpinner"));
-        QCOMPARE(sockets, 1);
-        QCOMPARE(spooler.names, QStringList());
-        QCOMPARE(printer.jobs[0].size() > 1000, true);
+        QCOMPARE(bench.sockets, 1);
+        QCOMPARE(bench.spooler.names, QStringList());
+        QCOMPARE(bench.printer.jobs[0].size() > 1000, true);
         QCOMPARE(DialogHost::instance().count(), 1);
+    }
 
-        // Once it is done, PRINT prints again.
-        tap(app, print);
-        QTRY_COMPARE_WITH_TIMEOUT(printer.jobs.size(), 2, 10000);
+    // A near printer takes a job in some 45 ms, well inside a double tap: the second tap,
+    // after the job or during it, prints nothing. A second later PRINT prints again.
+    void printOncePerDoubleTap_data()
+    {
+        QTest::addColumn<int>("gap");
+        QTest::newRow("50 ms apart") << 50;
+        QTest::newRow("300 ms apart") << 300;
+    }
+    void printOncePerDoubleTap()
+    {
+        QFETCH(int, gap);
+        FakePlatform platform;
+        AppWindow app;
+        QVERIFY(app.load());
+        PrintBench bench;
+        QVERIFY(bench.open(app));
+
+        tap(app, bench.print);
+        QTest::qWait(gap);
+        tap(app, bench.print);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, 10000);
         QTRY_VERIFY(!state(app)->isPrinting());
-        QCOMPARE(sockets, 2);
+        // Time for a second job to arrive, had one been sent.
+        QTest::qWait(300);
+        QCOMPARE(bench.printer.jobs.size(), 1);
+        QCOMPARE(bench.sockets, 1);
+
+        QTest::qWait(int(OneShot::defaultRest.count()));
+        tap(app, bench.print);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 2, 10000);
+        QCOMPARE(bench.sockets, 2);
     }
 
     // SHARE shows its run too: while the share sheet is up a second tap shares nothing more.
@@ -413,6 +461,15 @@ private slots:
         QTRY_VERIFY(!state(app)->isSharing());
         QCOMPARE(platform.urlLauncher.launched.size(), 1);
         QVERIFY(!visibleIn(share, "busySpinner"));
+
+        // Nor just after it: the share sheet came down with the first tap of a double tap.
+        platform.urlLauncher.held.reset();
+        tap(app, share);
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        QVERIFY(AppWindow::waitForFrame(app.window()));
+        QTest::qWait(100);
+        QCOMPARE(platform.urlLauncher.launched.size(), 1);
+        QVERIFY(!state(app)->isSharing());
     }
 
     void complaint_data()

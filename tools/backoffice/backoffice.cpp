@@ -75,6 +75,21 @@ void BackOffice::addEndpoint(const QString &endpoint, Method method, TokenRule r
     m_routes[endpoint].append({method, rule, std::move(handler)});
 }
 
+void BackOffice::dressReplies(const QString &endpoint, Dressing dress)
+{
+    for (Route &route : m_routes[endpoint]) {
+        route.handler = [inner = std::move(route.handler), dress](BackOffice &bo, const Call &call) {
+            ServerReply reply = inner(bo, call);
+            Json body = Json::parse(reply.body.toStdString(), nullptr, false);
+            if (body.is_object()) {
+                dress(body);
+                reply.body = QByteArray::fromStdString(body.dump(-1, ' ', false, Json::error_handler_t::replace));
+            }
+            return reply;
+        };
+    }
+}
+
 Agent *BackOffice::agent(const QString &username)
 {
     const auto it = m_agents.find(username);

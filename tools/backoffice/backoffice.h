@@ -80,6 +80,10 @@ public:
     TestServer &server() { return m_server; }
 
     void addEndpoint(const QString &endpoint, Method method, TokenRule rule, Handler handler);
+    // Runs `dress` over every JSON reply of an endpoint's handlers from now on: a test's own
+    // sample data (longer names, larger amounts) on top of the office's.
+    using Dressing = std::function<void(Json &reply)>;
+    void dressReplies(const QString &endpoint, Dressing dress);
     // Answers requests outside the API path (the pictures sample data points at), without
     // the credential checks; nothing means 404.
     using PathHandler = std::function<std::optional<ServerReply>(BackOffice &, const ServerRequest &)>;

@@ -1,5 +1,6 @@
 #include "platform/ui/desktop_image_picker.h"
 
+#include "utils/file_writes.h"
 #include "utils/private_files.h"
 
 #include <QCoro/QCoroSignal>
@@ -8,7 +9,6 @@
 #include <QFileDialog>
 #include <QImageReader>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace {
@@ -62,10 +62,13 @@ ImageResult DesktopImagePicker::saveAsJpeg(const QImage &image, int jpegQuality)
     const QString path = folder + QStringLiteral("/picked_")
         + QString::number(QDateTime::currentMSecsSinceEpoch()) + QLatin1Char('_')
         + QString::number(++serial) + QStringLiteral(".jpg");
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(PrivateFiles::fileMode)
-        || !image.save(&file, "JPEG", jpegQuality) || !file.commit())
-        return ImageResult::failed(QStringLiteral("The picture could not be saved"));
+    const FileWrites::Result written = FileWrites::replace(
+        path, [&](QIODevice &file) { return image.save(&file, "JPEG", jpegQuality); }, PrivateFiles::fileMode);
+    if (!written.ok()) {
+        const QString why = written.cause == FileWrites::Cause::Refused ? QString()
+                                                                        : QStringLiteral(" (%1)").arg(FileWrites::causeText(written.cause));
+        return ImageResult::failed(QStringLiteral("The picture could not be saved") + why);
+    }
     return ImageResult::picked(path);
 }
 

@@ -8,17 +8,17 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QSaveFile>
 
 #include <memory>
+#include "utils/file_writes.h"
 #include "utils/log.h"
 
 namespace {
 
-bool writePdf(const QString &path, const QByteArray &pdf)
+// A file chosen in the dialog: an old one of that name stays whole if this one fails.
+FileWrites::Result writePdf(const QString &path, const QByteArray &pdf)
 {
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(pdf) == pdf.size() && file.commit();
+    return FileWrites::replace(path, pdf);
 }
 
 bool paintPdf(QPrinter &printer, const QByteArray &pdf)
@@ -60,11 +60,12 @@ QCoro::Task<void> DialogPrintSpooler::print(QString documentName, std::function<
     if (result != QDialog::Accepted)
         co_return;
     const QByteArray pdf = document();
-    bool done = false;
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        done = writePdf(printer->outputFileName(), pdf);
-    else
-        done = paintPdf(*printer, pdf);
-    if (!done)
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const FileWrites::Result written = writePdf(printer->outputFileName(), pdf);
+        if (!written.ok())
+            qCWarning(lcPlatform).noquote() << "Printing the receipt" << documentName << "failed:"
+                                            << FileWrites::causeText(written.cause);
+    } else if (!paintPdf(*printer, pdf)) {
         qCWarning(lcPlatform).noquote() << "Printing the receipt" << documentName << "failed";
+    }
 }

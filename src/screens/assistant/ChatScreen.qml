@@ -214,6 +214,7 @@ Rectangle {
 
     // The header's menu: one entry; a tap anywhere else closes it.
     Item {
+        objectName: "chatMenu"
         anchors.fill: parent
         z: 3
         visible: page.menuOpen

@@ -24,7 +24,7 @@ ChatScreenState::~ChatScreenState() = default;
 
 void ChatScreenState::contextReady()
 {
-    for (auto topic : {&AppDataProvider::assistantChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::assistantChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ChatScreenState::redraw);
     redraw();
 }
@@ -90,7 +90,7 @@ QVariantMap ChatScreenState::rowOf(const ChatMessageModel &message, int index)
 QString ChatScreenState::listMode() const
 {
     AppDataProvider *data = appData();
-    return data && data->isLoading() && data->chatMessages().isEmpty() ? QStringLiteral("loading")
+    return data && data->awaitsAnswer(AppDataProvider::Assistant) && data->chatMessages().isEmpty() ? QStringLiteral("loading")
                                                                        : QStringLiteral("list");
 }
 

@@ -137,10 +137,9 @@ Rectangle {
                     size: 14
                     font.weight: Font.Bold
                 }
-                ServerText {
+                FitText {
                     objectName: "chatOperatorLine"
                     width: parent.width
-                    elide: Text.ElideRight
                     text: chat.operatorLine
                     size: 12
                     color: Theme.hintColor

@@ -37,7 +37,7 @@ void ComplaintChatScreenState::setTickSource(TickSource *ticks)
 void ComplaintChatScreenState::contextReady()
 {
     setTickSource(context()->makeTicks(this));
-    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ComplaintChatScreenState::rebuild);
     connect(dialogs(), &DialogHost::countChanged, this, &ComplaintChatScreenState::dialogShownChanged);
     rebuild();
@@ -166,7 +166,10 @@ QString ComplaintChatScreenState::listState() const
 {
     if (m_messages.count() > 0)
         return QStringLiteral("list");
-    return appData() && appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    // The thread waits for its own messages' answer, whatever else is loading.
+    const bool waiting = hasComplaint()
+        && appData()->awaitsAnswer(AppDataProvider::ComplaintThread, appData()->activeComplaint()->id);
+    return waiting ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QString ComplaintChatScreenState::fieldHint() const

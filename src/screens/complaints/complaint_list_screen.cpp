@@ -16,7 +16,7 @@ ComplaintListScreenState::ComplaintListScreenState(QObject *parent)
 
 void ComplaintListScreenState::contextReady()
 {
-    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ComplaintListScreenState::rebuild);
     rebuild();
 }
@@ -32,7 +32,7 @@ QString ComplaintListScreenState::listState() const
     const AppDataProvider *data = appData();
     if (!data || !data->complaints().isEmpty())
         return QStringLiteral("list");
-    return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return data->awaitsAnswer(AppDataProvider::Complaints) ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QVariantMap ComplaintListScreenState::rowOf(const ComplaintModel &complaint, const QDateTime &now)

@@ -59,32 +59,36 @@ Item {
             size: 14
             font.weight: Font.Bold
         }
-        Row {
+        // The operator goes under the amount when both do not fit on one line.
+        Flow {
             width: parent.width
             spacing: 6
             FitText {
                 objectName: "earningAmount"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.min(implicitWidth, parent.width * 0.6)
+                width: Math.min(implicitWidth, parent.width)
                 text: item.row.amount || ""
                 size: 11
                 color: Theme.bodySmall.color
             }
-            Rectangle {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 4
-                height: 4
-                radius: 2
-                color: Theme.hintColor
-            }
-            ServerText {
-                objectName: "earningProvider"
-                anchors.verticalCenter: parent.verticalCenter
-                width: Math.max(0, parent.width - x)
-                elide: Text.ElideRight
-                text: item.row.provider || ""
-                size: 11
-                color: Theme.bodySmall.color
+            Row {
+                spacing: 6
+                width: Math.min(implicitWidth, parent.width)
+                Rectangle {
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 4
+                    height: 4
+                    radius: 2
+                    color: Theme.hintColor
+                }
+                ServerText {
+                    objectName: "earningProvider"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, item.width - 16 - 10 - figures.width - 10)
+                    wrapMode: Text.Wrap
+                    text: item.row.provider || ""
+                    size: 11
+                    color: Theme.bodySmall.color
+                }
             }
         }
     }

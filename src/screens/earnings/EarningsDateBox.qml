@@ -31,10 +31,9 @@ Rectangle {
             font.letterSpacing: 0.8
             color: Theme.hintColor
         }
-        AppText {
+        FitText {
             objectName: box.objectName.length > 0 ? box.objectName + "Text" : ""
             width: parent.width
-            elide: Text.ElideRight
             text: box.text.length > 0 ? box.text : "Select Date"
             size: 13
             font.weight: box.text.length > 0 ? Font.DemiBold : Font.Normal

@@ -25,7 +25,8 @@ const QStringList &CommissionScreenState::categories()
 void CommissionScreenState::contextReady()
 {
     // The scheme and the catalogue are the app's shared copies; logos follow the theme.
-    for (auto topic : {&AppDataProvider::commissionsChanged, &AppDataProvider::catalogueChanged, &AppDataProvider::loadingChanged})
+    for (auto topic : {&AppDataProvider::commissionsChanged, &AppDataProvider::catalogueChanged, &AppDataProvider::loadingChanged,
+                       &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &CommissionScreenState::rebuild);
     connect(theme(), &ThemeProvider::changed, this, &CommissionScreenState::rebuild);
     rebuild();
@@ -125,7 +126,7 @@ void CommissionScreenState::setSelectedCategory(const QString &category)
 
 QString CommissionScreenState::mode() const
 {
-    if (context() && appData()->isLoading() && appData()->commissions().isEmpty())
+    if (context() && appData()->awaitsAnswer(AppDataProvider::Commissions) && appData()->commissions().isEmpty())
         return QStringLiteral("loading");
     return m_rows->count() > 0 ? QStringLiteral("list") : QStringLiteral("empty");
 }

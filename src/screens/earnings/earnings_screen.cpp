@@ -39,7 +39,7 @@ const QStringList &EarningsScreenState::periodLabels()
 void EarningsScreenState::contextReady()
 {
     connect(appData(), &AppDataProvider::earningsChanged, this, &EarningsScreenState::rebuild);
-    for (auto topic : {&AppDataProvider::loadingChanged, &AppDataProvider::bannersChanged})
+    for (auto topic : {&AppDataProvider::loadingChanged, &AppDataProvider::answersChanged, &AppDataProvider::bannersChanged})
         connect(appData(), topic, this, &EarningsScreenState::changed);
     rebuild();
 }
@@ -170,7 +170,9 @@ QString EarningsScreenState::mode() const
 {
     if (m_rows->count() > 0)
         return QStringLiteral("list");
-    return loading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    // The list waits for its own request, not for the shared flag another request may clear.
+    return context() && appData()->awaitsAnswer(AppDataProvider::Earnings) ? QStringLiteral("loading")
+                                                                            : QStringLiteral("empty");
 }
 
 QVariantList EarningsScreenState::banners() const

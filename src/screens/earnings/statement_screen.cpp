@@ -26,6 +26,7 @@ void StatementScreenState::contextReady()
 {
     connect(appData(), &AppDataProvider::transactionsChanged, this, &StatementScreenState::rebuild);
     connect(appData(), &AppDataProvider::loadingChanged, this, &StatementScreenState::changed);
+    connect(appData(), &AppDataProvider::answersChanged, this, &StatementScreenState::changed);
     rebuild();
 }
 
@@ -81,7 +82,8 @@ QString StatementScreenState::mode() const
 {
     if (m_rows->count() > 0)
         return QStringLiteral("list");
-    return context() && appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return context() && appData()->awaitsAnswer(AppDataProvider::Transactions) ? QStringLiteral("loading")
+                                                                               : QStringLiteral("empty");
 }
 
 void StatementScreenState::refresh()

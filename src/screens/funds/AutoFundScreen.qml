@@ -136,7 +136,9 @@ Rectangle {
                 color: Theme.accentSoft
                 Row {
                     id: supported
+                    objectName: "supportedBanks"
                     x: 16
+                    width: parent.width - 32
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 10
                     AppIcon {
@@ -145,8 +147,9 @@ Rectangle {
                         size: 20
                         color: Theme.accent
                     }
-                    AppText {
+                    FitText {
                         anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 30
                         text: "Supported: HNB Bank, Sampath Bank"
                         size: 13
                         font.weight: Font.DemiBold

@@ -25,11 +25,12 @@ Rectangle {
             size: 13
             font.weight: Font.DemiBold
         }
+        // A long name or branch goes on to more lines.
         ServerText {
             width: parent.width - x
             text: value
             size: 13
-            elide: Text.ElideRight
+            wrapMode: Text.Wrap
             color: Theme.hintColor
         }
     }
@@ -51,12 +52,12 @@ Rectangle {
                 size: 13
                 font.weight: Font.DemiBold
             }
-            ServerText {
+            // Read aloud to customers: drawn smaller when short of room, never cut.
+            FitText {
                 objectName: "accountNumber"
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - x
-                elide: Text.ElideRight
-                text: card.row.accountNo
+                text: card.row.accountNo || ""
                 size: 16
                 font.weight: Font.Bold
                 color: Theme.accountGreen

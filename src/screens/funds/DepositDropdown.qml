@@ -41,15 +41,18 @@ ComboBox {
         border.color: Theme.dividerColor
     }
 
-    contentItem: AppText {
-        leftPadding: 16
-        rightPadding: combo.indicator.width + 8
-        verticalAlignment: Text.AlignVCenter
-        elide: Text.ElideRight
-        textFormat: Text.PlainText
-        size: 14
-        text: combo.currentIndex < 0 ? combo.hint : combo.displayText
-        color: combo.currentIndex < 0 ? Theme.hintColor : Theme.bodyMedium.color
+    // A long bank name is drawn smaller, then on two lines, never cut.
+    contentItem: Item {
+        implicitHeight: shownText.height
+        FitText {
+            id: shownText
+            x: 16
+            width: parent.width - 16 - combo.indicator.width - 8
+            anchors.verticalCenter: parent.verticalCenter
+            size: 14
+            text: combo.currentIndex < 0 ? combo.hint : combo.displayText
+            color: combo.currentIndex < 0 ? Theme.hintColor : Theme.bodyMedium.color
+        }
     }
 
     indicator: AppIcon {
@@ -66,12 +69,9 @@ ComboBox {
         objectName: combo.optionPrefix + ":" + modelData
         width: combo.width
         highlighted: combo.highlightedIndex === index
-        contentItem: AppText {
+        contentItem: FitText {
             text: modelData
-            textFormat: Text.PlainText
             size: 14
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
         }
     }
 }

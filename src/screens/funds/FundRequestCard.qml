@@ -122,24 +122,20 @@ Rectangle {
                 height: 1
                 color: Theme.dividerColor
             }
-            Item {
+            // The reference goes under the balances when both do not fit.
+            SplitLine {
                 visible: card.row.hasBalance
                 width: parent.width
-                height: Math.max(balance.height, balanceRef.implicitHeight)
                 FitText {
                     id: balance
                     objectName: "fundBalance"
-                    width: Math.min(implicitWidth, parent.width - balanceRef.width - 8)
                     text: card.row.balanceLine
                     size: 11
                     color: Theme.bodySmall.color
                 }
-                ServerText {
+                FitText {
                     id: balanceRef
                     objectName: "fundBalanceReference"
-                    anchors.right: parent.right
-                    width: Math.min(implicitWidth, parent.width * 0.4)
-                    elide: Text.ElideRight
                     text: card.row.reference
                     size: 11
                     color: Theme.hintColor

@@ -82,16 +82,18 @@ DialogFrame {
             y: 12
             width: parent.width - 28
             spacing: 10
+            // Each value beside its label, at the right, on more lines when long.
             Item {
                 width: parent.width
-                height: methodValue.implicitHeight
-                AppText { text: "Payment Method"; size: 13; color: Theme.hintColor }
-                AppText {
+                height: Math.max(methodLabel.height, methodValue.height)
+                AppText { id: methodLabel; text: "Payment Method"; size: 13; color: Theme.hintColor }
+                FitText {
                     id: methodValue
                     objectName: "confirmMethod"
-                    anchors.right: parent.right
+                    x: methodLabel.width + 12
+                    width: parent.width - x
+                    horizontalAlignment: Text.AlignRight
                     text: dialog.method
-                    textFormat: Text.PlainText
                     size: 13
                     font.weight: Font.Bold
                 }
@@ -100,15 +102,15 @@ DialogFrame {
                 objectName: "confirmBankRow"
                 visible: dialog.bank.length > 0
                 width: parent.width
-                height: bankValue.implicitHeight
-                AppText { text: "Target Bank"; size: 13; color: Theme.hintColor }
+                height: Math.max(bankLabel.height, bankValue.height)
+                AppText { id: bankLabel; text: "Target Bank"; size: 13; color: Theme.hintColor }
                 ServerText {
                     id: bankValue
                     objectName: "confirmBank"
-                    anchors.right: parent.right
-                    width: Math.min(implicitWidth, parent.width * 0.6)
+                    x: bankLabel.width + 12
+                    width: parent.width - x
                     horizontalAlignment: Text.AlignRight
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: dialog.bank
                     size: 13
                     font.weight: Font.Bold

@@ -41,6 +41,7 @@ void BankDetailsScreenState::contextReady()
 {
     connect(appData(), &AppDataProvider::banksChanged, this, &BankDetailsScreenState::rebuild);
     connect(appData(), &AppDataProvider::loadingChanged, this, &BankDetailsScreenState::rebuild);
+    connect(appData(), &AppDataProvider::answersChanged, this, &BankDetailsScreenState::rebuild);
     rebuild();
 }
 
@@ -59,9 +60,9 @@ void BankDetailsScreenState::rebuild()
             rows.append(cardOf(bank));
     }
     m_accounts->setRows(rows);
-    // The spinner follows the shared flag only while there is no list at all.
+    // The spinner shows only while there is no list at all and its request has not answered.
     QString mode = QStringLiteral("list");
-    if (appData()->isLoading() && banks.isEmpty())
+    if (appData()->awaitsAnswer(AppDataProvider::Banks) && banks.isEmpty())
         mode = QStringLiteral("loading");
     else if (rows.isEmpty())
         mode = QStringLiteral("empty");

@@ -96,25 +96,20 @@ Item {
             color: Theme.dividerColor
         }
 
-        Item {
+        // The reference goes under the balance when both do not fit on one line.
+        SplitLine {
             width: parent.width
-            height: Math.max(balance.height, ref.implicitHeight)
+            stackedAtRight: true
             FitText {
-                id: balance
                 objectName: "fundBalance"
                 visible: text.length > 0
-                width: Math.min(implicitWidth, parent.width - Math.min(ref.implicitWidth, parent.width * 0.45) - 8)
                 text: card.row.balance || ""
                 size: 10
                 color: Theme.hintColor
             }
-            ServerText {
-                id: ref
+            FitText {
                 objectName: "fundRef"
-                anchors.right: parent.right
-                width: Math.min(implicitWidth, balance.visible ? parent.width * 0.45 : parent.width)
                 horizontalAlignment: Text.AlignRight
-                elide: Text.ElideRight
                 text: card.row.ref || ""
                 size: 10
                 font.weight: Font.DemiBold

@@ -2,7 +2,8 @@ import QtQuick
 import Tovix
 
 // A date field of the history filter: its small label above a box the agent cannot type
-// in, showing the picked day and a calendar icon. A tap asks for the date picker.
+// in, showing the picked day (or "Select Date") and a calendar icon. A tap asks for the date
+// picker.
 Column {
     id: field
 
@@ -29,17 +30,18 @@ Column {
         border.width: Theme.field.borderWidth
         border.color: Theme.field.borderColor
 
-        AppText {
+        // The picked day, drawn smaller in a narrow box, or "Select Date" in the hint colour.
+        FitText {
             objectName: field.objectName.length > 0 ? field.objectName + "Text" : ""
             anchors.left: parent.left
             anchors.leftMargin: 12
             anchors.right: icon.left
             anchors.rightMargin: 6
             anchors.verticalCenter: parent.verticalCenter
-            elide: Text.ElideRight
-            text: field.text
+            text: field.text.length > 0 ? field.text : "Select Date"
             size: 13
-            font.weight: Font.Medium
+            font.weight: field.text.length > 0 ? Font.Medium : Font.Normal
+            color: field.text.length > 0 ? Theme.bodyMedium.color : Theme.hintColor
         }
         AppIcon {
             id: icon

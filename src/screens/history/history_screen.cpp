@@ -49,6 +49,7 @@ void HistoryScreenState::contextReady()
     connect(data, &AppDataProvider::rechargesChanged, this, &HistoryScreenState::showRecharges);
     connect(data, &AppDataProvider::fundsChanged, this, &HistoryScreenState::showFunds);
     connect(data, &AppDataProvider::loadingChanged, this, &HistoryScreenState::changed);
+    connect(data, &AppDataProvider::answersChanged, this, &HistoryScreenState::changed);
     connect(data, &AppDataProvider::bannersChanged, this, &HistoryScreenState::changed);
     showRecharges();
     showFunds();
@@ -183,11 +184,11 @@ void HistoryScreenState::showFunds()
         emit changed();
 }
 
-QString HistoryScreenState::modeOf(bool anyRows) const
+QString HistoryScreenState::modeOf(bool anyRows, quint32 list) const
 {
     if (anyRows)
         return QStringLiteral("list");
-    return context() && appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return context() && appData()->awaitsAnswer(list) ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QVariantList HistoryScreenState::banners() const

@@ -11,6 +11,7 @@
 #include "app/screen_state.h"
 #include "models/fund_request_model.h"
 #include "models/recharge_model.h"
+#include "providers/app_data_provider.h"
 #include "utils/record_list_model.h"
 
 class PageRefresh;
@@ -71,8 +72,8 @@ public:
     RecordsModel<RechargeModel> *rechargeRows() const { return m_rechargeRows; }
     RecordsModel<FundRequestModel> *fundRows() const { return m_fundRows; }
     // "loading" (a spinner), "empty" or "list".
-    QString rechargeMode() const { return modeOf(m_rechargeRows->count() > 0); }
-    QString fundMode() const { return modeOf(m_fundRows->count() > 0); }
+    QString rechargeMode() const { return modeOf(m_rechargeRows->count() > 0, AppDataProvider::Recharges); }
+    QString fundMode() const { return modeOf(m_fundRows->count() > 0, AppDataProvider::Funds); }
     QVariantList banners() const;
 
     // The search button and pull-to-refresh on either tab: both lists, with the loading flag.
@@ -99,7 +100,7 @@ private:
     // The rows of each list, after a change of the list or of the filter.
     void showRecharges();
     void showFunds();
-    QString modeOf(bool anyRows) const;
+    QString modeOf(bool anyRows, quint32 list) const;
 
     int m_currentTab = RechargeTab;
     QString m_searchText;

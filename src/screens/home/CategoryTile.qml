@@ -70,10 +70,10 @@ Item {
             height: 8
         }
 
-        ServerText {
+        FitText {
+            objectName: "categoryName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
             text: tile.category.upperName || ""
             size: 11
             font.weight: tile.look.fontWeight || Font.Bold

@@ -171,9 +171,21 @@ Rectangle {
                 }
             }
 
+            Item {
+                objectName: "recentLoading"
+                visible: home.recentState === "loading"
+                width: parent.width
+                height: 60
+                Spinner {
+                    objectName: "recentSpinner"
+                    anchors.centerIn: parent
+                    size: 28
+                }
+            }
+
             AppText {
                 objectName: "recentEmpty"
-                visible: home.recentModel.count === 0
+                visible: home.recentState === "empty"
                 width: parent.width
                 height: 60
                 horizontalAlignment: Text.AlignHCenter

@@ -231,6 +231,9 @@ Item {
                     width: parent.width
                     height: parent.height - lower.height - parent.spacing
                     readonly property real fit: Math.min(1, width / targetRow.width, height / targetRow.height)
+                    // The row is drawn this much smaller: its texts shrink no further than
+                    // what stays 10 px on the screen.
+                    readonly property real widthFit: Math.min(1, width / targetRow.width)
 
                     Row {
                         id: targetRow
@@ -247,6 +250,7 @@ Item {
                             value: cardModel.progressText
                             valueColor: Theme.successDeep
                             valueName: "targetProgress"
+                            smallest: Math.ceil(10 / upper.widthFit)
                         }
 
                         Item {
@@ -294,6 +298,7 @@ Item {
                             value: cardModel.remainingText
                             valueColor: cardModel.remainingNegative ? Theme.dangerDeep : Theme.successDeep
                             valueName: "targetRemaining"
+                            smallest: Math.ceil(10 / upper.widthFit)
                         }
                     }
                 }
@@ -309,7 +314,7 @@ Item {
                     }
                     Item {
                         width: parent.width
-                        height: Math.max(reward.implicitHeight, ends.implicitHeight)
+                        height: Math.max(reward.implicitHeight, ends.height)
                         ServerText {
                             id: reward
                             objectName: "targetReward"
@@ -321,14 +326,15 @@ Item {
                             font.weight: Font.DemiBold
                             color: Theme.bodyMedium.color
                         }
-                        ServerText {
+                        // The end date is read whole: the reward line gives way to it.
+                        FitText {
                             id: ends
                             objectName: "targetEnds"
                             anchors.right: parent.right
-                            width: Math.min(implicitWidth, parent.width * 0.55)
-                            elide: Text.ElideRight
+                            width: Math.min(implicitWidth, parent.width - 64)
+                            horizontalAlignment: Text.AlignRight
                             text: cardModel.endsLine
-                            font.pixelSize: 11 * TextScale.factor
+                            size: 11
                             color: Theme.hintColor
                         }
                     }

@@ -44,7 +44,8 @@ void HomeScreenState::contextReady()
     // What the header, the grid, the notices and the refresh setting draw.
     for (auto topic : {&AppDataProvider::catalogueChanged, &AppDataProvider::uiSettingsChanged,
                        &AppDataProvider::bannersChanged, &AppDataProvider::targetChanged,
-                       &AppDataProvider::pullToRefreshChanged, &AppDataProvider::loadingChanged})
+                       &AppDataProvider::pullToRefreshChanged, &AppDataProvider::loadingChanged,
+                       &AppDataProvider::answersChanged})
         connect(data, topic, this, &HomeScreenState::changed);
     connect(auth(), &AuthProvider::changed, this, &HomeScreenState::userChanged);
     connect(theme(), &ThemeProvider::changed, this, &HomeScreenState::changed);
@@ -112,7 +113,14 @@ QString HomeScreenState::servicesState() const
     const AppDataProvider *data = appData();
     if (!data->categories().isEmpty())
         return QStringLiteral("grid");
-    return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return data->awaitsAnswer(AppDataProvider::Catalogue) ? QStringLiteral("loading") : QStringLiteral("empty");
+}
+
+QString HomeScreenState::recentState() const
+{
+    if (m_recentModel->count() > 0)
+        return QStringLiteral("list");
+    return appData()->awaitsAnswer(AppDataProvider::Recharges) ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 bool HomeScreenState::darkMode() const
@@ -144,7 +152,10 @@ QVariantMap HomeScreenState::categoryLook() const
 
 void HomeScreenState::showRecent()
 {
+    const bool had = m_recentModel->count() > 0;
     m_recentModel->setRecords(appData()->rechargeHistory().mid(0, recentCount));
+    if (had != (m_recentModel->count() > 0))
+        emit changed();
 }
 
 QVariantList HomeScreenState::banners() const

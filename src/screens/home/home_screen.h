@@ -25,6 +25,7 @@ class HomeScreenState : public ScreenState {
     Q_PROPERTY(QVariantMap categoryLook READ categoryLook NOTIFY changed)
     // The rows keyed by recharge (job) id, so a refresh that brings the same rows keeps them.
     Q_PROPERTY(RecordListModel *recentModel READ recentModel CONSTANT)
+    Q_PROPERTY(QString recentState READ recentState NOTIFY changed)
     Q_PROPERTY(QVariantList banners READ banners NOTIFY changed)
     Q_PROPERTY(bool pullToRefresh READ pullToRefresh NOTIFY changed)
     Q_PROPERTY(bool refreshing READ refreshing NOTIFY changed)
@@ -46,6 +47,7 @@ public:
 
     QString balanceText() const;
     QString servicesState() const; // "loading", "empty" or "grid"
+    QString recentState() const;   // "loading", "empty" or "list"
     QVariantList categories() const;
     QVariantMap categoryLook() const;
     QVariantList recentRows() const { return m_recentModel->rows(); }

@@ -9,7 +9,7 @@ NotificationScreenState::NotificationScreenState(QObject *parent) : ScreenState(
 
 void NotificationScreenState::contextReady()
 {
-    for (auto topic : {&AppDataProvider::notificationsChanged, &AppDataProvider::loadingChanged}) {
+    for (auto topic : {&AppDataProvider::notificationsChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged}) {
         connect(appData(), topic, this, [this] {
             m_rowModel.setRows(rows());
             emit changed();
@@ -23,7 +23,7 @@ QString NotificationScreenState::listState() const
     const AppDataProvider *data = appData();
     if (!data->notifications().isEmpty())
         return QStringLiteral("list");
-    return data->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return data->awaitsAnswer(AppDataProvider::Notifications) ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 QVariantList NotificationScreenState::rows() const

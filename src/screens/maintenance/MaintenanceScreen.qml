@@ -201,17 +201,22 @@ Rectangle {
                 border.width: 1.5
                 border.color: Theme.success
 
+                // On a narrow window the label is drawn smaller, then on two lines, clear of
+                // the edge.
                 Row {
+                    id: whatsAppContent
                     anchors.centerIn: parent
                     spacing: 10
                     AppIcon {
+                        id: whatsAppIcon
                         anchors.verticalCenter: parent.verticalCenter
                         name: "support_agent"
                         size: 22
                         color: Theme.success
                     }
-                    AppText {
+                    FitText {
                         anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(implicitWidth, parent.parent.width - 32 - whatsAppIcon.width - whatsAppContent.spacing)
                         text: "CONTACT WHATSAPP SUPPORT"
                         size: 14
                         font.weight: Font.Bold

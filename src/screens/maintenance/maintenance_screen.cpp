@@ -54,23 +54,24 @@ QCoro::Task<bool> MaintenanceScreenState::checkLoginStatus()
     co_return co_await auth()->checkLoginStatus();
 }
 
-void MaintenanceScreenState::setChecking(bool checking)
-{
-    if (m_isChecking == checking)
-        return;
-    m_isChecking = checking;
-    emit changed();
-}
-
 MaintenanceScreenState::Outcome MaintenanceScreenState::classify(const ApiReply &reply)
 {
-    if (reply.gotNoAnswer())
+    // A request held back never reached the server either.
+    if (reply.gotNoAnswer() || reply.failure() == ApiReply::Failure::NotSent)
         return Outcome::NoAnswer;
-    // Every reply the client diverts on counts as still off, as do refusals by status.
-    const bool refusedByStatus = reply.failure() == ApiReply::Failure::HttpStatus
-        && (reply.httpStatus() == 403 || reply.httpStatus() == 401);
-    if (!reply.success() && (reply.failure() == ApiReply::Failure::Maintenance || refusedByStatus))
+    if (reply.failure() == ApiReply::Failure::Maintenance)
         return Outcome::StillOff;
+    if (reply.success())
+        return Outcome::BackOnline;
+    // The reply's own words decide, whatever the status: a 200 that says "disabled" is still
+    // off, a 401 that says only "Unauthorized" is the service answering.
+    const QString message = reply.message().value_or(QString());
+    static const QLatin1String stillOffWords[] = {QLatin1String("disabled"), QLatin1String("403"),
+                                                  QLatin1String("401"), QLatin1String("maintenance")};
+    for (const QLatin1String word : stillOffWords) {
+        if (message.contains(word, Qt::CaseInsensitive))
+            return Outcome::StillOff;
+    }
     return Outcome::BackOnline;
 }
 
@@ -97,9 +98,9 @@ void MaintenanceScreenState::checkSystemStatus()
 
 QCoro::Task<void> MaintenanceScreenState::recheck()
 {
-    if (m_isChecking)
+    if (!m_check.begin())
         co_return;
-    setChecking(true);
+    emit changed();
     QPointer<MaintenanceScreenState> self(this);
     // The root navigator outlives the page, which a diversion may replace mid-check.
     QPointer<RootNavigator> navigator(rootNavigator());
@@ -128,8 +129,10 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
         if (self)
             showOutcome(toasts, Outcome::NoAnswer);
     }
-    if (self)
-        setChecking(false);
+    if (self) {
+        m_check.end();
+        emit changed();
+    }
 }
 
 QString MaintenanceScreenState::supportNumber() const
@@ -158,23 +161,30 @@ void MaintenanceScreenState::launchWhatsAppSupport()
 
 QCoro::Task<void> MaintenanceScreenState::openSupportChat()
 {
-    // Nothing of this object is used after a wait: the page may close meanwhile.
+    if (!m_support.begin())
+        co_return;
+    // Nothing of this object but its gate is used after a wait: the page may close meanwhile.
+    QPointer<MaintenanceScreenState> self(this);
     const QString number = supportNumber();
     QPointer<ToastHub> toasts(context()->toasts());
     const QUrl address(whatsAppAddress(number), QUrl::StrictMode);
     bool opened = false;
+    bool launchable = address.isValid();
     try {
         UrlLauncher &launcher = Platform::urlLauncher();
-        if (!address.isValid() || !co_await launcher.canLaunch(address)) {
-            toast(toasts, QStringLiteral("Could not launch WhatsApp. Support number: +") + number, defaultToastColour,
-                  Toast::Length::Long);
-            co_return;
-        }
-        opened = co_await launcher.launch(address);
+        if (launchable)
+            launchable = co_await launcher.canLaunch(address);
+        if (launchable)
+            opened = co_await launcher.launch(address);
     } catch (const std::exception &e) {
         qCDebug(lcScreens).noquote() << "DEBUG: WhatsApp support failed:" << e.what();
     }
-    if (!opened)
+    if (self)
+        m_support.end();
+    if (!launchable)
+        toast(toasts, QStringLiteral("Could not launch WhatsApp. Support number: +") + number, defaultToastColour,
+              Toast::Length::Long);
+    else if (!opened)
         toast(toasts, QStringLiteral("Error opening WhatsApp. Support number: +") + number, defaultToastColour,
               Toast::Length::Long);
 }

@@ -9,6 +9,7 @@
 #include "services/api_reply.h"
 #include "app/screen_state.h"
 #include "utils/json.h"
+#include "utils/one_shot.h"
 
 class ToastHub;
 
@@ -21,11 +22,12 @@ class MaintenanceScreenState : public ScreenState {
 public:
     explicit MaintenanceScreenState(QObject *parent = nullptr);
 
-    bool isChecking() const { return m_isChecking; }
+    bool isChecking() const { return m_check.isRunning(); }
 
-    // "RECHECK STATUS": one re-check at a time.
+    // "RECHECK STATUS": one re-check at a time, and none for a second after one ended, so a
+    // double tap asks once.
     Q_INVOKABLE void checkSystemStatus();
-    // "CONTACT WHATSAPP SUPPORT"
+    // "CONTACT WHATSAPP SUPPORT": likewise, so a double tap opens the chat once.
     Q_INVOKABLE void launchWhatsAppSupport();
 
     // What a probe reply says about the service.
@@ -52,9 +54,9 @@ signals:
     void changed();
 
 private:
-    void setChecking(bool checking);
     QCoro::Task<bool> checkLoginStatus();
     static void showOutcome(ToastHub *toasts, Outcome outcome);
 
-    bool m_isChecking = false;
+    OneShot m_check;
+    OneShot m_support;
 };

@@ -27,7 +27,8 @@ void ProvidersListScreenState::contextReady()
 {
     // The grid, its look, the notices and the spinner.
     for (auto topic : {&AppDataProvider::catalogueChanged, &AppDataProvider::uiSettingsChanged,
-                       &AppDataProvider::bannersChanged, &AppDataProvider::loadingChanged})
+                       &AppDataProvider::bannersChanged, &AppDataProvider::loadingChanged,
+                       &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ProvidersListScreenState::changed);
     connect(theme(), &ThemeProvider::changed, this, &ProvidersListScreenState::changed);
     refresh();
@@ -92,7 +93,7 @@ QString ProvidersListScreenState::gridState() const
 {
     if (!matchingProviders().isEmpty())
         return QStringLiteral("grid");
-    return appData()->isLoading() ? QStringLiteral("loading") : QStringLiteral("empty");
+    return appData()->awaitsAnswer(AppDataProvider::ProviderList) ? QStringLiteral("loading") : QStringLiteral("empty");
 }
 
 bool ProvidersListScreenState::darkMode() const

@@ -57,10 +57,9 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: parent.width - 44 - trailing.width - 24
                 spacing: 2
-                AppText {
+                FitText {
                     width: parent.width
                     text: card.title
-                    elide: Text.ElideRight
                     size: 15
                     font.weight: Font.DemiBold
                     color: Theme.bodyLarge.color

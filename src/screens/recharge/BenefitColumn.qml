@@ -11,8 +11,10 @@ Item {
 
     Column {
         id: inner
-        x: 10
-        width: parent.width - 20
+        // Narrow columns (a 320 px window) keep less margin, so "UNLIMITED" fits whole.
+        readonly property real side: column.width < 110 ? 6 : 10
+        x: side
+        width: parent.width - 2 * side
         spacing: 8
         SectionTitle { text: column.title }
         Repeater {
@@ -35,7 +37,8 @@ Item {
                     readonly property real room: inner.width - 20
                     FitText {
                         objectName: "benefitValue"
-                        width: Math.min(implicitWidth, figure.room)
+                        // The whole room: a fitted text's natural width follows its width.
+                        width: figure.room
                         text: modelData.value
                         size: 12
                         font.weight: Font.Black

@@ -125,10 +125,11 @@ Rectangle {
                     x: 14
                     width: parent.width - x - (keyButtons.visible ? keyButtons.width + 8 : 14)
                     anchors.verticalCenter: parent.verticalCenter
-                    // The mask fits on one line; a shown key wraps, so all of it can be read.
+                    // The mask is drawn smaller to stay on one line, down to 10 px; past that,
+                    // and a shown key always, it wraps, so all of it can be read.
                     fontSizeMode: api.hasKey && api.isApiKeyObscured ? Text.HorizontalFit : Text.FixedSize
-                    minimumPixelSize: 8
-                    wrapMode: api.hasKey && !api.isApiKeyObscured ? Text.WrapAnywhere : Text.NoWrap
+                    minimumPixelSize: 10
+                    wrapMode: api.hasKey ? Text.WrapAnywhere : Text.Wrap
                     text: api.keyText
                     font.family: Theme.monoFontFamily
                     font.weight: Font.Bold

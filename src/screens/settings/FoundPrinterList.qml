@@ -52,14 +52,14 @@ Rectangle {
                 ServerText {
                     objectName: "foundPrinterName"
                     width: parent.width
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: entry.modelData.name
                     size: 14
                     font.weight: entry.modelData.selected ? Font.Bold : Font.Normal
                 }
                 ServerText {
                     width: parent.width
-                    elide: Text.ElideRight
+                    wrapMode: Text.Wrap
                     text: entry.modelData.address
                     size: 11
                     color: Theme.grey

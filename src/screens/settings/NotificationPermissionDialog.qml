@@ -9,6 +9,7 @@ DialogFrame {
     spacing: 14
 
     Row {
+        width: parent.width
         spacing: 10
         AppIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -16,8 +17,9 @@ DialogFrame {
             size: 26
             color: Theme.accent
         }
-        AppText {
+        FitText {
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, parent.width - 36)
             text: "Notification Permission"
             size: 19
             font.weight: Font.Bold

@@ -62,12 +62,15 @@ SettingsCardGroup {
             width: parent.width - 32
             spacing: 12
 
+            // The title keeps clear of the scan button: smaller, then on two lines.
             Item {
                 width: parent.width
-                height: 40
-                AppText {
+                height: Math.max(40, blockTitle.height)
+                FitText {
+                    id: blockTitle
                     objectName: "printerBlockTitle"
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.min(implicitWidth, parent.width - 8 - Math.max(scanButton.visible ? scanButton.width : 0, 36))
                     text: section.printer ? section.printer.method.title : ""
                     size: 14
                     font.weight: Font.Bold
@@ -82,6 +85,7 @@ SettingsCardGroup {
                     color: Theme.accent
                 }
                 Item {
+                    id: scanButton
                     objectName: "printerScanButton"
                     visible: section.printer && !section.printer.isScanning
                              && section.printer.method.scanLabel.length > 0

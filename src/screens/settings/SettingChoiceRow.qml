@@ -48,6 +48,18 @@ Item {
         Material.accent: Theme.accent
         Material.foreground: Theme.bodyMedium.color
         Material.background: Theme.field.fill
+        // The choice shown is drawn smaller in a narrow list, then on two lines.
+        contentItem: Item {
+            implicitHeight: shownChoice.height
+            FitText {
+                id: shownChoice
+                width: parent.width
+                anchors.verticalCenter: parent.verticalCenter
+                text: list.displayText
+                size: 13
+                color: Theme.bodyMedium.color
+            }
+        }
         // Plain rectangles: the style's raised box and list need shaders to show.
         background: Rectangle {
             implicitHeight: 44
@@ -71,11 +83,10 @@ Item {
             text: modelData.label
             highlighted: list.highlightedIndex === index
             // The page's own colours: the list lies in the window's overlay, outside the page.
-            contentItem: AppText {
+            // A long choice is drawn smaller, then on two lines, never cut.
+            contentItem: FitText {
                 text: entry.text
                 size: 13
-                elide: Text.ElideRight
-                verticalAlignment: Text.AlignVCenter
                 font.weight: entry.index === list.currentIndex ? Font.DemiBold : Font.Normal
                 color: entry.index === list.currentIndex ? Theme.accent : Theme.bodyMedium.color
             }

@@ -72,7 +72,6 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: cell.modelData.label
                         size: Theme.bottomBar.labelSize
-                        minimumSize: 9
                         font.weight: cell.active ? Theme.bottomBar.selectedLabelWeight : Font.Normal
                         color: cell.tint
                     }

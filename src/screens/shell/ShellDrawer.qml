@@ -89,11 +89,13 @@ AppDrawer {
                     width: 44
                     height: 44
 
-                    readonly property string tip: "Switch to " + (drawer.shell.darkMode ? "Light" : "Dark") + " Mode"
+                    // Named after the theme drawn, so it always names the one a tap brings,
+                    // also while the choice is being stored.
+                    readonly property string tip: "Switch to " + (Theme.dark ? "Light" : "Dark") + " Mode"
 
                     AppIcon {
                         anchors.centerIn: parent
-                        name: drawer.shell.darkMode ? "light_mode" : "dark_mode"
+                        name: Theme.dark ? "light_mode" : "dark_mode"
                         size: 24
                         color: "white"
                     }
@@ -104,9 +106,14 @@ AppDrawer {
                         cursorShape: Qt.PointingHandCursor
                         onClicked: drawer.shell.toggleTheme()
                     }
-                    ToolTip.visible: themeArea.containsMouse
-                    ToolTip.delay: 600
-                    ToolTip.text: tip
+                    // Its own tooltip: the shared one keeps the text it had when the pointer
+                    // came, so it would name the old theme after a tap.
+                    ToolTip {
+                        objectName: "themeTip"
+                        visible: themeArea.containsMouse
+                        delay: 600
+                        text: parent.tip
+                    }
                 }
 
                 Column {
@@ -159,11 +166,12 @@ AppDrawer {
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 6
-                        ServerText {
+                        // A long name is drawn smaller, then on more lines.
+                        FitText {
                             objectName: "drawerName"
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, header.width - 64)
-                            elide: Text.ElideRight
+                            horizontalAlignment: Text.AlignHCenter
                             text: drawer.shell.userName
                             size: 20
                             font.weight: Font.Bold
