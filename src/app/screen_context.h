@@ -24,8 +24,10 @@ class ToastHub;
 class UpdateService;
 class UtilityBalanceProvider;
 
-// The platform facilities and process services a page works with. A member left null is the
-// process's own: the desktop one, or the one a test installed there.
+// The services and platform facilities a page works with. The client, the update service and
+// the picture cache are the builder's to give: a page that asks for one left null is a
+// mistake (an assertion in debug builds). The others left null are the process's own: the
+// desktop one, or the one a test installed there.
 struct PageServices {
     ApiService *api = nullptr;
     UpdateService *updates = nullptr;

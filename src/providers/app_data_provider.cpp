@@ -58,12 +58,14 @@ void AppDataProvider::release()
 
 ApiService &AppDataProvider::api() const
 {
-    return m_options.api ? *m_options.api : ApiService::instance();
+    Q_ASSERT(m_options.api);
+    return *m_options.api;
 }
 
 NetworkImageCache &AppDataProvider::images() const
 {
-    return m_options.images ? *m_options.images : NetworkImageCache::instance();
+    Q_ASSERT(m_options.images);
+    return *m_options.images;
 }
 
 QDateTime AppDataProvider::now() const

@@ -89,8 +89,9 @@ struct EarningsQuery {
 };
 
 struct AppDataOptions {
-    ApiService *api = nullptr;            // null: ApiService::instance()
-    NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
+    // Both required: the client and the picture cache the holder uses.
+    ApiService *api = nullptr;
+    NetworkImageCache *images = nullptr;
     // The heartbeat's and each job poll's period, on tick sources of `ticks` (empty: timers).
     std::chrono::milliseconds heartbeatInterval{15000};
     std::chrono::milliseconds jobPollInterval{2500};

@@ -84,8 +84,6 @@ std::optional<QString> profileText(const UserModel &user)
 
 } // namespace
 
-AuthProvider::AuthProvider(QObject *parent) : AuthProvider(nullptr, parent) {}
-
 AuthProvider::AuthProvider(ApiService *api, QObject *parent)
     : QObject(parent), m_authService(api)
 {

@@ -192,13 +192,6 @@ Http::HeaderList qtDefaultHeaders()
 }
 } // namespace
 
-ApiService &ApiService::instance()
-{
-    // Never destroyed: network threads must not outlive the application object.
-    static ApiService *shared = new ApiService;
-    return *shared;
-}
-
 ApiService::ApiService(QObject *parent)
     : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_once(new OnceClient(this))
 {

@@ -36,10 +36,7 @@ class QNetworkRequest;
 class ApiService : public QObject {
     Q_OBJECT
 public:
-    // The shared instance every caller uses; made on first use, kept for the whole run.
-    static ApiService &instance();
-
-    // Separate instances exist only for tests; the app uses instance().
+    // The app's is built once by its root and handed down; tests build their own.
     explicit ApiService(QObject *parent = nullptr);
     ~ApiService() override;
 

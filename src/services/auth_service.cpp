@@ -20,7 +20,10 @@ const Json *fieldValue(const Json &user, const UserField &field)
 
 } // namespace
 
-AuthService::AuthService(ApiService *api) : m_api(api ? api : &ApiService::instance()) {}
+AuthService::AuthService(ApiService *api) : m_api(api)
+{
+    Q_ASSERT(m_api);
+}
 
 QCoro::Task<ApiReply> AuthService::send(ApiRequest request)
 {

@@ -26,8 +26,8 @@ struct SignInReply {
 // back-office client; every call is built by the endpoint catalogue. Nothing throws.
 class AuthService {
 public:
-    // The app passes nothing and gets the shared client.
-    explicit AuthService(ApiService *api = nullptr);
+    // The client it sends through (required).
+    explicit AuthService(ApiService *api);
 
     // On success the token is stored (which also moves the last activity time).
     QCoro::Task<SignInReply> login(QString username, QString password);

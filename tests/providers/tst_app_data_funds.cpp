@@ -3,6 +3,8 @@
 // (or leaves) its field.
 #include "app_data_fixture.h"
 
+#include <QLoggingCategory>
+
 #include "services/storage_service.h"
 
 namespace {
@@ -25,6 +27,9 @@ class TestAppDataFunds : public QObject {
     Q_OBJECT
 
 private slots:
+    // Some tests read the holders' debug lines.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void jsonBodies_data()
     {
         QTest::addColumn<QString>("operation");

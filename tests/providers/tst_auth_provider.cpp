@@ -1,5 +1,7 @@
 // The sign-in state against the local back office over loopback, on the real keyring.
 #include "backoffice.h"
+
+#include <QLoggingCategory>
 #include "config/app_config.h"
 #include "providers/auth_provider.h"
 #include "services/api_service.h"
@@ -193,6 +195,9 @@ class TestAuthProvider : public QObject {
     }
 
 private slots:
+    // Some tests read the holders' debug lines.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void init()
     {
         sandbox = std::make_unique<StorageSandbox>();

@@ -64,7 +64,7 @@ struct ScreenFixture {
         values.serverKey = o.credentials.serverKey;
         values.restApiKey = o.credentials.restApiKey;
         AppConfig::set(values);
-        ApiService::instance().setTokenSource(&tokens);
+        rootServices().api->setTokenSource(&tokens);
         return true;
     }
 
@@ -100,6 +100,17 @@ struct ScreenFixture {
     }
 
     static RootNavigator *nav() { return TovixApp::navigatorKey(); }
+    // The root's client, update service and picture cache, for holders and contexts built
+    // beside the root's.
+    static PageServices rootServices()
+    {
+        const ScreenContext *root = TovixApp::rootContext();
+        PageServices services;
+        services.api = root->api();
+        services.updates = root->updates();
+        services.images = root->images();
+        return services;
+    }
     // A page state made in C++ over the root's holders, as the app's pages are.
     template <typename T>
     static std::unique_ptr<T> make()
@@ -189,14 +200,19 @@ struct PageHolders {
     bool makePageHolders(ScreenFixture &f)
     {
         f.init(QStringLiteral("/login"));
+        const PageServices services = ScreenFixture::rootServices();
         AppDataOptions options;
+        options.api = services.api;
+        options.images = services.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
-            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance()});
+        FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(),
+                                        utility.get(), TovixApp::connectivityService(), ScreenFixture::nav(),
+                                        &DialogHost::instance()};
+        parts.services = services;
+        context = std::make_unique<FixedScreenContext>(parts);
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });

@@ -160,6 +160,9 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     }
 
 private slots:
+    // Some tests read the holders' debug lines.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
+
     void init()
     {
         // A fresh back office for each test: the agent's chat and profile as seeded.
@@ -167,16 +170,19 @@ private slots:
         ScreenFixture::init("/home");
         folder = std::make_unique<QTemporaryDir>();
         images = std::make_unique<NetworkImageCache>(folder->filePath("images"));
-        auth = std::make_unique<AuthProvider>(&ApiService::instance());
+        const PageServices root = rootServices();
+        auth = std::make_unique<AuthProvider>(root.api);
         AppDataOptions o;
+        o.api = root.api;
         o.images = images.get();
         o.heartbeatInterval = std::chrono::hours(1);
         o.jobPollInterval = std::chrono::milliseconds(40);
         appData = std::make_unique<AppDataProvider>(o);
         theme = std::make_unique<ThemeProvider>();
         utility = std::make_unique<UtilityBalanceProvider>();
-        updates = std::make_unique<UpdateService>();
+        updates = std::make_unique<UpdateService>(root.api, BuildPackageInfo::buildValues());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &host()};
+        parts.services.api = root.api;
         parts.services.images = images.get();
         parts.services.updates = updates.get();
         parts.refresh.photoCrop = std::chrono::milliseconds(10);
@@ -832,8 +838,8 @@ private slots:
         profile->activateRow({}, "update");
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first(), QStringLiteral("You are already using the latest version\nVersion: %1 (%2)")
-                                     .arg(UpdateService::currentVersion())
-                                     .arg(UpdateService::currentBuildNumber()));
+                                     .arg(updates->currentVersion())
+                                     .arg(updates->currentBuildNumber()));
         QCOMPARE(requestsTo("check_update").size(), 1);
     }
 };

@@ -207,6 +207,7 @@ struct Office {
         QTest::qWait(30);
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
                                         TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.services.api = &api;
         parts.services.images = images.get();
         parts.services.imagePicker = &picker;
         parts.services.imageCropper = &cropper;

@@ -86,9 +86,11 @@ struct FundsOffice {
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         QTest::qWait(30);
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), &utility, &monitor, TovixApp::navigatorKey(),
-            &DialogHost::instance()});
+        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
+                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.services.api = &api;
+        parts.services.images = images.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         ImagePicker::setInstance(&picker);
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });

@@ -82,15 +82,19 @@ private slots:
     void init()
     {
         f.init("/");
+        const PageServices root = ScreenFixture::rootServices();
         AppDataOptions options;
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(60);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr, TovixApp::navigatorKey(),
-            &DialogHost::instance()});
+        FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr,
+                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.services = root;
+        context = std::make_unique<FixedScreenContext>(parts);
     }
 
     void cleanup()

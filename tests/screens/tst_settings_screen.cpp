@@ -169,14 +169,19 @@ private slots:
     {
         ScreenFixture::init("/settings");
         profile() = sampleProfile;
-        auth = std::make_unique<AuthProvider>();
+        const PageServices root = rootServices();
+        auth = std::make_unique<AuthProvider>(root.api);
         AppDataOptions options;
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         theme = std::make_unique<ThemeProvider>();
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &DialogHost::instance()});
+        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(),
+                                        &DialogHost::instance()};
+        parts.services = root;
+        context = std::make_unique<FixedScreenContext>(parts);
         QTest::qWait(30);
         bluetooth = FakeBluetoothLink();
         channel.calls.clear();

@@ -53,12 +53,27 @@ struct AppWindow {
     AppWindow() = default;
     explicit AppWindow(ScreenContext *holders) : context(holders) {}
 
-    // The root's holders, each made now, to change one or two of them for a window.
+    // The root's holders, each made now, and its services, to change one or two of them for
+    // a window.
     static FixedScreenContext::Parts rootParts()
     {
         ScreenContext *root = TovixApp::rootContext();
-        return {root->appData(), root->auth(),          root->theme(),   root->utility(),
-                root->connectivity(), root->rootNavigator(), root->dialogs(), root->signIn()};
+        FixedScreenContext::Parts parts{root->appData(),      root->auth(),          root->theme(),
+                                        root->utility(),      root->connectivity(), root->rootNavigator(),
+                                        root->dialogs(),      root->signIn()};
+        parts.services = rootServices();
+        return parts;
+    }
+
+    // The root's client, update service and picture cache alone.
+    static PageServices rootServices()
+    {
+        ScreenContext *root = TovixApp::rootContext();
+        PageServices services;
+        services.api = root->api();
+        services.updates = root->updates();
+        services.images = root->images();
+        return services;
     }
 
     bool load()

@@ -152,7 +152,7 @@ private slots:
         const QString error = probe.open(pageWindow, context.get());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Before any page loads a picture.
-        probe.engine->addImageProvider(QString::fromLatin1(NetworkImageProvider::id), new NetworkImageProvider());
+        probe.engine->addImageProvider(QString::fromLatin1(NetworkImageProvider::id), new NetworkImageProvider(fx->images.get()));
     }
 
     void cleanup()

@@ -933,7 +933,10 @@ private slots:
         links->now = {LinkKind::Wifi};
         monitor = std::make_unique<ConnectivityMonitor>();
         monitor->setLinkSource(links.get());
+        const PageServices root = AppWindow::rootServices();
         AppDataOptions options;
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
@@ -942,7 +945,7 @@ private slots:
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             .appData = appData.get(), .auth = TovixApp::authProvider(), .theme = TovixApp::themeProvider(),
             .utility = utility.get(), .connectivity = monitor.get(), .rootNavigator = nav(),
-            .dialogs = &DialogHost::instance(), .refresh = {hour, hour, hour, hour, hour}});
+            .dialogs = &DialogHost::instance(), .services = root, .refresh = {hour, hour, hour, hour, hour}});
         PrinterSectionState::setBluetoothLink(&bluetooth);
         PrinterDiscovery::setLister(&interfaces);
         PrinterDiscovery::setProber(&prober);

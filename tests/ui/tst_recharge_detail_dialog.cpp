@@ -484,13 +484,23 @@ private slots:
         FakePlatform platform;
         ApiService api;
         AppDataOptions options;
+        PageServices services = AppWindow::rootServices();
+        services.api = &api;
         options.api = &api;
+        options.images = services.images;
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider data(options);
         // The dialog raises the complaint through this holder.
-        FixedScreenContext withData({&data, TovixApp::authProvider(), TovixApp::themeProvider(),
-                                     TovixApp::utilityBalanceProvider(), TovixApp::connectivityService(),
-                                     TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
+        FixedScreenContext::Parts parts{&data,
+                                        TovixApp::authProvider(),
+                                        TovixApp::themeProvider(),
+                                        TovixApp::utilityBalanceProvider(),
+                                        TovixApp::connectivityService(),
+                                        TovixApp::navigatorKey(),
+                                        &DialogHost::instance(),
+                                        TovixApp::signInView()};
+        parts.services = services;
+        FixedScreenContext withData(parts);
         AppWindow app(&withData);
         QVERIFY(app.load());
         server.setHandler([&](const ServerRequest &request) {

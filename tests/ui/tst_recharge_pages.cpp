@@ -102,9 +102,13 @@ private slots:
         auth = std::make_unique<AuthProvider>(&fx->api);
         appData = fx->make();
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), TovixApp::themeProvider(), utility.get(), TovixApp::connectivityService(),
-            TovixApp::navigatorKey(), &DialogHost::instance(), TovixApp::signInView()});
+        FixedScreenContext::Parts parts{appData.get(),           auth.get(),
+                                        TovixApp::themeProvider(), utility.get(),
+                                        TovixApp::connectivityService(), TovixApp::navigatorKey(),
+                                        &DialogHost::instance(), TovixApp::signInView()};
+        parts.services.api = &fx->api;
+        parts.services.images = fx->images.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         resetNavigation();
     }
 
