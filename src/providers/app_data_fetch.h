@@ -387,14 +387,18 @@ QCoro::Task<DataOutcome> AppDataProvider::fetch(AppDataFetch::Rule rule, AppData
     } else if (!reading) {
         noValue(rule.refused);
         if (tooLarge)
-            tellOverLimit(slot.topic, limit);
+            tellOverLimit(slot.topic, asked, limit);
     } else if (!reading->error.isEmpty()) {
         if (rule.errorLine.isEmpty())
             outcome.error = reading->error;
         else
             debugLine(rule.errorLine + reading->error);
     } else if (reading->value) {
-        m_overLimit &= ~slot.topic;
+        // A reply asked before the topic's latest refusal that fitted and came after it (a
+        // long one read on the worker, a slow server) says nothing of the replies now.
+        if (const auto refused = m_overLimitAsOf.constFind(slot.topic);
+            refused != m_overLimitAsOf.cend() && *refused < asked)
+            m_overLimitAsOf.erase(refused);
         nowHeld.emplace(*reading->value);
         if (reading->same || (slot.holds && slot.holds(*reading->value))) {
             // The same again: the field keeps its data, so views compare nothing.

@@ -2,6 +2,8 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 #include "providers/app_data_fetch.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
@@ -79,10 +81,11 @@ QString AppDataProvider::localStamp() const
     return now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
 }
 
-void AppDataProvider::tellOverLimit(quint32 topic, qint64 limit)
+void AppDataProvider::tellOverLimit(quint32 topic, quint64 asked, qint64 limit)
 {
-    const bool told = m_overLimit != 0;
-    m_overLimit |= topic;
+    const bool told = !m_overLimitAsOf.isEmpty();
+    quint64 &latest = m_overLimitAsOf[topic];
+    latest = std::max(latest, asked);
     if (told)
         return;
     AppDataFetch::debugLine(QStringLiteral("DEBUG: a reply was too large; the data shown stays"));
@@ -243,7 +246,7 @@ void AppDataProvider::onSignInChanged()
         return;
     m_signedIn = signedIn;
     ++m_session;
-    m_overLimit = 0;
+    m_overLimitAsOf.clear();
     // The agent's lists wait for their own requests again; the catalogue's answers stay.
     for (auto it = m_listWaits.begin(); it != m_listWaits.end();) {
         if (!it->agentData) {

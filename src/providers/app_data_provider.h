@@ -291,9 +291,10 @@ private:
     // wrote or read it.
     template <typename Value>
     bool cacheHolds(const QString &name, const std::optional<Value> &value) const;
-    // A reply was refused for its length, and the field kept what it held: the agent is told,
-    // once while any field's replies stay too long (the home page asks every few seconds).
-    void tellOverLimit(quint32 topic, qint64 limit);
+    // The reply to request `asked` was refused for its length, and the field kept what it
+    // held: the agent is told, once while any field's replies stay too long (the home page
+    // asks every few seconds).
+    void tellOverLimit(quint32 topic, quint64 asked, qint64 limit);
     // Reads every cache entry into the fields (the body of loadFromCache).
     QCoro::Task<DataOutcome> readCache();
     void setLoading(bool loading);
@@ -405,8 +406,9 @@ private:
     bool m_signedIn = false;
     // What changed since the last notification point.
     quint32 m_changedTopics = 0;
-    // The topics whose last reply was refused for its length.
-    quint32 m_overLimit = 0;
+    // The topics whose replies are refused for their length, each with the latest request so
+    // refused: only a reply to a later request that fits ends it.
+    QHash<quint32, quint64> m_overLimitAsOf;
     // The reading of the reply that reached the holder last: a reply read off the UI thread
     // is kept before any reply that came after it.
     std::shared_ptr<Completion<bool>> m_lastReading;

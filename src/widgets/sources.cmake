@@ -20,6 +20,8 @@ set(widgets_sources
   widgets/motion_clock.h
   widgets/phone_field_state.cpp
   widgets/phone_field_state.h
+  widgets/radial_fill.cpp
+  widgets/radial_fill.h
   widgets/recharge_detail_dialog.cpp
   widgets/recharge_detail_dialog.h
   widgets/seen.cpp

@@ -11,11 +11,13 @@
 #include <thread>
 
 #include "backoffice.h"
+#include "office_faults.h"
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
+#include "support/waits.h"
 #include "utils/background.h"
 #include "utils/detached_task.h"
 #include "utils/toast_hub.h"
@@ -111,7 +113,8 @@ private slots:
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(30);
         provider = std::make_unique<AppDataProvider>(options);
-        QTest::qWait(30);
+        // Its start-up cache load has ended: a second load waits for it.
+        QCoro::waitFor(provider->loadFromCache());
         bo->server().clearRequests();
     }
     void cleanup()
@@ -214,15 +217,15 @@ private slots:
         QCOMPARE(provider->rechargeHistory().last().id, 230000);
         // Far past the keychain's share: the file alone holds it, and the old copy goes once
         // the file is written (off the UI thread).
-        QTRY_VERIFY_WITH_TIMEOUT(!storage->memory()->values.contains("cache_rechargeHistory"), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!storage->memory()->values.contains("cache_rechargeHistory"), Waits::patienceMs);
         QCOMPARE(QCoro::waitFor(StorageService::getCachedData("rechargeHistory"))->size(), size_t(230000));
         QVERIFY(!storage->prefsFileBytes().contains("cache_"));
         const auto cached = stores();
 
         // Past the lists' 64 MiB, with its length announced and without.
-        const QByteArray overLimit = historyBody(5'700'000);
-        QVERIFY(overLimit.size() > ApiService::defaultListBodyLimit);
-        bo->server().enqueue(ServerReply::text(overLimit, "application/json"));
+        const ServerReply overLimit = tinyRecordsReply(5'700'000);
+        QVERIFY(overLimit.streamed->length > ApiService::defaultListBodyLimit);
+        bo->server().enqueue(overLimit);
         storage->memory()->log.clear();
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory()).ok());
         cacheWritesDone();
@@ -230,9 +233,7 @@ private slots:
         QVERIFY(stores() == cached);
         QCOMPARE(secureWrites(), QStringList());
         // The same through the client itself: the refusal has a text of its own.
-        ServerReply unannounced;
-        unannounced.raw = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n" + overLimit;
-        bo->server().enqueue(unannounced);
+        bo->server().enqueue(tinyRecordsReply(5'700'000, false));
         const ApiReply refused = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {})));
         QCOMPARE(refused.message(), QString("Network error: Reply too large"));
         QVERIFY(refused.tooLarge());
@@ -257,7 +258,9 @@ private slots:
     void aListPastItsLimitIsToldOnce()
     {
         QStringList toasts;
-        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        // Heard for this test alone: the list goes with it.
+        QObject listener;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
                 [&](const Toast &toast) { toasts << toast.message; });
         // About 10 MB.
         const QByteArray pastTheOtherLimit = fullHistoryBody(24000);
@@ -272,8 +275,7 @@ private slots:
         QVERIFY(!funds.isEmpty());
         QCOMPARE(toasts, QStringList());
 
-        const QByteArray overLimit = historyBody(5'700'000);
-        const auto refuse = [&] { bo->server().enqueue(ServerReply::text(overLimit, "application/json")); };
+        const auto refuse = [&] { bo->server().enqueue(tinyRecordsReply(5'700'000)); };
         for (int refresh = 0; refresh < 3; ++refresh) {
             refuse();
             QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
@@ -292,6 +294,40 @@ private slots:
         QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
         QCOMPARE(toasts.size(), 2);
         QVERIFY(!provider->rechargeHistory().isEmpty());
+    }
+
+    // A reply that fitted, asked before a refusal but come after it (a slow server, a long
+    // reply read on the worker), tells nothing of the replies now: the next refusal is still
+    // the same news, not told again.
+    void aLateReplyThatFittedDoesNotEndARefusal()
+    {
+        QStringList toasts;
+        // Heard for this test alone: the list goes with it.
+        QObject listener;
+        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
+                [&](const Toast &toast) { toasts << toast.message; });
+        // The first reply held until the second, refused, has landed.
+        auto overtaken = std::make_shared<std::atomic_bool>(false);
+        bo->server().enqueue(ServerReply::text(historyBody(3), "application/json").heldBy(overtaken));
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QCoro::Task<DataOutcome> older = provider->fetchRechargeHistory({.silent = true});
+        // The refused one is asked once the office has the first.
+        QTRY_COMPARE(bo->server().requests().size(), 1);
+        QCoro::Task<DataOutcome> refused = provider->fetchRechargeHistory({.silent = true});
+        QVERIFY(QCoro::waitFor(std::move(refused)).ok());
+        QCOMPARE(toasts.size(), 1);
+        *overtaken = true;
+        QVERIFY(QCoro::waitFor(std::move(older)).ok());
+        QCOMPARE(provider->rechargeHistory().size(), 3);
+
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 1);
+        // A reply asked after the refusals that fits ends them: the next one is news.
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        bo->server().enqueue(tinyRecordsReply(5'700'000));
+        QVERIFY(QCoro::waitFor(provider->fetchRechargeHistory({.silent = true})).ok());
+        QCOMPARE(toasts.size(), 2);
     }
 
     // Two fetches of one list at once: the reply that arrives last wins, also when the first
@@ -385,7 +421,8 @@ private slots:
         // The final sync's requests have come; then a moment for any that should not.
         QTRY_VERIFY(routes(bo->server()).count("history") >= 1 && routes(bo->server()).count("get_target") >= 1);
         QTRY_VERIFY(!provider->isLoading());
-        QTest::qWait(100);
+        // Polls already under way land, however late.
+        QVERIFY(Waits::quiet([&] { return bo->server().requests().size(); }));
         const QStringList log = routes(bo->server());
         QCOMPARE(log.first(), QString("recharge"));
         // The office's job ends on its third poll. The tracker ticks every 30 ms whether or not

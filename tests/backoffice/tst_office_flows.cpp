@@ -27,6 +27,7 @@
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "support/scripted_tokens.h"
+#include "support/waits.h"
 
 namespace {
 const QString appId = QStringLiteral("482913570");
@@ -315,7 +316,7 @@ private slots:
             QVERIFY2(link.startsWith(bo->baseUrl() + "/images/"), qPrintable(link));
             QNetworkReply *reply = nam.get(QNetworkRequest(QUrl(link)));
             QSignalSpy done(reply, &QNetworkReply::finished);
-            QVERIFY(done.wait(5000));
+            QVERIFY(done.wait(Waits::patienceMs));
             QCOMPARE(reply->header(QNetworkRequest::ContentTypeHeader).toString(), QString("image/png"));
             QVERIFY(QImage::fromData(reply->readAll()).width() > 0);
             reply->deleteLater();

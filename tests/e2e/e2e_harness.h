@@ -22,6 +22,7 @@
 #include "utils/json.h"
 // By its place: the benchmarks include this harness without the tests' include folder.
 #include "../support/json_text.h"
+#include "../support/waits.h"
 
 namespace E2e {
 
@@ -74,12 +75,13 @@ struct Credentials {
 };
 
 // Polls until the condition holds, the driver's event loop running in between.
-// QTRY_* with the patience of waitUntil: the app under test draws with a software renderer.
-#define E2E_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, 15000)
-#define E2E_TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, 15000)
-#define E2E_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, 15000)
+// QTRY_* with the patience of waitUntil (support/waits.h): the app under test draws with a
+// software renderer, beside whatever else the machine runs.
+#define E2E_TRY_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, Waits::patienceMs)
+#define E2E_TRY_VERIFY2(expr, message) QTRY_VERIFY2_WITH_TIMEOUT(expr, message, Waits::patienceMs)
+#define E2E_TRY_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, Waits::patienceMs)
 
-template <class F> bool waitUntil(F condition, int timeoutMs = 15000)
+template <class F> bool waitUntil(F condition, int timeoutMs = Waits::patienceMs)
 {
     QElapsedTimer clock;
     clock.start();
@@ -127,7 +129,7 @@ public:
                 return false;
             m_name = ":" + QString::fromLatin1(number);
             return true;
-        }, 10000);
+        });
     }
     void stop()
     {
@@ -193,7 +195,7 @@ public:
                 return false;
             m_port = quint16(text.toUInt());
             return true;
-        }, 10000);
+        });
     }
     // Stopped at once, as a crash or a pulled plug would.
     void kill()
@@ -226,6 +228,12 @@ public:
             if (line.contains("endpoint=" + endpoint + "&") || line.contains("endpoint=" + endpoint + " "))
                 out.append(line);
         return out;
+    }
+    // Until no request to the endpoint has come for `quietMs`: what the app had already sent
+    // has landed, however late a crowded machine delivers it.
+    bool waitForQuiet(const QByteArray &endpoint, int quietMs = 1500) const
+    {
+        return Waits::quiet([&] { return requestsTo(endpoint).size(); }, quietMs);
     }
     // How many of the endpoint's request lines hold the text ("POST ", "-> 200", "action=delete").
     int requestsHolding(const QByteArray &endpoint, const QByteArray &holding) const
@@ -280,6 +288,7 @@ public:
     ~App() { stop(); }
 
     QProcessEnvironment env; // may be changed before start()
+    QStringList arguments;   // the app's own, e.g. "-qwindowgeometry 320x900"
     QString keychainService;
     QString folder() const { return m_folder; }
     QString socketPath() const { return m_folder + "/control/automation"; }
@@ -297,9 +306,9 @@ public:
         m_process->setProcessChannelMode(QProcess::MergedChannels);
         m_process->setStandardOutputFile(outputPath(), QIODevice::Append);
         if (wrapper.isEmpty())
-            m_process->start(TOVIX_APP_EXE, {});
+            m_process->start(TOVIX_APP_EXE, arguments);
         else
-            m_process->start(wrapper, wrapperArguments + QStringList{TOVIX_APP_EXE});
+            m_process->start(wrapper, wrapperArguments + QStringList{TOVIX_APP_EXE} + arguments);
         if (!m_process->waitForStarted(5000))
             return false;
         m_socket = std::make_unique<QLocalSocket>();
@@ -311,7 +320,7 @@ public:
                 return call({{"cmd", "ping"}}).value("ok", false);
             m_socket->abort();
             return false;
-        }, 15000) && isRunning();
+        }, Waits::patienceMs) && isRunning();
     }
 
     void stop()
@@ -378,7 +387,7 @@ public:
         return reply;
     }
     // Types into the field once it is shown and takes input (a page may still be entering).
-    bool type(const QString &name, const QString &text, int timeoutMs = 15000)
+    bool type(const QString &name, const QString &text, int timeoutMs = Waits::patienceMs)
     {
         return waitUntil([&] {
             const Json item = find(name);
@@ -416,11 +425,11 @@ public:
     // Waits for a shown item and taps it. A tap the hook refused did nothing (the hook
     // withdraws a press something drawn over the item took), so it is tried again until
     // the item can be reached: a drawer still closing, a dialog still going.
-    bool tap(const QString &name, int timeoutMs = 15000) { return tapWhen({name}, true, timeoutMs); }
+    bool tap(const QString &name, int timeoutMs = Waits::patienceMs) { return tapWhen({name}, true, timeoutMs); }
 
     // Taps an item of a scrolling page once it is shown, wherever it lies: the hook scrolls it
     // into view first, as a finger would.
-    bool press(const QString &name, int timeoutMs = 15000) { return tapWhen({name}, false, timeoutMs); }
+    bool press(const QString &name, int timeoutMs = Waits::patienceMs) { return tapWhen({name}, false, timeoutMs); }
 
     // Opens a drop-down list and takes one of its entries.
     bool choose(const QString &list, int index)
@@ -436,7 +445,7 @@ public:
     bool openFromDrawer(const QString &entry, const QString &page)
     {
         const QString item = "drawerEntry:" + entry;
-        return tapWhen({"balanceHeaderMenu", "headerMenuButton"}, true, 15000) && tap(item)
+        return tapWhen({"balanceHeaderMenu", "headerMenuButton"}, true, Waits::patienceMs) && tap(item)
             && waitUntil([&] { return shown(page) && !shown(item); });
     }
 

@@ -12,6 +12,7 @@
 
 #include "e2e_harness.h"
 #include "support/fake_discovery.h"
+#include "support/waits.h"
 
 using namespace E2e;
 

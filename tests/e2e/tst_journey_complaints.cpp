@@ -128,7 +128,7 @@ void ComplaintsJourneyTest::chatWithAttachments()
     }));
 
     // Fetched at once, then every 3 s while the page shows.
-    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("complaint_messages").size() >= fetched + 3; }, 12000));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("complaint_messages").size() >= fetched + 3; }));
 }
 
 void ComplaintsJourneyTest::sendsATextAndSupportAnswers()

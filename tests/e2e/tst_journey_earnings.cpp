@@ -122,11 +122,11 @@ void EarningsJourneyTest::opensTheStatement()
 
     // While page 7 shows, it refreshes by itself every 4 s.
     const qsizetype before = m_run.office->requestsTo("transactions").size();
-    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("transactions").size() >= before + 2; }, 12000));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("transactions").size() >= before + 2; }));
     // Elsewhere it does not.
     QVERIFY(m_app->tap("bottomBarItem0"));
     E2E_TRY_VERIFY(m_app->shown("shellPage0"));
-    QTest::qWait(1000); // a tick already sent
+    QVERIFY(m_run.office->waitForQuiet("transactions")); // a tick already sent
     const qsizetype away = m_run.office->requestsTo("transactions").size();
     QTest::qWait(5000);
     QCOMPARE(m_run.office->requestsTo("transactions").size(), away);

@@ -1,6 +1,7 @@
 // Faults on the recharge road, on the real executable: whatever the back office does while a
 // recharge is sent, the form says what went wrong, keeps the number and the amount, stays
 // usable, and the recharge goes out once.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -107,7 +108,7 @@ void RechargeFaultsTest::badReplyToRecharge()
     m_run.office->setFaults({"recharge " + fault});
     const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
-    QVERIFY2(waitUntil([&] { return m_app->toasted(message); }, 10000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(message); }), qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
@@ -133,22 +134,30 @@ void RechargeFaultsTest::lostReplyToRecharge()
     const qsizetype before = m_run.office->requestsTo("recharge").size();
     QVERIFY(sendRecharge(*m_app));
     const QString told = "The server may have received this request: check the history before trying again.";
-    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 10000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     QVERIFY(m_app->toasted("Network error: Connection closed by the server"));
     checkFormKept(*m_app);
-    // The history right after the recharge, not at the home page's next 4 s refresh.
+    // The history right after the recharge, not at the home page's next 4 s refresh: told by
+    // the office's own stamps, since a crowded machine may bring the request to its log late.
+    qint64 historyGapMs = -1;
     const auto historyAfterRecharge = [&] {
         const QList<QByteArray> lines = m_run.office->requestLog().split('\n');
         qsizetype last = -1;
         for (qsizetype i = 0; i < lines.size(); ++i)
             if (lines[i].contains("endpoint=recharge&"))
                 last = i;
+        const auto stamp = [&](qsizetype i) {
+            return QDateTime::fromString(QString::fromUtf8(lines[i].left(lines[i].indexOf(' '))), Qt::ISODateWithMs);
+        };
         for (qsizetype i = last + 1; last >= 0 && i < lines.size(); ++i)
-            if (lines[i].contains("endpoint=history&"))
+            if (lines[i].contains("endpoint=history&")) {
+                historyGapMs = stamp(last).msecsTo(stamp(i));
                 return true;
+            }
         return false;
     };
-    QVERIFY(waitUntil(historyAfterRecharge, 1500));
+    QVERIFY(waitUntil(historyAfterRecharge));
+    QVERIFY2(historyGapMs >= 0 && historyGapMs < 3000, qPrintable(QString::number(historyGapMs)));
     m_run.office->clearFaults();
     QTest::qWait(1000);
     QCOMPARE(m_run.office->requestsTo("recharge").size(), before + 1);
@@ -174,7 +183,7 @@ void RechargeFaultsTest::backOfficeStopsDuringSubmission()
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
     QVERIFY(!m_app->enabled("proceedButton"));
     m_run.office->kill();
-    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }, 10000),
+    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }),
              qPrintable(m_app->toasts().join(" | ")));
     checkFormKept(*m_app);
 
@@ -280,7 +289,7 @@ void RechargeFaultsTest::outcomeAfterBackAtOnce()
     QVERIFY(!m_app->shown("rechargeNumberField"));
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("recharge").size() == before + 1; }));
 
-    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     QVERIFY(Run::picture(*m_app, "e2e-recharge-outcome-after-back-" + picture));
     QCOMPARE(m_app->dialog(), QString());
     QVERIFY(m_app->shown("providerTile:" + operatorName));

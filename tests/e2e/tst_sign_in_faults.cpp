@@ -111,7 +111,7 @@ void SignInFaultsTest::backOfficeStopsDuringSignIn()
     QVERIFY(waitUntil([&] { return m_run.office->requestsTo("login").size() == before + 1; }));
     m_run.office->kill();
 
-    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }, 10000),
+    QVERIFY2(waitUntil([&] { return m_app->toasted("Network error"); }),
              qPrintable(m_app->toasts().join(" | ")));
     QCOMPARE(m_app->route(), QString("/login"));
     E2E_TRY_VERIFY(m_app->enabled("loginButton"));
@@ -213,7 +213,7 @@ void SignInFaultsTest::linkDropsAndComesBack()
     const qsizetype before = m_run.office->requestsTo("history").size();
     QVERIFY(m_app->setOnline(true));
     E2E_TRY_VERIFY(!m_app->shown("connectionOverlay"));
-    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() > before; }, 5000));
+    QVERIFY(waitUntil([&] { return m_run.office->requestsTo("history").size() > before; }));
     QVERIFY(m_app->tap("bottomBarItem3"));
     E2E_TRY_VERIFY(m_app->shown("shellPage3"));
 }
@@ -290,7 +290,7 @@ QString SignInFaultsTest::signInWithoutKeyring()
 {
     if (!m_run.openPasswordForm(*m_app) || !m_run.typeCredentials(*m_app) || !m_app->tap("loginButton"))
         return "the sign-in form did not take the credentials";
-    if (!waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }, 20000))
+    if (!waitUntil([&] { return m_app->toasted("could not store the sign-in token"); }))
         return "not told: " + m_app->toasts().join(" | ");
     if (m_app->route() != "/login")
         return "left the sign-in page for " + m_app->route();
@@ -344,7 +344,7 @@ void SignInFaultsTest::keyringLostWhileSignedIn()
     const qsizetype before = m_run.office->requestLog().split('\n').size();
 
     const QString told = "Secure storage stopped answering";
-    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }, 20000), qPrintable(m_app->toasts().join(" | ")));
+    QVERIFY2(waitUntil([&] { return m_app->toasted(told); }), qPrintable(m_app->toasts().join(" | ")));
     // The first read may still go to the daemon that ended (the keyring library keeps its bus
     // name for a while), a later one starts the second: either way, one message.
     if (restarted)
@@ -381,8 +381,8 @@ void SignInFaultsTest::noSessionBus()
     Run::endApp(m_app);
 
     // Whatever still runs with the app's home was started by it; what is on its way out (late
-    // on a loaded machine) gets a few seconds.
-    waitUntil([&] { return processesWith("HOME=" + home.toUtf8()).isEmpty(); }, 5000);
+    // on a loaded machine) gets the suite's patience.
+    waitUntil([&] { return processesWith("HOME=" + home.toUtf8()).isEmpty(); });
     QStringList strays;
     for (const pid_t id : processesWith("HOME=" + home.toUtf8())) {
         strays << QString::fromUtf8(readFile(QString("/proc/%1/cmdline").arg(id))).replace(QChar(0), ' ');

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "platform/url_launcher.h"
 #include "support/fake_platform.h"
+#include "support/waits.h"
 
 class TestPlatform : public QObject {
     Q_OBJECT

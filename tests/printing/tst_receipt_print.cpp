@@ -6,6 +6,7 @@
 #include "loopback/escpos_decoder.h"
 #include "support/fake_printing.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroTask>
@@ -359,7 +360,7 @@ private slots:
         m_box->setPref("printer_port", int(printer.port()));
         QSignalSpy received(&printer, &LoopbackPrinter::jobReceived);
         QCoro::waitFor(ReceiptPrintService::printReceipt(sampleRecharge(), "Kandy Mobile"));
-        QVERIFY(received.count() == 1 || received.wait(2000));
+        QVERIFY(received.count() == 1 || received.wait(Waits::patienceMs));
         QCOMPARE(m_spooler.names.size(), 0);
         const QByteArray job = printer.jobs.value(0);
         QVERIFY(job.startsWith(QByteArray("\x1B\x40\x1D\x76\x30\x00\x48\x00", 8)));

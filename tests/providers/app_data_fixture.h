@@ -16,6 +16,7 @@
 #include "utils/background.h"
 #include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "loopback/test_server.h"
 
 inline Json okReply(const Json &data)
@@ -71,6 +72,14 @@ struct AppDataFixture {
             return ServerReply::json(body).withDelay(delayMs);
         };
     }
+    // The route's replies kept back until the returned flag is set: what shows while its
+    // request is out stays for as long as a test looks at it.
+    std::shared_ptr<std::atomic_bool> replyHeld(const QString &route, const Json &body)
+    {
+        auto released = std::make_shared<std::atomic_bool>(false);
+        routes[route] = [body, released](const ServerRequest &) { return ServerReply::json(body).heldBy(released); };
+        return released;
+    }
     void script(const QString &route, Script s) { routes[route] = std::move(s); }
 
     // The routes of every request received, in arrival order.
@@ -102,15 +111,18 @@ struct AppDataFixture {
         return o;
     }
 
-    // A provider whose start-up cache load has ended (its one notification is not counted).
+    // A provider whose start-up cache load has ended (its notifications are not counted).
     std::unique_ptr<AppDataProvider> make(AppDataOptions o)
     {
         auto provider = std::make_unique<AppDataProvider>(std::move(o));
-        // The in-memory stores answer at once, so the load has ended or ends within this.
-        QTest::qWait(30);
+        waitForCacheLoad(*provider);
         return provider;
     }
     std::unique_ptr<AppDataProvider> make() { return make(options()); }
+
+    // The holder's start-up cache load is over: a second load waits for the one under way
+    // (and reads nothing it has read), however long the worker takes on a busy machine.
+    static void waitForCacheLoad(AppDataProvider &provider) { QCoro::waitFor(provider.loadFromCache()); }
 
     // Every cache write a holder has started is over: a short one ends before its fetch
     // does, a long one (or one queued behind it) on the worker, whose queue this goes round.
@@ -118,17 +130,9 @@ struct AppDataFixture {
 
     // Requests already on their way may still land, late on a loaded machine: true once a
     // whole gap passes without one; false when they keep coming.
-    bool waitForQuiet(int gapMs = 200, int tries = 20)
+    bool waitForQuiet(int gapMs = 200)
     {
-        qsizetype seen = server.requests().size();
-        for (int i = 0; i < tries; ++i) {
-            QTest::qWait(gapMs);
-            const qsizetype now = server.requests().size();
-            if (now == seen)
-                return true;
-            seen = now;
-        }
-        return false;
+        return Waits::quiet([this] { return server.requests().size(); }, gapMs);
     }
 };
 

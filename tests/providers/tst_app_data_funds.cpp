@@ -6,6 +6,7 @@
 #include <QLoggingCategory>
 
 #include "services/storage_service.h"
+#include "support/waits.h"
 
 namespace {
 Json fund(qint64 id, const char *status = "pending")
@@ -27,7 +28,7 @@ class TestAppDataFunds : public QObject {
     Q_OBJECT
 
 private slots:
-    // Some tests read the holders' debug lines.
+    // Some cases expect the holder's debug lines, which are off by default.
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
 
     void jsonBodies_data()

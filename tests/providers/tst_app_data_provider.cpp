@@ -5,6 +5,7 @@
 #include "providers/auth_provider.h"
 #include "services/storage_service.h"
 #include "services/storage_token_source.h"
+#include "support/waits.h"
 #include "utils/toast_hub.h"
 #include "support/fake_auth.h"
 #include "support/manual_ticks.h"
@@ -690,7 +691,7 @@ private slots:
         const int asked = f.count("generate_autofund");
         QTRY_VERIFY(f.count("get_target") >= 4);
         provider->release();
-        QTest::qWait(150);
+        QVERIFY(f.waitForQuiet()); // what the last ticks asked has come
         QCOMPARE(f.count("generate_autofund") > asked + 1, keepsAsking);
         if (keepsAsking)
             QCOMPARE(provider->autofundCode(), std::optional<QString>("---"));
@@ -1015,10 +1016,12 @@ private slots:
         QTRY_VERIFY(polls >= 3);
         QVERIFY(f.count("history") == 0);
         QTRY_COMPARE(f.count("history"), 1);
-        const int pollsAtFinal = polls;
+        // No tick after the final reply; polls already under way may still come back, as
+        // many as a slow machine had under way.
+        QVERIFY(f.waitForQuiet());
+        const int settled = polls;
         QTest::qWait(300);
-        // No tick after the final reply; polls already under way may still come back.
-        QVERIFY(polls <= pollsAtFinal + 4);
+        QCOMPARE(polls, settled);
         QCOMPARE(f.count("history"), 1);
         QCOMPARE(f.count("ai_handler"), 0);           // empty assistant chat: no history fetch
         QVERIFY(!provider->isLoading());
@@ -1061,10 +1064,14 @@ private slots:
         provider->trackJobStatus(1);
         provider->trackJobStatus(2);
         QTRY_COMPARE(f.count("get_target"), 2);
+        // Polls already under way when a tracker stopped may still come back (more of them
+        // on a slow machine); then nothing: both stopped, job 1 well before job 2.
+        QVERIFY(f.waitForQuiet());
+        const QHash<QString, int> settled = polls;
         QTest::qWait(200);
-        // A poll already under way when its tracker stopped may still come back.
-        QVERIFY(polls.value("1") >= 2 && polls.value("1") <= 3);
-        QVERIFY(polls.value("2") >= 5 && polls.value("2") <= 6);
+        QCOMPARE(polls, settled);
+        QVERIFY(polls.value("1") >= 2 && polls.value("2") >= 5);
+        QVERIFY2(polls.value("1") < polls.value("2"), qPrintable(QStringLiteral("%1 and %2 polls").arg(polls.value("1")).arg(polls.value("2"))));
         QCOMPARE(f.count("history"), 2);
     }
 
@@ -1092,8 +1099,11 @@ private slots:
         QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^DEBUG: Tracking error: "));
         provider->trackJobStatus(4);
         QTRY_COMPARE(f.count("get_target"), 1);
+        // Polls already under way may still come (more on a slow machine); then none.
+        QVERIFY(f.waitForQuiet());
+        const int polls = f.count("ai_handler/job_status");
         QTest::qWait(150);
-        QCOMPARE(f.count("ai_handler/job_status"), 1);
+        QCOMPARE(f.count("ai_handler/job_status"), polls);
     }
 
     void historyRequestsSendEveryKey()

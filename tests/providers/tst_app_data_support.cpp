@@ -4,6 +4,7 @@
 #include "providers/auth_provider.h"
 #include "services/storage_token_source.h"
 #include "support/fake_auth.h"
+#include "support/waits.h"
 
 namespace {
 
@@ -383,7 +384,10 @@ private slots:
         QCOMPARE(historyFetches, 1);
         QTRY_COMPARE(provider->chatMessages().size(), 2);
         QCOMPARE(provider->chatMessages().last().message, QString("Your recharge is SUCCESS."));
-        QCOMPARE(f.count("get_target"), 1); // the tracker's one silent sync
+        // The tracker's one silent sync, whose requests may land after the chat's.
+        QTRY_COMPARE(f.count("get_target"), 1);
+        QVERIFY(f.waitForQuiet());
+        QCOMPARE(f.count("get_target"), 1);
     }
 
     // Mend: the typing flag goes down, and listeners hear it, even when the history fetch

@@ -1,14 +1,14 @@
 // The sign-in state against the local back office over loopback, on the real keyring.
 #include "backoffice.h"
-
-#include <QLoggingCategory>
 #include "config/app_config.h"
 #include "providers/auth_provider.h"
 #include "services/api_service.h"
 #include "services/storage_service.h"
 #include "services/token_source.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 
+#include <QLoggingCategory>
 #include <QCoro/QCoroSignal>
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -195,7 +195,7 @@ class TestAuthProvider : public QObject {
     }
 
 private slots:
-    // Some tests read the holders' debug lines.
+    // Some cases expect the holder's debug lines, which are off by default.
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
 
     void init()

@@ -12,11 +12,12 @@ using Mode = ThemeProvider::ThemeMode;
 class TestThemeProvider : public QObject {
     Q_OBJECT
 
-    // A provider after its stored choice has been read, with the notifications counted.
-    static Mode loaded(ThemeProvider &p, QSignalSpy &spy)
+    // A provider after its stored choice has been read. The store answers reads in order, so
+    // a second read ends after the provider's, whether the store answered that one at once
+    // (the in-memory keychain, before any spy could hear its notice) or later.
+    static Mode loaded(ThemeProvider &p)
     {
-        if (spy.isEmpty())
-            spy.wait(5000);
+        QCoro::waitFor(StorageService::getThemeMode());
         return p.themeMode();
     }
 
@@ -46,7 +47,7 @@ private slots:
         QSignalSpy spy(&p, &ThemeProvider::changed);
         QVERIFY(spy.isEmpty());
         QCOMPARE(p.themeMode(), Mode::Light);
-        QCOMPARE(loaded(p, spy), mode);
+        QCOMPARE(loaded(p), mode);
         // Notified once, whether or not the mode changed.
         QTest::qWait(20);
         QCOMPARE(spy.count(), 1);
@@ -59,7 +60,7 @@ private slots:
         {
             ThemeProvider p;
             QSignalSpy spy(&p, &ThemeProvider::changed);
-            QCOMPARE(loaded(p, spy), Mode::Light);
+            QCOMPARE(loaded(p), Mode::Light);
             spy.clear();
 
             auto toggle = p.toggleTheme();
@@ -70,8 +71,7 @@ private slots:
             QCOMPARE(box.pref("app_theme_mode"), std::optional<QString>("dark"));
         }
         ThemeProvider again;
-        QSignalSpy spy(&again, &ThemeProvider::changed);
-        QCOMPARE(loaded(again, spy), Mode::Dark);
+        QCOMPARE(loaded(again), Mode::Dark);
     }
 
     void twoTogglesInARowEndLight()
@@ -79,7 +79,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         ThemeProvider p;
         QSignalSpy spy(&p, &ThemeProvider::changed);
-        QCOMPARE(loaded(p, spy), Mode::Light);
+        QCOMPARE(loaded(p), Mode::Light);
         spy.clear();
 
         auto first = p.toggleTheme();
@@ -105,7 +105,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         ThemeProvider p;
         QSignalSpy spy(&p, &ThemeProvider::changed);
-        loaded(p, spy);
+        loaded(p);
         spy.clear();
         box.breakPreferences(true);
         box.memory()->failWrites.insert("*");

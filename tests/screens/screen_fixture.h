@@ -25,6 +25,7 @@
 #include "support/fake_platform.h"
 #include "support/json_text.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
 
@@ -136,10 +137,17 @@ struct ScreenFixture {
         return found;
     }
 
+    // Requests already on their way (a tick's, a closed page's) may still land, late on a
+    // loaded machine: true once a whole gap passes without one; false when they keep coming.
+    bool waitForQuiet(int gapMs = 200) const
+    {
+        return Waits::quiet([this] { return bo->server().requests().size(); }, gapMs);
+    }
+
     // Waits until a dialog of that component is on top.
     static bool waitForDialog(const QString &component)
     {
-        return QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component; }, 5000);
+        return Waits::until([&] { return DialogHost::instance().topComponent() == component; });
     }
 
     // A day picked through a page's date picker (`pickDate(from)`), as a tap, a day and OK.

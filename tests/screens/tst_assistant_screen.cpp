@@ -1,6 +1,7 @@
 // The assistant chat's and the profile's states against the local back office on loopback:
 // the sample agent signed in through it, its replies replaced by queued ones where a case
 // needs a failure, and fake picture picker and cropper layers for the photo.
+#include <QLoggingCategory>
 #include <QtTest>
 #include <QCoro/QCoroTask>
 
@@ -25,6 +26,7 @@
 #include "services/network_image_cache.h"
 #include "services/update_service.h"
 #include "support/json_text.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/keyed_list_model.h"
 #include "screen_fixture.h"
@@ -160,7 +162,7 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     }
 
 private slots:
-    // Some tests read the holders' debug lines.
+    // Some cases expect the holders' debug lines, which are off by default.
     void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
 
     void init()
@@ -194,7 +196,8 @@ private slots:
         ImageCropper::setInstance(&cropper);
 
         QVERIFY(QCoro::waitFor(auth->login(agentUser, agentPassword, true)));
-        QTest::qWait(30); // the holder's start-up cache load
+        // The holder's start-up cache load has ended: a second load waits for it.
+        QCoro::waitFor(appData->loadFromCache());
         bo->server().clearRequests();
     }
 
@@ -379,7 +382,7 @@ private slots:
         chat->handleSend();
         QTRY_VERIFY(!chat->aiTyping());
         QTRY_VERIFY_WITH_TIMEOUT(chat->messages()->get(chat->messages()->count() - 1)
-                                     .value("markup").toString().startsWith("Your last recharge"), 10000);
+                                     .value("markup").toString().startsWith("Your last recharge"), Waits::patienceMs);
         QVERIFY(chat->messages()->get(chat->messages()->count() - 1).value("markup").toString().contains("<b>"));
     }
 

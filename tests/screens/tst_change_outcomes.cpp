@@ -31,6 +31,7 @@
 #include "support/fake_platform.h"
 #include "support/json_text.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -204,7 +205,8 @@ struct Office {
         appData->followSignIn(auth.get());
         AppDataProvider *data = appData.get();
         auth->setBeforeSignOut(data, [data] { return data->beforeSignOut(); });
-        QTest::qWait(30);
+        // Its start-up cache load over, however long the worker takes.
+        QCoro::waitFor(appData->loadFromCache());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
                                         TovixApp::navigatorKey(), &DialogHost::instance()};
         parts.services.api = &api;
@@ -292,7 +294,7 @@ struct Office {
     static bool answer(const QString &component, const QVariant &value)
     {
         DialogHost &host = DialogHost::instance();
-        if (!QTest::qWaitFor([&] { return host.topComponent() == component; }, 5000))
+        if (!Waits::until([&] { return host.topComponent() == component; }))
             return false;
         host.answer(host.topDialogId(), value);
         return true;
@@ -469,7 +471,7 @@ struct Office {
         const qsizetype from = requests().size();
         toasts.clear();
         Asked asked = ask(call);
-        if (!QTest::qWaitFor([&] { return changes(shape, from) == 1; }, 5000))
+        if (!Waits::until([&] { return changes(shape, from) == 1; }))
             return false;
         asked.page.reset();
         DialogHost::instance().dismissAll();
@@ -649,7 +651,7 @@ private slots:
         o.toasts.clear();
 
         Asked asked = o.ask(call);
-        QTRY_VERIFY_WITH_TIMEOUT(asked.ended(), 10000);
+        QTRY_VERIFY(asked.ended());
         AppConfig::set(o.config);
 
         QString told;
@@ -703,7 +705,7 @@ private slots:
             QTest::qWait(1500);
             QCOMPARE(o.toasts, QStringList());
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(o.toasts, QStringList{told}, 5000);
+            QTRY_COMPARE(o.toasts, QStringList{told});
         }
         QCOMPARE(o.changes(shape, from), qsizetype(1));
     }

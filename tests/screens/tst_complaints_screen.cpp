@@ -13,6 +13,7 @@
 #include "screens/complaints/complaint_list_screen.h"
 #include "screens/complaints/complaint_texts.h"
 #include "shell_holders.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "support/manual_ticks.h"
 #include "utils/toast_hub.h"
@@ -137,7 +138,7 @@ class TestComplaintsScreen : public QObject, public ShellHolders {
 
     static bool sheetOpens()
     {
-        return QTest::qWaitFor([] { return DialogHost::instance().topComponent() == "ShareAttachmentSheet"; }, 5000);
+        return Waits::until([] { return DialogHost::instance().topComponent() == "ShareAttachmentSheet"; });
     }
 
     QString pictureFile(const QString &name)
@@ -160,7 +161,6 @@ private slots:
             return ServerReply::json(okReply(threads.value(id, Json::array())));
         });
         makeHolders();
-        QTest::qWait(30);
         fx->server.clearRequests();
         picker = FakeImagePicker();
         ImagePicker::setInstance(&picker);
@@ -352,12 +352,13 @@ private slots:
         QVERIFY(!loadingSeen);
         QCOMPARE(list->rows()->get(1).value("message").toString(), QString("No messages yet"));
 
-        fx->reply("list_complaints", okReply(Json::array({complaint(9, "refunded", "")})), 200);
+        auto answer = fx->replyHeld("list_complaints", okReply(Json::array({complaint(9, "refunded", "")})));
         list->refresh();
         QVERIFY(list->refreshing());
         QTRY_VERIFY(appData->isLoading());
         QCOMPARE(list->listState(), QString("list")); // the rows stay meanwhile
         QCOMPARE(list->rows()->count(), 2);
+        *answer = true;
         QTRY_VERIFY(!list->refreshing());
         QCOMPARE(list->rows()->count(), 1);
         QCOMPARE(fx->count("list_complaints"), 2);
@@ -365,9 +366,10 @@ private slots:
         // Nothing and a foreground fetch: the spinner; nothing and none: the empty state.
         fx->reply("list_complaints", okReply(Json::array()));
         QCoro::waitFor(appData->fetchComplaints());
-        fx->reply("list_complaints", okReply(Json::array()), 200);
+        answer = fx->replyHeld("list_complaints", okReply(Json::array()));
         list->refresh();
         QTRY_COMPARE(list->listState(), QString("loading"));
+        *answer = true;
         QTRY_COMPARE(list->listState(), QString("empty"));
 
         // A failed fetch changes nothing.
@@ -474,7 +476,7 @@ private slots:
         showComplaint(7);
         QTRY_VERIFY(messageFetches().size() >= 4);
         appData->setTabIndex(ShellPage::ComplaintList);
-        QTest::qWait(30);
+        QVERIFY(fx->waitForQuiet());
         const qsizetype stopped = messageFetches().size();
         QTest::qWait(250);
         QCOMPARE(messageFetches().size(), stopped);
@@ -482,7 +484,7 @@ private slots:
         appData->setTabIndex(ShellPage::ComplaintChat);
         QTRY_VERIFY(messageFetches().size() >= stopped + 2);
         chat.reset();
-        QTest::qWait(30);
+        QVERIFY(fx->waitForQuiet());
         const qsizetype closed = messageFetches().size();
         QTest::qWait(250);
         QCOMPARE(messageFetches().size(), closed);
@@ -606,7 +608,7 @@ private slots:
     void sendsAPictureAsAnUpload()
     {
         loadComplaints(Json::array({complaint(7, "open")}));
-        fx->reply("send_complaint_message", okReply(message(902, "user", "")), 200);
+        const auto answer = fx->replyHeld("send_complaint_message", okReply(message(902, "user", "")));
         ManualTicks *ticks = nullptr;
         auto chat = openChat(ticks);
         showComplaint(7);
@@ -630,6 +632,7 @@ private slots:
         QCOMPARE(chat->fieldHint(), QString("Uploading file..."));
         QCOMPARE(chat->messages()->get(0).value("attachment").toString(), QString("uploading"));
         QCOMPARE(chat->messages()->get(0).value("text").toString(), QString("File attachment"));
+        *answer = true;
         QTRY_VERIFY(!chat->isUploading());
 
         const ServerRequest *sent = fx->last("send_complaint_message");

@@ -8,6 +8,7 @@
 #include "screens/earnings/commission_screen.h"
 #include "screens/earnings/earnings_screen.h"
 #include "screens/earnings/statement_screen.h"
+#include "support/waits.h"
 #include "utils/number_text.h"
 
 namespace {
@@ -468,7 +469,7 @@ private slots:
 
         for (int page : {int(ShellPage::Earnings), int(ShellPage::History), int(ShellPage::Home)}) {
             appData->setTabIndex(page);
-            QTest::qWait(100); // replies of ticks already sent
+            QVERIFY(f.waitForQuiet()); // ticks already sent
             const qsizetype sent = f.requestsTo("transactions").size();
             QTest::qWait(250);
             QCOMPARE(f.requestsTo("transactions").size(), sent);
@@ -477,7 +478,7 @@ private slots:
         appData->setTabIndex(ShellPage::Statement);
         QTest::qWait(100);
         statement.reset();
-        QTest::qWait(100);
+        QVERIFY(f.waitForQuiet());
         const qsizetype sent = f.requestsTo("transactions").size();
         QTest::qWait(250);
         QCOMPARE(f.requestsTo("transactions").size(), sent);

@@ -32,6 +32,7 @@
 #include "support/fake_platform.h"
 #include "support/json_text.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/keyed_list_model.h"
 #include "utils/toast_hub.h"
@@ -85,7 +86,8 @@ struct FundsOffice {
         options.images = images.get();
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
-        QTest::qWait(30);
+        // Its start-up cache load has ended: a second load waits for it.
+        QCoro::waitFor(appData->loadFromCache());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
                                         TovixApp::navigatorKey(), &DialogHost::instance()};
         parts.services.api = &api;
@@ -128,6 +130,12 @@ struct FundsOffice {
         return found;
     }
 
+    // Requests already on their way may still land, late on a loaded machine.
+    bool waitForQuiet() const
+    {
+        return Waits::quiet([this] { return bo->server().requests().size(); });
+    }
+
     template <typename T> std::unique_ptr<T> make() { return ScreenState::make<T>(context.get()); }
 
     // A JPEG in the test's folder, as the gallery picker hands one back.
@@ -145,7 +153,7 @@ struct FundsOffice {
 bool answerDialog(const QString &component, const QVariant &answer, QVariantMap *properties = nullptr)
 {
     DialogHost &host = DialogHost::instance();
-    if (!QTest::qWaitFor([&] { return host.topComponent() == component; }, 5000))
+    if (!Waits::until([&] { return host.topComponent() == component; }))
         return false;
     if (properties)
         *properties = host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
@@ -197,11 +205,13 @@ class TestFundsScreen : public QObject {
         auto page = office->make<DepositScreenState>();
         page->start();
         page->firstFrameShown();
-        if (!QTest::qWaitFor([&] { return !office->appData->bankAccounts().isEmpty()
-                                          && !office->appData->fundHistory().isEmpty()
-                                          && !office->appData->isLoading(); }, 5000))
+        if (!Waits::until([&] { return !office->appData->bankAccounts().isEmpty()
+                                        && !office->appData->fundHistory().isEmpty()
+                                        && !office->appData->isLoading(); }))
             return nullptr;
-        QTest::qWait(20); // the bank list's own continuation
+        // The page's own bank list comes in its continuation after the holder's.
+        if (!Waits::until([&] { return !page->bankItems().isEmpty(); }))
+            return nullptr;
         return page;
     }
 
@@ -544,7 +554,7 @@ private slots:
         page.reset();
         QVERIFY(office->toasts.isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!office->toasts.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!office->toasts.isEmpty(), Waits::patienceMs);
         QCoro::waitFor(std::move(submitting));
         QCOMPARE(office->toasts, QStringList{toast});
         QCOMPARE(DialogHost::instance().count(), 0);
@@ -661,8 +671,9 @@ private slots:
         auto page = openDeposit();
         QVERIFY(page);
         QVERIFY(page->isRefreshTimerActive());
-        office->bo->server().clearRequests();
         office->appData->setTabIndex(3);
+        QVERIFY(office->waitForQuiet()); // ticks already sent
+        office->bo->server().clearRequests();
         QTest::qWait(250);
         QCOMPARE(office->requestsTo("history").size(), 0);
 
@@ -676,7 +687,7 @@ private slots:
         QCOMPARE(body.value("type", std::string()), std::string("fund"));
 
         page.reset();
-        QTest::qWait(100);
+        QVERIFY(office->waitForQuiet());
         const auto sent = office->requestsTo("history").size();
         QTest::qWait(200);
         QCOMPARE(office->requestsTo("history").size(), sent);

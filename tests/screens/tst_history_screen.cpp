@@ -5,6 +5,7 @@
 
 #include "providers/shell_page.h"
 #include "screens/history/history_screen.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "widgets/date_picker.h"
 
@@ -257,7 +258,7 @@ private slots:
 
         for (int page : {int(ShellPage::AddFunds), int(ShellPage::Home)}) {
             appData->setTabIndex(page);
-            QTest::qWait(100); // replies of ticks already sent
+            QVERIFY(f.waitForQuiet()); // ticks already sent
             const qsizetype sent = f.requestsTo("history").size();
             QTest::qWait(250);
             QCOMPARE(f.requestsTo("history").size(), sent);
@@ -266,7 +267,7 @@ private slots:
         appData->setTabIndex(ShellPage::History);
         QTest::qWait(100);
         history.reset();
-        QTest::qWait(100);
+        QVERIFY(f.waitForQuiet());
         const qsizetype sent = f.requestsTo("history").size();
         QTest::qWait(250);
         QCOMPARE(f.requestsTo("history").size(), sent);
@@ -380,7 +381,8 @@ private slots:
     // another request ends first and clears the shared loading flag; then "empty".
     void emptyOnlyOnceItsOwnRequestAnswered()
     {
-        const ServerReply none = ServerReply::json(Json{{"success", true}, {"data", Json::array()}}).withDelay(600);
+        auto answer = std::make_shared<std::atomic_bool>(false);
+        const ServerReply none = ServerReply::json(Json{{"success", true}, {"data", Json::array()}}).heldBy(answer);
         f.bo->server().enqueue(none); // the recharges
         f.bo->server().enqueue(none); // the fund requests
         auto history = makeHistory();
@@ -393,6 +395,7 @@ private slots:
         QVERIFY(!appData->isLoading());
         QCOMPARE(history->rechargeMode(), QStringLiteral("loading"));
         QCOMPARE(history->fundMode(), QStringLiteral("loading"));
+        *answer = true;
         QTRY_COMPARE(history->rechargeMode(), QStringLiteral("empty"));
         QTRY_COMPARE(history->fundMode(), QStringLiteral("empty"));
     }

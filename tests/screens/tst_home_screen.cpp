@@ -11,6 +11,7 @@
 #include "screens/operators/providers_list_screen.h"
 #include "screens/home/target_card.h"
 #include "shell_holders.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "support/manual_ticks.h"
 #include "app/biometric_lock_wrapper.h"
@@ -96,7 +97,6 @@ private slots:
             fx->reply(route, okReply(route == "ui_settings" ? Json::object() : Json::array()));
         fx->reply("get_target", okReply(nullptr));
         makeHolders();
-        QTest::qWait(30);
         fx->server.clearRequests();
         BiometricLockWrapper::resetFlags();
         nav()->pushNamedAndRemoveAll("/home");
@@ -125,7 +125,7 @@ private slots:
         QVERIFY(!loadingSeen);
 
         home.reset();
-        QTest::qWait(100);
+        QVERIFY(fx->waitForQuiet());
         const int sent = fx->count("history");
         QTest::qWait(200);
         QCOMPARE(fx->count("history"), sent);

@@ -3,6 +3,7 @@
 
 #include "screens/signin/login_screen.h"
 #include "services/storage_service.h"
+#include "support/waits.h"
 
 enum class Answer { None, Enable, Skip, TapOutside };
 Q_DECLARE_METATYPE(Answer)

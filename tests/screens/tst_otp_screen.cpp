@@ -4,6 +4,7 @@
 
 #include "screens/signin/otp_screen.h"
 #include "services/storage_service.h"
+#include "support/waits.h"
 #include "utils/tick_source.h"
 
 namespace {

@@ -4,6 +4,7 @@
 
 #include "screens/permissions/app_permissions_screen.h"
 #include "screens/permissions/onboarding_permissions_screen.h"
+#include "support/waits.h"
 
 Q_DECLARE_METATYPE(AppPermission)
 Q_DECLARE_METATYPE(PermissionStatus)

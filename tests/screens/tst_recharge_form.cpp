@@ -7,6 +7,7 @@
 #include "screens/recharge/recharge_form_screen.h"
 #include "platform/platform.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 #include "utils/amount_text.h"
 #include "utils/number_formatter.h"
 
@@ -458,13 +459,12 @@ private slots:
         QVERIFY2(f.toasts.isEmpty(), qPrintable(f.toasts.join(" | "))); // the dialog says it
         QCOMPARE(appData->rechargeHistory().first().status, QString("processing"));
         const qint64 job = appData->rechargeHistory().first().id;
-        QTRY_VERIFY_WITH_TIMEOUT(!f.requestsTo("get_profile").isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.requestsTo("get_profile").isEmpty(), Waits::patienceMs);
 
         // The tracker's refresh brings the final status.
         QTRY_VERIFY_WITH_TIMEOUT(!appData->rechargeHistory().isEmpty()
                                      && appData->rechargeHistory().first().id == job
-                                     && appData->rechargeHistory().first().status.toLower() == "success",
-                                 10000);
+                                     && appData->rechargeHistory().first().status.toLower() == "success", Waits::patienceMs);
 
         // RECHARGE AGAIN keeps the empty form; GO TO HOME leaves "/home" alone.
         answerTop("again");
@@ -578,7 +578,7 @@ private slots:
         form.reset();
         QVERIFY(f.toasts.isEmpty());
 
-        QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.isEmpty(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!f.toasts.isEmpty(), Waits::patienceMs);
         QCoro::waitFor(std::move(task));
         QCOMPARE(f.toasts.size(), 1);
         QVERIFY2(f.toasts.first().startsWith(toast), qPrintable(f.toasts.first()));
@@ -592,8 +592,7 @@ private slots:
             const qint64 job = appData->rechargeHistory().first().id;
             QVERIFY(job != newestBefore);
             QTRY_VERIFY_WITH_TIMEOUT(appData->rechargeHistory().first().id == job
-                                         && appData->rechargeHistory().first().status.toLower() == "success",
-                                     10000);
+                                         && appData->rechargeHistory().first().status.toLower() == "success", Waits::patienceMs);
         } else if (row == "reply lost") {
             // The recharge the server took shows from the history asked for at once.
             QTRY_VERIFY(ownHistories() > historiesBefore);

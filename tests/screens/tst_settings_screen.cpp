@@ -26,6 +26,7 @@
 #include "support/fake_printing.h"
 #include "support/json_text.h"
 #include "support/memory_secure_store.h"
+#include "support/waits.h"
 #include "utils/one_shot.h"
 
 Q_DECLARE_METATYPE(InterfaceList)
@@ -125,7 +126,7 @@ class TestSettingsScreen : public QObject, public ScreenFixture {
 
     void waitForToast(const QString &text)
     {
-        QVERIFY2(QTest::qWaitFor([&] { return toasts.contains(text); }, 5000), qPrintable(toasts.join(" | ")));
+        QVERIFY2(Waits::until([&] { return toasts.contains(text); }), qPrintable(toasts.join(" | ")));
     }
 
     // The sweep over interfaces listing one address.
@@ -141,7 +142,7 @@ class TestSettingsScreen : public QObject, public ScreenFixture {
         const auto watch = connect(printer, &PrinterSectionState::changed, this,
                                    [&] { seen = seen || printer->isScanning(); });
         printer->scan();
-        QTRY_VERIFY_WITH_TIMEOUT(!printer->isScanning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!printer->isScanning(), Waits::patienceMs);
         disconnect(watch);
         QVERIFY(seen);
     }
@@ -182,7 +183,8 @@ private slots:
                                         &DialogHost::instance()};
         parts.services = root;
         context = std::make_unique<FixedScreenContext>(parts);
-        QTest::qWait(30);
+        // The holder's start-up cache load has ended: a second load waits for it.
+        QCoro::waitFor(appData->loadFromCache());
         bluetooth = FakeBluetoothLink();
         channel.calls.clear();
         channel.error.clear();

@@ -4,6 +4,7 @@
 
 #include "screens/splash/splash_screen.h"
 #include "services/storage_service.h"
+#include "support/waits.h"
 
 class TestSplashScreen : public QObject {
     Q_OBJECT

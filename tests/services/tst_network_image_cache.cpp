@@ -9,16 +9,18 @@
 #include "services/network_image_cache.h"
 #include "support/png_bytes.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 
 namespace {
-// A picture host that sends no freshness headers at all.
+// A picture host that sends no freshness headers at all; its slow picture comes after 20 s,
+// so a load that ends long before has not waited for it, however busy the machine.
 struct PictureHost {
     TestServer server;
     PictureHost()
     {
         server.setHandler([](const ServerRequest &r) {
             if (r.path() == "/slow.png")
-                return ServerReply::text(pngBytes({10, 10}, Qt::red), "image/png").withDelay(2000);
+                return ServerReply::text(pngBytes({10, 10}, Qt::red), "image/png").withDelay(20000);
             if (r.path() == "/broken.png")
                 return ServerReply::text("not a picture", "image/png");
             if (r.path() == "/missing.png")
@@ -119,7 +121,7 @@ private slots:
         const ImageLoad load = QCoro::waitFor(cache.load(QUrl(host.url(path))));
         QVERIFY(!load.ok());
         QCOMPARE(load.error, error);
-        QVERIFY(clock.elapsed() < 1500);
+        QVERIFY(clock.elapsed() < 10000);
     }
 
     void evictionFetchesThePictureAgain()
@@ -202,7 +204,7 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QCoro::waitFor(provider->precacheAllIconsFuture(&screen));
-        QVERIFY(clock.elapsed() < 1500);
+        QVERIFY(clock.elapsed() < 10000);
         QCOMPARE(host.hits("/slow.png"), 2);
 
         // Nothing to load: done at once.

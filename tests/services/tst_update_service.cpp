@@ -6,6 +6,7 @@
 #include "services/update_service.h"
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
 #include "widgets/update_dialog_prompt.h"

@@ -2,29 +2,37 @@
 #include <QSslSocket>
 #include <QTcpSocket>
 
+#include <functional>
+#include <memory>
+
 #include "loopback/client_check.h"
 #include "loopback/test_certificate.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 
 // The loopback server that the client tests and the local back office stand on.
 class TestTestServer : public QObject {
     Q_OBJECT
 
-    // Sends raw bytes on a fresh connection and reads until the server closes it.
-    static QByteArray exchange(quint16 port, const QByteArray &bytes, int waitMs = 3000)
+    // Sends raw bytes on a fresh connection and reads until the server closes it, or until
+    // what came is `enough`.
+    static QByteArray exchange(quint16 port, const QByteArray &bytes,
+                               const std::function<bool(const QByteArray &)> &enough = {})
     {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress::LocalHost, port);
-        if (!socket.waitForConnected(3000))
+        if (!socket.waitForConnected(Waits::patienceMs))
             return {};
         socket.write(bytes);
         QByteArray got;
         QElapsedTimer clock;
         clock.start();
-        while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < waitMs) {
+        while (socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < Waits::patienceMs
+               && !(enough && enough(got))) {
+            // The server shares this thread: the loop runs it, and may read for the socket too.
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (socket.waitForReadyRead(20))
-                got += socket.readAll();
+            socket.waitForReadyRead(20);
+            got += socket.readAll();
         }
         return got + socket.readAll();
     }
@@ -75,9 +83,79 @@ private slots:
         ServerReply endless = ServerReply::text("z", "text/plain");
         endless.endless = true;
         server.enqueue(endless);
-        const QByteArray got = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n", 300);
+        const QByteArray got = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n",
+                                        [](const QByteArray &got) { return got.endsWith("zzz"); });
         QVERIFY(got.startsWith("HTTP/1.1 200 OK"));
         QVERIFY(got.endsWith("zzz"));
+    }
+
+    // A held reply waits for its release however long that takes, and its delay runs after.
+    void heldReplies()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        auto released = std::make_shared<std::atomic_bool>(false);
+        ServerReply held = ServerReply::text("let go", "text/plain").withDelay(100).heldBy(released);
+        held.closeAfter = true;
+        server.enqueue(held);
+        QElapsedTimer clock;
+        QByteArray before;
+        const QByteArray got = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n", [&](const QByteArray &got) {
+            if (!*released && !server.requests().isEmpty()) {
+                // Well past the delay, nothing has come.
+                if (!clock.isValid())
+                    clock.start();
+                if (clock.elapsed() > 400) {
+                    before = got;
+                    clock.start();
+                    *released = true;
+                }
+            }
+            return false;
+        });
+        QVERIFY2(released->load(), got.constData()); // nothing came before the release
+        QCOMPARE(before, QByteArray());
+        QVERIFY(got.endsWith("let go"));
+        QVERIFY(clock.elapsed() >= 90);
+    }
+
+    // A body made as the connection takes it: announced by its length and read whole, or
+    // ended by the close; a client that hangs up after the head leaves most of it unmade.
+    void streamedBodies()
+    {
+        TestServer server;
+        QVERIFY(server.listen());
+        const QByteArray piece(64 * 1024, 'x');
+        constexpr int pieces = 1600; // 100 MiB
+        auto made = std::make_shared<int>(0);
+        ServerReply::Streamed body;
+        body.length = qsizetype(pieces) * piece.size();
+        body.piece = [piece, made](qsizetype index) {
+            ++*made;
+            return index < pieces ? piece : QByteArray();
+        };
+        ServerReply small = ServerReply::stream({5, [](qsizetype i) { return i < 5 ? QByteArray("a") : QByteArray(); }},
+                                                "text/plain");
+        small.closeAfter = true;
+        server.enqueue(small);
+        const QByteArray whole = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n");
+        QVERIFY2(whole.contains("Content-Length: 5\r\n") && whole.endsWith("\r\n\r\naaaaa"), whole.constData());
+
+        ServerReply::Streamed unannounced = body;
+        unannounced.announced = false;
+        unannounced.length = 0;
+        unannounced.piece = [](qsizetype i) { return i < 3 ? QByteArray("end") : QByteArray(); };
+        server.enqueue(ServerReply::stream(unannounced, "text/plain"));
+        const QByteArray closed = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n");
+        QVERIFY2(!closed.contains("Content-Length") && closed.contains("Connection: close")
+                     && closed.endsWith("\r\n\r\nendendend"), closed.constData());
+
+        server.enqueue(ServerReply::stream(body, "application/json"));
+        const QByteArray head = exchange(server.port(), "GET / HTTP/1.1\r\n\r\n",
+                                         [](const QByteArray &got) { return got.contains("\r\n\r\n"); });
+        QVERIFY(head.contains("Content-Length: 104857600\r\n"));
+        QTRY_COMPARE(server.openConnections(), 0);
+        QVERIFY2(*made < pieces / 2, qPrintable(QString::number(*made)));
     }
 
     void checksCredentialsAndTokens()
@@ -147,7 +225,7 @@ private slots:
         socket.setSslConfiguration(config);
         socket.connectToHostEncrypted("127.0.0.1", server.port());
         // The server shares this thread, so wait with the event loop running.
-        QTRY_VERIFY2_WITH_TIMEOUT(socket.isEncrypted(), qPrintable(socket.errorString()), 5000);
+        QTRY_VERIFY2_WITH_TIMEOUT(socket.isEncrypted(), qPrintable(socket.errorString()), Waits::patienceMs);
         socket.write("GET /s HTTP/1.1\r\n\r\n");
         QByteArray got;
         QTRY_VERIFY((got += socket.readAll()).endsWith("secure"));

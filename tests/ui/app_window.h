@@ -19,6 +19,7 @@
 #include "app/tovix_app.h"
 #include "services/storage_service.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "app/biometric_lock_wrapper.h"
 #include "theme/app_fonts.h"
@@ -94,7 +95,6 @@ struct AppWindow {
             return false;
         ScreenContext::install(&engine, context);
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
-        QTest::qWait(30);
         return true;
     }
 
@@ -122,7 +122,7 @@ struct AppWindow {
     {
         QSignalSpy frames(window, &QQuickWindow::frameSwapped);
         window->update();
-        return frames.wait(1000);
+        return frames.wait(Waits::patienceMs);
     }
 
     // The centre of an item in window coordinates, laid out as the next frame will draw it:

@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/screen_context.h"
+#include "support/waits.h"
 
 struct ComponentWindow {
     std::unique_ptr<QQmlEngine> engine;

@@ -16,6 +16,7 @@
 #include "services/storage_service.h"
 #include "support/json_text.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -72,7 +73,7 @@ class TestAssistantPages : public QObject, public ShellHolders {
     {
         loader()->setProperty("source", ModuleFiles::source(screen));
         QQuickItem *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = loader()->property("item").value<QQuickItem *>()) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (page = loader()->property("item").value<QQuickItem *>()) != nullptr; }))
             qWarning() << "no page" << screen << loader()->property("status");
         return page;
     }
@@ -148,7 +149,6 @@ private slots:
         fx->reply("ai_handler", okReply(Json::array()));
         makeHolders();
         context->setRefreshIntervals({.chatSendScroll = std::chrono::milliseconds(10)});
-        QTest::qWait(30);
         const QString error = probe.open(pageWindow, context.get());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Before any page loads a picture.
@@ -186,7 +186,7 @@ private slots:
         QTRY_VERIFY((list = find("chatList")) && list->property("count").toInt() == int(history.size()));
 
         // The list reaches its end after the load.
-        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(list->property("atYEnd").toBool(), Waits::patienceMs);
         list->setProperty("contentY", list->property("originY").toDouble());
         // The rows at the top are made, then laid out, as the list moves there.
         QQuickItem *own = nullptr;
@@ -219,17 +219,16 @@ private slots:
     // an answer is awaited, and the field empty at once.
     void chatLoadingAndTyping()
     {
-        fx->reply("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})), 600);
-        fx->reply("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})), 600);
+        const auto answer = fx->replyHeld("ai_handler", okReply(Json::array({message("bot", "Hello! How can I help?", "2025-03-05T09:00:00")})));
         QVERIFY(openPage("ChatScreen"));
         QTRY_VERIFY(shown("chatMessagesSpinner"));
         shoot("chat-loading");
+        *answer = true;
         QTRY_VERIFY(!shown("chatMessagesSpinner"));
         QTRY_VERIFY(find("chatRow0"));
 
-        // Late enough for the pictures of both themes to show the typing line.
-        fx->reply("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}},
-                  Screenshots::wanted() ? 3000 : 800);
+        // Held for the checks and the pictures of the typing line.
+        const auto answered = fx->replyHeld("ai_handler", Json{{"success", true}, {"bot_message", "Your current balance is Rs. *25,450.75*."}});
         QQuickItem *input = find("chatInput");
         tap(input);
         for (const char c : QByteArray("  What is my balance? "))
@@ -248,6 +247,7 @@ private slots:
         }
         QTRY_VERIFY(find("chatRow1"));
         shoot("chat-typing");
+        *answered = true;
         QTRY_VERIFY(!shown("typingLine"));
         QTRY_VERIFY(find("chatRow2"));
         QCOMPARE(fx->last("ai_handler")->json(), Json({{"message", "What is my balance?"}}));

@@ -8,6 +8,7 @@
 #include "component_window.h"
 #include "fake_sign_in.h"
 #include "app/biometric_lock_wrapper.h"
+#include "support/waits.h"
 
 // The lock's start, drawing and lifecycle rules with a scripted local authentication.
 class TestBiometricLock : public QObject {
@@ -206,7 +207,7 @@ private slots:
         auth().biometrics = false;
         auth().deviceSupported = false;
         auto wrapper = startWrapper();
-        QTest::qWait(30);
+        QTRY_VERIFY(locked());
         wrapper->unlock();
         QTest::qWait(20);
         QVERIFY(locked());

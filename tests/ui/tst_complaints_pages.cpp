@@ -15,6 +15,7 @@
 #include "screens/shell_holders.h"
 #include "screenshots.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -155,7 +156,6 @@ private slots:
         fx->reply("list_complaints", okReply(Json::array()));
         fx->reply("complaint_messages", okReply(Json::array()));
         makeHolders();
-        QTest::qWait(30);
         picker = FakeImagePicker();
         ImagePicker::setInstance(&picker);
         ComplaintTexts::setClock([] { return QDateTime(QDate(2025, 3, 12), QTime(12, 0)); });
@@ -211,10 +211,11 @@ private slots:
         auto *page = findIn(root(), "page");
         QCOMPARE(page->property("pullToRefresh").value<QObject *>()->property("active").toBool(), false);
 
-        fx->reply("list_complaints", okReply(Json::array()), 400);
+        const auto answer = fx->replyHeld("list_complaints", okReply(Json::array()));
         auto fetching = appData->fetchComplaints();
         QTRY_VERIFY(item("complaintListSpinner"));
         QVERIFY(!item("complaintEmpty"));
+        *answer = true;
         QCoro::waitFor(std::move(fetching));
         QTRY_VERIFY(item("complaintEmpty"));
     }
@@ -227,14 +228,18 @@ private slots:
         openWith("ComplaintChatScreen");
         showChatOf(44);
         QTRY_VERIFY(findIn(root(), "chatEntry6"));
-        QTest::qWait(400); // the scroll to the end has ended
+        auto *list = findIn(root(), "chatMessages");
+        QObject *scrolling = list->findChild<QObject *>("chatScrollAnimation");
+        QVERIFY(scrolling);
+        // The scroll to the end has ended: the list, taller than the view, has left its top and
+        // no longer moves.
+        QTRY_VERIFY(!scrolling->property("running").toBool() && list->property("contentY").toDouble() > 0);
         QCOMPARE(item("chatTitle")->property("text").toString(), QString("0771234567"));
         QCOMPARE(item("chatComplaintId")->property("text").toString(), QString("Complaint ID: #44"));
         QCOMPARE(item("chatRechargeLine")->property("text").toString(), QString("Recharge of Rs. 1500.00"));
         QCOMPARE(item("chatOperatorLine")->property("text").toString(), QString::fromUtf8("Operator: DIALOG \u2022 Job: #88144"));
         QCOMPARE(findIn(item("chatStatusPill"), "complaintStatusText")->property("text").toString(), QString("OPEN"));
 
-        auto *list = findIn(root(), "chatMessages");
         QStringList separators;
         for (int i = 0; i < 7; ++i) {
             QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, i), Q_ARG(int, 0 /* Beginning */));

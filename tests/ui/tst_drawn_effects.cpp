@@ -14,9 +14,11 @@
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "widgets/blurred_snapshot.h"
 #include "widgets/exit_confirm_dialog.h"
+#include "widgets/radial_fill.h"
 #include "widgets/soft_shadows.h"
 
 namespace {
@@ -131,6 +133,59 @@ private slots:
         QVERIFY(qAlpha(picture.pixel(reach, picture.height() / 2)) >= 0x20);
     }
 
+    // The stops as the gradient takes them: in order, within 0 to 1, what is not a stop left out.
+    void radialFillStops()
+    {
+        const QGradientStops stops = RadialFill::gradientStops(
+            {QVariantList{1.5, QColor(Qt::blue)}, QVariantList{0.0, QStringLiteral("#ff0000")},
+             QVariantList{0.5, QStringLiteral("not a colour")}, QVariantList{0.5}, QVariant(3),
+             QVariantList{-1, QColor(Qt::green)}});
+        QCOMPARE(stops.size(), 3);
+        QCOMPARE(stops[0], QGradientStop(0.0, QColor(Qt::red)));
+        QCOMPARE(stops[1], QGradientStop(0.0, QColor(Qt::green)));
+        QCOMPARE(stops[2], QGradientStop(1.0, QColor(Qt::blue)));
+    }
+
+    // Drawn from the box's middle out to the radius; past it, the last colour. Shown, taken
+    // away and shown again (as a drawer is on each opening), it is drawn anew each time.
+    void radialFillDraws()
+    {
+        ComponentWindow win;
+        QCOMPARE(win.open(R"(
+            import QtQuick
+            import Tovix
+            Window {
+                width: 200; height: 100; visible: true; color: "white"
+                RadialFill {
+                    objectName: "fill"
+                    anchors.fill: parent
+                    radius: 50
+                    stops: [[0, "#ff0000"], [1, "#0000ff"]]
+                }
+            })"),
+                 QString());
+        auto *fill = qobject_cast<RadialFill *>(findIn(win.window->contentItem(), "fill"));
+        QVERIFY(fill);
+        const auto drawn = [&win] {
+            const QImage frame = frameOf(win.window);
+            const QColor middle = frame.pixelColor(100, 50);
+            const QColor halfway = frame.pixelColor(125, 50);
+            const QColor corner = frame.pixelColor(2, 2);
+            return middle.red() > 240 && middle.blue() < 15 && qAbs(halfway.red() - halfway.blue()) < 40
+                && corner.blue() > 240 && corner.red() < 15;
+        };
+        QTRY_VERIFY2(drawn(), "the gradient is not drawn from the middle");
+        for (int i = 0; i < 30; ++i) {
+            fill->setParentItem(nullptr);
+            QVERIFY(AppWindow::waitForFrame(win.window));
+            fill->setParentItem(win.window->contentItem());
+            QVERIFY(AppWindow::waitForFrame(win.window));
+        }
+        QTRY_VERIFY2(drawn(), "the gradient is not drawn again");
+        keep(win.window, "radial-fill");
+        win.close();
+    }
+
     // The snapshot behind an overlay: the source's sharp edge comes out soft.
     void snapshotIsBlurred()
     {
@@ -171,8 +226,8 @@ private slots:
         auto asking = askExit();
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = app.shown("exitConfirmCard")) && card->width() > 100);
-        QTest::qWait(400); // the dialog's entrance
-        QVERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
+        // The dialog's entrance ends when it will; the shadow is there once it has.
+        QTRY_VERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
         keep(app.window(), "exit-dialog");
         DialogHost::instance().dismissAll();
     }
@@ -185,8 +240,7 @@ private slots:
         TovixApp::utilityBalanceProvider()->showBalance(UtilityType::ceb);
         QQuickItem *card = nullptr;
         QTRY_VERIFY((card = app.shown("cebPortalCard")) && card->width() > 100);
-        QTest::qWait(400);
-        QVERIFY2(shadowBelow(app.window(), card, 3) >= 4, "no shadow under the portal card");
+        QTRY_VERIFY2(shadowBelow(app.window(), card, 3) >= 4, "no shadow under the portal card");
         keep(app.window(), "portal-card");
         TovixApp::utilityBalanceProvider()->showBalance(UtilityType::none);
     }
@@ -228,8 +282,7 @@ private slots:
         QTRY_VERIFY(BiometricLockWrapper::isLocked());
         QQuickItem *unlock = nullptr;
         QTRY_VERIFY((unlock = app.shown("unlockButton")) && unlock->width() > 100);
-        QTest::qWait(300);
-        QVERIFY2(shadowBelow(app.window(), unlock, 2) >= 3, "no shadow under the unlock button");
+        QTRY_VERIFY2(shadowBelow(app.window(), unlock, 2) >= 3, "no shadow under the unlock button");
         QQuickItem *logo = app.shown("lockLogo");
         QVERIFY(logo);
         QVERIFY2(shadowBelow(app.window(), logo, 4) >= 3, "no shadow under the logo circle");
@@ -270,10 +323,12 @@ private slots:
             })"),
                  QString());
         QTRY_VERIFY(findIn(win.window->contentItem(), "dialogElevation"));
-        QTest::qWait(300);
-        const QImage frame = frameOf(win.window);
         // Below the dialog's lower edge, darker than the page far from it.
-        QVERIFY2(darkening(frame.pixelColor(150, 180), frame.pixelColor(150, 295)) >= 8, "no elevation under the dialog");
+        const auto elevated = [&win] {
+            const QImage frame = frameOf(win.window);
+            return darkening(frame.pixelColor(150, 180), frame.pixelColor(150, 295)) >= 8;
+        };
+        QTRY_VERIFY2(elevated(), "no elevation under the dialog");
         keep(win.window, "dialog");
         win.close();
     }
@@ -298,7 +353,7 @@ private slots:
         QMetaObject::invokeMethod(drawer, "open");
         QQuickItem *elevation = nullptr;
         QTRY_VERIFY((elevation = findIn(win.window->contentItem(), "drawerElevation")) && elevation->isVisible());
-        QTest::qWait(400);
+        QTRY_COMPARE(drawer->property("position").toReal(), 1.0);
         const QImage frame = frameOf(win.window);
         QVERIFY2(darkening(frame.pixelColor(203, 150), frame.pixelColor(390, 150)) >= 8, "no elevation beside the drawer");
         keep(win.window, "drawer");

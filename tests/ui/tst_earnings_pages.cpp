@@ -13,6 +13,7 @@
 #include "screens/earnings/statement_screen.h"
 #include "screens/shell_holders.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -101,12 +102,12 @@ class TestEarningsPages : public QObject, public ShellHolders {
     // shell's pages make every request.
     QQuickItem *openPage(int page, const char *marker)
     {
-        if (!QTest::qWaitFor([] { return nav()->routeNames() != QStringList{"/"}; }, 5000))
+        if (!Waits::until([] { return nav()->routeNames() != QStringList{"/"}; }))
             return nullptr;
         if (nav()->routeNames() != QStringList{"/home"})
             nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *item = nullptr;
-        if (!QTest::qWaitFor([&] { return (item = app->find(marker)) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (item = app->find(marker)) != nullptr; }))
             return nullptr;
         appData->setTabIndex(page);
         AppWindow::waitForFrame(app->window());
@@ -222,7 +223,7 @@ private slots:
         QTRY_VERIFY(findIn(page, "earningsTotalSpinner")->isVisible());
         QVERIFY(findIn(page, "earningsRow0")->isVisible());
         QCOMPARE(findIn(page, "earningsFromText")->property("text").toString(), QStringLiteral("Select Date"));
-        QTRY_VERIFY_WITH_TIMEOUT(findIn(page, "earningsTotal")->isVisible(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(findIn(page, "earningsTotal")->isVisible(), Waits::patienceMs);
     }
 
     // Every rate under ALL with its logo; DTH keeps the TV operators; a chip with nothing says

@@ -18,6 +18,7 @@
 #include "screens/shell_holders.h"
 #include "screenshots.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
@@ -205,7 +206,6 @@ private slots:
         fx->reply("fund_request", okReply(Json{{"id", 319}}));
         fx->reply("generate_autofund", failReply("No code"));
         makeHolders();
-        QTest::qWait(30);
         ImagePicker::setInstance(&picker);
         toasts.clear();
         toastWatch = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
@@ -349,9 +349,10 @@ private slots:
         QVERIFY(!shown("codeDisplayCard"));
         shoot("funds-autofund-none");
 
-        fx->reply("generate_autofund", okReply(Json{{"code", "TVX48213"}}), 300);
+        const auto answer = fx->replyHeld("generate_autofund", okReply(Json{{"code", "TVX48213"}}));
         tap("createCodeButton");
         QTRY_VERIFY(shown("createCodeSpinner"));
+        *answer = true;
         QTRY_VERIFY(shown("autoFundCode"));
         QCOMPARE(shown("autoFundCode")->property("text").toString(), QString("TVX48213"));
         QTRY_VERIFY(!shown("createCodeCard"));

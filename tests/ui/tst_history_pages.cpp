@@ -8,6 +8,7 @@
 #include "screenshots.h"
 #include "screens/history/history_screen.h"
 #include "screens/shell_holders.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -59,7 +60,7 @@ class TestHistoryPages : public QObject, public ShellHolders {
     {
         nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = findIn(app->window()->contentItem(), "historyTabBar")) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (page = findIn(app->window()->contentItem(), "historyTabBar")) != nullptr; }))
             return nullptr;
         appData->setTabIndex(3);
         page = page->parentItem();

@@ -10,6 +10,7 @@
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
 #include "support/png_bytes.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -119,7 +120,7 @@ class TestHomePages : public QObject, public ShellHolders {
     {
         nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *home = nullptr;
-        if (!QTest::qWaitFor([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }))
             return nullptr;
         return home->parentItem();
     }
@@ -141,7 +142,6 @@ private slots:
         app = std::make_unique<AppWindow>(context.get());
         QVERIFY(app->load());
         QCoro::waitFor(StorageService::saveToken(QStringLiteral("agent-token-1")));
-        QTest::qWait(30);
     }
 
     void cleanup()
@@ -352,14 +352,15 @@ private slots:
     void recentWaitsForItsAnswer()
     {
         scriptDashboard(false);
-        fx->reply("history", okReply(Json::array()), 1500);
+        const auto answer = fx->replyHeld("history", okReply(Json::array()));
         QQuickItem *home = openHome();
         QVERIFY(home);
         QTRY_VERIFY(findIn(home, "recentLoading") && findIn(home, "recentLoading")->isVisible());
         QVERIFY(!findIn(home, "recentEmpty")->isVisible());
         QTest::qWait(100);
         shoot("home-recent-loading");
-        QTRY_VERIFY_WITH_TIMEOUT(findIn(home, "recentEmpty")->isVisible(), 5000);
+        *answer = true;
+        QTRY_VERIFY(findIn(home, "recentEmpty")->isVisible());
         QVERIFY(!findIn(home, "recentLoading")->isVisible());
     }
 

@@ -7,6 +7,7 @@
 #include "screenshots.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 #include "app/biometric_lock_wrapper.h"
@@ -94,7 +95,6 @@ private slots:
         links->now = {LinkKind::Wifi};
         makeHolders(links.get());
         context->setRefreshIntervals({.shell = std::chrono::hours(1)});
-        QTest::qWait(30); // the stores' start-up reads
         fx->server.clearRequests();
         BiometricLockWrapper::resetFlags();
         resetNavigation();
@@ -116,7 +116,6 @@ private slots:
         cached.message = QStringLiteral("cached notice");
         QCoro::waitFor(StorageService::cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
         remakeAppData();
-        QTest::qWait(30);
         fx->server.clearRequests();
         qint64 bannersWhenSyncStarted = -1;
         fx->server.setObserver([&](const ServerRequest &request) {
@@ -155,7 +154,7 @@ private slots:
         cached.message = QStringLiteral("stale");
         QCoro::waitFor(StorageService::cacheData(QStringLiteral("banners"), QList<BannerModel>{cached}));
         fx->reply("banners", failReply());
-        QTRY_VERIFY_WITH_TIMEOUT(fx->server.requests().size() >= 20, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(fx->server.requests().size() >= 20, Waits::patienceMs);
         QCOMPARE(sorted(requestsSince(10).mid(0, 10)), sorted(shellSyncRoutes + QStringList{"get_profile"}));
         QTest::qWait(50);
         QVERIFY(appData->banners().isEmpty());
@@ -175,7 +174,7 @@ private slots:
         auto shell = startShell();
         QTRY_COMPARE(fx->server.requests().size(), 10);
         QTRY_VERIFY(monitor->onReconnected);
-        QTest::qWait(50);
+        QVERIFY(fx->waitForQuiet());
         fx->server.clearRequests();
 
         links->report({LinkKind::None});
@@ -385,7 +384,7 @@ private slots:
 
         // Every page is built and started while hidden: its state's start and its first loads.
         for (int i = 0; i < MainShellState::pageCount; ++i)
-            QTRY_COMPARE_WITH_TIMEOUT(statusOf(page, i), int(Ready), 15000);
+            QTRY_COMPARE_WITH_TIMEOUT(statusOf(page, i), int(Ready), Waits::patienceMs);
         for (int i = 0; i < MainShellState::pageCount; ++i) {
             const QList<ScreenState *> states = statesUnder(loaderOf(page, i));
             QVERIFY2(!states.isEmpty(), qPrintable(QString::number(i)));

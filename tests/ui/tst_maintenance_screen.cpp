@@ -9,6 +9,7 @@
 #include "support/scripted_tokens.h"
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/one_shot.h"
 #include "utils/toast_hub.h"
@@ -330,10 +331,13 @@ private slots:
         toasts.clear();
         QTRY_VERIFY(nav()->topItem() && nav()->topItem()->property("screenState").isValid());
         page = nav()->topItem();
-        server.enqueue(ServerReply::json({{"success", true}, {"data", Json::array()}}).withDelay(300));
+        // Answered once the page is gone.
+        auto gone = std::make_shared<std::atomic_bool>(false);
+        server.enqueue(ServerReply::json({{"success", true}, {"data", Json::array()}}).heldBy(gone));
         page->property("screenState").value<MaintenanceScreenState *>()->checkSystemStatus();
         nav()->pushNamedAndRemoveAll("/login");
         QTRY_VERIFY(page.isNull());
+        *gone = true;
         QTRY_COMPARE(server.requests().size(), 2);
         QTest::qWait(400);
         QVERIFY(toasts.isEmpty());

@@ -8,6 +8,7 @@
 #include "screenshots.h"
 #include "screens/history/history_screen.h"
 #include "screens/shell_holders.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 
@@ -127,7 +128,7 @@ class TestNarrowWindows : public QObject, public ShellHolders {
         app->window()->setWidth(width);
         nav()->pushNamedAndRemoveAll("/home");
         QQuickItem *home = nullptr;
-        if (!QTest::qWaitFor([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (home = findIn(app->window()->contentItem(), "homeScroll")) != nullptr; }))
             return nullptr;
         return home->parentItem();
     }

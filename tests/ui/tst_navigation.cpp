@@ -16,6 +16,7 @@
 #include "app/text_scale.h"
 #include "screens/splash/splash_screen.h"
 #include "app_window.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 
 namespace {
@@ -380,7 +381,7 @@ private slots:
         auto *login = qobject_cast<QQuickItem *>(nav()->topItem())->parentItem()->parentItem();
         QTest::qWait(100);
         QVERIFY(login->opacity() < 0.5); // the entrance has not moved
-        QTRY_COMPARE_WITH_TIMEOUT(login->opacity(), 1.0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(login->opacity(), 1.0, Waits::patienceMs);
         QCOMPARE(login->y(), 0.0);
         frames.uninstall();
     }

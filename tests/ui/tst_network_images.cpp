@@ -14,6 +14,7 @@
 #include "services/network_image_cache.h"
 #include "support/png_bytes.h"
 #include "loopback/test_server.h"
+#include "support/waits.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
 
@@ -42,7 +43,7 @@ class TestNetworkImages : public QObject {
         item->setProperty("source", source);
         QElapsedTimer clock;
         clock.start();
-        while (item->property("status").toInt() == 2 /* Loading */ && clock.elapsed() < 5000)
+        while (item->property("status").toInt() == 2 /* Loading */ && clock.elapsed() < Waits::patienceMs)
             QTest::qWait(10);
         return item;
     }
@@ -105,8 +106,8 @@ private slots:
         auto *photo = window->contentItem()->childItems().first();
         QTRY_COMPARE(photo->property("status").toInt(), 1);
         QSignalSpy frames(window.get(), &QQuickWindow::frameSwapped);
-        window->contentItem()->update();
-        frames.wait(1000);
+        window->update();
+        QVERIFY(frames.wait(Waits::patienceMs));
         const QImage frame = window->grabWindow();
         QCOMPARE(frame.pixelColor(4, 4), QColor(Qt::green));
         QCOMPARE(frame.pixelColor(103, 103), QColor(Qt::green));

@@ -11,6 +11,7 @@
 #include "services/connectivity_service.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "app/biometric_lock_wrapper.h"
 #include "widgets/exit_confirm_dialog.h"

@@ -35,6 +35,7 @@
 #include "support/fake_discovery.h"
 #include "support/fake_platform.h"
 #include "support/fake_printing.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "widgets/recharge_detail_dialog.h"
 
@@ -301,7 +302,7 @@ class TestPageSweep : public QObject {
                 if (auto *column = toasts ? toasts->property(edge).value<QQuickItem *>() : nullptr; column && column->height() > 0)
                     return false;
             return true;
-        }, 6000);
+        }, Waits::patienceMs);
         settle();
         // A list laid out again at another width can keep a stale overshoot (a pull indicator
         // half shown) until it moves.
@@ -383,7 +384,7 @@ class TestPageSweep : public QObject {
         return nullptr;
     }
 
-    QQuickItem *waitShown(const char *objectName, int ms = 10000)
+    QQuickItem *waitShown(const char *objectName, int ms = Waits::patienceMs)
     {
         QQuickItem *item = nullptr;
         if (!QTest::qWaitFor([&] { return (item = app->shown(objectName)) != nullptr; }, ms))
@@ -393,7 +394,7 @@ class TestPageSweep : public QObject {
 
     bool waitDialog(const QString &component)
     {
-        const bool up = QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component && topDialog(); }, 10000);
+        const bool up = QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component && topDialog(); }, Waits::patienceMs);
         settle();
         return up;
     }
@@ -401,7 +402,7 @@ class TestPageSweep : public QObject {
     void closeDialogs()
     {
         DialogHost::instance().dismissAll();
-        if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, 5000))
+        if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, Waits::patienceMs))
             qWarning("dialogs stayed open");
     }
 
@@ -434,7 +435,7 @@ class TestPageSweep : public QObject {
         if (QObject *drawer = topPage() ? topPage()->property("drawer").value<QObject *>() : nullptr;
             drawer && drawer->property("position").toReal() > 0) {
             QMetaObject::invokeMethod(drawer, "close");
-            (void)QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 0; }, 5000);
+            (void)QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 0; }, Waits::patienceMs);
         }
         appData->setTabIndex(page);
         if (!waitShown(shownName))
@@ -476,7 +477,7 @@ class TestPageSweep : public QObject {
         QObject *popup = combo->property("popup").value<QObject *>();
         openPopup = popup;
         QMetaObject::invokeMethod(popup, "open");
-        (void)QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, 5000);
+        (void)QTest::qWaitFor([popup] { return popup->property("opened").toBool(); }, Waits::patienceMs);
         return overlay();
     }
 
@@ -485,7 +486,7 @@ class TestPageSweep : public QObject {
         if (!openPopup)
             return;
         QMetaObject::invokeMethod(openPopup, "close");
-        (void)QTest::qWaitFor([this] { return !openPopup || !openPopup->property("visible").toBool(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !openPopup || !openPopup->property("visible").toBool(); }, Waits::patienceMs);
     }
 
     ServiceProvider provider(const QString &code) const
@@ -518,7 +519,7 @@ class TestPageSweep : public QObject {
             if (!waitDialog("DatePickerDialog"))
                 return false;
             DialogHost::instance().answer(DialogHost::instance().topDialogId(), from ? "2025-12-01" : "2025-12-31");
-            if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, 5000))
+            if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, Waits::patienceMs))
                 return false;
         }
         return true;
@@ -597,7 +598,7 @@ class TestPageSweep : public QObject {
             QQuickItem *shell = shellPage(ShellPage::Home, "homeScroll");
             QMetaObject::invokeMethod(shell, "openDrawer");
             QObject *drawer = shell->property("drawer").value<QObject *>();
-            (void)QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 1.0; }, 5000);
+            (void)QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 1.0; }, Waits::patienceMs);
             return overlay(); // a drawer draws in the window's overlay
         });
         view("drawer, theme switched", [this] {
@@ -617,7 +618,7 @@ class TestPageSweep : public QObject {
             for (const bool dark : {true, false}) {
                 tap(button); // the pointer stays over it: the tooltip comes up after its delay
                 always = always && names();
-                (void)QTest::qWaitFor([dark] { return Theme::instance()->dark() == dark; }, 5000);
+                (void)QTest::qWaitFor([dark] { return Theme::instance()->dark() == dark; }, Waits::patienceMs);
                 always = always && names();
                 (void)QTest::qWaitFor([tooltip] { return tooltip() && tooltip()->property("opened").toBool(); }, 2000);
                 always = always && names();
@@ -890,7 +891,7 @@ class TestPageSweep : public QObject {
         });
         view("lock screen", [this] {
             links->report({LinkKind::Wifi});
-            (void)QTest::qWaitFor([this] { return !app->shown("connectionOverlay"); }, 5000);
+            (void)QTest::qWaitFor([this] { return !app->shown("connectionOverlay"); }, Waits::patienceMs);
             shellPage(ShellPage::Home, "homeScroll");
             BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
             platform->localAuth.answerRefused();
@@ -918,7 +919,7 @@ class TestPageSweep : public QObject {
                 lock->stay();
             lock->unlock();
         }
-        (void)QTest::qWaitFor([] { return !BiometricLockWrapper::isLocked(); }, 5000);
+        (void)QTest::qWaitFor([] { return !BiometricLockWrapper::isLocked(); }, Waits::patienceMs);
     }
 
 private slots:

@@ -6,6 +6,7 @@
 #include "app/screen_context.h"
 #include "component_window.h"
 #include "quick_items.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "widgets/country_list_model.h"
 #include "widgets/phone_field_state.h"

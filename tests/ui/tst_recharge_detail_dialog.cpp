@@ -12,6 +12,7 @@
 #include "support/fake_platform.h"
 #include "support/fake_printing.h"
 #include "services/printing/ui/receipt_print_service.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "loopback/test_server.h"
 #include "theme/theme.h"
@@ -97,11 +98,11 @@ class TestRechargeDetailDialog : public QObject {
                 return new QTcpSocket;
             });
             RechargeDetailDialogState::open(DialogHost::instance(), sample());
-            if (!QTest::qWaitFor([&] { return app.shown("customerButton") != nullptr; })
+            if (!Waits::until([&] { return app.shown("customerButton") != nullptr; })
                 || !AppWindow::waitForFrame(app.window()))
                 return false;
             tap(app, app.shown("customerButton"));
-            if (!QTest::qWaitFor([&] { return app.shown("printButton") != nullptr; })
+            if (!Waits::until([&] { return app.shown("printButton") != nullptr; })
                 || !AppWindow::waitForFrame(app.window()))
                 return false;
             print = app.shown("printButton");
@@ -393,7 +394,7 @@ private slots:
         QVERIFY(state(app)->isPrinting());
         bench.printer.release();
 
-        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, Waits::patienceMs);
         QTRY_VERIFY(!state(app)->isPrinting());
         QVERIFY(!visibleIn(print, "busySpinner"));
         QCOMPARE(bench.sockets, 1);
@@ -422,7 +423,7 @@ private slots:
         tap(app, bench.print);
         QTest::qWait(gap);
         tap(app, bench.print);
-        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 1, Waits::patienceMs);
         QTRY_VERIFY(!state(app)->isPrinting());
         // Time for a second job to arrive, had one been sent.
         QTest::qWait(300);
@@ -431,7 +432,7 @@ private slots:
 
         QTest::qWait(int(OneShot::defaultRest.count()));
         tap(app, bench.print);
-        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 2, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(bench.printer.jobs.size(), 2, Waits::patienceMs);
         QCOMPARE(bench.sockets, 2);
     }
 
@@ -503,6 +504,7 @@ private slots:
         FixedScreenContext withData(parts);
         AppWindow app(&withData);
         QVERIFY(app.load());
+        auto answer = std::make_shared<std::atomic_bool>(false);
         server.setHandler([&](const ServerRequest &request) {
             if (!request.target.contains("create_complaint"))
                 return ServerReply::json({{"success", false}, {"message", "not here"}});
@@ -510,7 +512,7 @@ private slots:
                 return ServerReply::json({{"success", false}, {"message", "A complaint is already open"}});
             return ServerReply::json({{"success", true},
                                       {"data", {{"id", 7}, {"job_id", 42}, {"status", "open"}, {"phone_number", "0771234567"}}}})
-                .withDelay(150);
+                .heldBy(answer);
         });
         RechargeDetailDialogState::open(DialogHost::instance(), sample());
         QTRY_VERIFY(app.shown("complaintButton"));
@@ -519,6 +521,7 @@ private slots:
         if (serverAgrees) {
             QTRY_VERIFY(state(app) && state(app)->isRaisingComplaint());
             QVERIFY(!app.shown("customerButton")->isEnabled());
+            *answer = true;
             QTRY_COMPARE(DialogHost::instance().count(), 0);
             QCOMPARE(data.tabIndex(), 12);
             QVERIFY(data.activeComplaint());

@@ -9,6 +9,7 @@
 #include "screens/recharge/package_details_screen.h"
 #include "screens/recharge/recharge_form_screen.h"
 #include "support/fake_platform.h"
+#include "support/waits.h"
 #include "theme/status_table.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -66,7 +67,7 @@ class TestRechargePages : public QObject {
     {
         TovixApp::navigatorKey()->push("RechargeFormScreen", {{"provider", QVariant::fromValue(provider)}}, false);
         QQuickItem *field = nullptr;
-        if (!QTest::qWaitFor([&] { return (field = app.shown("rechargeNumberField")) != nullptr; }, 5000))
+        if (!Waits::until([&] { return (field = app.shown("rechargeNumberField")) != nullptr; }))
             return nullptr;
         QObject *page = TovixApp::navigatorKey()->topItem();
         return page ? page->property("formState").value<RechargeFormScreenState *>() : nullptr;

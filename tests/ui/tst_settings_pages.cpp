@@ -17,6 +17,7 @@
 #include "services/printing/printer_settings.h"
 #include "support/fake_discovery.h"
 #include "support/fake_printing.h"
+#include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
 

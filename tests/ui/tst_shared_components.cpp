@@ -6,6 +6,7 @@
 #include "support/fake_platform.h"
 #include "models/banner_model.h"
 #include "platform/platform.h"
+#include "support/waits.h"
 #include "widgets/emergency_ticker.h"
 #include "widgets/motion_clock.h"
 #include "theme/status_table.h"
@@ -458,7 +459,7 @@ private slots:
         QTRY_VERIFY(state->isScrolling());
         QSignalSpy steps(MotionClock::instance(), &MotionClock::stepped);
         QSignalSpy frames(view.get(), &QQuickWindow::frameSwapped);
-        QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 20, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(steps.size() >= 20, Waits::patienceMs);
         QVERIFY2(frames.size() <= steps.size() + 1,
                  qPrintable(QStringLiteral("%1 frames in %2 steps").arg(frames.size()).arg(steps.size())));
         QVERIFY(frames.size() > 0);

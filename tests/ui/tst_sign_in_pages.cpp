@@ -5,6 +5,7 @@
 #include "platform/platform.h"
 #include "support/fake_platform.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "utils/dialog_host.h"
 
 class TestSignInPages : public QObject {
@@ -20,7 +21,7 @@ class TestSignInPages : public QObject {
     QQuickItem *topPage()
     {
         QQuickItem *page = nullptr;
-        if (!QTest::qWaitFor([&] { return (page = qobject_cast<QQuickItem *>(nav()->topItem())); }))
+        if (!Waits::until([&] { return (page = qobject_cast<QQuickItem *>(nav()->topItem())); }))
             return nullptr;
         return page;
     }

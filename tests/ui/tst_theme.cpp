@@ -11,6 +11,7 @@
 #include "services/connectivity_service.h"
 #include "services/storage_service.h"
 #include "support/storage_sandbox.h"
+#include "support/waits.h"
 #include "theme/app_fonts.h"
 #include "theme/theme.h"
 #include "utils/toast_helper.h"
@@ -176,7 +177,7 @@ private slots:
         ThemeProvider provider;
         QSignalSpy spy(&provider, &ThemeProvider::changed);
         if (spy.isEmpty() && provider.themeMode() != ThemeProvider::ThemeMode::Dark)
-            QVERIFY(spy.wait());
+            QVERIFY(spy.wait(Waits::patienceMs));
         Theme::instance()->setProvider(&provider);
         QVERIFY(Theme::instance()->dark());
         QCOMPARE(hex(pixelAt(window->grabWindow(), find("appBar"), {8, 8})), QString("#1A1A1A"));

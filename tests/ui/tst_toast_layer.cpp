@@ -4,6 +4,7 @@
 
 #include "component_window.h"
 #include "screenshots.h"
+#include "support/waits.h"
 #include "utils/toast_helper.h"
 #include "utils/toast_hub.h"
 
@@ -67,11 +68,11 @@ private slots:
                  QString("No Internet Connection"));
 
         // The short ones go first; the long one outlasts them.
-        QTRY_COMPARE_WITH_TIMEOUT(bottom->childItems().size(), 0, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(bottom->childItems().size(), 0, Waits::patienceMs);
         QVERIFY2(clock.elapsed() >= Toast::durationMs(Toast::Length::Short),
                  qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(top->childItems().size(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(top->childItems().size(), 0, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(top->childItems().size(), 0, Waits::patienceMs);
         QVERIFY(clock.elapsed() >= Toast::durationMs(Toast::Length::Long));
     }
 

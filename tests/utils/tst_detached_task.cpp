@@ -5,6 +5,7 @@
 
 #include <stdexcept>
 
+#include "support/waits.h"
 #include "utils/detached_task.h"
 
 namespace {

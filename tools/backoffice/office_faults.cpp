@@ -5,6 +5,40 @@
 
 #include "utils/json.h"
 
+// Made as it is sent: a reply past the client's limit is refused by its announced length, so
+// its 70 MB are never made, and one within the limit costs no copy of itself.
+ServerReply tinyRecordsReply(int records, bool announced)
+{
+    static const QByteArray opening = R"({"success":true,"data":[)";
+    static const QByteArray closing = "]}";
+    constexpr int perPiece = 8192;
+    // Each record is {"id":} and its digits, the records but the first a comma before them.
+    qsizetype length = opening.size() + closing.size() + qMax(0, records - 1);
+    for (qint64 from = 1, digits = 1; from <= records; from *= 10, ++digits)
+        length += (qMin<qint64>(records, from * 10 - 1) - from + 1) * (7 + digits);
+    const qsizetype pieces = qMax<qsizetype>(1, (records + perPiece - 1) / perPiece);
+    ServerReply::Streamed body;
+    body.length = length;
+    body.piece = [records, pieces](qsizetype index) {
+        if (index >= pieces)
+            return QByteArray();
+        QByteArray piece = index == 0 ? opening : QByteArray();
+        const qint64 first = index * perPiece + 1;
+        const qint64 last = qMin<qint64>(records, first + perPiece - 1);
+        piece.reserve(piece.size() + (last - first + 1) * 18 + closing.size());
+        for (qint64 id = first; id <= last; ++id) {
+            piece += id == 1 ? "{\"id\":" : ",{\"id\":";
+            piece += QByteArray::number(id);
+            piece += '}';
+        }
+        if (index == pieces - 1)
+            piece += closing;
+        return piece;
+    };
+    body.announced = announced;
+    return ServerReply::stream(std::move(body), "application/json");
+}
+
 std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request)
 {
     if (faultFile.isEmpty() || request.path() != "/api/index.php")
@@ -150,16 +184,8 @@ ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<S
         reply.body = QByteArray::fromStdString(body.dump());
         return reply;
     }
-    case OfficeFault::Tiny: {
-        QByteArray body = R"({"success":true,"data":[)";
-        body.reserve(fault.records * 12 + 64);
-        for (int i = 0; i < fault.records; ++i) {
-            body += i ? ",{\"id\":" : "{\"id\":";
-            body += QByteArray::number(i + 1);
-            body += '}';
-        }
-        return ServerReply::text(body + "]}", "application/json");
-    }
+    case OfficeFault::Tiny:
+        return tinyRecordsReply(fault.records);
     case OfficeFault::Maintenance:
         break;
     }

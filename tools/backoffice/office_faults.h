@@ -23,7 +23,7 @@
 //   many N     the handler's reply with its list made N records long: its records again and
 //              again, each under a new id ("history many 20000"): a long history
 //   tiny N     a reply of N records that hold only an id ({"id":1},...): a long reply of
-//              small records
+//              small records, made piece by piece as it is sent (its length announced first)
 //              Both take a fourth word that keeps them to requests whose JSON body names that
 //              "type" ("history many 50000 recharge": the recharge history alone)
 // A missing or empty file, or an unknown kind, means no fault.
@@ -44,3 +44,6 @@ struct OfficeFaultLine {
 std::optional<OfficeFaultLine> officeFaultFor(const QString &faultFile, const ServerRequest &request);
 // The maintenance kind is the caller's: it knows the maintenance reply.
 ServerReply applyOfficeFault(const OfficeFaultLine &fault, const std::function<ServerReply()> &handle);
+// The tiny kind's reply: {"success":true,"data":[{"id":1},...]} of `records` records, made as
+// it is sent; unannounced, without its length (the body ends with the connection).
+ServerReply tinyRecordsReply(int records, bool announced = true);

@@ -284,6 +284,13 @@ ServerReply ServerReply::text(const QByteArray &body, const QByteArray &contentT
     return r;
 }
 
+ServerReply ServerReply::stream(Streamed body, const QByteArray &contentType, int status)
+{
+    ServerReply r = text({}, contentType, status);
+    r.streamed = std::move(body);
+    return r;
+}
+
 ServerReply &ServerReply::withHeader(const QByteArray &name, const QByteArray &value)
 {
     headers.append(qMakePair(name, value));
@@ -293,6 +300,12 @@ ServerReply &ServerReply::withHeader(const QByteArray &name, const QByteArray &v
 ServerReply &ServerReply::withDelay(int ms)
 {
     delayMs = ms;
+    return *this;
+}
+
+ServerReply &ServerReply::heldBy(std::shared_ptr<const std::atomic_bool> released)
+{
+    heldUntil = std::move(released);
     return *this;
 }
 
@@ -524,6 +537,18 @@ void TestServer::respond(Connection *c, const ServerRequest &request)
         reply.closeAfter = true;
 
     c->busy = true;
+    sendWhenDue(c, reply);
+}
+
+void TestServer::sendWhenDue(Connection *c, const ServerReply &reply)
+{
+    if (c->dead)
+        return;
+    if (reply.heldUntil && !*reply.heldUntil) {
+        // Looked at again shortly: the holder may be on another thread.
+        QTimer::singleShot(5, c, [this, c, reply] { sendWhenDue(c, reply); });
+        return;
+    }
     // Precise: a coarse timer may fire 5 % early, and a reply "3 s late" must be.
     if (reply.delayMs > 0)
         QTimer::singleShot(reply.delayMs, Qt::PreciseTimer, c, [this, c, reply] { send(c, reply); });
@@ -550,9 +575,11 @@ void TestServer::send(Connection *c, const ServerReply &reply)
         }
         // An endless body announces no length (it ends with the connection): a huge announced
         // length would be refused by the client's size limit before any byte came.
-        if (!hasLength && !reply.endless)
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
-        if (reply.closeAfter || reply.endless)
+        const bool unannounced = reply.streamed && !reply.streamed->announced;
+        if (!hasLength && !reply.endless && !unannounced)
+            head += "Content-Length: " + QByteArray::number(reply.streamed ? reply.streamed->length : reply.body.size())
+                + "\r\n";
+        if (reply.closeAfter || reply.endless || unannounced)
             head += "Connection: close\r\n";
         head += "\r\n";
         socket->write(head);
@@ -566,8 +593,45 @@ void TestServer::send(Connection *c, const ServerReply &reply)
             pump->start(endlessIntervalMs);
             return; // the connection stays busy until the client goes away
         }
+        if (reply.streamed) {
+            sendStreamed(c, reply);
+            return;
+        }
         socket->write(reply.body);
     }
+    finish(c, reply);
+}
+
+void TestServer::sendStreamed(Connection *c, const ServerReply &reply)
+{
+    // A few pieces ahead of what the kernel took; more as it takes them. The connection stays
+    // busy until the last piece, and the pump goes with it when the client hangs up.
+    constexpr qsizetype ahead = 256 * 1024;
+    auto next = std::make_shared<qsizetype>(0);
+    auto pump = std::make_shared<QMetaObject::Connection>();
+    const auto fill = [this, c, reply, next, pump] {
+        if (c->dead)
+            return;
+        while (c->socket->bytesToWrite() < ahead) {
+            const QByteArray piece = reply.streamed->piece((*next)++);
+            if (piece.isEmpty()) {
+                QObject::disconnect(*pump);
+                if (reply.streamed->announced)
+                    finish(c, reply);
+                else
+                    c->socket->disconnectFromHost();
+                return;
+            }
+            c->socket->write(piece);
+        }
+    };
+    *pump = connect(c->socket, &QIODevice::bytesWritten, c, fill);
+    fill();
+}
+
+void TestServer::finish(Connection *c, const ServerReply &reply)
+{
+    QTcpSocket *socket = c->socket;
     if (reply.resetAfter) {
         // Linger off with a zero timeout: closing sends a reset, not an orderly end.
         socket->flush();

@@ -7,6 +7,7 @@
 #include <QPair>
 #include <QPointer>
 #include <QString>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -68,11 +69,27 @@ struct ServerReply {
     bool closeAfter = false; // close the connection once sent
     bool resetAfter = false; // reset the connection once sent (a crash, a dropped route)
     std::optional<QByteArray> raw; // sent verbatim instead of a built response
+    // A body made piece by piece as the connection drains, in place of `body`: piece(0),
+    // piece(1)... up to the first empty one, `length` bytes in all (the Content-Length). A
+    // reply of many megabytes is never held whole, and a client that refuses it by its head
+    // costs the server a piece or two. Unannounced, the head names no length and the
+    // connection closes after the last piece.
+    struct Streamed {
+        qsizetype length = 0;
+        std::function<QByteArray(qsizetype index)> piece;
+        bool announced = true;
+    };
+    std::optional<Streamed> streamed;
+    // Kept back until this is set, then sent (after `delayMs`): a test sees what shows while
+    // the request is out for as long as it looks, however slowly a crowded machine runs it.
+    std::shared_ptr<const std::atomic_bool> heldUntil;
 
     static ServerReply json(const Json &value, int status = 200);
     static ServerReply text(const QByteArray &body, const QByteArray &contentType, int status = 200);
+    static ServerReply stream(Streamed body, const QByteArray &contentType, int status = 200);
     ServerReply &withHeader(const QByteArray &name, const QByteArray &value);
     ServerReply &withDelay(int ms);
+    ServerReply &heldBy(std::shared_ptr<const std::atomic_bool> released);
     // Nothing sent back, the connection closed: a server that did the work and crashed, or a
     // proxy that lost the reply.
     static ServerReply hangUp();
@@ -124,7 +141,10 @@ private:
     void onReadable(Connection *c);
     void processBuffer(Connection *c);
     void respond(Connection *c, const ServerRequest &request);
+    void sendWhenDue(Connection *c, const ServerReply &reply);
     void send(Connection *c, const ServerReply &reply);
+    void sendStreamed(Connection *c, const ServerReply &reply);
+    void finish(Connection *c, const ServerReply &reply);
     void drop(Connection *c);
 
     std::unique_ptr<QTcpServer> m_server;

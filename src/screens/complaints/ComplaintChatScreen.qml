@@ -201,6 +201,7 @@ Rectangle {
 
             NumberAnimation {
                 id: scrollAnimation
+                objectName: "chatScrollAnimation"
                 target: list
                 property: "contentY"
                 duration: 250

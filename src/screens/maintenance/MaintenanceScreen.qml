@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Shapes as Shapes
 import Tovix
 
 // The page of "/maintenance": the service is offline, the money is safe, re-check or ask
@@ -53,24 +52,14 @@ Rectangle {
                 height: 240
 
                 // The glow: orange at 12 % x g, spread 10 x g, fading out over 30 x g.
-                Shapes.Shape {
-                    id: glowShape
+                RadialFill {
+                    id: glowFill
                     anchors.fill: parent
                     readonly property real inner: 70 + 10 * page.glow
                     readonly property real outer: inner + 30 * page.glow
-                    Shapes.ShapePath {
-                        strokeColor: "transparent"
-                        fillGradient: Shapes.RadialGradient {
-                            centerX: 120; centerY: 120; centerRadius: glowShape.outer
-                            focalX: 120; focalY: 120
-                            GradientStop { position: 0; color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow) }
-                            GradientStop { position: glowShape.inner / glowShape.outer; color: Qt.rgba(1, 0.596, 0, 0.12 * page.glow) }
-                            GradientStop { position: 1; color: Qt.rgba(1, 0.596, 0, 0) }
-                        }
-                        startX: 120 - glowShape.outer; startY: 120
-                        PathArc { x: 120 + glowShape.outer; y: 120; radiusX: glowShape.outer; radiusY: glowShape.outer }
-                        PathArc { x: 120 - glowShape.outer; y: 120; radiusX: glowShape.outer; radiusY: glowShape.outer }
-                    }
+                    readonly property color orange: Qt.rgba(1, 0.596, 0, 0.12 * page.glow)
+                    radius: outer
+                    stops: [[0, orange], [inner / outer, orange], [1, Qt.rgba(1, 0.596, 0, 0)]]
                 }
                 Rectangle {
                     objectName: "maintenanceEmblem"

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Shapes as Shapes
 import Tovix
 
 // The main shell's drawer: the agent's header with the theme button, the logo band and the
@@ -61,23 +60,10 @@ AppDrawer {
                 width: parent.width
                 height: headerColumn.implicitHeight + 56
 
-                // The diagonal gradient, drawn as a shape so every renderer shows it.
-                Shapes.Shape {
+                DiagonalGradient {
                     anchors.fill: parent
-                    Shapes.ShapePath {
-                        strokeColor: "transparent"
-                        fillGradient: Shapes.LinearGradient {
-                            x1: 0; y1: 0
-                            x2: header.width; y2: header.height
-                            GradientStop { position: 0; color: Theme.brandStart }
-                            GradientStop { position: 1; color: Theme.brandEnd }
-                        }
-                        startX: 0; startY: 0
-                        PathLine { x: header.width; y: 0 }
-                        PathLine { x: header.width; y: header.height }
-                        PathLine { x: 0; y: header.height }
-                        PathLine { x: 0; y: 0 }
-                    }
+                    startColor: Theme.brandStart
+                    endColor: Theme.brandEnd
                 }
 
                 Item {

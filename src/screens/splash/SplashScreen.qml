@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tovix
 
 // The page of "/": an animated logo on a warm gradient with the title, the version line and a
@@ -51,28 +50,14 @@ Item {
     }
 
     // Radial gradient from the centre; the radius is relative to the shorter side.
-    Shape {
+    RadialFill {
         anchors.fill: parent
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: page.width / 2; centerY: page.height / 2
-                focalX: page.width / 2; focalY: page.height / 2
-                centerRadius: 1.3 * Math.min(page.width, page.height)
-                GradientStop { position: 0.0; color: "#FFFF8E53" }
-                GradientStop { position: 0.45; color: "#FFFF4E50" }
-                GradientStop { position: 1.0; color: "#FF1E0B07" }
-            }
-            startX: 0; startY: 0
-            PathLine { x: page.width; y: 0 }
-            PathLine { x: page.width; y: page.height }
-            PathLine { x: 0; y: page.height }
-            PathLine { x: 0; y: 0 }
-        }
+        radius: 1.3 * Math.min(page.width, page.height)
+        stops: [[0.0, "#FFFF8E53"], [0.45, "#FFFF4E50"], [1.0, "#FF1E0B07"]]
     }
 
     // The glow behind the logo: 200 wide, spread 10 and blur 40.
-    Shape {
+    RadialFill {
         id: glow
         width: 300
         height: 300
@@ -80,22 +65,8 @@ Item {
         y: column.y + disc.y + disc.height / 2 - height / 2
         scale: page.introDone ? 0.95 + 0.15 * page.hover : 0.95 * page.grow
         opacity: page.introDone ? 0.45 + 0.15 * (1 - page.hover) : 0.45 * page.fade
-        ShapePath {
-            strokeColor: "transparent"
-            fillGradient: RadialGradient {
-                centerX: 150; centerY: 150; focalX: 150; focalY: 150
-                centerRadius: 150
-                GradientStop { position: 0.0; color: "#D9FF8E53" }
-                GradientStop { position: 0.6; color: "#D9FF8E53" }
-                GradientStop { position: 0.73; color: "#6CFF8E53" }
-                GradientStop { position: 1.0; color: "#00FF8E53" }
-            }
-            startX: 0; startY: 0
-            PathLine { x: 300; y: 0 }
-            PathLine { x: 300; y: 300 }
-            PathLine { x: 0; y: 300 }
-            PathLine { x: 0; y: 0 }
-        }
+        radius: 150
+        stops: [[0.0, "#D9FF8E53"], [0.6, "#D9FF8E53"], [0.73, "#6CFF8E53"], [1.0, "#00FF8E53"]]
     }
 
     Column {
