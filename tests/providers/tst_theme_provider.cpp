@@ -15,9 +15,9 @@ class TestThemeProvider : public QObject {
     // A provider after its stored choice has been read. The store answers reads in order, so
     // a second read ends after the provider's, whether the store answered that one at once
     // (the in-memory keychain, before any spy could hear its notice) or later.
-    static Mode loaded(ThemeProvider &p)
+    static Mode loaded(ThemeProvider &p, const StorageSandbox &box)
     {
-        QCoro::waitFor(StorageService::getThemeMode());
+        QCoro::waitFor(box.storage().getThemeMode());
         return p.themeMode();
     }
 
@@ -47,7 +47,7 @@ private slots:
         QSignalSpy spy(&p, &ThemeProvider::changed);
         QVERIFY(spy.isEmpty());
         QCOMPARE(p.themeMode(), Mode::Light);
-        QCOMPARE(loaded(p), mode);
+        QCOMPARE(loaded(p, box), mode);
         // Notified once, whether or not the mode changed.
         QTest::qWait(20);
         QCOMPARE(spy.count(), 1);
@@ -60,7 +60,7 @@ private slots:
         {
             ThemeProvider p(box.storage());
             QSignalSpy spy(&p, &ThemeProvider::changed);
-            QCOMPARE(loaded(p), Mode::Light);
+            QCOMPARE(loaded(p, box), Mode::Light);
             spy.clear();
 
             auto toggle = p.toggleTheme();
@@ -71,7 +71,7 @@ private slots:
             QCOMPARE(box.pref("app_theme_mode"), std::optional<QString>("dark"));
         }
         ThemeProvider again(box.storage());
-        QCOMPARE(loaded(again), Mode::Dark);
+        QCOMPARE(loaded(again, box), Mode::Dark);
     }
 
     void twoTogglesInARowEndLight()
@@ -79,7 +79,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         ThemeProvider p(box.storage());
         QSignalSpy spy(&p, &ThemeProvider::changed);
-        QCOMPARE(loaded(p), Mode::Light);
+        QCOMPARE(loaded(p, box), Mode::Light);
         spy.clear();
 
         auto first = p.toggleTheme();
@@ -105,7 +105,7 @@ private slots:
         StorageSandbox box(StorageSandbox::Secure::Memory);
         ThemeProvider p(box.storage());
         QSignalSpy spy(&p, &ThemeProvider::changed);
-        loaded(p);
+        loaded(p, box);
         spy.clear();
         box.breakPreferences(true);
         box.memory()->failWrites.insert("*");

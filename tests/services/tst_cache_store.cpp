@@ -230,7 +230,7 @@ private slots:
         file.close();
         const ReadBack expected = wholeFile(text);
         const CachedRecords<RechargeModel> read =
-            QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory"));
+            QCoro::waitFor(box.storage().getCachedRecords<RechargeModel>("rechargeHistory"));
         QCOMPARE(read.present, expected.present);
         QCOMPARE(read.records.has_value(), expected.records.has_value());
         if (expected.records) {
@@ -254,16 +254,16 @@ private slots:
         QList<RechargeModel> held;
         for (int i = 0; i < count; ++i)
             held.append(*RechargeModel::fromJson(Json::parse(rechargeText(i + 1).toStdString())));
-        QVERIFY(QCoro::waitFor(StorageService::cacheData("rechargeHistory", held)).ok());
+        QVERIFY(QCoro::waitFor(box.storage().cacheData("rechargeHistory", held)).ok());
         QVERIFY(QFileInfo(box.cacheFolder() + "/rechargeHistory.json").size() > (count > 100 ? CacheStore::awayReadSize : 0));
         CachedRecords<RechargeModel> read =
-            QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory", held));
+            QCoro::waitFor(box.storage().getCachedRecords<RechargeModel>("rechargeHistory", held));
         QVERIFY(read.present && read.records);
         QVERIFY(read.records->isSharedWith(held));
 
         QList<RechargeModel> other = held;
         other[count - 1].amount += 1;
-        read = QCoro::waitFor(StorageService::getCachedRecords<RechargeModel>("rechargeHistory", other));
+        read = QCoro::waitFor(box.storage().getCachedRecords<RechargeModel>("rechargeHistory", other));
         QVERIFY(read.present && read.records);
         QVERIFY(!read.records->isSharedWith(other));
         QVERIFY(*read.records == held);

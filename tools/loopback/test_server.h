@@ -126,6 +126,8 @@ public:
 
     const QList<ServerRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
+    // Connections currently open (an endless body keeps one open until the client leaves).
+    int openConnections() const;
 
     // Largest request the server accepts (head and body together).
     static constexpr qsizetype maxRequestBytes = 64 * 1024 * 1024;
