@@ -153,7 +153,7 @@ struct SignedInOffice {
         }
         AppConfig::set({office->baseUrl(), appId, serverKey, restApiKey});
         api.setTokenSource(&tokens);
-        const ApiReply login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "bench pass")));
+        const ApiReply login = QCoro::waitFor(api.send(Endpoints::login("demo", "bench pass")));
         if (!login.success() || !login.data()) {
             error = QStringLiteral("sign-in failed");
             return;

@@ -34,10 +34,13 @@
 #include "screens/shell/main_shell.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
+#include "services/network_image_cache.h"
 #include "services/secure_store.h"
 #include "services/storage_service.h"
+#include "services/update_service.h"
 #include "utils/dialog_host.h"
 #include "utils/keyed_list_model.h"
+#include "utils/toast_hub.h"
 
 #include "sample_recharges.h"
 
@@ -66,7 +69,7 @@ public:
 
 class Monitor : public ConnectivityService {
 public:
-    Monitor() = default;
+    Monitor() : ConnectivityService(ToastHub::instance()) {}
 };
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -96,6 +99,8 @@ struct Fixture {
     QTemporaryDir dir;
     StorageService storage;
     ApiService api;
+    NetworkImageCache images{dir.filePath("images")};
+    UpdateService updates{&api, BuildPackageInfo::buildValues()};
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<ThemeProvider> theme;
     std::unique_ptr<UtilityBalanceProvider> utility;
@@ -150,12 +155,17 @@ struct Fixture {
         AppDataOptions options;
         options.storage = storage;
         options.api = &api;
+        options.images = &images;
         options.heartbeatInterval = std::chrono::hours(1);
         auto data = std::make_unique<AppDataProvider>(options);
         // The shell before has gone: its context may go too.
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            data.get(), auth.get(), theme.get(), utility.get(), monitor.get(), TovixApp::navigatorKey(),
-            &DialogHost::instance(), nullptr, &storage});
+        FixedScreenContext::Parts parts{data.get(), auth.get(), theme.get(), utility.get(), monitor.get(),
+                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.storage = &storage;
+        parts.services.api = &api;
+        parts.services.updates = &updates;
+        parts.services.images = &images;
+        context = std::make_unique<FixedScreenContext>(parts);
         ScreenContext::install(&engine, context.get());
         context->setRefreshIntervals({.shell = std::chrono::hours(1)});
         QQmlComponent component(&engine, ModuleFiles::source(QStringLiteral("MainShell")));

@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
     const auto automation = AutomationServer::fromEnvironment();
 #endif
     // Started here, before the first screen; nothing waits for its first report.
-    ConnectivityService::instance()->init();
+    TovixApp::connectivityService()->init();
     // A desktop window has no orientation lock or system bar to style: the window is a
     // portrait phone-sized one.
 

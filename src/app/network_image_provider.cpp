@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <memory>
 
+#include "app/screen_context.h"
 #include "services/network_image_cache.h"
+#include "utils/log.h"
 #include "utils/detached_task.h"
 
 namespace {
@@ -92,9 +94,9 @@ std::optional<QUrl> addressOf(QStringView id)
 
 } // namespace
 
-NetworkImageProvider::NetworkImageProvider(NetworkImageCache *cache)
-    : m_cache(cache ? cache : &NetworkImageCache::instance())
+NetworkImageProvider::NetworkImageProvider(NetworkImageCache *cache) : m_cache(cache)
 {
+    Q_ASSERT(m_cache);
 }
 
 QImage NetworkImageProvider::roundCut(const QImage &image)
@@ -141,16 +143,24 @@ QQuickImageResponse *NetworkImageProvider::requestImageResponse(const QString &i
     return response;
 }
 
-NetworkImages *NetworkImages::create(QQmlEngine *, QJSEngine *)
+NetworkImages *NetworkImages::create(QQmlEngine *engine, QJSEngine *)
 {
-    static NetworkImages *shared = new NetworkImages(nullptr, QCoreApplication::instance());
-    QJSEngine::setObjectOwnership(shared, QJSEngine::CppOwnership);
-    return shared;
+    // Over the cache of the engine's screen context, one an engine, gone with it.
+    const ScreenContext *context = ScreenContext::ofEngine(engine);
+    NetworkImageCache *cache = context ? context->images() : nullptr;
+    if (!cache) {
+        qCWarning(lcApp, "NetworkImages read without a screen context that has a picture cache");
+        return nullptr;
+    }
+    auto *made = new NetworkImages(cache, engine);
+    QJSEngine::setObjectOwnership(made, QJSEngine::CppOwnership);
+    return made;
 }
 
 NetworkImages::NetworkImages(NetworkImageCache *cache, QObject *parent)
-    : QObject(parent), m_cache(cache ? cache : &NetworkImageCache::instance())
+    : QObject(parent), m_cache(cache)
 {
+    Q_ASSERT(m_cache);
     connect(m_cache, &NetworkImageCache::evicted, this, [this] {
         ++m_revision;
         emit revisionChanged();

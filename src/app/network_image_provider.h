@@ -15,8 +15,8 @@ class NetworkImageProvider : public QQuickAsyncImageProvider {
 public:
     static constexpr const char *id = "netimage";
 
-    // `cache` null: NetworkImageCache::instance(). It must live on the GUI thread.
-    explicit NetworkImageProvider(NetworkImageCache *cache = nullptr);
+    // `cache` (required) must live on the GUI thread.
+    explicit NetworkImageProvider(NetworkImageCache *cache);
 
     QQuickImageResponse *requestImageResponse(const QString &id, const QSize &requestedSize) override;
 
@@ -38,7 +38,7 @@ class NetworkImages : public QObject {
     Q_PROPERTY(int revision READ revision NOTIFY revisionChanged)
 public:
     static NetworkImages *create(QQmlEngine *, QJSEngine *);
-    explicit NetworkImages(NetworkImageCache *cache = nullptr, QObject *parent = nullptr);
+    explicit NetworkImages(NetworkImageCache *cache, QObject *parent = nullptr);
 
     int revision() const { return m_revision; }
     // `revision` only makes bindings read the property; the address's own count is used.

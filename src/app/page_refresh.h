@@ -9,7 +9,8 @@ class ScreenState;
 class TickSource;
 
 // A page's periodic silent refresh. From start() it ticks every period, the first tick one
-// period later, and runs `refresh` without waiting for the run before. The shell keeps its
+// period later, on a tick source of the page's context, and runs `refresh` without waiting
+// for the run before. The shell keeps its
 // pages alive under each other, so a refresh given a shell page acts only while that page is
 // the one shown; the ticks go on meanwhile. A child of its page: it stops when the page goes.
 class PageRefresh final : public QObject {
@@ -25,7 +26,7 @@ private:
     void tick();
 
     ScreenState *m_page;
-    TickSource *m_ticks;
+    TickSource *m_ticks = nullptr; // from start()
     std::optional<int> m_shellPage;
     std::function<void()> m_refresh;
     bool m_started = false;

@@ -4,10 +4,7 @@
 #include "platform/image_picker.h"
 #include "platform/settings_channel.h"
 #include "platform/share_sheet.h"
-#include "services/api_service.h"
-#include "services/network_image_cache.h"
 #include "services/storage_service.h"
-#include "services/update_service.h"
 #include "utils/dialog_host.h"
 #include "utils/toast_hub.h"
 
@@ -48,6 +45,7 @@ DialogHost *FixedScreenContext::dialogs() const
     return m_parts.dialogs ? m_parts.dialogs : &DialogHost::instance();
 }
 
+// A part a page asks for and its context was not given is the builder's mistake.
 const StorageService &FixedScreenContext::storage() const
 {
     Q_ASSERT_X(m_parts.storage, "FixedScreenContext", "a page asked for stores the context was not given");
@@ -56,17 +54,20 @@ const StorageService &FixedScreenContext::storage() const
 
 ApiService *FixedScreenContext::api() const
 {
-    return m_parts.services.api ? m_parts.services.api : &ApiService::instance();
+    Q_ASSERT_X(m_parts.services.api, "FixedScreenContext", "no client given");
+    return m_parts.services.api;
 }
 
 UpdateService *FixedScreenContext::updates() const
 {
-    return m_parts.services.updates ? m_parts.services.updates : &UpdateService::instance();
+    Q_ASSERT_X(m_parts.services.updates, "FixedScreenContext", "no update service given");
+    return m_parts.services.updates;
 }
 
 NetworkImageCache *FixedScreenContext::images() const
 {
-    return m_parts.services.images ? m_parts.services.images : &NetworkImageCache::instance();
+    Q_ASSERT_X(m_parts.services.images, "FixedScreenContext", "no picture cache given");
+    return m_parts.services.images;
 }
 
 ToastHub *FixedScreenContext::toasts() const

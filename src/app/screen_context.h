@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+#include "utils/tick_source.h"
+
 class ApiService;
 class AppDataProvider;
 class AuthProvider;
@@ -23,8 +25,10 @@ class ToastHub;
 class UpdateService;
 class UtilityBalanceProvider;
 
-// The platform facilities and process services a page works with. A member left null is the
-// process's own: the desktop one, or the one a test installed there.
+// The services and platform facilities a page works with. The client, the update service and
+// the picture cache are the builder's to give: a page that asks for one left null is a
+// mistake (an assertion in debug builds). The others left null are the process's own: the
+// desktop one, or the one a test installed there.
 struct PageServices {
     ApiService *api = nullptr;
     UpdateService *updates = nullptr;
@@ -36,13 +40,20 @@ struct PageServices {
     SettingsChannel *settingsChannel = nullptr;
 };
 
-// The periods of the pages' silent refreshes (PageRefresh).
+// The periods of the pages' timed work: their silent refreshes (PageRefresh), the complaint
+// chat's poll, and the few delays a page waits out.
 struct RefreshIntervals {
     std::chrono::milliseconds shell{30000};
     std::chrono::milliseconds home{4000};
     std::chrono::milliseconds history{4000};
     std::chrono::milliseconds statement{4000};
     std::chrono::milliseconds deposit{4000};
+    std::chrono::milliseconds complaintChat{3000};
+    // The profile photo: from the picker's answer to the cropper.
+    std::chrono::milliseconds photoCrop{200};
+    // The assistant: how long its own notice shows, and the second scroll after a send.
+    std::chrono::milliseconds chatNotice{4000};
+    std::chrono::milliseconds chatSendScroll{100};
 };
 
 // What every page's state object works with: the shared holders, the sign-in state as the
@@ -80,6 +91,9 @@ public:
 
     // The app's own unless a test gives others.
     virtual RefreshIntervals refreshIntervals() const { return {}; }
+    // The tick source of a page's periodic work, a child of `owner`: a timer's unless a test
+    // gives its own.
+    virtual TickSource *makeTicks(QObject *owner) const { return ::makeTicks({}, owner); }
 
     // The context installed on the engine that made `object`, or on `engine`; nullptr when
     // none was.
@@ -106,6 +120,7 @@ public:
         const StorageService *storage = nullptr; // must outlive the context
         PageServices services;
         RefreshIntervals refresh;
+        TickMaker ticks; // empty: timers
     };
     explicit FixedScreenContext(const Parts &parts, QObject *parent = nullptr)
         : ScreenContext(parent), m_parts(parts)
@@ -130,6 +145,7 @@ public:
     ShareSheet *shareSheet() const override;
     SettingsChannel *settingsChannel() const override;
     RefreshIntervals refreshIntervals() const override { return m_parts.refresh; }
+    TickSource *makeTicks(QObject *owner) const override { return ::makeTicks(m_parts.ticks, owner); }
     // For the states started from now on.
     void setRefreshIntervals(const RefreshIntervals &intervals) { m_parts.refresh = intervals; }
     const Parts &parts() const { return m_parts; }

@@ -8,6 +8,7 @@
 #include "app/sign_in_view.h"
 #include "platform/app_lifecycle.h"
 #include "platform/image_picker.h"
+#include "platform/package_info.h"
 #include "platform/platform.h"
 #include "platform/settings_channel.h"
 #include "platform/share_sheet.h"
@@ -32,9 +33,25 @@
 #include <QQuickWindow>
 
 namespace {
-// The pages' context over the root's holders, each still made on its first lookup, and the
-// process's own facilities and services (looked up on each call, so a facility a test or the
-// automation hook installs is the one pages use).
+// The services the root builds once and hands down: to its holders through their
+// constructors and options, to the pages through its context. Never destroyed: the client's
+// network threads must not outlive the application object.
+struct AppServices {
+    ApiService api;
+    NetworkImageCache images;
+    UpdateService updates{&api, BuildPackageInfo::buildValues()};
+    ConnectivityService connectivity{ToastHub::instance()};
+};
+
+AppServices &services()
+{
+    static AppServices *made = new AppServices;
+    return *made;
+}
+
+// The pages' context over the root's holders, each still made on its first lookup, its
+// services, and the process's own facilities (looked up on each call, so a facility a test or
+// the automation hook installs is the one pages use).
 class AppScreenContext final : public ScreenContext {
 public:
     using ScreenContext::ScreenContext;
@@ -47,9 +64,9 @@ public:
     RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
     DialogHost *dialogs() const override { return &DialogHost::instance(); }
     const StorageService &storage() const override { return TovixApp::storage(); }
-    ApiService *api() const override { return &ApiService::instance(); }
-    UpdateService *updates() const override { return &UpdateService::instance(); }
-    NetworkImageCache *images() const override { return &NetworkImageCache::instance(); }
+    ApiService *api() const override { return &services().api; }
+    UpdateService *updates() const override { return &services().updates; }
+    NetworkImageCache *images() const override { return &services().images; }
     ToastHub *toasts() const override { return ToastHub::instance(); }
     ImagePicker *imagePicker() const override { return &ImagePicker::instance(); }
     ImageCropper *imageCropper() const override { return &ImageCropper::instance(); }
@@ -93,13 +110,13 @@ TovixApp::~TovixApp()
         delete h.theme;
     }
     if (h.connectivityLookedUp)
-        ConnectivityService::instance()->tearDown();
+        services().connectivity.tearDown();
     if (h.appData)
         h.appData->release();
     delete h.appData;
     delete h.auth; // and its sign-in view
     if (m_tokenSource)
-        ApiService::instance().setTokenSource(nullptr);
+        services().api.setTokenSource(nullptr);
     h = {};
 }
 
@@ -107,7 +124,7 @@ AuthProvider *TovixApp::authProvider()
 {
     Holders &h = holders();
     if (!h.auth)
-        h.auth = new AuthProvider(h.storage);
+        h.auth = new AuthProvider(h.storage, &services().api);
     return h.auth;
 }
 
@@ -115,7 +132,11 @@ AppDataProvider *TovixApp::appDataProvider()
 {
     Holders &h = holders();
     if (!h.appData) {
-        h.appData = new AppDataProvider(AppDataOptions{.storage = h.storage});
+        AppDataOptions options;
+        options.storage = h.storage;
+        options.api = &services().api;
+        options.images = &services().images;
+        h.appData = new AppDataProvider(std::move(options));
         SignInView *signIn = signInView();
         h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
         // Every sign-out (the shell's, the lock's) goes through the sign-in holder.
@@ -130,7 +151,7 @@ AppDataProvider *TovixApp::appDataProvider()
 ConnectivityService *TovixApp::connectivityService()
 {
     holders().connectivityLookedUp = true;
-    return ConnectivityService::instance();
+    return &services().connectivity;
 }
 
 ThemeProvider *TovixApp::themeProvider()
@@ -188,7 +209,7 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
     // Qt 6.4 does not look in the module resources by itself; "import Tovix" needs it.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     // Server pictures in QML come from the same cache as the pre-caching fills.
-    engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
+    engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider(&services().images));
     ScreenContext::install(&engine, context);
     // The theme is the first holder the root looks up: the window is drawn in its mode.
     context->theme();
@@ -205,8 +226,8 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
         const AuthProvider *auth = holders().auth.data();
         return auth && auth->isAuthenticated() && !auth->isSigningOut();
     });
-    ApiService::instance().setTokenSource(m_tokenSource.get());
-    ApiService::instance().setNavigator(context->rootNavigator());
+    services().api.setTokenSource(m_tokenSource.get());
+    services().api.setNavigator(context->rootNavigator());
     if (auto *desktop = qobject_cast<DesktopLifecycle *>(&Platform::lifecycle()))
         desktop->watchWindow(m_window);
     return true;

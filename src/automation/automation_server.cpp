@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "app/root_navigator.h"
+#include "app/screen_context.h"
 #include "app/tovix_app.h"
 #include "services/api_service.h"
 #include "services/connectivity_service.h"
@@ -128,7 +129,7 @@ AutomationServer::AutomationServer(QObject *parent) : QObject(parent) {}
 
 AutomationServer::~AutomationServer()
 {
-    ConnectivityService::instance()->setLinkSource(nullptr);
+    TovixApp::connectivityService()->setLinkSource(nullptr);
     PrinterDiscovery::setLister(nullptr);
 }
 
@@ -169,7 +170,7 @@ std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
         std::fprintf(stderr, "tovix: automation refused: cannot listen\n");
         return nullptr;
     }
-    ConnectivityService::instance()->setLinkSource(&server->m_links);
+    TovixApp::connectivityService()->setLinkSource(&server->m_links);
     ImagePicker::setInstance(&server->m_picker);
     Platform::setUrlLauncher(&server->m_launcher);
     // The sweep never probes the machine's network under the hook: no interface until the
@@ -180,8 +181,8 @@ std::unique_ptr<AutomationServer> AutomationServer::fromEnvironment()
     bool ok = false;
     const int deadlineMs = qEnvironmentVariableIntValue("TOVIX_AUTOMATION_REQUEST_TIMEOUT_MS", &ok);
     if (ok && deadlineMs > 0)
-        ApiService::instance().setDeadline(std::chrono::milliseconds(deadlineMs));
-    connect(ToastHub::instance(), &ToastHub::toastRequested, server.get(),
+        TovixApp::rootContext()->api()->setDeadline(std::chrono::milliseconds(deadlineMs));
+    connect(TovixApp::rootContext()->toasts(), &ToastHub::toastRequested, server.get(),
             [s = server.get()](const Toast &toast) { s->m_toasts.append(toast.message); });
     return server;
 }
@@ -483,6 +484,7 @@ Json AutomationServer::texts(const Json &request) const
 Json AutomationServer::state() const
 {
     RootNavigator *navigator = TovixApp::navigatorKey();
+    const DialogHost *dialogs = TovixApp::rootContext()->dialogs();
     Json routes = Json::array();
     for (const QString &r : navigator->routeNames())
         routes.push_back(r.toStdString());
@@ -491,8 +493,8 @@ Json AutomationServer::state() const
     return {{"route", navigator->currentRoute().toStdString()},
             {"routes", routes},
             {"page", top ? top->objectName().toStdString() : std::string()},
-            {"dialog", DialogHost::instance().topComponent().toStdString()},
-            {"dialogs", DialogHost::instance().count()},
+            {"dialog", dialogs->topComponent().toStdString()},
+            {"dialogs", dialogs->count()},
             {"focus", focus ? focus->objectName().toStdString() : std::string()},
             {"online", m_links.isOnline()}};
 }

@@ -61,21 +61,23 @@ AppDataProvider::~AppDataProvider() = default;
 
 void AppDataProvider::release()
 {
-    if (m_heartbeatTimer) {
-        m_heartbeatTimer->stop();
-        delete m_heartbeatTimer;
-        m_heartbeatTimer = nullptr;
+    if (m_heartbeat) {
+        m_heartbeat->stop();
+        delete m_heartbeat;
+        m_heartbeat = nullptr;
     }
 }
 
 ApiService &AppDataProvider::api() const
 {
-    return m_options.api ? *m_options.api : ApiService::instance();
+    Q_ASSERT(m_options.api);
+    return *m_options.api;
 }
 
 NetworkImageCache &AppDataProvider::images() const
 {
-    return m_options.images ? *m_options.images : NetworkImageCache::instance();
+    Q_ASSERT(m_options.images);
+    return *m_options.images;
 }
 
 QDateTime AppDataProvider::now() const
@@ -105,7 +107,7 @@ void AppDataProvider::tellOverLimit(quint32 topic, quint64 asked, qint64 limit)
 
 QCoro::Task<ApiReply> AppDataProvider::send(ApiRequest request)
 {
-    return Endpoints::send(api(), std::move(request));
+    return api().send(std::move(request));
 }
 
 QCoro::Task<ApiReply> AppDataProvider::sendChange(ApiRequest request, QString check, Touched touched, qint64 thread)
@@ -464,15 +466,14 @@ QCoro::Task<DataOutcome> AppDataProvider::readCache()
 void AppDataProvider::startHeartbeat()
 {
     release();
-    m_heartbeatTimer = new QTimer(this);
-    m_heartbeatTimer->setInterval(m_options.heartbeatInterval);
-    connect(m_heartbeatTimer, &QTimer::timeout, this, &AppDataProvider::heartbeatTick);
-    m_heartbeatTimer->start();
+    m_heartbeat = makeTicks(m_options.ticks, this);
+    connect(m_heartbeat, &TickSource::tick, this, &AppDataProvider::heartbeatTick);
+    m_heartbeat->start(int(m_options.heartbeatInterval.count()));
 }
 
 bool AppDataProvider::isHeartbeatRunning() const
 {
-    return m_heartbeatTimer && m_heartbeatTimer->isActive();
+    return m_heartbeat && m_heartbeat->isActive();
 }
 
 void AppDataProvider::heartbeatTick()

@@ -42,10 +42,10 @@
 #include "services/storage_service.h"
 #include "utils/completion.h"
 #include "utils/json.h"
+#include "utils/tick_source.h"
 
 class ApiService;
 class NetworkImageCache;
-class QTimer;
 
 namespace AppDataFetch {
 struct Rule;
@@ -89,11 +89,14 @@ struct EarningsQuery {
 };
 
 struct AppDataOptions {
-    StorageService storage;               // the stores the lists are cached in; required
-    ApiService *api = nullptr;            // null: ApiService::instance()
-    NetworkImageCache *images = nullptr;  // null: NetworkImageCache::instance()
+    StorageService storage;  // the stores the lists are cached in; required
+    // Both required: the client and the picture cache the holder uses.
+    ApiService *api = nullptr;
+    NetworkImageCache *images = nullptr;
+    // The heartbeat's and each job poll's period, on tick sources of `ticks` (empty: timers).
     std::chrono::milliseconds heartbeatInterval{15000};
     std::chrono::milliseconds jobPollInterval{2500};
+    TickMaker ticks;
     // How long a sign-out waits for the empty complaint's delete request to be answered.
     std::chrono::milliseconds signOutWait{5000};
     std::function<QDateTime()> clock;     // null: the system clock, local time
@@ -304,7 +307,7 @@ private:
     // The record that shows a recharge sent from here until the server lists it.
     RechargeModel processingRecord(qint64 jobId, const QString &number, const QString &providerCode,
                                    double amount) const;
-    QCoro::Task<> pollJob(qint64 jobId, QPointer<QTimer> tracker);
+    QCoro::Task<> pollJob(qint64 jobId, QPointer<TickSource> tracker);
     QCoro::Task<> cleanupActiveComplaintIfEmpty();
     QCoro::Task<> deleteEmptyComplaint(qint64 complaintId);
 
@@ -381,7 +384,7 @@ private:
     std::optional<QString> m_autofundCode;
     bool m_isLoading = false;
     bool m_isAiTyping = false;
-    QTimer *m_heartbeatTimer = nullptr;
+    TickSource *m_heartbeat = nullptr;
     int m_tabIndex = 0;
     bool m_forcePullToRefresh = false;
 

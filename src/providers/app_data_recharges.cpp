@@ -2,7 +2,6 @@
 // sending a recharge with its local processing record, and the job trackers.
 #include "providers/app_data_fetch.h"
 
-#include <QTimer>
 
 using namespace AppDataFetch;
 
@@ -90,16 +89,15 @@ QCoro::Task<ApiReply> AppDataProvider::submitRecharge(QString number, QString pr
 void AppDataProvider::trackJobStatus(qint64 jobId)
 {
     debugLine(QStringLiteral("DEBUG: Starting High-Speed Tracking for Job #") + QString::number(jobId));
-    auto *tracker = new QTimer(this);
-    tracker->setInterval(m_options.jobPollInterval);
+    TickSource *tracker = makeTicks(m_options.ticks, this);
     // A tick never waits for the poll before it.
-    connect(tracker, &QTimer::timeout, this, [this, tracker, jobId] {
-        Tasks::detach(pollJob(jobId, QPointer<QTimer>(tracker)), "trackJobStatus");
+    connect(tracker, &TickSource::tick, this, [this, tracker, jobId] {
+        Tasks::detach(pollJob(jobId, QPointer<TickSource>(tracker)), "trackJobStatus");
     });
-    tracker->start();
+    tracker->start(int(m_options.jobPollInterval.count()));
 }
 
-QCoro::Task<> AppDataProvider::pollJob(qint64 jobId, QPointer<QTimer> tracker)
+QCoro::Task<> AppDataProvider::pollJob(qint64 jobId, QPointer<TickSource> tracker)
 {
     QPointer<AppDataProvider> self(this);
     const ApiReply reply = co_await send(Endpoints::jobStatus(jobId));

@@ -84,11 +84,6 @@ std::optional<QString> profileText(const UserModel &user)
 
 } // namespace
 
-AuthProvider::AuthProvider(StorageService storage, QObject *parent)
-    : AuthProvider(std::move(storage), nullptr, parent)
-{
-}
-
 AuthProvider::AuthProvider(StorageService storage, ApiService *api, QObject *parent)
     : QObject(parent), m_storage(storage), m_authService(std::move(storage), api)
 {

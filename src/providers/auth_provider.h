@@ -35,8 +35,7 @@ public:
     // Inactivity after which a start signs the agent out; exactly this much still passes.
     static constexpr qint64 maxIdleMs = 864'000'000; // 10 days
 
-    // Over `storage`, and the shared back-office client unless tests give their own.
-    explicit AuthProvider(StorageService storage, QObject *parent = nullptr);
+    // Over `storage` and the back-office client it is given (required).
     AuthProvider(StorageService storage, ApiService *api, QObject *parent = nullptr);
 
     // The time the 10-day rule compares with; null restores the system clock.

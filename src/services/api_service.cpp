@@ -192,13 +192,6 @@ Http::HeaderList qtDefaultHeaders()
 }
 } // namespace
 
-ApiService &ApiService::instance()
-{
-    // Never destroyed: network threads must not outlive the application object.
-    static ApiService *shared = new ApiService;
-    return *shared;
-}
-
 ApiService::ApiService(QObject *parent)
     : QObject(parent), m_nam(new QNetworkAccessManager(this)), m_once(new OnceClient(this))
 {
@@ -479,19 +472,17 @@ QCoro::Task<ApiService::Exchange> ApiService::sendPost(const QUrl &target, Heade
 }
 
 // The three operations differ only in what this holds; everything else is send()'s one path.
-struct ApiService::Request {
-    enum class Transport { Get, Post, Upload };
+namespace {
+// What sets a get, a post and an upload apart beyond the request itself.
+struct MethodRules {
     // A failure the client makes itself: its text and kind.
     struct Fault {
         QString text;
         ApiReply::Failure kind;
     };
 
-    Transport transport;
     // The operation as the log names it.
-    const char *method;
-    QString url;
-    bool withAuth = true;
+    const char *name;
     // Before the text of a failed exchange and of an unexpected failure.
     QString prefix;
     // An address that cannot be sent to; uploads refuse it without a log line.
@@ -503,16 +494,33 @@ struct ApiService::Request {
     bool timed = true;
     // Whether a long body is parsed on the worker thread, in arrival order with the others.
     bool parsedAway = true;
-    Http::Delivery delivery = Http::Delivery::AtMostOnce;
-    // A post's body.
-    Json body;
-    // An upload's form fields and file.
-    std::vector<std::pair<QString, QString>> fields;
-    QString filePath;
-    QString fieldName;
-    // A list read element by element as the reply is parsed.
-    ReplyReader::ListRead list;
 };
+
+const MethodRules &rulesOf(ApiRequest::Method method)
+{
+    static const MethodRules get{.name = "GET",
+                                 .prefix = networkPrefix,
+                                 .onInvalidAddress = {networkPrefix + invalidAddress, Failure::Network},
+                                 .onUndecodable = {networkPrefix + undecodable, Failure::Network}};
+    static const MethodRules post{.name = "POST",
+                                  .prefix = networkPrefix,
+                                  .onInvalidAddress = {formatError, Failure::Format},
+                                  .onUndecodable = {formatError, Failure::Format}};
+    static const MethodRules upload{.name = "upload",
+                                    .prefix = uploadPrefix,
+                                    .onInvalidAddress = {uploadPrefix + invalidAddress, Failure::Network},
+                                    .logsInvalidAddress = false,
+                                    .onUndecodable = {uploadPrefix + undecodable, Failure::Network},
+                                    .timed = false,
+                                    .parsedAway = false};
+    switch (method) {
+    case ApiRequest::Method::Get: return get;
+    case ApiRequest::Method::PostJson: return post;
+    case ApiRequest::Method::Multipart: return upload;
+    }
+    return get;
+}
+} // namespace
 
 namespace {
 // The whole file, or nothing when it cannot be opened or read to its end.
@@ -531,58 +539,46 @@ std::optional<QByteArray> readWholeFile(const QString &path)
 
 QCoro::Task<ApiReply> ApiService::getReply(QString url, bool withAuth, ReplyReader::ListRead list)
 {
-    Request request{.transport = Request::Transport::Get,
-                    .method = "GET",
-                    .url = std::move(url),
-                    .withAuth = withAuth,
-                    .prefix = networkPrefix,
-                    .onInvalidAddress = {networkPrefix + invalidAddress, Failure::Network},
-                    .onUndecodable = {networkPrefix + undecodable, Failure::Network},
-                    .list = std::move(list)};
+    ApiRequest request{.url = std::move(url), .method = ApiRequest::Method::Get, .withAuth = withAuth,
+                       .list = std::move(list)};
     return send(std::move(request));
 }
 
 QCoro::Task<ApiReply> ApiService::postReply(QString url, Json body, bool withAuth, Http::Delivery delivery,
                                             ReplyReader::ListRead list)
 {
-    Request request{.transport = Request::Transport::Post,
-                    .method = "POST",
-                    .url = std::move(url),
-                    .withAuth = withAuth,
-                    .prefix = networkPrefix,
-                    .onInvalidAddress = {formatError, Failure::Format},
-                    .onUndecodable = {formatError, Failure::Format},
-                    .delivery = delivery,
-                    .body = std::move(body),
-                    .list = std::move(list)};
+    ApiRequest request{.url = std::move(url),
+                       .method = ApiRequest::Method::PostJson,
+                       .withAuth = withAuth,
+                       .delivery = delivery,
+                       .body = std::move(body),
+                       .list = std::move(list)};
     return send(std::move(request));
 }
 
 QCoro::Task<ApiReply> ApiService::multipartPostReply(QString url, std::vector<std::pair<QString, QString>> fields,
                                                      QString filePath, QString fieldName)
 {
-    Request request{.transport = Request::Transport::Upload,
-                    .method = "upload",
-                    .url = std::move(url),
-                    .withAuth = true,
-                    .prefix = uploadPrefix,
-                    .onInvalidAddress = {uploadPrefix + invalidAddress, Failure::Network},
-                    .logsInvalidAddress = false,
-                    .onUndecodable = {uploadPrefix + undecodable, Failure::Network},
-                    .timed = false,
-                    .parsedAway = false,
-                    .delivery = Http::Delivery::AtMostOnce,
-                    .fields = std::move(fields),
-                    .filePath = std::move(filePath),
-                    .fieldName = std::move(fieldName)};
+    ApiRequest request{.url = std::move(url),
+                       .method = ApiRequest::Method::Multipart,
+                       .fields = std::move(fields),
+                       .filePath = std::move(filePath),
+                       .fileField = std::move(fieldName)};
     return send(std::move(request));
 }
 
-QCoro::Task<ApiReply> ApiService::send(Request request)
+QCoro::Task<ApiReply> ApiService::send(ApiRequest request)
 {
-    using Transport = Request::Transport;
-    const char *method = request.method;
+    using Method = ApiRequest::Method;
+    const MethodRules &rules = rulesOf(request.method);
+    const char *method = rules.name;
     const QString endpoint = loggable(request.url);
+    // An upload always carries the token, goes at most once and is read whole.
+    if (request.method == Method::Multipart) {
+        request.withAuth = true;
+        request.delivery = Http::Delivery::AtMostOnce;
+        request.list = {};
+    }
     try {
         const TokenRead read = co_await readToken(request.withAuth);
         if (std::optional<ApiReply> held = heldBack(read, method, endpoint))
@@ -590,23 +586,23 @@ QCoro::Task<ApiReply> ApiService::send(Request request)
         const std::optional<QString> &token = read.token;
         const std::optional<QUrl> target = buildUrlWithFallbacks(request.url, token);
         if (!target) {
-            if (request.logsInvalidAddress)
+            if (rules.logsInvalidAddress)
                 qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "refused: invalid address";
-            co_return failure(request.onInvalidAddress.text, request.onInvalidAddress.kind);
+            co_return failure(rules.onInvalidAddress.text, rules.onInvalidAddress.kind);
         }
 
         HeaderList headers = getHeaders(token);
         QByteArray payload;
-        if (request.transport == Transport::Post) {
+        if (request.method == Method::PostJson) {
             payload = QByteArray::fromStdString(request.body.dump(-1, ' ', false, Json::error_handler_t::replace));
-        } else if (request.transport == Transport::Upload) {
+        } else if (request.method == Method::Multipart) {
             const std::optional<QByteArray> content = readWholeFile(request.filePath);
             if (!content) {
                 qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "failed: file not readable";
                 co_return failure(uploadPrefix + QStringLiteral("The file could not be read"), Failure::Network);
             }
             headers.removeIf([](const auto &h) { return h.first == "Content-Type"; });
-            FormBody form = formBody(request.fields, request.fieldName.toUtf8(),
+            FormBody form = formBody(request.fields, request.fileField.toUtf8(),
                                      request.filePath.split('/').last().toUtf8(),
                                      contentTypeFor(request.filePath).toUtf8(), *content);
             headers.append({"Content-Type", form.contentType});
@@ -614,20 +610,20 @@ QCoro::Task<ApiReply> ApiService::send(Request request)
             payload = std::move(form.bytes);
         }
         const std::optional<std::chrono::milliseconds> deadline =
-            request.timed ? std::optional<std::chrono::milliseconds>(m_deadline) : std::nullopt;
+            rules.timed ? std::optional<std::chrono::milliseconds>(m_deadline) : std::nullopt;
         const qint64 limit = request.list ? m_listBodyLimit : m_bodyLimit;
         QCoro::Task<Exchange> sending =
-            request.transport == Transport::Get
+            request.method == Method::Get
                 ? exchange(m_nam->get(makeRequest(*target, headers)), deadline, limit)
                 : sendPost(*target, std::move(headers), std::move(payload), deadline, request.delivery, limit);
         Exchange result = co_await std::move(sending);
         if (!result.response) {
             qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "failed:" << result.failure;
-            co_return failure(request.prefix, result);
+            co_return failure(rules.prefix, result);
         }
         qCDebug(lcApi).noquote() << "DEBUG:" << method << endpoint << "->" << result.response->status;
         std::optional<ApiReply> processed;
-        if (request.parsedAway) {
+        if (rules.parsedAway) {
             // The body goes on as it is: one copy of it, read where it lies.
             QCoro::Task<std::optional<ApiReply>> processing =
                 processResponseAway(std::move(*result.response), std::move(request.list));
@@ -636,9 +632,9 @@ QCoro::Task<ApiReply> ApiService::send(Request request)
             processed = processResponse(*result.response, request.list);
         }
         if (!processed)
-            co_return failure(request.onUndecodable.text, request.onUndecodable.kind);
+            co_return failure(rules.onUndecodable.text, rules.onUndecodable.kind);
         co_return std::move(*processed);
     } catch (...) {
-        co_return failure(request.prefix + QStringLiteral("Unexpected failure"), Failure::Network);
+        co_return failure(rules.prefix + QStringLiteral("Unexpected failure"), Failure::Network);
     }
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/api_reply.h"
+#include "services/api_request.h"
 #include "services/http_exchange.h"
 #include "services/list_reader.h"
 #include "services/reply_reader.h"
@@ -35,15 +36,16 @@ class QNetworkRequest;
 class ApiService : public QObject {
     Q_OBJECT
 public:
-    // The shared instance every caller uses; made on first use, kept for the whole run.
-    static ApiService &instance();
-
-    // Separate instances exist only for tests; the app uses instance().
+    // The app's is built once by its root and handed down; tests build their own.
     explicit ApiService(QObject *parent = nullptr);
     ~ApiService() override;
 
-    // With a `list`, that list of the reply goes to its sink element by element as the reply
-    // is parsed, and the body may be as long as listBodyLimit().
+    // The one path every request takes, as the endpoint catalogue built it. With a `list`,
+    // that list of the reply goes to its sink element by element as the reply is parsed, and
+    // the body may be as long as listBodyLimit().
+    QCoro::Task<ApiReply> send(ApiRequest request);
+
+    // The same for a bare address (tests, benchmarks).
     QCoro::Task<ApiReply> getReply(QString url, bool withAuth = true, ReplyReader::ListRead list = {});
     QCoro::Task<ApiReply> postReply(QString url, Json body, bool withAuth = true,
                                     Http::Delivery delivery = Http::Delivery::AtMostOnce,
@@ -86,10 +88,6 @@ private:
     using HeaderList = Http::HeaderList;
     using Response = Http::Response;
     using Exchange = Http::Exchange;
-
-    // What sets a get, a post and an upload apart; send() is the one path they all take.
-    struct Request;
-    QCoro::Task<ApiReply> send(Request request);
 
     QCoro::Task<TokenRead> readToken(bool withAuth);
     // Nothing when the address cannot be parsed or is not http(s).

@@ -21,13 +21,14 @@ const Json *fieldValue(const Json &user, const UserField &field)
 } // namespace
 
 AuthService::AuthService(StorageService storage, ApiService *api)
-    : m_storage(std::move(storage)), m_api(api ? api : &ApiService::instance())
+    : m_storage(std::move(storage)), m_api(api)
 {
+    Q_ASSERT(m_api);
 }
 
 QCoro::Task<ApiReply> AuthService::send(ApiRequest request)
 {
-    co_return co_await Endpoints::send(*m_api, std::move(request));
+    co_return co_await m_api->send(std::move(request));
 }
 
 QString AuthService::signInFault(const Json &reply, UserCheck check)

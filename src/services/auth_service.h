@@ -27,8 +27,8 @@ struct SignInReply {
 // throws.
 class AuthService {
 public:
-    // Without a client, the shared one.
-    explicit AuthService(StorageService storage, ApiService *api = nullptr);
+    // Over `storage` and the client it sends through (required).
+    AuthService(StorageService storage, ApiService *api);
 
     // On success the token is stored (which also moves the last activity time).
     QCoro::Task<SignInReply> login(QString username, QString password);

@@ -6,14 +6,9 @@
 #include "services/network_information_link_source.h"
 #include "utils/toast_hub.h"
 
-ConnectivityService *ConnectivityService::instance()
+ConnectivityService::ConnectivityService(ToastHub *toasts, QObject *parent) : QObject(parent), toasts(toasts)
 {
-    static ConnectivityService *service = new ConnectivityService();
-    return service;
-}
-
-ConnectivityService::ConnectivityService(QObject *parent) : QObject(parent)
-{
+    Q_ASSERT(toasts);
     if (QCoreApplication::instance()) {
         connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
                 &ConnectivityService::tearDown);
@@ -89,5 +84,5 @@ void ConnectivityService::showNoInternetToast()
     toast.fontSize = 14;
     toast.position = Toast::Position::Top;
     toast.length = Toast::Length::Long;
-    ToastHub::instance()->show(toast);
+    toasts->show(toast);
 }

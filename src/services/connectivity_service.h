@@ -7,13 +7,16 @@
 
 #include "services/link_source.h"
 
+class ToastHub;
+
 // Whether the device has a network link, for the whole application. Online means the
 // platform reports a link; whether the back office answers is not tested.
 class ConnectivityService : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isOnline READ isOnline NOTIFY changed)
 public:
-    static ConnectivityService *instance();
+    // Tells a lost link on `toasts` (required).
+    explicit ConnectivityService(ToastHub *toasts, QObject *parent = nullptr);
 
     bool isOnline() const { return online; }
 
@@ -33,16 +36,13 @@ public:
 signals:
     void changed();
 
-protected:
-    // Only instance() makes the shared one; tests derive to get a fresh one.
-    explicit ConnectivityService(QObject *parent = nullptr);
-
 private:
     QCoro::Task<> checkInitialStatus(QPointer<LinkSource> links);
     void updateConnectionStatus(const QList<LinkKind> &links);
     void showNoInternetToast();
     LinkSource *source();
 
+    ToastHub *toasts;
     bool online = true;
     bool isFirstCheck = true;
     bool monitoring = false;

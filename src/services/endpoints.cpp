@@ -1,7 +1,6 @@
 #include "services/endpoints.h"
 
 #include "config/app_config.h"
-#include "services/api_service.h"
 
 #include <QUrl>
 
@@ -73,27 +72,6 @@ Json historyBody(const char *type, const std::optional<QString> &fromDate,
 } // namespace
 
 namespace Endpoints {
-
-QCoro::Task<ApiReply> send(ApiRequest request)
-{
-    return send(ApiService::instance(), std::move(request));
-}
-
-QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request)
-{
-    switch (request.method) {
-    case ApiRequest::Method::Get:
-        co_return co_await api.getReply(request.url, request.withAuth, std::move(request.list));
-    case ApiRequest::Method::PostJson:
-        co_return co_await api.postReply(request.url, std::move(request.body), request.withAuth,
-                                         request.delivery, std::move(request.list));
-    case ApiRequest::Method::Multipart:
-        co_return co_await api.multipartPostReply(request.url, std::move(request.fields),
-                                                  request.filePath, request.fileField);
-    }
-    co_return ApiReply(Json{{"success", false}, {"message", "Unknown request method"}},
-                       ApiReply::Failure::Network);
-}
 
 QString encodeQueryValue(const QString &value)
 {

@@ -1,13 +1,9 @@
 #pragma once
 // The catalogue of every request the app sends to the back office. Callers build a request
-// here and send it with Endpoints::send, so addresses, token rules and body keys live in one
+// here and send it with ApiService::send, so addresses, token rules and body keys live in one
 // place.
-#include "services/api_reply.h"
-#include "services/http_exchange.h"
-#include "services/list_reader.h"
-#include "utils/json.h"
+#include "services/api_request.h"
 
-#include <QCoro/QCoroTask>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,36 +11,7 @@
 #include <utility>
 #include <vector>
 
-class ApiService;
-
-struct ApiRequest {
-    enum class Method { Get, PostJson, Multipart };
-
-    // Full address: base address, script path, "endpoint" and the extra query in order.
-    // The client adds the credentials and the token.
-    QString url;
-    Method method = Method::Get;
-    // Whether the stored token goes with it; uploads always carry it.
-    bool withAuth = true;
-    // PostJson: a change on the server is sent at most once; reads say MayRepeat.
-    // GETs are reads and uploads are always sent once.
-    Http::Delivery delivery = Http::Delivery::AtMostOnce;
-    // PostJson: the body object, keys in wire order. Null for the other methods.
-    Json body;
-    // Multipart: the text fields in wire order, and the one file part.
-    std::vector<std::pair<QString, QString>> fields;
-    QString filePath;
-    QString fileField;
-    // A long list's reply: that list is read element by element as the reply is parsed,
-    // under the larger limit of list replies. Empty: the reply is parsed whole.
-    ReplyReader::ListRead list;
-};
-
 namespace Endpoints {
-
-// Sends a request through the shared client (or the given one) and gives its reply.
-QCoro::Task<ApiReply> send(ApiRequest request);
-QCoro::Task<ApiReply> send(ApiService &api, ApiRequest request);
 
 // "/api/index.php?endpoint=<name>" under AppConfig::apiBaseUrl, then each extra parameter.
 QString address(const QString &endpoint,

@@ -47,12 +47,6 @@ QSize boundedSize(QSize size, QSize limit)
 
 } // namespace
 
-NetworkImageCache &NetworkImageCache::instance()
-{
-    static NetworkImageCache *shared = new NetworkImageCache();
-    return *shared;
-}
-
 NetworkImageCache::NetworkImageCache(const QString &directory, QObject *parent)
     : QObject(parent), m_directory(directory)
 {

@@ -27,9 +27,6 @@ struct ImageLoad {
 class NetworkImageCache : public QObject {
     Q_OBJECT
 public:
-    // The shared cache, under the app's cache folder.
-    static NetworkImageCache &instance();
-
     // `directory` empty: "<cache location>/images".
     explicit NetworkImageCache(const QString &directory = {}, QObject *parent = nullptr);
     ~NetworkImageCache() override;

@@ -1,6 +1,7 @@
 # The services room's files, named one by one: a new file is added here.
 set(services_sources
   services/api_reply.h
+  services/api_request.h
   services/api_service.cpp
   services/api_service.h
   services/api_service_internals.h

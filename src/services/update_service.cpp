@@ -1,7 +1,6 @@
 #include "services/update_service.h"
 
 #include "models/parse_rules.h"
-#include "platform/package_info.h"
 #include "platform/url_launcher.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
@@ -26,27 +25,20 @@ std::optional<UpdateInfo> UpdateInfo::fromJson(const Json &data)
     return info;
 }
 
-UpdateService &UpdateService::instance()
+UpdateService::UpdateService(ApiService *api, PackageInfo build, QObject *parent)
+    : QObject(parent), m_api(api), m_build(std::move(build))
 {
-    static UpdateService *service = new UpdateService();
-    return *service;
+    Q_ASSERT(m_api);
 }
 
-UpdateService::UpdateService(ApiService *api, QObject *parent) : QObject(parent), m_api(api) {}
-
-ApiService &UpdateService::api() const
+QString UpdateService::currentVersion() const
 {
-    return m_api ? *m_api : ApiService::instance();
+    return m_build.version;
 }
 
-QString UpdateService::currentVersion()
+qint64 UpdateService::currentBuildNumber() const
 {
-    return BuildPackageInfo::buildValues().version;
-}
-
-qint64 UpdateService::currentBuildNumber()
-{
-    return Records::readInteger(BuildPackageInfo::buildValues().buildNumber).value_or(0);
+    return Records::readInteger(m_build.buildNumber).value_or(0);
 }
 
 QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, std::unique_ptr<UpdatePrompt> prompt,
@@ -55,7 +47,8 @@ QCoro::Task<void> UpdateService::checkForUpdate(QPointer<QObject> context, std::
     try {
         const bool fromPage = !context.isNull();
         const qint64 current = currentBuildNumber();
-        const ApiReply reply = co_await Endpoints::send(api(), Endpoints::checkUpdate());
+        ApiRequest request = Endpoints::checkUpdate();
+        const ApiReply reply = co_await m_api->send(std::move(request));
         if (fromPage && !context) {
             qCDebug(lcServices).noquote() << "DEBUG: Update check ended after its page closed";
             co_return;

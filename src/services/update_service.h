@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "platform/package_info.h"
 #include "utils/json.h"
 
 class ApiService;
@@ -40,15 +41,12 @@ public:
 class UpdateService : public QObject {
     Q_OBJECT
 public:
-    // The shared instance callers use, over ApiService::instance().
-    static UpdateService &instance();
-
-    // Tests give their own client; null means the shared one.
-    explicit UpdateService(ApiService *api = nullptr, QObject *parent = nullptr);
+    // Asks through `api` (required) for a build newer than `build`.
+    UpdateService(ApiService *api, PackageInfo build, QObject *parent = nullptr);
 
     // The build this is.
-    static QString currentVersion();
-    static qint64 currentBuildNumber();
+    QString currentVersion() const;
+    qint64 currentBuildNumber() const;
 
     // context: the calling page; when it closes before the reply, nothing is shown.
     // prompt: how the offer and the answer are shown (never null), kept until the check ends.
@@ -60,6 +58,6 @@ public:
 private:
     QCoro::Task<void> launchStore(QString url);
 
-    ApiService &api() const;
-    ApiService *m_api = nullptr;
+    ApiService *m_api;
+    PackageInfo m_build;
 };

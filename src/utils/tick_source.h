@@ -2,6 +2,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
 // A periodic tick. Screens count with it; tests give their own and tick by hand.
 class TickSource : public QObject {
     Q_OBJECT
@@ -29,3 +31,16 @@ public:
 private:
     QTimer m_timer;
 };
+
+// Makes a tick source for `owner`, a child of it. Empty: a timer's; tests give a maker of
+// sources they tick by hand.
+using TickMaker = std::function<TickSource *(QObject *owner)>;
+
+inline TickSource *makeTicks(const TickMaker &maker, QObject *owner)
+{
+    TickSource *ticks = maker ? maker(owner) : nullptr;
+    if (!ticks)
+        return new TimerTickSource(owner);
+    ticks->setParent(owner);
+    return ticks;
+}

@@ -33,13 +33,12 @@ class ToastHub : public QObject {
     Q_OBJECT
 public:
     static ToastHub *instance();
+    // Tests build their own to watch.
+    explicit ToastHub(QObject *parent = nullptr) : QObject(parent) {}
 
     // Never waits: a toast posted while others show is drawn at once beside them.
     void show(const Toast &toast);
 
 signals:
     void toastRequested(const Toast &toast);
-
-private:
-    using QObject::QObject;
 };

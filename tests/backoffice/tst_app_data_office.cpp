@@ -103,7 +103,7 @@ private slots:
         AppConfig::set({bo->baseUrl(), appId, serverKey, restApiKey});
         api.setTokenSource(&tokens);
         tokens.token.reset();
-        const Json login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", "s3cret pass"))).map();
+        const Json login = QCoro::waitFor(api.send(Endpoints::login("demo", "s3cret pass"))).map();
         tokens.token = QString::fromStdString(login["data"]["token"].get<std::string>());
         images = std::make_unique<NetworkImageCache>(imageDir.path());
 
@@ -189,7 +189,7 @@ private slots:
     // records as the office writes them.
     QByteArray fullHistoryBody(int records)
     {
-        const Json sample = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {}))).map();
+        const Json sample = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {}))).map();
         const Json &list = sample["data"];
         QByteArray body = R"({"success":true,"message":"History","data":[)";
         for (int i = 0; i < records; ++i) {
@@ -236,7 +236,7 @@ private slots:
         QCOMPARE(secureWrites(), QStringList());
         // The same through the client itself: the refusal has a text of its own.
         bo->server().enqueue(tinyRecordsReply(5'700'000, false));
-        const ApiReply refused = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
+        const ApiReply refused = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {})));
         QCOMPARE(refused.message(), QString("Network error: Reply too large"));
         QVERIFY(refused.tooLarge());
 

@@ -63,7 +63,7 @@ class TestOfficeFlows : public QObject {
     ApiService api;
     QTemporaryDir files;
 
-    Json send(const ApiRequest &request) { return QCoro::waitFor(Endpoints::send(api, request)).map(); }
+    Json send(const ApiRequest &request) { return QCoro::waitFor(api.send(request)).map(); }
 
     double balance()
     {

@@ -3,6 +3,8 @@
 // (or leaves) its field.
 #include "app_data_fixture.h"
 
+#include <QLoggingCategory>
+
 #include "services/storage_service.h"
 #include "support/waits.h"
 

@@ -8,6 +8,7 @@
 #include "support/waits.h"
 #include "utils/toast_hub.h"
 #include "support/fake_auth.h"
+#include "support/manual_ticks.h"
 #include "support/memory_secure_store.h"
 #include "utils/completion.h"
 #include "utils/detached_task.h"
@@ -624,6 +625,48 @@ private slots:
         const qsizetype sent = f.server.requests().size();
         QTest::qWait(200);
         QCOMPARE(f.server.requests().size(), sent);
+    }
+
+    // The heartbeat and each job poll tick on sources the options give, at the options'
+    // periods; a final answer stops its poll, and the end of the run the heartbeat.
+    void heartbeatAndJobPollsTickOnTheGivenSources()
+    {
+        AppDataFixture f;
+        scriptFullSync(f);
+        f.reply("recharge", okReply(Json{{"jobId", 77}}));
+        f.reply("ai_handler/job_status", Json{{"success", true}, {"is_final", true}, {"status", "SUCCESS"}});
+        QList<QPointer<ManualTicks>> made;
+        auto o = f.options();
+        o.heartbeatInterval = std::chrono::milliseconds(15000);
+        o.jobPollInterval = std::chrono::milliseconds(2500);
+        o.ticks = [&made](QObject *) {
+            auto *ticks = new ManualTicks;
+            made << ticks;
+            return ticks;
+        };
+        auto provider = f.make(o);
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made[0]->active);
+        QCOMPARE(made[0]->interval, 15000);
+        QVERIFY(provider->isHeartbeatRunning());
+        f.server.clearRequests();
+        made[0]->fire();
+        QTRY_COMPARE(f.server.requests().size(), 5);
+        QStringList routes = f.log();
+        QCOMPARE(sorted(routes), sorted({"banners", "notifications", "image_banners", "generate_autofund", "get_target"}));
+
+        QCoro::waitFor(provider->submitRecharge("0771234567", "DLG", 500));
+        QCOMPARE(made.size(), 2);
+        QVERIFY(made[1]->active);
+        QCOMPARE(made[1]->interval, 2500);
+        QCOMPARE(f.count("ai_handler/job_status"), 0);
+        made[1]->fire();
+        QTRY_COMPARE(f.count("ai_handler/job_status"), 1);
+        QTRY_VERIFY(!made[1] || !made[1]->active);
+
+        provider->release();
+        QVERIFY(!made[0]);
+        QVERIFY(!provider->isHeartbeatRunning());
     }
 
     // The heartbeat asks for the deposit code only while none, or the placeholder, is held.

@@ -15,7 +15,7 @@ class TestThemeProvider : public QObject {
     // A provider after its stored choice has been read. The store answers reads in order, so
     // a second read ends after the provider's, whether the store answered that one at once
     // (the in-memory keychain, before any spy could hear its notice) or later.
-    static Mode loaded(ThemeProvider &p, StorageSandbox &box)
+    static Mode loaded(ThemeProvider &p, const StorageSandbox &box)
     {
         QCoro::waitFor(box.storage().getThemeMode());
         return p.themeMode();

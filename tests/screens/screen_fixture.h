@@ -74,7 +74,7 @@ struct ScreenFixture {
         sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
         app = std::make_unique<TovixApp>(sandbox->storage());
         tokens = std::make_unique<StorageTokenSource>(sandbox->storage());
-        ApiService::instance().setTokenSource(tokens.get());
+        rootServices().api->setTokenSource(tokens.get());
         platform = std::make_unique<FakePlatform>();
         toasts.clear();
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
@@ -101,12 +101,23 @@ struct ScreenFixture {
         DialogHost::instance().dismissAll();
         platform.reset();
         app.reset();
-        ApiService::instance().setTokenSource(nullptr);
+        rootServices().api->setTokenSource(nullptr);
         tokens.reset();
         sandbox.reset();
     }
 
     static RootNavigator *nav() { return TovixApp::navigatorKey(); }
+    // The root's client, update service and picture cache, for holders and contexts built
+    // beside the root's.
+    static PageServices rootServices()
+    {
+        const ScreenContext *root = TovixApp::rootContext();
+        PageServices services;
+        services.api = root->api();
+        services.updates = root->updates();
+        services.images = root->images();
+        return services;
+    }
     // A page state made in C++ over the root's holders, as the app's pages are.
     template <typename T>
     static std::unique_ptr<T> make()
@@ -203,16 +214,21 @@ struct PageHolders {
     bool makePageHolders(ScreenFixture &f)
     {
         f.init(QStringLiteral("/login"));
+        const PageServices services = ScreenFixture::rootServices();
         AppDataOptions options;
         options.storage = f.sandbox->storage();
+        options.api = services.api;
+        options.images = services.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(), utility.get(),
-            TovixApp::connectivityService(), ScreenFixture::nav(), &DialogHost::instance(), nullptr,
-            &f.sandbox->storage()});
+        FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(),
+                                        utility.get(), TovixApp::connectivityService(), ScreenFixture::nav(),
+                                        &DialogHost::instance()};
+        parts.storage = &f.sandbox->storage();
+        parts.services = services;
+        context = std::make_unique<FixedScreenContext>(parts);
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });

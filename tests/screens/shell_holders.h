@@ -13,6 +13,7 @@
 #include "providers/theme_provider.h"
 #include "providers/utility_balance_provider.h"
 #include "screens/shell/main_shell.h"
+#include "services/update_service.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "utils/dialog_host.h"
@@ -24,6 +25,7 @@ struct ShellHolders {
     std::unique_ptr<ThemeProvider> theme;
     std::unique_ptr<UtilityBalanceProvider> utility;
     std::unique_ptr<ConnectivityMonitor> monitor;
+    std::unique_ptr<UpdateService> updates;
     std::unique_ptr<FakePlatform> platform;
     std::unique_ptr<FakeLinkSource> onlineLinks; // the monitor's links when the suite gives none
     std::unique_ptr<FixedScreenContext> context; // the pages' context over these holders
@@ -66,9 +68,16 @@ struct ShellHolders {
 
     void makeContext()
     {
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), monitor.get(), nav(), &DialogHost::instance(),
-            nullptr, &fx->storage.storage()});
+        if (!updates)
+            updates = std::make_unique<UpdateService>(&fx->api, BuildPackageInfo::buildValues());
+        FixedScreenContext::Parts parts{appData.get(), auth.get(),     theme.get(),
+                                        utility.get(), monitor.get(), nav(),
+                                        &DialogHost::instance()};
+        parts.storage = &fx->storage.storage();
+        parts.services.api = &fx->api;
+        parts.services.updates = updates.get();
+        parts.services.images = fx->images.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),
                          [this] { loadingSeen |= appData->isLoading(); });
@@ -84,6 +93,7 @@ struct ShellHolders {
     void dropHolders()
     {
         context.reset();
+        updates.reset();
         monitor->tearDown();
         monitor.reset();
         onlineLinks.reset();

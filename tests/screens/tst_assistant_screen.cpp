@@ -162,12 +162,8 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     }
 
 private slots:
-    void initTestCase()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true"));
-        ChatScreenState::setSendScrollDelay(std::chrono::milliseconds(10));
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
-    }
+    // Some cases expect the holders' debug lines, which are off by default.
+    void initTestCase() { QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true")); }
 
     void init()
     {
@@ -176,20 +172,25 @@ private slots:
         ScreenFixture::init("/home");
         folder = std::make_unique<QTemporaryDir>();
         images = std::make_unique<NetworkImageCache>(folder->filePath("images"));
-        auth = std::make_unique<AuthProvider>(sandbox->storage(), &ApiService::instance());
+        const PageServices root = rootServices();
+        auth = std::make_unique<AuthProvider>(sandbox->storage(), root.api);
         AppDataOptions o;
         o.storage = sandbox->storage();
+        o.api = root.api;
         o.images = images.get();
         o.heartbeatInterval = std::chrono::hours(1);
         o.jobPollInterval = std::chrono::milliseconds(40);
         appData = std::make_unique<AppDataProvider>(o);
         theme = std::make_unique<ThemeProvider>(sandbox->storage());
         utility = std::make_unique<UtilityBalanceProvider>();
-        updates = std::make_unique<UpdateService>();
+        updates = std::make_unique<UpdateService>(root.api, BuildPackageInfo::buildValues());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &host()};
         parts.storage = &sandbox->storage();
+        parts.services.api = root.api;
         parts.services.images = images.get();
         parts.services.updates = updates.get();
+        parts.refresh.photoCrop = std::chrono::milliseconds(10);
+        parts.refresh.chatSendScroll = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
         picker = {};
         cropper = {};
@@ -206,7 +207,6 @@ private slots:
     {
         ImagePicker::setInstance(nullptr);
         ImageCropper::setInstance(nullptr);
-        ChatScreenState::setNoticeDuration(std::chrono::seconds(4));
         DialogHost::instance().dismissAll();
         context.reset();
         updates.reset();
@@ -405,7 +405,9 @@ private slots:
         QFETCH(QVariant, answer);
         QFETCH(bool, serverFails);
         QFETCH(bool, cleared);
-        ChatScreenState::setNoticeDuration(std::chrono::milliseconds(200));
+        RefreshIntervals timings = context->refreshIntervals();
+        timings.chatNotice = std::chrono::milliseconds(200);
+        context->setRefreshIntervals(timings);
         auto chat = makeState<ChatScreenState>();
         QCoro::waitFor(appData->fetchChatHistory());
         QCOMPARE(chat->messages()->count(), 3);
@@ -771,14 +773,15 @@ private slots:
     // A page closed while the picker is open does nothing more.
     void photoRoadStopsWithThePage()
     {
+        RefreshIntervals timings = context->refreshIntervals();
+        timings.photoCrop = std::chrono::milliseconds(200);
+        context->setRefreshIntervals(timings);
         auto profile = makeState<ProfileScreenState>();
         picker.answers << ImageResult::picked(picture());
         cropper.answers << ImageResult::picked(picture());
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(200));
         profile->pickAndUploadImage();
         profile.reset();
         QTest::qWait(400);
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
         QCOMPARE(cropper.crops.size(), 0);
         QCOMPARE(requestsTo("upload_profile_image").size(), 0);
         QVERIFY(toasts.isEmpty());
@@ -840,8 +843,8 @@ private slots:
         profile->activateRow({}, "update");
         QTRY_COMPARE(toasts.size(), 1);
         QCOMPARE(toasts.first(), QStringLiteral("You are already using the latest version\nVersion: %1 (%2)")
-                                     .arg(UpdateService::currentVersion())
-                                     .arg(UpdateService::currentBuildNumber()));
+                                     .arg(updates->currentVersion())
+                                     .arg(updates->currentBuildNumber()));
         QCOMPARE(requestsTo("check_update").size(), 1);
     }
 };

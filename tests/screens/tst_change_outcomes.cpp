@@ -210,9 +210,11 @@ struct Office {
         QCoro::waitFor(appData->loadFromCache());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
                                         TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.services.api = &api;
         parts.services.images = images.get();
         parts.services.imagePicker = &picker;
         parts.services.imageCropper = &cropper;
+        parts.refresh.photoCrop = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });
@@ -329,7 +331,6 @@ struct Office {
         default:
             break;
         }
-        ProfileScreenState::setCropDelay(std::chrono::milliseconds(10));
     }
 
     ServiceProvider provider(const QString &code)

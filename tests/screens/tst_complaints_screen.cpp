@@ -15,26 +15,10 @@
 #include "shell_holders.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
-#include "utils/tick_source.h"
+#include "support/manual_ticks.h"
 #include "utils/toast_hub.h"
 
 namespace {
-class ManualTicks final : public TickSource {
-public:
-    bool active = false;
-    int starts = 0;
-    int interval = 0;
-    void start(int ms) override
-    {
-        active = true;
-        ++starts;
-        interval = ms;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire() { emit tick(); }
-};
-
 // Local time for one test: set, then put back as it was.
 class ZoneScope {
 public:
@@ -187,7 +171,6 @@ private slots:
         DialogHost::instance().dismissAll();
         ImagePicker::setInstance(nullptr);
         ComplaintTexts::setClock({});
-        ComplaintChatScreenState::setPollInterval(std::chrono::seconds(3));
         dropHolders();
     }
 
@@ -484,7 +467,7 @@ private slots:
     // The real clock: at once, then every interval; gone with the page.
     void pollOnTheClock()
     {
-        ComplaintChatScreenState::setPollInterval(std::chrono::milliseconds(60));
+        context->setRefreshIntervals({.complaintChat = std::chrono::milliseconds(60)});
         loadComplaints(Json::array({complaint(7, "open")}));
         threads["7"] = Json::array({message(1, "user", "Any news?")});
         auto chat = ScreenState::make<ComplaintChatScreenState>(context.get());

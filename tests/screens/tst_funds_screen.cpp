@@ -89,9 +89,12 @@ struct FundsOffice {
         appData = std::make_unique<AppDataProvider>(options);
         // Its start-up cache load has ended: a second load waits for it.
         QCoro::waitFor(appData->loadFromCache());
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), &utility, &monitor, TovixApp::navigatorKey(),
-            &DialogHost::instance(), nullptr, &storage.storage()});
+        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
+                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.storage = &storage.storage();
+        parts.services.api = &api;
+        parts.services.images = images.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         ImagePicker::setInstance(&picker);
         toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });

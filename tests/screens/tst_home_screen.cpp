@@ -13,19 +13,10 @@
 #include "shell_holders.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
-#include "utils/tick_source.h"
+#include "support/manual_ticks.h"
 #include "app/biometric_lock_wrapper.h"
 
 namespace {
-class ManualTicks final : public TickSource {
-public:
-    bool active = false;
-    void start(int) override { active = true; }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire() { emit tick(); }
-};
-
 class RecordingDisplay final : public DisplayMode {
 public:
     QList<QList<ScreenOrientation>> orientations;
@@ -138,6 +129,37 @@ private slots:
         const int sent = fx->count("history");
         QTest::qWait(200);
         QCOMPARE(fx->count("history"), sent);
+    }
+
+    // The refresh ticks on a source its context makes, at the context's period; the source
+    // goes with the page.
+    void refreshTicksOnTheContextsSource()
+    {
+        QList<QPointer<ManualTicks>> made;
+        FixedScreenContext::Parts parts = context->parts();
+        parts.ticks = [&made](QObject *) {
+            auto *ticks = new ManualTicks;
+            made << ticks;
+            return ticks;
+        };
+        FixedScreenContext handTicked(parts);
+        auto home = ScreenState::make<HomeScreenState>(&handTicked);
+        home->start();
+        QCOMPARE(made.size(), 1);
+        QVERIFY(made[0]->active);
+        QCOMPARE(made[0]->interval, 4000);
+
+        appData->setTabIndex(3);
+        made[0]->fire();
+        appData->setTabIndex(0);
+        made[0]->fire();
+        QTRY_COMPARE(fx->count("history"), 1);
+        QVERIFY(fx->waitForQuiet());
+        QCOMPARE(fx->count("history"), 1);
+        QVERIFY(!loadingSeen);
+
+        home.reset();
+        QVERIFY(!made[0]);
     }
 
     // After the first frame: seven loads side by side, once; only the history raises the flag.

@@ -184,6 +184,8 @@ private slots:
         QVERIFY(QCoro::waitFor(TovixApp::authProvider()->login("demo", ScreenFixture::agentPassword, true)));
         AppDataOptions options;
         options.storage = f.sandbox->storage();
+        options.api = TovixApp::rootContext()->api();
+        options.images = TovixApp::rootContext()->images();
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider appData(options);
         appData.release();

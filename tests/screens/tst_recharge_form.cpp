@@ -83,16 +83,21 @@ private slots:
     void init()
     {
         f.init("/");
+        const PageServices root = ScreenFixture::rootServices();
         AppDataOptions options;
         options.storage = f.sandbox->storage();
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(60);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr, TovixApp::navigatorKey(),
-            &DialogHost::instance(), nullptr, &f.sandbox->storage()});
+        FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr,
+                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+        parts.storage = &f.sandbox->storage();
+        parts.services = root;
+        context = std::make_unique<FixedScreenContext>(parts);
     }
 
     void cleanup()

@@ -170,16 +170,21 @@ private slots:
     {
         ScreenFixture::init("/settings");
         profile() = sampleProfile;
-        auth = std::make_unique<AuthProvider>(sandbox->storage());
+        const PageServices root = rootServices();
+        auth = std::make_unique<AuthProvider>(sandbox->storage(), root.api);
         AppDataOptions options;
         options.storage = sandbox->storage();
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         theme = std::make_unique<ThemeProvider>(sandbox->storage());
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(), &DialogHost::instance(),
-            nullptr, &sandbox->storage()});
+        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(),
+                                        &DialogHost::instance()};
+        parts.storage = &sandbox->storage();
+        parts.services = root;
+        context = std::make_unique<FixedScreenContext>(parts);
         // The holder's start-up cache load has ended: a second load waits for it.
         QCoro::waitFor(appData->loadFromCache());
         bluetooth = FakeBluetoothLink();

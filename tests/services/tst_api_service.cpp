@@ -677,7 +677,7 @@ private slots:
         closed.close(); // nothing listens there any more
         AppConfig::set({server.baseUrl(), appId, serverKey, restApiKey});
 
-        const ApiReply reply = QCoro::waitFor(Endpoints::send(*api, request));
+        const ApiReply reply = QCoro::waitFor(api->send(request));
 
         qsizetype arrived = 0;
         for (const ServerRequest &r : server.requests())

@@ -23,7 +23,8 @@ class TestConnectivityService : public QObject {
     Q_OBJECT
 
     FakeLinkSource *links = nullptr;
-    ConnectivityMonitor *monitor = nullptr;
+    ToastHub hub;
+    ConnectivityService *monitor = nullptr;
     QList<Toast> toasts;
     int notified = 0;
     int reconnected = 0;
@@ -32,11 +33,11 @@ private slots:
     void init()
     {
         links = new FakeLinkSource;
-        monitor = new ConnectivityMonitor;
+        monitor = new ConnectivityService(&hub);
         monitor->setLinkSource(links);
         toasts.clear();
         notified = reconnected = 0;
-        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        connect(&hub, &ToastHub::toastRequested, this,
                 [this](const Toast &t) { toasts.append(t); });
         connect(monitor, &ConnectivityService::changed, this, [this] { ++notified; });
         monitor->onReconnected = [this] { ++reconnected; };
@@ -44,7 +45,7 @@ private slots:
 
     void cleanup()
     {
-        disconnect(ToastHub::instance(), nullptr, this, nullptr);
+        disconnect(&hub, nullptr, this, nullptr);
         delete monitor;
         delete links;
     }
@@ -167,12 +168,6 @@ private slots:
         QCOMPARE(notified, 1);
         QVERIFY(monitor->isOnline());
         QVERIFY(toasts.isEmpty());
-    }
-
-    void sharedInstanceIsOne()
-    {
-        QCOMPARE(ConnectivityService::instance(), ConnectivityService::instance());
-        QVERIFY(ConnectivityService::instance()->isOnline());
     }
 };
 

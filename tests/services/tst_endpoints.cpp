@@ -293,7 +293,7 @@ private slots:
         }
         server.clearRequests();
         server.enqueue(ServerReply::json({{"success", true}}));
-        const ApiReply reply = QCoro::waitFor(Endpoints::send(api, request));
+        const ApiReply reply = QCoro::waitFor(api.send(request));
         QCOMPARE(QString::fromStdString(reply.map().dump()), QStringLiteral("{\"success\":true}"));
         QVERIFY(reply.success());
         QCOMPARE(server.requests().size(), 1);
@@ -345,8 +345,8 @@ private slots:
         server.clearRequests();
         server.enqueue(ServerReply::json({{"success", true}}));
         server.enqueue(ServerReply::json({{"success", true}}));
-        QVERIFY(QCoro::waitFor(Endpoints::send(api, asRead)).success());
-        QVERIFY(QCoro::waitFor(Endpoints::send(api, request)).success());
+        QVERIFY(QCoro::waitFor(api.send(asRead)).success());
+        QVERIFY(QCoro::waitFor(api.send(request)).success());
         QCOMPARE(server.requests().size(), 2);
         const ServerRequest &viaQt = server.requests()[0];
         const ServerRequest &once = server.requests()[1];

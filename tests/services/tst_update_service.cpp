@@ -78,7 +78,7 @@ private slots:
     {
         AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
         api = std::make_unique<ApiService>();
-        service = std::make_unique<UpdateService>(api.get());
+        service = std::make_unique<UpdateService>(api.get(), BuildPackageInfo::buildValues());
         platform = std::make_unique<FakePlatform>();
         server.clearRequests();
         toasts.clear();
@@ -91,10 +91,14 @@ private slots:
         platform.reset();
     }
 
+    // The build values it is given, the real ones in the app.
     void versionOfThisBuild()
     {
-        QCOMPARE(UpdateService::currentVersion(), QStringLiteral("4.0.108"));
-        QCOMPARE(UpdateService::currentBuildNumber(), 5419);
+        QCOMPARE(service->currentVersion(), QStringLiteral("4.0.108"));
+        QCOMPARE(service->currentBuildNumber(), 5419);
+        const UpdateService other(api.get(), {QStringLiteral("9.1.0"), QStringLiteral("7001"), {}});
+        QCOMPARE(other.currentVersion(), QStringLiteral("9.1.0"));
+        QCOMPARE(other.currentBuildNumber(), 7001);
     }
 
     void asksForTheIosBuild()

@@ -3,6 +3,7 @@
 
 #include "services/connectivity_service.h"
 #include "services/link_source.h"
+#include "utils/toast_hub.h"
 
 // Link reports scripted by the test; `asked` counts the reads of the current links.
 class FakeLinkSource : public LinkSource {
@@ -22,8 +23,8 @@ public:
     }
 };
 
-// A fresh monitor per test; the app only ever uses instance().
+// A fresh monitor per test, telling a lost link on `toasts`.
 class ConnectivityMonitor : public ConnectivityService {
 public:
-    ConnectivityMonitor() = default;
+    explicit ConnectivityMonitor(ToastHub *toasts = ToastHub::instance()) : ConnectivityService(toasts) {}
 };

@@ -56,13 +56,27 @@ struct AppWindow {
     AppWindow() : app(storage.storage()) {}
     explicit AppWindow(ScreenContext *holders) : context(holders), app(storesOf(holders, storage)) {}
 
-    // The root's holders, each made now, to change one or two of them for a window.
-    FixedScreenContext::Parts rootParts() const
+    // The root's holders, each made now, its stores and its services, to change one or two
+    // of them for a window.
+    static FixedScreenContext::Parts rootParts()
     {
         ScreenContext *root = TovixApp::rootContext();
-        return {root->appData(),      root->auth(),          root->theme(),   root->utility(),
-                root->connectivity(), root->rootNavigator(), root->dialogs(), root->signIn(),
-                &root->storage()};
+        FixedScreenContext::Parts parts{root->appData(),      root->auth(),          root->theme(),
+                                        root->utility(),      root->connectivity(), root->rootNavigator(),
+                                        root->dialogs(),      root->signIn(),        &root->storage()};
+        parts.services = rootServices();
+        return parts;
+    }
+
+    // The root's client, update service and picture cache alone.
+    static PageServices rootServices()
+    {
+        ScreenContext *root = TovixApp::rootContext();
+        PageServices services;
+        services.api = root->api();
+        services.updates = root->updates();
+        services.images = root->images();
+        return services;
     }
     // The stores a suite's context was given, if any.
     static const StorageService *storesOf(const ScreenContext *context)

@@ -141,7 +141,6 @@ private slots:
     void initTestCase()
     {
         Screenshots::wanted();
-        ChatScreenState::setSendScrollDelay(std::chrono::milliseconds(10));
     }
 
     void init()
@@ -149,10 +148,11 @@ private slots:
         openBackOffice();
         fx->reply("ai_handler", okReply(Json::array()));
         makeHolders();
+        context->setRefreshIntervals({.chatSendScroll = std::chrono::milliseconds(10)});
         const QString error = probe.open(pageWindow, context.get());
         QVERIFY2(error.isEmpty(), qPrintable(error));
         // Before any page loads a picture.
-        probe.engine->addImageProvider(QString::fromLatin1(NetworkImageProvider::id), new NetworkImageProvider());
+        probe.engine->addImageProvider(QString::fromLatin1(NetworkImageProvider::id), new NetworkImageProvider(fx->images.get()));
     }
 
     void cleanup()

@@ -72,12 +72,12 @@ private slots:
         // Offscreen, the windows are drawn by the software renderer.
         useAppStyle();
         links.now = {LinkKind::Wifi};
-        ConnectivityService::instance()->setLinkSource(&links);
+        TovixApp::connectivityService()->setLinkSource(&links);
     }
 
     void init()
     {
-        ConnectivityService::instance()->init();
+        TovixApp::connectivityService()->init();
         resetNavigation();
         BiometricLockWrapper::resetFlags();
         links.report({LinkKind::Wifi});

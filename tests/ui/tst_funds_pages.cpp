@@ -168,8 +168,8 @@ private slots:
     void initTestCase()
     {
         Screenshots::wanted();
-        win.prepare = [](QQmlEngine &engine) {
-            engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider());
+        win.prepare = [this](QQmlEngine &engine) {
+            engine.addImageProvider(QLatin1String(NetworkImageProvider::id), new NetworkImageProvider(fx->images.get()));
         };
     }
 

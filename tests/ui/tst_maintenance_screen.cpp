@@ -64,8 +64,8 @@ private slots:
         useAppStyle();
         Screenshots::wanted(); // the fonts, before any window
         QVERIFY(server.listen());
-        ApiService::instance().setTokenSource(&tokens);
-        ApiService::instance().setNavigator(nav());
+        TovixApp::rootContext()->api()->setTokenSource(&tokens);
+        TovixApp::rootContext()->api()->setNavigator(nav());
         connect(ToastHub::instance(), &ToastHub::toastRequested, this,
                 [this](const Toast &toast) { toasts.append(toast); });
         MaintenanceScreenState::setLoginCheck([this]() -> QCoro::Task<bool> {
@@ -77,8 +77,8 @@ private slots:
     void cleanupTestCase()
     {
         MaintenanceScreenState::setLoginCheck({});
-        ApiService::instance().setTokenSource(nullptr);
-        ApiService::instance().setNavigator(nullptr);
+        TovixApp::rootContext()->api()->setTokenSource(nullptr);
+        TovixApp::rootContext()->api()->setNavigator(nullptr);
     }
 
     void init()
@@ -90,7 +90,7 @@ private slots:
         toasts.clear();
         signedIn = false;
         loginChecks = 0;
-        ApiService::instance().setSupportNumber(std::nullopt);
+        TovixApp::rootContext()->api()->setSupportNumber(std::nullopt);
         nav()->pushNamedAndRemoveAll("/maintenance");
     }
 
@@ -268,7 +268,7 @@ private slots:
         server.enqueue(ServerReply::text(
             R"({"success":false,"message":"System under maintenance","data":{"whatsapp_support":94771234567}})",
             "application/json", 403));
-        QCoro::waitFor(ApiService::instance().getReply(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
+        QCoro::waitFor(TovixApp::rootContext()->api()->getReply(server.baseUrl() + "/api/index.php?endpoint=get_profile"));
         auto stateOwned = ScreenState::make<MaintenanceScreenState>(TovixApp::rootContext());
         MaintenanceScreenState &state = *stateOwned;
         QCOMPARE(state.supportNumber(), QStringLiteral("94771234567"));

@@ -415,14 +415,14 @@ private slots:
 
         const QString url = server.baseUrl() + "/api/index.php?endpoint=history";
         // Two maintenance replies that arrive together still leave one page.
-        auto first = ApiService::instance().getReply(url);
-        auto second = ApiService::instance().postReply(url, Json::object());
+        auto first = TovixApp::rootContext()->api()->getReply(url);
+        auto second = TovixApp::rootContext()->api()->postReply(url, Json::object());
         const Json reply = QCoro::waitFor(first).map();
         QCoro::waitFor(second);
         QCOMPARE(QString::fromStdString(reply.value("message", "")), QStringLiteral("Service Disabled"));
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(DialogHost::instance().count(), 0);
-        QCOMPARE(ApiService::instance().supportNumber(), std::optional<QString>("94771234567"));
+        QCOMPARE(TovixApp::rootContext()->api()->supportNumber(), std::optional<QString>("94771234567"));
         QTRY_COMPARE(topScreen(), QStringLiteral("MaintenanceScreen"));
         auto *pages = app.find("rootNavigator");
         int shown = 0;

@@ -74,14 +74,14 @@ private slots:
         useAppStyle();
         QVERIFY(dir.isValid());
         links.now = {LinkKind::Wifi};
-        ConnectivityService::instance()->setLinkSource(&links);
+        TovixApp::connectivityService()->setLinkSource(&links);
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return true; });
     }
 
     void init()
     {
         // Each window's root releases the monitor when it goes, as at the end of a run.
-        ConnectivityService::instance()->init();
+        TovixApp::connectivityService()->init();
         resetNavigation();
         BiometricLockWrapper::resetFlags();
         goOnline();

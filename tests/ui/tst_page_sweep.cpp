@@ -938,7 +938,10 @@ private slots:
         // The window's root first: the holders are made over its stores.
         app = std::make_unique<AppWindow>();
         AppDataOptions options;
+        const PageServices root = AppWindow::rootServices();
         options.storage = app->storage.storage();
+        options.api = root.api;
+        options.images = root.images;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
@@ -947,7 +950,7 @@ private slots:
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             .appData = appData.get(), .auth = TovixApp::authProvider(), .theme = TovixApp::themeProvider(),
             .utility = utility.get(), .connectivity = monitor.get(), .rootNavigator = nav(),
-            .dialogs = &DialogHost::instance(), .storage = &app->storage.storage(),
+            .dialogs = &DialogHost::instance(), .storage = &app->storage.storage(), .services = root,
             .refresh = {hour, hour, hour, hour, hour}});
         PrinterSectionState::setBluetoothLink(&bluetooth);
         PrinterDiscovery::setLister(&interfaces);

@@ -492,16 +492,26 @@ private slots:
         std::unique_ptr<FixedScreenContext> withData;
         AppWindow app;
         AppDataOptions options;
+        PageServices services = AppWindow::rootServices();
+        services.api = &api;
         options.storage = app.storage.storage();
         options.api = &api;
+        options.images = services.images;
         options.heartbeatInterval = std::chrono::hours(1);
         holder = std::make_unique<AppDataProvider>(options);
         AppDataProvider &data = *holder;
         // The dialog raises the complaint through this holder.
-        withData = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            &data, TovixApp::authProvider(), TovixApp::themeProvider(), TovixApp::utilityBalanceProvider(),
-            TovixApp::connectivityService(), TovixApp::navigatorKey(), &DialogHost::instance(),
-            TovixApp::signInView(), &app.storage.storage()});
+        FixedScreenContext::Parts parts{&data,
+                                        TovixApp::authProvider(),
+                                        TovixApp::themeProvider(),
+                                        TovixApp::utilityBalanceProvider(),
+                                        TovixApp::connectivityService(),
+                                        TovixApp::navigatorKey(),
+                                        &DialogHost::instance(),
+                                        TovixApp::signInView(),
+                                        &app.storage.storage()};
+        parts.services = services;
+        withData = std::make_unique<FixedScreenContext>(parts);
         app.context = withData.get();
         QVERIFY(app.load());
         auto answer = std::make_shared<std::atomic_bool>(false);

@@ -106,9 +106,14 @@ private slots:
         appData = fx->make();
         theme = std::make_unique<ThemeProvider>(fx->storage.storage());
         utility = std::make_unique<UtilityBalanceProvider>();
-        context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
-            appData.get(), auth.get(), theme.get(), utility.get(), TovixApp::connectivityService(),
-            TovixApp::navigatorKey(), &DialogHost::instance(), nullptr, &fx->storage.storage()});
+        FixedScreenContext::Parts parts{appData.get(),           auth.get(),
+                                        theme.get(),             utility.get(),
+                                        TovixApp::connectivityService(), TovixApp::navigatorKey(),
+                                        &DialogHost::instance(), nullptr,
+                                        &fx->storage.storage()};
+        parts.services.api = &fx->api;
+        parts.services.images = fx->images.get();
+        context = std::make_unique<FixedScreenContext>(parts);
         resetNavigation();
     }
 

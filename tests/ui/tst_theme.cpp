@@ -225,9 +225,10 @@ private slots:
         public:
             QCoro::Task<QList<LinkKind>> currentLinks() override { co_return {LinkKind::None}; }
         } offline;
-        ConnectivityService::instance()->setLinkSource(&offline);
-        ConnectivityService::instance()->init();
-        ConnectivityService::instance()->tearDown();
+        ConnectivityService monitor(ToastHub::instance());
+        monitor.setLinkSource(&offline);
+        monitor.init();
+        monitor.tearDown();
         QCOMPARE(top->childItems().size(), 1);
         QQuickItem *gold = top->childItems().first();
         QTRY_COMPARE(gold->opacity(), 1.0);
@@ -237,16 +238,6 @@ private slots:
         // The stand-in's dim covers the page beneath the toast.
         const QRgb dimmed = pixelAt(offlineShot, page(), {3, 3});
         QVERIFY2(qRed(dimmed) < 0x60, qPrintable(hex(dimmed)));
-
-        // Back online for the next row: the shared instance keeps its state.
-        class Online : public LinkSource {
-        public:
-            QCoro::Task<QList<LinkKind>> currentLinks() override { co_return {LinkKind::Wifi}; }
-        } online;
-        ConnectivityService::instance()->setLinkSource(&online);
-        ConnectivityService::instance()->init();
-        ConnectivityService::instance()->tearDown();
-        ConnectivityService::instance()->setLinkSource(nullptr);
     }
 };
 

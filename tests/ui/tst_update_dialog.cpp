@@ -72,7 +72,7 @@ private slots:
     {
         AppConfig::set({server.baseUrl(), "482913570", "c2VydmVyLWtleQ==", "tvxk_0123"});
         api = std::make_unique<ApiService>();
-        service = std::make_unique<UpdateService>(api.get());
+        service = std::make_unique<UpdateService>(api.get(), BuildPackageInfo::buildValues());
         offers.clear();
         resetNavigation();
     }

@@ -140,7 +140,7 @@ int main(int argc, char **argv)
     ApiService api;
     SignedInToken tokens;
     api.setTokenSource(&tokens);
-    const ApiReply login = QCoro::waitFor(Endpoints::send(api, Endpoints::login("demo", password)));
+    const ApiReply login = QCoro::waitFor(api.send(Endpoints::login("demo", password)));
     if (!login.success() || !login.data()) {
         qCritical("the sign-in was refused");
         return 2;
@@ -174,7 +174,7 @@ int main(int argc, char **argv)
     QThread::msleep(200);
 
     // What the back office carried out, from its own records.
-    const ApiReply history = QCoro::waitFor(Endpoints::send(api, Endpoints::rechargeHistory({}, {}, {})));
+    const ApiReply history = QCoro::waitFor(api.send(Endpoints::rechargeHistory({}, {}, {})));
     if (!history.success() || !history.data() || !history.data()->is_array()) {
         qCritical("the history could not be read afterwards");
         return 2;

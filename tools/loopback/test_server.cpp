@@ -409,6 +409,11 @@ void TestServer::setObserver(std::function<void(const ServerRequest &)> observer
     m_observer = std::move(observer);
 }
 
+int TestServer::openConnections() const
+{
+    return int(m_connections.size());
+}
+
 void TestServer::accept()
 {
     while (m_server && m_server->hasPendingConnections()) {

@@ -126,6 +126,8 @@ public:
 
     const QList<ServerRequest> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
+    // Connections currently open (an endless body keeps one open until the client leaves).
+    int openConnections() const;
 
     // Connections not yet closed, so a suite can see a refused reply's connection go.
     int openConnections() const;

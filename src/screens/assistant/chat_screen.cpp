@@ -14,30 +14,6 @@
 #include <QRegularExpression>
 #include <QTimer>
 
-namespace {
-std::chrono::milliseconds &noticeDuration()
-{
-    static std::chrono::milliseconds duration{4000};
-    return duration;
-}
-
-std::chrono::milliseconds &sendScrollDelay()
-{
-    static std::chrono::milliseconds delay{100};
-    return delay;
-}
-} // namespace
-
-void ChatScreenState::setNoticeDuration(std::chrono::milliseconds duration)
-{
-    noticeDuration() = duration;
-}
-
-void ChatScreenState::setSendScrollDelay(std::chrono::milliseconds delay)
-{
-    sendScrollDelay() = delay;
-}
-
 ChatScreenState::ChatScreenState(QObject *parent)
     : ScreenState(parent), m_messages(new KeyedListModel(QStringLiteral("key"), this)),
       m_input(new TextFieldController(this))
@@ -164,7 +140,7 @@ void ChatScreenState::handleSend()
     // Each send runs on its own: no guard against an answer still awaited.
     Tasks::detach(runSend(typed), "an assistant message");
     m_input->clear();
-    QTimer::singleShot(sendScrollDelay(), this, &ChatScreenState::scrollToEnd);
+    QTimer::singleShot(context()->refreshIntervals().chatSendScroll, this, &ChatScreenState::scrollToEnd);
 }
 
 QCoro::Task<void> ChatScreenState::runSend(QString typed)
@@ -216,6 +192,6 @@ void ChatScreenState::showNotice(const QString &text)
         });
     }
     m_notice = text;
-    m_noticeTimer->start(noticeDuration());
+    m_noticeTimer->start(context()->refreshIntervals().chatNotice);
     emit noticeChanged();
 }

@@ -37,10 +37,8 @@ public:
     explicit ChatScreenState(QObject *parent = nullptr);
     ~ChatScreenState() override;
 
-    // How long the "Chat history cleared" notice stays; 4 s unless a test sets it.
-    static void setNoticeDuration(std::chrono::milliseconds duration);
-    // The pause between a send and the scroll to the end; 100 ms unless a test sets it.
-    static void setSendScrollDelay(std::chrono::milliseconds delay);
+    // How long the "Chat history cleared" notice stays (`chatNotice`, 4 s) and the pause
+    // between a send and the scroll to the end (`chatSendScroll`, 100 ms) are the context's.
 
     // The text split at its bold marks: each "*...*" on one line is a bold piece without its
     // asterisks, the rest plain. Empty pieces are kept (a "**" pair is an empty bold piece).

@@ -14,42 +14,29 @@
 
 #include <QPointer>
 
-namespace {
-std::chrono::milliseconds &pollInterval()
-{
-    static std::chrono::milliseconds interval{3000};
-    return interval;
-}
-} // namespace
-
 ComplaintChatScreenState::ComplaintChatScreenState(QObject *parent)
-    : ScreenState(parent), m_messages(QStringLiteral("key")), m_ticks(new TimerTickSource(this))
+    : ScreenState(parent), m_messages(QStringLiteral("key"))
 {
-    connect(m_ticks, &TickSource::tick, this, &ComplaintChatScreenState::pollTick);
     connect(&m_messageField, &TextFieldController::changed, this, &ComplaintChatScreenState::changed);
 }
 
 // The tick source is a child: the poll ends with the page.
 ComplaintChatScreenState::~ComplaintChatScreenState() = default;
 
-void ComplaintChatScreenState::setPollInterval(std::chrono::milliseconds interval)
-{
-    pollInterval() = interval;
-}
-
 void ComplaintChatScreenState::setTickSource(TickSource *ticks)
 {
-    const bool running = m_ticks->isActive();
+    const bool running = m_ticks && m_ticks->isActive();
     delete m_ticks;
     m_ticks = ticks;
     m_ticks->setParent(this);
     connect(m_ticks, &TickSource::tick, this, &ComplaintChatScreenState::pollTick);
     if (running)
-        m_ticks->start(int(pollInterval().count()));
+        m_ticks->start(int(context()->refreshIntervals().complaintChat.count()));
 }
 
 void ComplaintChatScreenState::contextReady()
 {
+    setTickSource(context()->makeTicks(this));
     for (auto topic : {&AppDataProvider::complaintsChanged, &AppDataProvider::loadingChanged, &AppDataProvider::answersChanged})
         connect(appData(), topic, this, &ComplaintChatScreenState::rebuild);
     connect(dialogs(), &DialogHost::countChanged, this, &ComplaintChatScreenState::dialogShownChanged);
@@ -80,7 +67,7 @@ std::optional<qint64> ComplaintChatScreenState::activeId() const
 
 bool ComplaintChatScreenState::isPolling() const
 {
-    return m_lastComplaintId.has_value() && m_ticks->isActive();
+    return m_lastComplaintId.has_value() && m_ticks && m_ticks->isActive();
 }
 
 void ComplaintChatScreenState::onDataProviderChanged()
@@ -99,7 +86,7 @@ void ComplaintChatScreenState::onDataProviderChanged()
     Tasks::detach(data->fetchComplaintMessages(*id), "fetchComplaintMessages");
     Tasks::detach(data->fetchComplaints(true), "fetchComplaints");
     m_pollId = *id;
-    m_ticks->start(int(pollInterval().count()));
+    m_ticks->start(int(context()->refreshIntervals().complaintChat.count()));
 }
 
 void ComplaintChatScreenState::pollTick()
@@ -115,7 +102,8 @@ void ComplaintChatScreenState::pollTick()
 
 void ComplaintChatScreenState::stopPoll()
 {
-    m_ticks->stop();
+    if (m_ticks)
+        m_ticks->stop();
     m_lastComplaintId.reset();
 }
 

@@ -46,9 +46,8 @@ public:
     explicit ComplaintChatScreenState(QObject *parent = nullptr);
     ~ComplaintChatScreenState() override;
 
-    // 3 s unless a test sets another; read when a poll starts.
-    static void setPollInterval(std::chrono::milliseconds interval);
-    // The poll's clock; the state takes it (tests tick by hand).
+    // The poll's clock, in place of the one its context made; the state takes it (tests tick
+    // by hand). The period is the context's (`complaintChat`), read when a poll starts.
     void setTickSource(TickSource *ticks);
 
     bool hasComplaint() const;

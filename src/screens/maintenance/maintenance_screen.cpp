@@ -106,7 +106,8 @@ QCoro::Task<void> MaintenanceScreenState::recheck()
     QPointer<RootNavigator> navigator(rootNavigator());
     QPointer<ToastHub> toasts(context()->toasts());
     try {
-        const ApiReply reply = co_await Endpoints::send(Endpoints::maintenanceProbe());
+        ApiRequest probe = Endpoints::maintenanceProbe();
+        const ApiReply reply = co_await context()->api()->send(std::move(probe));
         const Outcome outcome = classify(reply);
         if (!self) {
             // A maintenance reply makes the client open a fresh maintenance page in place of

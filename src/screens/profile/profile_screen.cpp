@@ -21,12 +21,6 @@
 #include <QUrl>
 
 namespace {
-std::chrono::milliseconds &cropDelay()
-{
-    static std::chrono::milliseconds delay{200};
-    return delay;
-}
-
 QString rupees(double amount)
 {
     return NumberText::rupees(amount);
@@ -107,11 +101,6 @@ QString orText(const std::optional<QString> &value, const QString &absent)
 
 const QString notSet = QStringLiteral("Not Set");
 } // namespace
-
-void ProfileScreenState::setCropDelay(std::chrono::milliseconds delay)
-{
-    cropDelay() = delay;
-}
 
 ProfileScreenState::ProfileScreenState(QObject *parent)
     : ScreenState(parent), m_financial(new KeyedListModel(QStringLiteral("key"), this)),
@@ -425,7 +414,8 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         }
         if (!picked.path)
             co_return; // nothing picked
-        co_await QCoro::sleepFor(cropDelay());
+        const std::chrono::milliseconds cropDelay = context()->refreshIntervals().photoCrop;
+        co_await QCoro::sleepFor(cropDelay);
         if (!self)
             co_return;
         const ImageResult cropped =

@@ -58,9 +58,8 @@ public:
     static QString otpValueOf(const QString &dialCode, const QString &number);
     static QString otpSaveProblem(const QString &value);
 
-    // Tests: the pause before the cropper (200 ms). The picture cache the new photo is
+    // The pause before the cropper (`photoCrop`, 200 ms), the picture cache the new photo is
     // evicted from and the update service the manual check uses are the context's.
-    static void setCropDelay(std::chrono::milliseconds delay);
 
     QVariantMap header() const;
     KeyedListModel *financialRows() const { return m_financial; }
