@@ -647,8 +647,3 @@ void TestServer::finish(Connection *c, const ServerReply &reply)
     c->busy = false;
     QTimer::singleShot(0, c, [this, c] { processBuffer(c); });
 }
-
-int TestServer::openConnections() const
-{
-    return int(m_connections.size());
-}

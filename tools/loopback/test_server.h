@@ -129,9 +129,6 @@ public:
     // Connections currently open (an endless body keeps one open until the client leaves).
     int openConnections() const;
 
-    // Connections not yet closed, so a suite can see a refused reply's connection go.
-    int openConnections() const;
-
     // Largest request the server accepts (head and body together).
     static constexpr qsizetype maxRequestBytes = 64 * 1024 * 1024;
 
