@@ -20,6 +20,7 @@
 #include "bench_main.h"
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
+#include "utils/toast_hub.h"
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "services/storage_service.h"
@@ -76,12 +77,14 @@ private:
     std::map<QString, std::tuple<quint64, qint64, qint64>> m_seen;
 };
 
-AppDataOptions quietOptions(const StorageService &storage, ApiService *api, NetworkImageCache *images)
+AppDataOptions quietOptions(const StorageService &storage, ApiService *api, NetworkImageCache *images,
+                            ToastHub *toasts)
 {
     AppDataOptions o;
     o.storage = storage;
     o.api = api;
     o.images = images;
+    o.toasts = toasts;
     o.heartbeatInterval = std::chrono::hours(24);
     return o;
 }
@@ -115,9 +118,10 @@ void BM_LoadFromCache(benchmark::State &state)
     ApiService api;
     QTemporaryDir images;
     NetworkImageCache cache(images.path());
+    ToastHub toasts;
     for (auto _ : state) {
         // A fresh holder, as at start: its own load and the splash's.
-        AppDataProvider provider(quietOptions(stores.storage, &api, &cache));
+        AppDataProvider provider(quietOptions(stores.storage, &api, &cache, &toasts));
         const DataOutcome outcome = QCoro::waitFor(provider.loadFromCache());
         if (!outcome.ok() || provider.rechargeHistory().size() != 5000 || provider.fundHistory().size() != 2000) {
             state.SkipWithError("the cache did not load");
@@ -136,7 +140,9 @@ struct SignedInOffice {
     NetworkImageCache images{imageDir.path()};
     QString error; // empty when the agent is signed in
 
-    AppDataOptions options(const StorageService &storage) { return quietOptions(storage, &api, &images); }
+    ToastHub toasts;
+
+    AppDataOptions options(const StorageService &storage) { return quietOptions(storage, &api, &images, &toasts); }
 
     explicit SignedInOffice(int historyRows = 0)
     {

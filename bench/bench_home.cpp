@@ -69,7 +69,7 @@ public:
 
 class Monitor : public ConnectivityService {
 public:
-    Monitor() : ConnectivityService(ToastHub::instance()) {}
+    explicit Monitor(ToastHub *toasts) : ConnectivityService(toasts) {}
 };
 
 QQuickItem *findItem(QQuickItem *root, const QString &name)
@@ -101,6 +101,8 @@ struct Fixture {
     ApiService api;
     NetworkImageCache images{dir.filePath("images")};
     UpdateService updates{&api, BuildPackageInfo::buildValues()};
+    ToastHub toasts;
+    DialogHost dialogs;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<ThemeProvider> theme;
     std::unique_ptr<UtilityBalanceProvider> utility;
@@ -136,7 +138,7 @@ struct Fixture {
         auth = std::make_unique<AuthProvider>(storage, &api);
         theme = std::make_unique<ThemeProvider>(storage);
         utility = std::make_unique<UtilityBalanceProvider>();
-        monitor = std::make_unique<Monitor>();
+        monitor = std::make_unique<Monitor>(&toasts);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent frame(&engine);
         frame.setData("import QtQuick\nWindow { width: 420; height: 860; visible: true; color: \"white\" }", QUrl());
@@ -156,15 +158,17 @@ struct Fixture {
         options.storage = storage;
         options.api = &api;
         options.images = &images;
+        options.toasts = &toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         auto data = std::make_unique<AppDataProvider>(options);
         // The shell before has gone: its context may go too.
         FixedScreenContext::Parts parts{data.get(), auth.get(), theme.get(), utility.get(), monitor.get(),
-                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+                                        TovixApp::navigatorKey(), &dialogs};
         parts.storage = &storage;
         parts.services.api = &api;
         parts.services.updates = &updates;
         parts.services.images = &images;
+        parts.services.toasts = &toasts;
         context = std::make_unique<FixedScreenContext>(parts);
         ScreenContext::install(&engine, context.get());
         context->setRefreshIntervals({.shell = std::chrono::hours(1)});

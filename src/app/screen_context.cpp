@@ -5,8 +5,6 @@
 #include "platform/settings_channel.h"
 #include "platform/share_sheet.h"
 #include "services/storage_service.h"
-#include "utils/dialog_host.h"
-#include "utils/toast_hub.h"
 
 #include <QQmlEngine>
 
@@ -40,12 +38,13 @@ SignInView *FixedScreenContext::signIn() const
     return m_authSignIn;
 }
 
+// A part a page asks for and its context was not given is the builder's mistake.
 DialogHost *FixedScreenContext::dialogs() const
 {
-    return m_parts.dialogs ? m_parts.dialogs : &DialogHost::instance();
+    Q_ASSERT_X(m_parts.dialogs, "FixedScreenContext", "no dialog host given");
+    return m_parts.dialogs;
 }
 
-// A part a page asks for and its context was not given is the builder's mistake.
 const StorageService &FixedScreenContext::storage() const
 {
     Q_ASSERT_X(m_parts.storage, "FixedScreenContext", "a page asked for stores the context was not given");
@@ -72,7 +71,8 @@ NetworkImageCache *FixedScreenContext::images() const
 
 ToastHub *FixedScreenContext::toasts() const
 {
-    return m_parts.services.toasts ? m_parts.services.toasts : ToastHub::instance();
+    Q_ASSERT_X(m_parts.services.toasts, "FixedScreenContext", "no toast hub given");
+    return m_parts.services.toasts;
 }
 
 ImagePicker *FixedScreenContext::imagePicker() const

@@ -25,10 +25,10 @@ class ToastHub;
 class UpdateService;
 class UtilityBalanceProvider;
 
-// The services and platform facilities a page works with. The client, the update service and
-// the picture cache are the builder's to give: a page that asks for one left null is a
-// mistake (an assertion in debug builds). The others left null are the process's own: the
-// desktop one, or the one a test installed there.
+// The services and platform facilities a page works with. The client, the update service, the
+// picture cache and the toast hub are the builder's to give: a page that asks for one left
+// null is a mistake (an assertion in debug builds). The platform facilities left null are the
+// process's own: the desktop one, or the one a test installed there.
 struct PageServices {
     ApiService *api = nullptr;
     UpdateService *updates = nullptr;
@@ -104,7 +104,7 @@ public:
 };
 
 // A context over holders someone else owns (tests, benchmarks). Without a sign-in view of its
-// own it gives one over `auth`; without a dialog host or a service, the process's own.
+// own it gives one over `auth`; the dialog host, the stores and the services must be given.
 class FixedScreenContext final : public ScreenContext {
     Q_OBJECT
 public:

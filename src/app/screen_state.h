@@ -49,6 +49,7 @@ public:
     SignInView *signIn() const { return m_context->signIn(); }
     RootNavigator *rootNavigator() const { return m_context->rootNavigator(); }
     DialogHost *dialogs() const { return m_context->dialogs(); }
+    ToastHub *toasts() const { return m_context->toasts(); }
 
     // Runs started() once. Under a page item it also watches for the page's first frame
     // (the window's next frame, or 500 ms when nothing is drawn).

@@ -37,10 +37,12 @@ namespace {
 // constructors and options, to the pages through its context. Never destroyed: the client's
 // network threads must not outlive the application object.
 struct AppServices {
+    ToastHub toasts;
+    DialogHost dialogs;
     ApiService api;
     NetworkImageCache images;
     UpdateService updates{&api, BuildPackageInfo::buildValues()};
-    ConnectivityService connectivity{ToastHub::instance()};
+    ConnectivityService connectivity{&toasts};
 };
 
 AppServices &services()
@@ -62,12 +64,12 @@ public:
     ConnectivityService *connectivity() const override { return TovixApp::connectivityService(); }
     SignInView *signIn() const override { return TovixApp::signInView(); }
     RootNavigator *rootNavigator() const override { return TovixApp::navigatorKey(); }
-    DialogHost *dialogs() const override { return &DialogHost::instance(); }
+    DialogHost *dialogs() const override { return &services().dialogs; }
     const StorageService &storage() const override { return TovixApp::storage(); }
     ApiService *api() const override { return &services().api; }
     UpdateService *updates() const override { return &services().updates; }
     NetworkImageCache *images() const override { return &services().images; }
-    ToastHub *toasts() const override { return ToastHub::instance(); }
+    ToastHub *toasts() const override { return &services().toasts; }
     ImagePicker *imagePicker() const override { return &ImagePicker::instance(); }
     ImageCropper *imageCropper() const override { return &ImageCropper::instance(); }
     ShareSheet *shareSheet() const override { return &ShareSheet::instance(); }
@@ -136,6 +138,7 @@ AppDataProvider *TovixApp::appDataProvider()
         options.storage = h.storage;
         options.api = &services().api;
         options.images = &services().images;
+        options.toasts = &services().toasts;
         h.appData = new AppDataProvider(std::move(options));
         SignInView *signIn = signInView();
         h.appData->followSignIn(signIn, [signIn] { return signIn->isAuthenticated(); });
@@ -177,7 +180,7 @@ RootNavigator *TovixApp::navigatorKey()
     static RootNavigator *navigator = [] {
         auto *made = new RootNavigator(QCoreApplication::instance());
         // The dialogs of its pages, closed with them.
-        made->m_dialogs = &DialogHost::instance();
+        made->m_dialogs = &services().dialogs;
         return made;
     }();
     return navigator;
@@ -222,7 +225,7 @@ bool TovixApp::start(QQmlApplicationEngine &engine, ScreenContext *context)
     // The back-office client reads the stored token and diverts through the root navigator.
     // While the agent is signed in, a token the keyring cannot give holds the request back;
     // not while a sign-out removes it.
-    m_tokenSource = std::make_unique<StorageTokenSource>(storage(), [] {
+    m_tokenSource = std::make_unique<StorageTokenSource>(storage(), &services().toasts, [] {
         const AuthProvider *auth = holders().auth.data();
         return auth && auth->isAuthenticated() && !auth->isSigningOut();
     });

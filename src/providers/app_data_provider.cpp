@@ -8,7 +8,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "utils/completion.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 // The core of the holder: construction, the cache load, the heartbeat, syncAll, the
 // sign-in it follows, and the sending and cache writing every fetch goes through (the fetch
@@ -80,6 +80,12 @@ NetworkImageCache &AppDataProvider::images() const
     return *m_options.images;
 }
 
+ToastHub &AppDataProvider::toasts() const
+{
+    Q_ASSERT(m_options.toasts);
+    return *m_options.toasts;
+}
+
 QDateTime AppDataProvider::now() const
 {
     return m_options.clock ? m_options.clock() : QDateTime::currentDateTime();
@@ -99,7 +105,7 @@ void AppDataProvider::tellOverLimit(quint32 topic, quint64 asked, qint64 limit)
     if (told)
         return;
     AppDataFetch::debugLine(QStringLiteral("DEBUG: a reply was too large; the data shown stays"));
-    ToastHelper::showError(
+    toasts().showError(
         QStringLiteral("The server sent more than %1 MB, too much to load. What is shown is from the last update.")
             .arg(limit / (1024 * 1024)),
         Toast::Length::Long);

@@ -90,9 +90,10 @@ struct EarningsQuery {
 
 struct AppDataOptions {
     StorageService storage;  // the stores the lists are cached in; required
-    // Both required: the client and the picture cache the holder uses.
+    // All required: the client, the picture cache and the toast hub the holder uses.
     ApiService *api = nullptr;
     NetworkImageCache *images = nullptr;
+    ToastHub *toasts = nullptr;
     // The heartbeat's and each job poll's period, on tick sources of `ticks` (empty: timers).
     std::chrono::milliseconds heartbeatInterval{15000};
     std::chrono::milliseconds jobPollInterval{2500};
@@ -267,6 +268,7 @@ private slots:
 private:
     ApiService &api() const;
     NetworkImageCache &images() const;
+    ToastHub &toasts() const;
     QDateTime now() const;
     // The current local time as ISO 8601 without a zone, milliseconds included.
     QString localStamp() const;

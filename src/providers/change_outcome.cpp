@@ -1,7 +1,5 @@
 #include "providers/change_outcome.h"
 
-#include "utils/toast_helper.h"
-
 ChangeEnd changeEndOf(const ApiReply &reply)
 {
     if (reply.success())
@@ -25,18 +23,18 @@ std::function<std::optional<Toast>(const ChangeReport &)> notDoneWords(const QSt
     return [prefix](const ChangeReport &report) -> std::optional<Toast> {
         if (report.end != ChangeEnd::NotDone)
             return std::nullopt;
-        return ToastHelper::error(prefix + report.failure);
+        return Toast::error(prefix + report.failure);
     };
 }
 
 void tellChange(const ChangeAsker &asker, const ApiReply &reply, const QString &failure, bool current)
 {
-    if (!current)
+    if (!current || !asker.toasts)
         return;
     const ChangeReport report{changeEndOf(reply), reply, failure, !asker.page};
     std::optional<Toast> toast;
     if (report.end == ChangeEnd::Unknown)
-        toast = ToastHelper::error(report.reply.message().value_or(QString()), Toast::Length::Long);
+        toast = Toast::error(report.reply.message().value_or(QString()), Toast::Length::Long);
     else if (asker.words)
         toast = asker.words(report);
     if (!toast)
@@ -44,6 +42,5 @@ void tellChange(const ChangeAsker &asker, const ApiReply &reply, const QString &
     // The page's own toast would have gone with it: this one stays longer.
     if (report.pageGone)
         toast->length = Toast::Length::Long;
-    ToastHub *hub = asker.toasts ? asker.toasts.data() : ToastHub::instance();
-    hub->show(*toast);
+    asker.toasts->show(*toast);
 }

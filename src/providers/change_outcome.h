@@ -57,7 +57,9 @@ struct ChangeReport {
 // outlives its page; an unknown end it always tells in the rule's words.
 struct ChangeAsker {
     QPointer<QObject> page;
-    QPointer<ToastHub> toasts; // null: the process's hub
+    // Where it is told: the page's hub. None: nobody asked (a holder's call made without a
+    // page), so nobody is told.
+    QPointer<ToastHub> toasts;
     // Nothing: the page says nothing of that end. It may run after the page is gone, so it
     // must not reach into it.
     std::function<std::optional<Toast>(const ChangeReport &)> words;

@@ -1,7 +1,5 @@
 #include "services/storage_token_source.h"
 
-#include "utils/toast_helper.h"
-
 #include <QDebug>
 #include "utils/log.h"
 
@@ -28,7 +26,8 @@ QCoro::Task<TokenRead> StorageTokenSource::readToken()
         m_lossTold = true;
         qCInfo(lcServices).noquote() << "Secure storage read error for auth_token:"
                                      << (entry.failed() ? entry.error : QStringLiteral("the token is missing"));
-        ToastHelper::showError(lostText());
+        if (m_toasts)
+            m_toasts->showError(lostText());
     }
     co_return TokenRead{std::nullopt, lostText()};
 }

@@ -1,6 +1,9 @@
 #pragma once
 #include "services/storage_service.h"
 #include "services/token_source.h"
+#include "utils/toast_hub.h"
+
+#include <QPointer>
 
 #include <functional>
 
@@ -12,9 +15,11 @@ class StorageTokenSource : public TokenSource {
 public:
     using SignedIn = std::function<bool()>;
 
-    explicit StorageTokenSource(StorageService storage, SignedIn signedIn = {})
-        : m_storage(std::move(storage)), m_signedIn(std::move(signedIn))
+    // `toasts`: where the agent is told of a loss; required.
+    StorageTokenSource(StorageService storage, ToastHub *toasts, SignedIn signedIn = {})
+        : m_storage(std::move(storage)), m_toasts(toasts), m_signedIn(std::move(signedIn))
     {
+        Q_ASSERT_X(toasts, "StorageTokenSource", "no toast hub given");
     }
 
     QCoro::Task<TokenRead> readToken() override;
@@ -24,6 +29,7 @@ public:
 
 private:
     StorageService m_storage;
+    QPointer<ToastHub> m_toasts;
     SignedIn m_signedIn;
     // The agent has been told of the loss in progress; a read that works again re-arms it.
     bool m_lossTold = false;

@@ -2,12 +2,6 @@
 
 DialogHost::DialogHost(QObject *parent) : QAbstractListModel(parent) {}
 
-DialogHost &DialogHost::instance()
-{
-    static DialogHost *host = new DialogHost;
-    return *host;
-}
-
 QCoro::Task<QVariant> DialogHost::show(QString component, QVariantMap properties, bool dismissible,
                                        bool closesOnBack)
 {

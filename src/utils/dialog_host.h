@@ -11,14 +11,15 @@
 // The dialogs that pages and their C++ handlers open, drawn by the app root in the layer just
 // above the root navigator (below the portal viewer, the connection overlay and the lock).
 // A handler awaits the answer; an invalid QVariant means "no answer" (a tap outside, the back
-// key, or the route stack being cleared).
+// key, or the route stack being cleared). Built once by the root and handed down through the
+// screen context; tests build their own.
 class DialogHost : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { DialogIdRole = Qt::UserRole + 1, ComponentRole, PropertiesRole, DismissibleRole };
 
-    static DialogHost &instance();
+    explicit DialogHost(QObject *parent = nullptr);
 
     // component: a QML file name of the Tovix module without ".qml" ("ExitConfirmDialog").
     // dismissible: a tap outside the dialog closes it without an answer.
@@ -50,7 +51,6 @@ signals:
     void answered(int dialogId, const QVariant &value);
 
 private:
-    explicit DialogHost(QObject *parent = nullptr);
     void close(int dialogId, const QVariant &value);
 
     struct Entry {

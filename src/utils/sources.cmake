@@ -30,8 +30,6 @@ set(utils_sources
   utils/tick_source.h
   utils/time_stamp.cpp
   utils/time_stamp.h
-  utils/toast_helper.cpp
-  utils/toast_helper.h
   utils/toast_hub.cpp
   utils/toast_hub.h
 )

@@ -1,9 +1,30 @@
 #include "utils/toast_hub.h"
 
-ToastHub *ToastHub::instance()
+namespace {
+Toast colouredToast(const QString &message, QColor background, Toast::Length length = Toast::Length::Short)
 {
-    static ToastHub *hub = new ToastHub();
-    return hub;
+    Toast toast;
+    toast.message = message;
+    toast.background = background;
+    toast.length = length;
+    return toast;
+}
+} // namespace
+
+Toast Toast::error(const QString &message, Length length)
+{
+    return colouredToast(message, QColor::fromRgba(0xFFEF5350), length);
+}
+
+Toast Toast::success(const QString &message, Length length)
+{
+    return colouredToast(message, QColor::fromRgba(0xFF4CAF50), length);
+}
+
+Toast Toast::info(const QString &message)
+{
+    // Material black87.
+    return colouredToast(message, QColor::fromRgba(0xDD000000));
 }
 
 QString Toast::fitted(const QString &text)

@@ -3,8 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// One short message drawn over the window. The in-window toast layer of the QML root
-// draws every toast posted to ToastHub; code without a window only posts.
+// One short message drawn over the window. The in-window toast layer of the QML root draws
+// every toast posted to its context's ToastHub; code without a window only posts.
 struct Toast {
     Q_GADGET
 public:
@@ -27,17 +27,28 @@ public:
     // is cut and ends with "…", so it never covers the window.
     static constexpr qsizetype maxLength = 300;
     static QString fitted(const QString &text);
+
+    // The short result messages most pages show at the bottom: red, green, and dark grey.
+    static Toast error(const QString &message, Length length = Length::Short);
+    static Toast success(const QString &message, Length length = Length::Short);
+    static Toast info(const QString &message);
 };
 
+// Built once by the root and handed down (the screen context, holders' options); tests build
+// their own to watch.
 class ToastHub : public QObject {
     Q_OBJECT
 public:
-    static ToastHub *instance();
-    // Tests build their own to watch.
     explicit ToastHub(QObject *parent = nullptr) : QObject(parent) {}
 
     // Never waits: a toast posted while others show is drawn at once beside them.
     void show(const Toast &toast);
+    void showError(const QString &message, Toast::Length length = Toast::Length::Short)
+    {
+        show(Toast::error(message, length));
+    }
+    void showSuccess(const QString &message) { show(Toast::success(message)); }
+    void showInfo(const QString &message) { show(Toast::info(message)); }
 
 signals:
     void toastRequested(const Toast &toast);

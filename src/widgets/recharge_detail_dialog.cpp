@@ -10,7 +10,7 @@
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QBuffer>
 #include <QCoro/QCoroSignal>
@@ -45,7 +45,7 @@ QVariantMap receiptRow(const QString &label, const QString &value, bool isBold =
 std::optional<Toast> complaintWords(const ChangeReport &report)
 {
     if (report.end == ChangeEnd::Done && report.pageGone)
-        return ToastHelper::success(QStringLiteral("Complaint raised: follow it under Complaints."));
+        return Toast::success(QStringLiteral("Complaint raised: follow it under Complaints."));
     return std::nullopt;
 }
 } // namespace
@@ -208,7 +208,7 @@ QCoro::Task<void> RechargeDetailDialogState::raiseComplaintNow()
         failure = QStringLiteral("unknown error");
     }
     if (!failure.isEmpty() && self)
-        ToastHelper::showError(QStringLiteral("Error raising complaint: ") + failure);
+        toasts()->showError(QStringLiteral("Error raising complaint: ") + failure);
     if (self) {
         m_isRaisingComplaint = false;
         emit changed();
@@ -301,12 +301,12 @@ QCoro::Task<void> RechargeDetailDialogState::shareSteps(QPointer<QQuickItem> rec
         QStringLiteral("receipt_") + QString::number(recharge.id) + QStringLiteral(".png"), png, &error);
     if (path.isEmpty()) {
         if (self)
-            ToastHelper::showError(QStringLiteral("Error sharing receipt: ") + error);
+            toasts()->showError(QStringLiteral("Error sharing receipt: ") + error);
         co_return;
     }
     const QStringList files{path};
     const QString text = QStringLiteral("Recharge Receipt - ") + recharge.phoneNo;
     const std::optional<QString> shareError = co_await sheet->shareFiles(files, text);
     if (shareError && self)
-        ToastHelper::showError(QStringLiteral("Error sharing receipt: ") + *shareError);
+        toasts()->showError(QStringLiteral("Error sharing receipt: ") + *shareError);
 }

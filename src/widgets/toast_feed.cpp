@@ -1,10 +1,19 @@
 #include "widgets/toast_feed.h"
 
+#include "app/screen_context.h"
+#include "utils/log.h"
 #include "utils/toast_hub.h"
 
-ToastFeed::ToastFeed(QObject *parent) : QObject(parent)
+ToastFeed::ToastFeed(QObject *parent) : QObject(parent) {}
+
+void ToastFeed::classBegin()
 {
-    connect(ToastHub::instance(), &ToastHub::toastRequested, this, &ToastFeed::forward);
+    const ScreenContext *context = ScreenContext::of(this);
+    if (!context) {
+        qCWarning(lcWidgets) << "ToastFeed made without a screen context";
+        return;
+    }
+    connect(context->toasts(), &ToastHub::toastRequested, this, &ToastFeed::forward);
 }
 
 void ToastFeed::forward(const Toast &t)

@@ -86,6 +86,7 @@ class TestAppDataOffice : public QObject {
     QTemporaryDir imageDir;
     QTemporaryDir officeData;
     std::unique_ptr<NetworkImageCache> images;
+    ToastHub hub; // the holder's toasts
     std::unique_ptr<AppDataProvider> provider;
 
 private slots:
@@ -112,6 +113,7 @@ private slots:
         options.storage = storage->storage();
         options.api = &api;
         options.images = images.get();
+        options.toasts = &hub;
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(30);
         provider = std::make_unique<AppDataProvider>(options);
@@ -248,6 +250,7 @@ private slots:
         options.storage = storage->storage();
         options.api = &api;
         options.images = images.get();
+        options.toasts = &hub;
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider restarted(options);
         QVERIFY(QCoro::waitFor(restarted.loadFromCache()).ok());
@@ -263,7 +266,7 @@ private slots:
         QStringList toasts;
         // Heard for this test alone: the list goes with it.
         QObject listener;
-        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
+        connect(&hub, &ToastHub::toastRequested, &listener,
                 [&](const Toast &toast) { toasts << toast.message; });
         // About 10 MB.
         const QByteArray pastTheOtherLimit = fullHistoryBody(24000);
@@ -307,7 +310,7 @@ private slots:
         QStringList toasts;
         // Heard for this test alone: the list goes with it.
         QObject listener;
-        connect(ToastHub::instance(), &ToastHub::toastRequested, &listener,
+        connect(&hub, &ToastHub::toastRequested, &listener,
                 [&](const Toast &toast) { toasts << toast.message; });
         // The first reply held until the second, refused, has landed.
         auto overtaken = std::make_shared<std::atomic_bool>(false);

@@ -14,6 +14,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "utils/background.h"
+#include "utils/toast_hub.h"
 #include "support/scripted_tokens.h"
 #include "support/storage_sandbox.h"
 #include "support/waits.h"
@@ -45,6 +46,7 @@ struct AppDataFixture {
     StorageSandbox storage{StorageSandbox::Secure::Memory};
     ScriptedTokens tokens;
     ApiService api;
+    ToastHub toasts; // the holder's: a reply too large to load is told there
     QTemporaryDir imageDir;
     std::unique_ptr<NetworkImageCache> images;
     QHash<QString, Script> routes;
@@ -106,6 +108,7 @@ struct AppDataFixture {
         o.storage = storage.storage();
         o.api = &api;
         o.images = images.get();
+        o.toasts = &toasts;
         o.heartbeatInterval = std::chrono::hours(1);
         o.jobPollInterval = std::chrono::milliseconds(40);
         o.clock = [this] { return clock; };

@@ -771,14 +771,14 @@ private slots:
         scriptFullSync(f, Json::array({recharge(7, "0771234567", "DLG")}));
         f.storage.setSecured("auth_token", "agent-token-1");
         FakeAuth auth;
-        StorageTokenSource stored(f.storage.storage(), [&auth] { return auth.signedIn; });
+        StorageTokenSource stored(f.storage.storage(), &f.toasts, [&auth] { return auth.signedIn; });
         f.api.setTokenSource(&stored);
         auto provider = f.make();
         QVERIFY(QCoro::waitFor(provider->syncAll(true)).ok());
         QCOMPARE(f.last("history")->queryValue("token"), std::optional<QString>("agent-token-1"));
 
         QStringList told;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        auto c = connect(&f.toasts, &ToastHub::toastRequested, this,
                          [&told](const Toast &t) { told << t.message; });
         f.server.clearRequests();
         f.storage.memory()->failReads = {"auth_token"};

@@ -441,7 +441,7 @@ private slots:
     {
         QFETCH(bool, answered);
         AppDataFixture f;
-        StorageTokenSource stored(f.storage.storage()); // as the app reads it: from the store, at every request
+        StorageTokenSource stored(f.storage.storage(), &f.toasts); // as the app reads it: from the store, at every request
         f.api.setTokenSource(&stored);
         f.reply("login", okReply(Json{{"token", "agent-token-9"}}));
         f.reply("get_profile", failReply());

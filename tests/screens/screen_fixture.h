@@ -24,6 +24,7 @@
 #include "services/storage_token_source.h"
 #include "support/fake_platform.h"
 #include "support/json_text.h"
+#include "support/root_parts.h"
 #include "support/storage_sandbox.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
@@ -73,13 +74,13 @@ struct ScreenFixture {
     {
         sandbox = std::make_unique<StorageSandbox>(StorageSandbox::Secure::Memory);
         app = std::make_unique<TovixApp>(sandbox->storage());
-        tokens = std::make_unique<StorageTokenSource>(sandbox->storage());
+        tokens = std::make_unique<StorageTokenSource>(sandbox->storage(), &Root::toasts());
         rootServices().api->setTokenSource(tokens.get());
         platform = std::make_unique<FakePlatform>();
         toasts.clear();
-        toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
+        toastWatch = QObject::connect(&Root::toasts(), &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         QCoro::waitFor(TovixApp::authProvider()->logout());
         bo->server().clearRequests();
         TovixApp::navigatorKey()->pushNamedAndRemoveAll(route);
@@ -98,7 +99,7 @@ struct ScreenFixture {
     {
         clearFaults();
         QObject::disconnect(toastWatch);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         platform.reset();
         app.reset();
         rootServices().api->setTokenSource(nullptr);
@@ -107,17 +108,10 @@ struct ScreenFixture {
     }
 
     static RootNavigator *nav() { return TovixApp::navigatorKey(); }
-    // The root's client, update service and picture cache, for holders and contexts built
-    // beside the root's.
-    static PageServices rootServices()
-    {
-        const ScreenContext *root = TovixApp::rootContext();
-        PageServices services;
-        services.api = root->api();
-        services.updates = root->updates();
-        services.images = root->images();
-        return services;
-    }
+    // The root's client, update service, picture cache and toast hub, for holders and
+    // contexts built beside the root's.
+    static PageServices rootServices() { return Root::services(); }
+    static DialogHost &host() { return Root::dialogs(); }
     // A page state made in C++ over the root's holders, as the app's pages are.
     template <typename T>
     static std::unique_ptr<T> make()
@@ -153,7 +147,7 @@ struct ScreenFixture {
     // Waits until a dialog of that component is on top.
     static bool waitForDialog(const QString &component)
     {
-        return Waits::until([&] { return DialogHost::instance().topComponent() == component; });
+        return Waits::until([&] { return host().topComponent() == component; });
     }
 
     // A day picked through a page's date picker (`pickDate(from)`), as a tap, a day and OK.
@@ -163,21 +157,19 @@ struct ScreenFixture {
         page.pickDate(from);
         QVERIFY(waitForDialog("DatePickerDialog"));
         answerTopDialog(iso);
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        QTRY_VERIFY(!host().hasOpenDialog());
     }
 
     // The top dialog answered, as its buttons would.
     static void answerTopDialog(const QVariant &answer)
     {
-        DialogHost &host = DialogHost::instance();
-        host.answer(host.topDialogId(), answer);
+        host().answer(host().topDialogId(), answer);
     }
 
     // The properties the top dialog was opened with.
     static QVariantMap topDialogProperties()
     {
-        DialogHost &host = DialogHost::instance();
-        return host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
+        return host().data(host().index(host().count() - 1), DialogHost::PropertiesRole).toMap();
     }
 };
 
@@ -219,13 +211,14 @@ struct PageHolders {
         options.storage = f.sandbox->storage();
         options.api = services.api;
         options.images = services.images;
+        options.toasts = services.toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
         FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), TovixApp::themeProvider(),
                                         utility.get(), TovixApp::connectivityService(), ScreenFixture::nav(),
-                                        &DialogHost::instance()};
+                                        &ScreenFixture::host()};
         parts.storage = &f.sandbox->storage();
         parts.services = services;
         context = std::make_unique<FixedScreenContext>(parts);

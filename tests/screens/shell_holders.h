@@ -14,6 +14,7 @@
 #include "providers/utility_balance_provider.h"
 #include "screens/shell/main_shell.h"
 #include "services/update_service.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "utils/dialog_host.h"
@@ -40,10 +41,10 @@ struct ShellHolders {
     void makeHolders(LinkSource *links = nullptr)
     {
         auth = std::make_unique<AuthProvider>(fx->storage.storage(), &fx->api);
-        appData = fx->make();
+        appData = makeAppData();
         theme = std::make_unique<ThemeProvider>(fx->storage.storage());
         utility = std::make_unique<UtilityBalanceProvider>();
-        monitor = std::make_unique<ConnectivityMonitor>();
+        monitor = std::make_unique<ConnectivityMonitor>(&Root::toasts());
         if (!links) {
             onlineLinks = std::make_unique<FakeLinkSource>();
             onlineLinks->now = {LinkKind::Wifi};
@@ -61,9 +62,17 @@ struct ShellHolders {
         const RefreshIntervals intervals = context->refreshIntervals();
         context.reset();
         appData.reset();
-        appData = fx->make();
+        appData = makeAppData();
         makeContext();
         context->setRefreshIntervals(intervals);
+    }
+
+    // Its toasts go where the pages' go: the root's hub, which the window's toast layer shows.
+    std::unique_ptr<AppDataProvider> makeAppData()
+    {
+        AppDataOptions options = fx->options();
+        options.toasts = &Root::toasts();
+        return fx->make(std::move(options));
     }
 
     void makeContext()
@@ -72,11 +81,12 @@ struct ShellHolders {
             updates = std::make_unique<UpdateService>(&fx->api, BuildPackageInfo::buildValues());
         FixedScreenContext::Parts parts{appData.get(), auth.get(),     theme.get(),
                                         utility.get(), monitor.get(), nav(),
-                                        &DialogHost::instance()};
+                                        &Root::dialogs()};
         parts.storage = &fx->storage.storage();
         parts.services.api = &fx->api;
         parts.services.updates = updates.get();
         parts.services.images = fx->images.get();
+        parts.services.toasts = &Root::toasts();
         context = std::make_unique<FixedScreenContext>(parts);
         loadingSeen = false;
         QObject::connect(appData.get(), &AppDataProvider::changed, appData.get(),

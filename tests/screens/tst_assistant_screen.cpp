@@ -25,6 +25,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "services/update_service.h"
+#include "support/root_parts.h"
 #include "support/json_text.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
@@ -110,7 +111,7 @@ class TestAssistantScreen : public QObject, public ScreenFixture {
     FakeImagePicker picker;
     FakeImageCropper cropper;
 
-    static DialogHost &host() { return DialogHost::instance(); }
+    static DialogHost &host() { return Root::dialogs(); }
 
     QList<ServerRequest> requestsTo(const QString &endpoint, const QByteArray &method = {}) const
     {
@@ -178,6 +179,7 @@ private slots:
         o.storage = sandbox->storage();
         o.api = root.api;
         o.images = images.get();
+        o.toasts = root.toasts;
         o.heartbeatInterval = std::chrono::hours(1);
         o.jobPollInterval = std::chrono::milliseconds(40);
         appData = std::make_unique<AppDataProvider>(o);
@@ -189,6 +191,7 @@ private slots:
         parts.services.api = root.api;
         parts.services.images = images.get();
         parts.services.updates = updates.get();
+        parts.services.toasts = root.toasts;
         parts.refresh.photoCrop = std::chrono::milliseconds(10);
         parts.refresh.chatSendScroll = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
@@ -207,7 +210,7 @@ private slots:
     {
         ImagePicker::setInstance(nullptr);
         ImageCropper::setInstance(nullptr);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         context.reset();
         updates.reset();
         utility.reset();

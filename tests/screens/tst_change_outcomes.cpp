@@ -27,6 +27,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "services/storage_token_source.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "support/json_text.h"
@@ -159,14 +160,15 @@ struct Office {
     QTemporaryDir dir;
     ScreenFixture fixture;
     BackOffice *bo = nullptr;
-    StorageTokenSource tokens{storage.storage()};
+    ToastHub hub;
+    StorageTokenSource tokens{storage.storage(), &hub};
     ApiService api;
     std::unique_ptr<NetworkImageCache> images;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<AppDataProvider> appData;
     std::unique_ptr<ThemeProvider> theme;
     UtilityBalanceProvider utility;
-    ConnectivityMonitor monitor;
+    ConnectivityMonitor monitor{&hub};
     FakePlatform platform;
     FakeImagePicker picker;
     FakeImageCropper cropper;
@@ -199,6 +201,7 @@ struct Office {
         options.storage = storage.storage();
         options.api = &api;
         options.images = images.get();
+        options.toasts = &hub;
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(100);
         appData = std::make_unique<AppDataProvider>(options);
@@ -209,14 +212,16 @@ struct Office {
         // Its start-up cache load over, however long the worker takes.
         QCoro::waitFor(appData->loadFromCache());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
-                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+                                        TovixApp::navigatorKey(), &Root::dialogs()};
+        parts.storage = &storage.storage();
         parts.services.api = &api;
         parts.services.images = images.get();
+        parts.services.toasts = &hub;
         parts.services.imagePicker = &picker;
         parts.services.imageCropper = &cropper;
         parts.refresh.photoCrop = std::chrono::milliseconds(10);
         context = std::make_unique<FixedScreenContext>(parts);
-        toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
+        toastWatch = QObject::connect(&hub, &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });
         bo->server().clearRequests();
         return true;
@@ -225,7 +230,7 @@ struct Office {
     ~Office()
     {
         QObject::disconnect(toastWatch);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         context.reset();
         appData.reset();
         auth.reset();
@@ -294,7 +299,7 @@ struct Office {
     // Waits for that dialog on top and answers it.
     static bool answer(const QString &component, const QVariant &value)
     {
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         if (!Waits::until([&] { return host.topComponent() == component; }))
             return false;
         host.answer(host.topDialogId(), value);
@@ -475,7 +480,7 @@ struct Office {
         if (!Waits::until([&] { return changes(shape, from) == 1; }))
             return false;
         asked.page.reset();
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         return true;
     }
 
@@ -685,7 +690,7 @@ private slots:
         }
         // A profile dialog stays for another try only when the change surely was not made.
         if (call == Change::Username || call == Change::Password || call == Change::OtpNumber)
-            QCOMPARE(DialogHost::instance().hasOpenDialog(), !lost);
+            QCOMPARE(Root::dialogs().hasOpenDialog(), !lost);
     }
 
     // The agent leaves the page while the reply is held: however the call ends, the agent is

@@ -13,6 +13,7 @@
 #include "screens/complaints/complaint_list_screen.h"
 #include "screens/complaints/complaint_texts.h"
 #include "shell_holders.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "support/manual_ticks.h"
@@ -138,7 +139,7 @@ class TestComplaintsScreen : public QObject, public ShellHolders {
 
     static bool sheetOpens()
     {
-        return Waits::until([] { return DialogHost::instance().topComponent() == "ShareAttachmentSheet"; });
+        return Waits::until([] { return Root::dialogs().topComponent() == "ShareAttachmentSheet"; });
     }
 
     QString pictureFile(const QString &name)
@@ -168,7 +169,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         ImagePicker::setInstance(nullptr);
         ComplaintTexts::setClock({});
         dropHolders();
@@ -585,7 +586,7 @@ private slots:
         // Mend: refused, the message goes again, and what was typed comes back with a word on
         // why; unless the agent has started another one meanwhile.
         QStringList told;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        auto c = connect(&Root::toasts(), &ToastHub::toastRequested, this,
                          [&told](const Toast &t) { told << t.message; });
         fx->reply("send_complaint_message", failReply("Complaint is closed"));
         chat->messageField()->setText("Again ");
@@ -618,7 +619,7 @@ private slots:
 
         chat->sendAttachment();
         QVERIFY(sheetOpens());
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         const QVariantMap shown = host.data(host.index(host.count() - 1), DialogHost::PropertiesRole).toMap();
         QCOMPARE(shown.value("cameraAvailable").toBool(), false);
         host.answer(host.topDialogId(), QStringLiteral("gallery"));
@@ -655,7 +656,7 @@ private slots:
 
         // A picture whose reply is lost is told, not dropped in silence: as maybe on the server.
         QStringList told;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        auto c = connect(&Root::toasts(), &ToastHub::toastRequested, this,
                          [&told](const Toast &t) { told << t.message; });
         fx->script("send_complaint_message", [](const ServerRequest &) { return ServerReply::hangUp(); });
         picker.answers << ImageResult::picked(picture);
@@ -694,7 +695,7 @@ private slots:
 
         auto running = chat->runSendAttachment();
         QVERIFY(sheetOpens());
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         if (choice.isEmpty())
             host.tapOutside(host.topDialogId());
         else

@@ -8,6 +8,7 @@
 #include "screens/earnings/commission_screen.h"
 #include "screens/earnings/earnings_screen.h"
 #include "screens/earnings/statement_screen.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/number_text.h"
 
@@ -146,9 +147,9 @@ private slots:
         QCOMPARE(ScreenFixture::topDialogProperties().value("lastDate").toString(), today);
         QCOMPARE(ScreenFixture::topDialogProperties().value("initialDate").toString(), today);
         earnings->pickDate(false);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
         ScreenFixture::answerTopDialog(QStringLiteral("2024-02-29"));
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        QTRY_VERIFY(!Root::dialogs().hasOpenDialog());
         QCOMPARE(earnings->fromDateText(), QStringLiteral("29 Feb 2024"));
 
         // A day after today is not a day of the range: nothing is kept.
@@ -156,14 +157,14 @@ private slots:
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("initialDate").toString(), today);
         ScreenFixture::answerTopDialog(QDate::currentDate().addDays(1).toString(Qt::ISODate));
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        QTRY_VERIFY(!Root::dialogs().hasOpenDialog());
         QCOMPARE(earnings->toDateText(), QString());
 
         earnings->pickDate(true);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("initialDate").toString(), QStringLiteral("2024-02-29"));
-        DialogHost::instance().dismissTop();
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        Root::dialogs().dismissTop();
+        QTRY_VERIFY(!Root::dialogs().hasOpenDialog());
         QCOMPARE(earnings->fromDateText(), QStringLiteral("29 Feb 2024"));
         QCOMPARE(f.requestsTo("earnings").size(), 0);
     }

@@ -28,6 +28,7 @@
 #include "services/api_service.h"
 #include "services/network_image_cache.h"
 #include "services/storage_token_source.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "support/json_text.h"
@@ -46,14 +47,15 @@ struct FundsOffice {
     StorageSandbox storage{StorageSandbox::Secure::Memory};
     QTemporaryDir dir;
     std::unique_ptr<BackOffice> bo;
-    StorageTokenSource tokens{storage.storage()};
+    ToastHub hub;
+    StorageTokenSource tokens{storage.storage(), &hub};
     ApiService api;
     std::unique_ptr<NetworkImageCache> images;
     std::unique_ptr<AuthProvider> auth;
     std::unique_ptr<AppDataProvider> appData;
     std::unique_ptr<ThemeProvider> theme;
     UtilityBalanceProvider utility;
-    ConnectivityMonitor monitor;
+    ConnectivityMonitor monitor{&hub};
     FakePlatform platform;
     FakeImagePicker picker;
     std::unique_ptr<FixedScreenContext> context;
@@ -85,18 +87,20 @@ struct FundsOffice {
         options.storage = storage.storage();
         options.api = &api;
         options.images = images.get();
+        options.toasts = &hub;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         // Its start-up cache load has ended: a second load waits for it.
         QCoro::waitFor(appData->loadFromCache());
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
-                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+                                        TovixApp::navigatorKey(), &Root::dialogs()};
         parts.storage = &storage.storage();
         parts.services.api = &api;
         parts.services.images = images.get();
+        parts.services.toasts = &hub;
         context = std::make_unique<FixedScreenContext>(parts);
         ImagePicker::setInstance(&picker);
-        toastWatch = QObject::connect(ToastHub::instance(), &ToastHub::toastRequested,
+        toastWatch = QObject::connect(&hub, &ToastHub::toastRequested,
                                       [this](const Toast &toast) { toasts << toast.message; });
         bo->server().clearRequests();
         return true;
@@ -105,7 +109,7 @@ struct FundsOffice {
     ~FundsOffice()
     {
         QObject::disconnect(toastWatch);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         ImagePicker::setInstance(nullptr);
         context.reset();
         appData.reset();
@@ -154,7 +158,7 @@ struct FundsOffice {
 // Waits for that dialog on top and answers it; its properties when asked.
 bool answerDialog(const QString &component, const QVariant &answer, QVariantMap *properties = nullptr)
 {
-    DialogHost &host = DialogHost::instance();
+    DialogHost &host = Root::dialogs();
     if (!Waits::until([&] { return host.topComponent() == component; }))
         return false;
     if (properties)
@@ -347,7 +351,7 @@ private slots:
             QVERIFY(office->toasts.isEmpty());
         } else {
             QCoro::waitFor(std::move(submitting));
-            QCOMPARE(DialogHost::instance().count(), 0);
+            QCOMPARE(Root::dialogs().count(), 0);
             QCOMPARE(office->toasts, QStringList{toast});
         }
         QVERIFY(office->requestsTo("fund_request").isEmpty());
@@ -510,7 +514,7 @@ private slots:
 
         // Another tap now is ignored: no dialog, no second request.
         QCoro::waitFor(page->runSubmit());
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QCOMPARE(office->requestsTo("fund_request").size(), 1);
 
         QCoro::waitFor(std::move(submitting));
@@ -559,7 +563,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!office->toasts.isEmpty(), Waits::patienceMs);
         QCoro::waitFor(std::move(submitting));
         QCOMPARE(office->toasts, QStringList{toast});
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         office->clearFaults();
         if (QTest::currentDataTag() == QByteArray("reply lost")) {
             QTRY_VERIFY(fundHistories() > historiesBefore);

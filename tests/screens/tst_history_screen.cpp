@@ -5,6 +5,7 @@
 
 #include "providers/shell_page.h"
 #include "screens/history/history_screen.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "theme/status_table.h"
 #include "widgets/date_picker.h"
@@ -167,16 +168,16 @@ private slots:
     void pickerAnswers()
     {
         const QDate first = day("2020-01-01"), last = day("2030-01-01");
-        auto task = DatePickerState::pick(&DialogHost::instance(), day("2031-06-15"), first, last);
+        auto task = DatePickerState::pick(&Root::dialogs(), day("2031-06-15"), first, last);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("initialDate").toString(), QStringLiteral("2030-01-01"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
         ScreenFixture::answerTopDialog(QStringLiteral("2025-03-05"));
         QCOMPARE(QCoro::waitFor(std::move(task)).value_or(QDate()), day("2025-03-05"));
 
-        auto dismissed = DatePickerState::pick(&DialogHost::instance(), QDate(), first, last);
+        auto dismissed = DatePickerState::pick(&Root::dialogs(), QDate(), first, last);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
-        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
+        Root::dialogs().tapOutside(Root::dialogs().topDialogId());
         QVERIFY(!QCoro::waitFor(std::move(dismissed)));
 
         QVERIFY(!DatePickerState::answerDay(QVariant(), first, last));
@@ -471,20 +472,20 @@ private slots:
         history->openRecharge(0);
         QVERIFY(ScreenFixture::waitForDialog("RechargeDetailDialog"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("recharge").value<RechargeModel>().phoneNo, phone);
-        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
-        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        Root::dialogs().tapOutside(Root::dialogs().topDialogId());
+        QVERIFY(!Root::dialogs().hasOpenDialog());
         history->openRecharge(99);
-        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        QVERIFY(!Root::dialogs().hasOpenDialog());
 
         ScreenFixture::pickDay(*history, true, QStringLiteral("2025-03-05"));
         history->pickDate(true);
         history->pickDate(false);
         QVERIFY(ScreenFixture::waitForDialog("DatePickerDialog"));
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
         QCOMPARE(ScreenFixture::topDialogProperties().value("firstDate").toString(), QStringLiteral("2020-01-01"));
         QCOMPARE(ScreenFixture::topDialogProperties().value("lastDate").toString(), QStringLiteral("2030-01-01"));
-        DialogHost::instance().dismissTop();
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        Root::dialogs().dismissTop();
+        QTRY_VERIFY(!Root::dialogs().hasOpenDialog());
         QCOMPARE(history->fromDateText(), QStringLiteral("05 Mar 2025"));
         QCOMPARE(history->toDateText(), QString());
         // Closed, the picker opens again.

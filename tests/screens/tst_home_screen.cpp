@@ -11,6 +11,7 @@
 #include "screens/operators/providers_list_screen.h"
 #include "screens/home/target_card.h"
 #include "shell_holders.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
 #include "support/manual_ticks.h"
@@ -104,7 +105,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         dropHolders();
     }
 
@@ -618,13 +619,13 @@ private slots:
         const int depth = nav()->depth();
 
         list->openProvider(0);
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
-        const QVariantMap dialog = DialogHost::instance().data(DialogHost::instance().index(0),
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("ConnectionDownDialog"));
+        const QVariantMap dialog = Root::dialogs().data(Root::dialogs().index(0),
                                                                DialogHost::PropertiesRole).toMap();
         QCOMPARE(dialog.value("message").toString(),
                  QStringLiteral("The server connection for Dialog is currently down due to network maintenance. "
                                 "Please try again later or select another provider."));
-        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
+        Root::dialogs().tapOutside(Root::dialogs().topDialogId());
         QCOMPARE(nav()->depth(), depth);
 
         list->openProvider(1);

@@ -3,6 +3,7 @@
 
 #include "screens/signin/login_screen.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 
 enum class Answer { None, Enable, Skip, TapOutside };
@@ -21,7 +22,7 @@ class TestLoginScreen : public QObject {
 
     static void answerDialog(Answer answer)
     {
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         switch (answer) {
         case Answer::Enable: host.answer(host.topDialogId(), true); break;
         case Answer::Skip: host.answer(host.topDialogId(), false); break;
@@ -131,7 +132,7 @@ private slots:
             answerDialog(answer);
         }
         QCoro::waitFor(std::move(task));
-        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        QVERIFY(!Root::dialogs().hasOpenDialog());
 
         QCOMPARE(f.routes(), QStringList{"/home"});
         QTEST(QCoro::waitFor(f.sandbox->storage().isBiometricEnabled()), "enabled");
@@ -294,7 +295,7 @@ private slots:
         delete login;
         QCoro::waitFor(std::move(task));
         QCOMPARE(f.routes(), QStringList{"/login"});
-        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        QVERIFY(!Root::dialogs().hasOpenDialog());
     }
 
     void backKeyAsksToExit()
@@ -303,12 +304,12 @@ private slots:
         LoginScreenState &login = *loginOwned;
         QVERIFY(login.handleBack());
         QVERIFY(ScreenFixture::waitForDialog("ExitConfirmDialog"));
-        DialogHost::instance().answer(DialogHost::instance().topDialogId(), false);
+        Root::dialogs().answer(Root::dialogs().topDialogId(), false);
         QCOMPARE(f.platform->lifecycle.closeRequests, 0);
         QCOMPARE(f.routes(), QStringList{"/login"});
         QVERIFY(login.handleBack());
         QVERIFY(ScreenFixture::waitForDialog("ExitConfirmDialog"));
-        DialogHost::instance().answer(DialogHost::instance().topDialogId(), true);
+        Root::dialogs().answer(Root::dialogs().topDialogId(), true);
         QTRY_COMPARE(f.platform->lifecycle.closeRequests, 1);
     }
 };

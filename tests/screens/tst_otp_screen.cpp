@@ -4,6 +4,7 @@
 
 #include "screens/signin/otp_screen.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/tick_source.h"
 
@@ -206,7 +207,7 @@ private slots:
         auto task = page.state.handleVerify();
         QVERIFY(ScreenFixture::waitForDialog("OtpBiometricDialog"));
         QCOMPARE(f.routes(), (QStringList{"/login", "/otp"}));
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         const int dialog = host.topDialogId();
         host.tapOutside(dialog); // does not close this one
         QVERIFY(host.hasOpenDialog());
@@ -243,7 +244,7 @@ private slots:
         Page page;
         page.type(ScreenFixture::otpCode);
         QCoro::waitFor(page.state.handleVerify());
-        QVERIFY(!DialogHost::instance().hasOpenDialog());
+        QVERIFY(!Root::dialogs().hasOpenDialog());
         QCOMPARE(f.routes(), (QStringList{"/login", "/home"}));
     }
 

@@ -186,6 +186,7 @@ private slots:
         options.storage = f.sandbox->storage();
         options.api = TovixApp::rootContext()->api();
         options.images = TovixApp::rootContext()->images();
+        options.toasts = &Root::toasts();
         options.heartbeatInterval = std::chrono::hours(1);
         AppDataProvider appData(options);
         appData.release();
@@ -197,8 +198,8 @@ private slots:
         stack.push("SplashScreen", {}, false);
         const int page = stack.push("PackageDetailsScreen", {}, false);
         FixedScreenContext withData({&appData, TovixApp::authProvider(), nullptr, nullptr, nullptr,
-                                     TovixApp::navigatorKey(), &DialogHost::instance(), nullptr,
-                                     &f.sandbox->storage()});
+                                     TovixApp::navigatorKey(), &Root::dialogs(), nullptr,
+                                     &f.sandbox->storage(), Root::services()});
         auto stateOwned = ScreenState::make<PackageDetailsScreenState>(&withData);
         PackageDetailsScreenState &state = *stateOwned;
         state.setNavigator(&stack);
@@ -231,3 +232,4 @@ private slots:
 
 QTEST_MAIN(TestPackageDetails)
 #include "tst_package_details.moc"
+#include "support/root_parts.h"

@@ -7,6 +7,7 @@
 #include "screens/recharge/recharge_form_screen.h"
 #include "platform/platform.h"
 #include "loopback/test_server.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/amount_text.h"
 #include "utils/number_formatter.h"
@@ -73,7 +74,7 @@ class TestRechargeForm : public QObject {
 
     static void answerTop(const QVariant &answer)
     {
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
         host.answer(host.topDialogId(), answer);
     }
 
@@ -88,13 +89,14 @@ private slots:
         options.storage = f.sandbox->storage();
         options.api = root.api;
         options.images = root.images;
+        options.toasts = root.toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         options.jobPollInterval = std::chrono::milliseconds(60);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
         utility = std::make_unique<UtilityBalanceProvider>();
         FixedScreenContext::Parts parts{appData.get(), TovixApp::authProvider(), nullptr, utility.get(), nullptr,
-                                        TovixApp::navigatorKey(), &DialogHost::instance()};
+                                        TovixApp::navigatorKey(), &Root::dialogs()};
         parts.storage = &f.sandbox->storage();
         parts.services = root;
         context = std::make_unique<FixedScreenContext>(parts);
@@ -235,7 +237,7 @@ private slots:
         if (!toast.isEmpty()) {
             QCoro::waitFor(form->runSubmit());
             QCOMPARE(form->fToast()->shownLog(), QStringList{toast});
-            QCOMPARE(DialogHost::instance().count(), 0);
+            QCOMPARE(Root::dialogs().count(), 0);
             QCOMPARE(form->amountController()->text(), amount); // the fields keep their text
         }
     }
@@ -444,7 +446,7 @@ private slots:
         // More taps and keys meanwhile do nothing.
         form->submit();
         form->submit();
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
         answerTop(true);
         form->submit();
         QVERIFY(form->isSubmitting());
@@ -470,7 +472,7 @@ private slots:
 
         // RECHARGE AGAIN keeps the empty form; GO TO HOME leaves "/home" alone.
         answerTop("again");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         fill(*form, "0771234567", "120");
         auto second = form->runSubmit();
         QVERIFY(f.waitForDialog("RechargeConfirmDialog"));
@@ -497,10 +499,10 @@ private slots:
         auto task = form->runSubmit();
         QVERIFY(f.waitForDialog("RechargeConfirmDialog"));
         // A tap outside does not close it.
-        DialogHost::instance().tapOutside(DialogHost::instance().topDialogId());
-        QCOMPARE(DialogHost::instance().count(), 1);
+        Root::dialogs().tapOutside(Root::dialogs().topDialogId());
+        QCOMPARE(Root::dialogs().count(), 1);
         if (backKey)
-            QVERIFY(DialogHost::instance().dismissTop());
+            QVERIFY(Root::dialogs().dismissTop());
         else
             answerTop(false);
         QCoro::waitFor(task);
@@ -539,7 +541,7 @@ private slots:
         QCOMPARE(f.toasts.last(), toast);
         QVERIFY(!form->isSubmitting());
         QCOMPARE(form->numberController()->text(), QString("0771234567"));
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
     }
 
     // The agent closes the form while the recharge is on its way: however it ends, a toast
@@ -584,7 +586,7 @@ private slots:
         QCoro::waitFor(std::move(task));
         QCOMPARE(f.toasts.size(), 1);
         QVERIFY2(f.toasts.first().startsWith(toast), qPrintable(f.toasts.first()));
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         f.clearFaults();
 
         const QString row = QTest::currentDataTag();

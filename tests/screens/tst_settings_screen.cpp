@@ -22,6 +22,7 @@
 #include "screen_fixture.h"
 #include "screens/settings/api_settings_screen.h"
 #include "screens/settings/app_settings_screen.h"
+#include "support/root_parts.h"
 #include "support/fake_discovery.h"
 #include "support/fake_printing.h"
 #include "support/json_text.h"
@@ -116,7 +117,7 @@ class TestSettingsScreen : public QObject, public ScreenFixture {
     // The check object of the open "Confirm Password" dialog.
     PasswordCheck *openCheck()
     {
-        const DialogHost &host = DialogHost::instance();
+        const DialogHost &host = Root::dialogs();
         if (host.topComponent() != "ConfirmPasswordDialog")
             return nullptr;
         const QVariantMap properties =
@@ -176,12 +177,13 @@ private slots:
         options.storage = sandbox->storage();
         options.api = root.api;
         options.images = root.images;
+        options.toasts = root.toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         theme = std::make_unique<ThemeProvider>(sandbox->storage());
         utility = std::make_unique<UtilityBalanceProvider>();
         FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), utility.get(), nullptr, nav(),
-                                        &DialogHost::instance()};
+                                        &Root::dialogs()};
         parts.storage = &sandbox->storage();
         parts.services = root;
         context = std::make_unique<FixedScreenContext>(parts);
@@ -203,7 +205,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         QTest::qWait(10);
         context.reset();
         utility.reset();
@@ -292,7 +294,7 @@ private slots:
         bo->server().clearRequests();
         QCoro::waitFor(state->runToggleBiometrics(true));
         QCOMPARE(toasts, QStringList{toast});
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QVERIFY(!state->isBiometricEnabled());
         QVERIFY(requestsTo("login").isEmpty());
         QVERIFY(!QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
@@ -322,7 +324,7 @@ private slots:
         QCoro::waitFor(check->runVerify("not the password"));
         QCOMPARE(toasts.last(), QString("Invalid username or password"));
         QCOMPARE(requestsTo("login").size(), 1);
-        QCOMPARE(DialogHost::instance().topComponent(), QString("ConfirmPasswordDialog"));
+        QCOMPARE(Root::dialogs().topComponent(), QString("ConfirmPasswordDialog"));
         QVERIFY(!check->verifying());
         QVERIFY(!state->isBiometricEnabled());
         QVERIFY(!QCoro::waitFor(sandbox->storage().getSavedCredentials()).username);
@@ -330,7 +332,7 @@ private slots:
         check->verify("  " + agentPassword + " ");
         QVERIFY(check->verifying());
         waitForToast("Biometric authentication enabled successfully!");
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         const QList<ServerRequest> logins = requestsTo("login");
         QCOMPARE(logins.size(), 2);
         const Json body = Json::parse(logins.last().body.toStdString(), nullptr, false);
@@ -353,8 +355,8 @@ private slots:
         auto state = openSettings();
         state->toggleBiometrics(true);
         QVERIFY(waitForDialog("ConfirmPasswordDialog"));
-        DialogHost::instance().dismiss(DialogHost::instance().topDialogId());
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        Root::dialogs().dismiss(Root::dialogs().topDialogId());
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QTest::qWait(20);
         QVERIFY(!state->isBiometricEnabled());
         QCOMPARE(QCoro::waitFor(sandbox->storage().getSavedCredentials()).password, std::optional<QString>("kept"));
@@ -435,7 +437,7 @@ private slots:
         QVERIFY(waitForDialog("ConfirmPasswordDialog"));
         openCheck()->verify(agentPassword);
         QTRY_VERIFY2(!toasts.isEmpty() && toasts.last().startsWith("Could not save the setting: "), qPrintable(toasts.join(" | ")));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QVERIFY(!toasts.contains("Biometric authentication enabled successfully!"));
         QVERIFY(!state->isBiometricEnabled());
         QVERIFY(!QCoro::waitFor(sandbox->storage().isBiometricEnabled()));
@@ -486,12 +488,12 @@ private slots:
         if (!dialogAnswer.isEmpty()) {
             QVERIFY(waitForDialog("NotificationPermissionDialog"));
             platform->notifications.permissionGranted = grantedAfter;
-            DialogHost::instance().answer(DialogHost::instance().topDialogId(),
+            Root::dialogs().answer(Root::dialogs().topDialogId(),
                                           dialogAnswer == "enable" ? QVariant("enable") : QVariant());
         }
         QCoro::waitFor(std::move(toggling));
         QTest::qWait(50);
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QCOMPARE(state->isOtpDetectionEnabled(), expected);
         QCOMPARE(state->hasNotificationPermission(), expected);
         QCOMPARE(QCoro::waitFor(sandbox->storage().isOtpDetectionEnabled()), expected);
@@ -515,7 +517,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, "Error launching settings: no activity for the notification settings");
         state->toggleOtpDetection(true);
         QVERIFY(waitForDialog("NotificationPermissionDialog"));
-        DialogHost::instance().answer(DialogHost::instance().topDialogId(), "enable");
+        Root::dialogs().answer(Root::dialogs().topDialogId(), "enable");
         QTRY_COMPARE(channel.calls.size(), 1);
         QTest::qWait(30);
         QVERIFY(!state->isOtpDetectionEnabled());

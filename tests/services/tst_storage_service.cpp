@@ -511,7 +511,8 @@ private slots:
     void tokenSourceReadsEveryTime()
     {
         StorageSandbox box;
-        StorageTokenSource source(box.storage());
+        ToastHub hub;
+        StorageTokenSource source(box.storage(), &hub);
         QCOMPARE(QCoro::waitFor(source.readToken()).token, std::nullopt);
         QVERIFY(QCoro::waitFor(box.storage().saveToken("first")).ok());
         QCOMPARE(QCoro::waitFor(source.readToken()).token, QString("first"));
@@ -527,10 +528,10 @@ private slots:
     {
         StorageSandbox box(StorageSandbox::Secure::Memory);
         bool signedIn = false;
-        StorageTokenSource source(box.storage(), [&signedIn] { return signedIn; });
+        ToastHub hub;
+        StorageTokenSource source(box.storage(), &hub, [&signedIn] { return signedIn; });
         QStringList told;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
-                         [&told](const Toast &t) { told << t.message; });
+        auto c = connect(&hub, &ToastHub::toastRequested, this, [&told](const Toast &t) { told << t.message; });
         box.setSecured("auth_token", "tok-1");
         box.memory()->failReads = {"auth_token"};
 

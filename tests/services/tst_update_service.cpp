@@ -35,14 +35,13 @@ class TestUpdateService : public QObject {
     std::unique_ptr<ApiService> api;
     std::unique_ptr<UpdateService> service;
     std::unique_ptr<FakePlatform> platform;
+    DialogHost dialogs;
+    ToastHub hub;
     QList<Toast> toasts;
 
-    DialogHost &host() { return DialogHost::instance(); }
-    // The pages' prompt, over the process's dialog host and toasts.
-    static std::unique_ptr<UpdatePrompt> prompt()
-    {
-        return std::make_unique<UpdateDialogPrompt>(&DialogHost::instance(), ToastHub::instance());
-    }
+    DialogHost &host() { return dialogs; }
+    // The pages' prompt, over the suite's dialog host and toasts.
+    std::unique_ptr<UpdatePrompt> prompt() { return std::make_unique<UpdateDialogPrompt>(&dialogs, &hub); }
 
     QVariantMap dialogProperties()
     {
@@ -68,7 +67,7 @@ private slots:
         // The update check's debug lines this suite counts are off by default.
         QLoggingCategory::setFilterRules(QStringLiteral("tovix.*.debug=true"));
         previousHandler = qInstallMessageHandler(captureMessage);
-        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        connect(&hub, &ToastHub::toastRequested, this,
                 [this](const Toast &toast) { toasts.append(toast); });
     }
 

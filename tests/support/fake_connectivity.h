@@ -26,5 +26,5 @@ public:
 // A fresh monitor per test, telling a lost link on `toasts`.
 class ConnectivityMonitor : public ConnectivityService {
 public:
-    explicit ConnectivityMonitor(ToastHub *toasts = ToastHub::instance()) : ConnectivityService(toasts) {}
+    explicit ConnectivityMonitor(ToastHub *toasts) : ConnectivityService(toasts) {}
 };

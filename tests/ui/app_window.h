@@ -18,6 +18,7 @@
 #include "app/screen_context.h"
 #include "app/tovix_app.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/storage_sandbox.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
@@ -68,16 +69,8 @@ struct AppWindow {
         return parts;
     }
 
-    // The root's client, update service and picture cache alone.
-    static PageServices rootServices()
-    {
-        ScreenContext *root = TovixApp::rootContext();
-        PageServices services;
-        services.api = root->api();
-        services.updates = root->updates();
-        services.images = root->images();
-        return services;
-    }
+    // The root's client, update service, picture cache and toast hub alone.
+    static PageServices rootServices() { return Root::services(); }
     // The stores a suite's context was given, if any.
     static const StorageService *storesOf(const ScreenContext *context)
     {
@@ -193,7 +186,7 @@ inline void resetNavigation()
 // The end of a test's window: dialogs closed, back to the splash page, then the window gone.
 inline void closeWindow(std::unique_ptr<AppWindow> &app)
 {
-    DialogHost::instance().dismissAll();
+    Root::dialogs().dismissAll();
     resetNavigation();
     QTest::qWait(50);
     app.reset();

@@ -14,6 +14,7 @@
 #include "screens/shell_holders.h"
 #include "screenshots.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/json_text.h"
 #include "support/png_bytes.h"
 #include "support/waits.h"
@@ -157,7 +158,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         Theme::instance()->setDark(false);
         probe.close();
         dropHolders();

@@ -4,6 +4,7 @@
 #include "app/root_navigator.h"
 #include "app/screen_context.h"
 #include "app/tovix_app.h"
+#include "support/root_parts.h"
 #include "support/fake_platform.h"
 #include "component_window.h"
 #include "fake_sign_in.h"
@@ -49,6 +50,8 @@ private slots:
         FixedScreenContext::Parts parts;
         parts.signIn = session.get();
         parts.rootNavigator = TovixApp::navigatorKey();
+        parts.dialogs = &Root::dialogs();
+        parts.services = Root::services();
         context = std::make_unique<FixedScreenContext>(parts);
         biometricSetting = false;
         settingReads = 0;

@@ -14,6 +14,7 @@
 #include "screens/complaints/complaint_texts.h"
 #include "screens/shell_holders.h"
 #include "screenshots.h"
+#include "support/root_parts.h"
 #include "support/png_bytes.h"
 #include "support/waits.h"
 #include "theme/theme.h"
@@ -164,7 +165,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         win.close();
         ImagePicker::setInstance(nullptr);
         ComplaintTexts::setClock({});
@@ -307,7 +308,7 @@ private slots:
         fx->reply("send_complaint_message", okReply(message(9, "user", "", "2025-03-12T12:00:00")), 600);
 
         tap(item("chatAttachButton"));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("ShareAttachmentSheet"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("ShareAttachmentSheet"));
         QTRY_VERIFY(item("attachGalleryOption"));
         QVERIFY(item("attachCameraOptionUnavailable"));
         QVERIFY(!item("attachCameraOption")->isEnabled());
@@ -315,12 +316,12 @@ private slots:
         shoot("complaints-attach-sheet");
         tap(item("attachCameraOption")); // off: nothing happens
         QTest::qWait(100);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
         // Not so soon that the next tap counts as the second of a double click.
         QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 100);
 
         tap(item("attachGalleryOption"));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QTRY_VERIFY(item("attachmentUploading"));
         QCOMPARE(item("chatMessageField")->property("placeholderText").toString(), QString("Uploading file..."));
         QVERIFY(!item("chatMessageField")->isEnabled());

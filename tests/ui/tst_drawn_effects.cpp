@@ -12,6 +12,7 @@
 #include "providers/utility_balance_provider.h"
 #include "screenshots.h"
 #include "services/connectivity_service.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "support/waits.h"
@@ -54,7 +55,7 @@ class TestDrawnEffects : public QObject {
 
     FakeLinkSource links;
 
-    QCoro::Task<void> askExit() { co_await ExitConfirmDialog::show(DialogHost::instance()); }
+    QCoro::Task<void> askExit() { co_await ExitConfirmDialog::show(Root::dialogs()); }
 
     // The pixel `gap` below the item's bottom edge, at its middle, against one far to its side
     // at the same height, where no shadow reaches: the shadow's darkening there.
@@ -229,7 +230,7 @@ private slots:
         // The dialog's entrance ends when it will; the shadow is there once it has.
         QTRY_VERIFY2(shadowBelow(app.window(), card, 8) >= 4, "no shadow under the exit question");
         keep(app.window(), "exit-dialog");
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
     }
 
     void portalCardShadow()

@@ -12,6 +12,7 @@
 #include "screens/earnings/earnings_screen.h"
 #include "screens/earnings/statement_screen.h"
 #include "screens/shell_holders.h"
+#include "support/root_parts.h"
 #include "support/png_bytes.h"
 #include "support/waits.h"
 #include "theme/theme.h"
@@ -120,13 +121,13 @@ class TestEarningsPages : public QObject, public ShellHolders {
     void pickFirstOfMonth(const char *box)
     {
         app->tap(app->find(box));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("DatePickerDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("DatePickerDialog"));
         QQuickItem *first = nullptr;
         QTRY_VERIFY((first = app->find("datePickerDay1")) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
         app->tap(first);
         app->tap(app->find("datePickerOk"));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
     }
 
 private slots:

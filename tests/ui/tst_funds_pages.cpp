@@ -17,6 +17,7 @@
 #include "screens/funds/deposit_screen.h"
 #include "screens/shell_holders.h"
 #include "screenshots.h"
+#include "support/root_parts.h"
 #include "support/png_bytes.h"
 #include "support/waits.h"
 #include "theme/theme.h"
@@ -208,14 +209,14 @@ private slots:
         makeHolders();
         ImagePicker::setInstance(&picker);
         toasts.clear();
-        toastWatch = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        toastWatch = connect(&Root::toasts(), &ToastHub::toastRequested, this,
                              [this](const Toast &toast) { toasts << toast.message; });
     }
 
     void cleanup()
     {
         disconnect(toastWatch);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         win.close();
         ImagePicker::setInstance(nullptr);
         picker.answers.clear();
@@ -253,7 +254,7 @@ private slots:
         shoot("funds-form");
 
         tap("submitRequestButton");
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("FundRequestConfirmDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("FundRequestConfirmDialog"));
         QTRY_VERIFY(shown("confirmDepositAmount"));
         QCOMPARE(shown("confirmDepositAmount")->property("text").toString(), QString("2,500.00"));
         QCOMPARE(shown("confirmMethod")->property("text").toString(), QString("Bank Transfer"));
@@ -262,7 +263,7 @@ private slots:
         // A tap outside does not close it.
         QTest::mouseClick(win.window, Qt::LeftButton, {}, QPoint(10, 10));
         QTest::qWait(50);
-        QCOMPARE(DialogHost::instance().topComponent(), QString("FundRequestConfirmDialog"));
+        QCOMPARE(Root::dialogs().topComponent(), QString("FundRequestConfirmDialog"));
         QCOMPARE(fx->count("fund_request"), 0);
 
         tap("confirmDepositButton");
@@ -281,11 +282,11 @@ private slots:
         shoot("funds-cards");
 
         tap("fundThumbnail:318");
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("FundReceiptDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("FundReceiptDialog"));
         QTRY_VERIFY(findIn(shown("receiptImage"), "networkImage")->property("status").toInt() == 1);
         shoot("funds-receipt");
         tap("receiptCloseButton");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
     }
 
     // The picked receipt and a request's thumbnail keep the rounded corners of their boxes:
@@ -336,7 +337,7 @@ private slots:
         QTRY_VERIFY(shown("confirmDepositAmount"));
         QVERIFY(!shown("confirmBankRow"));
         tap("cancelDepositButton");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QCOMPARE(fx->count("fund_request"), 0);
     }
 

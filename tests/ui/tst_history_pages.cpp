@@ -8,6 +8,7 @@
 #include "screenshots.h"
 #include "screens/history/history_screen.h"
 #include "screens/shell_holders.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -148,7 +149,7 @@ private slots:
         QQuickItem *page = openHistory();
         QVERIFY(page);
         app->tap(findIn(page, "historyFromDateBox"));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("DatePickerDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("DatePickerDialog"));
         QQuickItem *first = nullptr;
         QTRY_VERIFY((first = app->find("datePickerDay1")) != nullptr);
         QVERIFY(AppWindow::waitForFrame(app->window()));
@@ -188,7 +189,7 @@ private slots:
         QTRY_VERIFY(app->find("datePickerDay1") && app->find("datePickerDay1")->isVisible());
 
         app->tap(app->find("datePickerOk"));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         const QDate today = QDate::currentDate();
         const QString expected = QDate(today.year(), today.month(), 1).toString("dd MMM yyyy");
         QTRY_COMPARE(findIn(page, "historyFromDateText")->property("text").toString(), expected);
@@ -197,7 +198,7 @@ private slots:
         QTRY_VERIFY(app->find("datePickerCancel"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         app->tap(app->find("datePickerCancel"));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QCOMPARE(findIn(page, "historyToDateText")->property("text").toString(), QStringLiteral("Select Date"));
         QTest::qWait(200);
         shoot("history-filter");
@@ -223,12 +224,12 @@ private slots:
         QVERIFY(AppWindow::waitForFrame(app->window()));
 
         app->tap(findIn(page, "historyRechargeRow1"));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("RechargeDetailDialog"));
         QTRY_VERIFY(app->find("detailRow0"));
         QVERIFY(textsUnder(app->find("detailRow0")).contains("0701239876"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, QPoint(4, 4));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
     }
 
     // Nothing from the server: the two empty texts.

@@ -9,6 +9,7 @@
 #include "screens/home/home_screen.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/png_bytes.h"
 #include "support/waits.h"
 #include "theme/status_table.h"
@@ -146,7 +147,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         resetNavigation();
         QTest::qWait(50);
         app.reset();
@@ -205,13 +206,13 @@ private slots:
         QTest::qWait(100);
         shoot("providers-down");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(hutch));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("ConnectionDownDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("ConnectionDownDialog"));
         QQuickItem *ok = nullptr;
         QTRY_VERIFY((ok = findIn(app->window()->contentItem(), "connectionDownOk")) != nullptr);
         QTest::qWait(100);
         shoot("providers-connection-down");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(ok));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
 
         QQuickItem *dialog = findIn(grid, "providerTile:Dialog");
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(dialog));
@@ -317,7 +318,7 @@ private slots:
         QTRY_VERIFY(findIn(home, "targetProgress"));
         QVERIFY(AppWindow::waitForFrame(app->window()));
         QTest::mouseClick(app->window(), Qt::LeftButton, {}, AppWindow::centreOf(findIn(home, "recentRow0")));
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QStringLiteral("RechargeDetailDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QStringLiteral("RechargeDetailDialog"));
         QTRY_VERIFY(findIn(app->window()->contentItem(), "detailRow0"));
         const QStringList texts = textsUnder(findIn(app->window()->contentItem(), "detailRow0"));
         QVERIFY2(texts.contains(appData->rechargeHistory().first().phoneNo), qPrintable(texts.join('|')));

@@ -7,6 +7,7 @@
 #include "screenshots.h"
 #include "screens/shell_holders.h"
 #include "services/storage_service.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "theme/theme.h"
 #include "utils/dialog_host.h"
@@ -102,7 +103,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         dropHolders();
         links.reset();
     }
@@ -269,9 +270,9 @@ private slots:
         QCOMPARE(shell->tabIndex(), pageAfter);
         QCOMPARE(utility->activeUtility() != UtilityType::none, portalAfter);
         QCOMPARE(shell->homeNavigator()->depth(), depthAfter);
-        QCOMPARE(DialogHost::instance().count(), exitAsked ? 1 : 0);
+        QCOMPARE(Root::dialogs().count(), exitAsked ? 1 : 0);
         if (exitAsked)
-            QCOMPARE(DialogHost::instance().topComponent(), QStringLiteral("ExitConfirmDialog"));
+            QCOMPARE(Root::dialogs().topComponent(), QStringLiteral("ExitConfirmDialog"));
         QCOMPARE(platform->lifecycle.closeRequests, 0);
 
         BiometricLockWrapper::setBiometricSettingSource([]() -> QCoro::Task<bool> { co_return false; });
@@ -280,7 +281,7 @@ private slots:
     void exitQuestion()
     {
         auto shell = make<MainShellState>();
-        DialogHost &host = DialogHost::instance();
+        DialogHost &host = Root::dialogs();
 
         // One question at a time; STAY and a tap outside change nothing.
         QVERIFY(shell->handleBack());
@@ -472,9 +473,9 @@ private slots:
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QCOMPARE(appData->tabIndex(), 0);
         QTest::keyClick(app.window(), Qt::Key_Escape);
-        QCOMPARE(DialogHost::instance().topComponent(), QStringLiteral("ExitConfirmDialog"));
+        QCOMPARE(Root::dialogs().topComponent(), QStringLiteral("ExitConfirmDialog"));
         QTest::keyClick(app.window(), Qt::Key_Escape); // closes the question, no answer
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QCOMPARE(nav()->routeNames(), QStringList{"/home"});
         QCOMPARE(platform->lifecycle.closeRequests, 0);
 

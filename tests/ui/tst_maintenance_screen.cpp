@@ -6,6 +6,7 @@
 #include "config/app_config.h"
 #include "screens/maintenance/maintenance_screen.h"
 #include "services/api_service.h"
+#include "support/root_parts.h"
 #include "support/scripted_tokens.h"
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
@@ -66,7 +67,7 @@ private slots:
         QVERIFY(server.listen());
         TovixApp::rootContext()->api()->setTokenSource(&tokens);
         TovixApp::rootContext()->api()->setNavigator(nav());
-        connect(ToastHub::instance(), &ToastHub::toastRequested, this,
+        connect(&Root::toasts(), &ToastHub::toastRequested, this,
                 [this](const Toast &toast) { toasts.append(toast); });
         MaintenanceScreenState::setLoginCheck([this]() -> QCoro::Task<bool> {
             ++loginChecks;

@@ -16,6 +16,7 @@
 #include "app/text_scale.h"
 #include "screens/splash/splash_screen.h"
 #include "app_window.h"
+#include "support/root_parts.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
 
@@ -81,7 +82,7 @@ class TestNavigation : public QObject {
 
     QCoro::Task<void> askExit(QVariant *answer, bool *answered)
     {
-        *answer = co_await DialogHost::instance().show("ExitConfirmDialog");
+        *answer = co_await Root::dialogs().show("ExitConfirmDialog");
         *answered = true;
     }
 
@@ -218,13 +219,13 @@ private slots:
         bool answered = false;
         QVariant dialogAnswer = QStringLiteral("unset");
         auto dialog = askExit(&dialogAnswer, &answered);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
 
         Navigator *navigator = nav();
         navigator->pushNamedAndRemoveAll("/maintenance");
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
         QCOMPARE(nav()->depth(), 1);
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QVERIFY(answered);
         QVERIFY(!dialogAnswer.isValid());
         QVERIFY(!QCoro::waitFor(pending).isValid());
@@ -259,7 +260,7 @@ private slots:
         // In place of the splash, then on top of it.
         for (qsizetype i = 0; i < before.size(); ++i)
             QVERIFY(i == 0 ? nav()->pushReplacementNamed(before[i]) : nav()->pushNamed(before[i]));
-        DialogHost::instance().open(QStringLiteral("UpdateDialog"), {{"isForce", true}}, false, false);
+        Root::dialogs().open(QStringLiteral("UpdateDialog"), {{"isForce", true}}, false, false);
         QSignalSpy popupsToClose(nav(), &RootNavigator::dialogsClosed);
         if (action == "reset")
             nav()->pushNamedAndRemoveAll(route);
@@ -268,9 +269,9 @@ private slots:
         else
             nav()->pushNamed(route);
         QCOMPARE(nav()->currentRoute(), route);
-        QCOMPARE(DialogHost::instance().count(), closed ? 0 : 1);
+        QCOMPARE(Root::dialogs().count(), closed ? 0 : 1);
         QCOMPARE(popupsToClose.size(), closed ? 1 : 0);
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
     }
 
     void replaceAndResults()
@@ -410,7 +411,7 @@ private slots:
         QVERIFY(app.load());
         nav()->pushNamed("/login");
         nav()->pushNamed("/otp");
-        const int dialog = DialogHost::instance().open("ExitConfirmDialog");
+        const int dialog = Root::dialogs().open("ExitConfirmDialog");
         Q_UNUSED(dialog);
 
         const QString url = server.baseUrl() + "/api/index.php?endpoint=history";
@@ -421,7 +422,7 @@ private slots:
         QCoro::waitFor(second);
         QCOMPARE(QString::fromStdString(reply.value("message", "")), QStringLiteral("Service Disabled"));
         QCOMPARE(nav()->routeNames(), QStringList{"/maintenance"});
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QCOMPARE(TovixApp::rootContext()->api()->supportNumber(), std::optional<QString>("94771234567"));
         QTRY_COMPARE(topScreen(), QStringLiteral("MaintenanceScreen"));
         auto *pages = app.find("rootNavigator");
@@ -474,8 +475,8 @@ private slots:
         const QString first = QStringLiteral("/maintenance");
 
         // An open dialog closes first, without an answer and without reaching the page.
-        const int dialog = DialogHost::instance().open("ExitConfirmDialog");
-        QSignalSpy answers(&DialogHost::instance(), &DialogHost::answered);
+        const int dialog = Root::dialogs().open("ExitConfirmDialog");
+        QSignalSpy answers(&Root::dialogs(), &DialogHost::answered);
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QCOMPARE(answers.size(), 1);
         QCOMPARE(answers.at(0).at(0).toInt(), dialog);

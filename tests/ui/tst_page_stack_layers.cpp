@@ -9,6 +9,7 @@
 #include "screenshots.h"
 #include "providers/utility_balance_provider.h"
 #include "services/connectivity_service.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_platform.h"
 #include "support/waits.h"
@@ -28,7 +29,7 @@ class TestPageStackLayers : public QObject {
 
     QCoro::Task<void> askExit()
     {
-        exitAnswer = co_await ExitConfirmDialog::show(DialogHost::instance());
+        exitAnswer = co_await ExitConfirmDialog::show(Root::dialogs());
         exitAnswered = true;
     }
 
@@ -105,7 +106,7 @@ private slots:
         click(app.window(), stay);
         QTest::keyClick(app.window(), Qt::Key_Return);
         QVERIFY(!exitAnswered);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
 
         // Back online, the same dialog answers again, without anything done by the agent.
         goOnline();

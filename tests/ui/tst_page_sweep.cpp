@@ -31,6 +31,7 @@
 #include "screens/signin/login_screen.h"
 #include "screens/splash/splash_screen.h"
 #include "services/printing/printer_discovery.h"
+#include "support/root_parts.h"
 #include "support/fake_connectivity.h"
 #include "support/fake_discovery.h"
 #include "support/fake_platform.h"
@@ -356,7 +357,7 @@ class TestPageSweep : public QObject {
     QQuickItem *topDialog() const
     {
         QQuickItem *layer = app->find("dialogLayer");
-        if (!layer || DialogHost::instance().count() == 0)
+        if (!layer || Root::dialogs().count() == 0)
             return nullptr;
         QQuickItem *entry = nullptr;
         for (QQuickItem *child : layer->childItems())
@@ -394,15 +395,15 @@ class TestPageSweep : public QObject {
 
     bool waitDialog(const QString &component)
     {
-        const bool up = QTest::qWaitFor([&] { return DialogHost::instance().topComponent() == component && topDialog(); }, Waits::patienceMs);
+        const bool up = QTest::qWaitFor([&] { return Root::dialogs().topComponent() == component && topDialog(); }, Waits::patienceMs);
         settle();
         return up;
     }
 
     void closeDialogs()
     {
-        DialogHost::instance().dismissAll();
-        if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, Waits::patienceMs))
+        Root::dialogs().dismissAll();
+        if (!QTest::qWaitFor([] { return Root::dialogs().count() == 0; }, Waits::patienceMs))
             qWarning("dialogs stayed open");
     }
 
@@ -448,7 +449,7 @@ class TestPageSweep : public QObject {
     QQuickItem *openDialog(const QString &component, const QVariantMap &properties = {})
     {
         closeDialogs();
-        DialogHost::instance().open(component, properties);
+        Root::dialogs().open(component, properties);
         return waitDialog(component) ? topDialog() : nullptr;
     }
 
@@ -519,8 +520,8 @@ class TestPageSweep : public QObject {
             page->pickDate(from);
             if (!waitDialog("DatePickerDialog"))
                 return false;
-            DialogHost::instance().answer(DialogHost::instance().topDialogId(), from ? "2025-12-01" : "2025-12-31");
-            if (!QTest::qWaitFor([] { return DialogHost::instance().count() == 0; }, Waits::patienceMs))
+            Root::dialogs().answer(Root::dialogs().topDialogId(), from ? "2025-12-01" : "2025-12-31");
+            if (!QTest::qWaitFor([] { return Root::dialogs().count() == 0; }, Waits::patienceMs))
                 return false;
         }
         return true;
@@ -659,12 +660,12 @@ class TestPageSweep : public QObject {
         });
         view("recharge detail", [this] {
             shellPage(ShellPage::Home, "homeScroll");
-            RechargeDetailDialogState::open(DialogHost::instance(), appData->rechargeHistory().first());
+            RechargeDetailDialogState::open(Root::dialogs(), appData->rechargeHistory().first());
             return waitDialog("RechargeDetailDialog") ? topDialog() : nullptr;
         });
         view("recharge detail, customer view", [this] {
             shellPage(ShellPage::Home, "homeScroll");
-            RechargeDetailDialogState::open(DialogHost::instance(), appData->rechargeHistory().first());
+            RechargeDetailDialogState::open(Root::dialogs(), appData->rechargeHistory().first());
             if (!waitDialog("RechargeDetailDialog"))
                 return static_cast<QQuickItem *>(nullptr);
             stateOnShow<RechargeDetailDialogState>()->showCustomerView();
@@ -933,7 +934,7 @@ private slots:
         platform = std::make_unique<FakePlatform>();
         links = std::make_unique<FakeLinkSource>();
         links->now = {LinkKind::Wifi};
-        monitor = std::make_unique<ConnectivityMonitor>();
+        monitor = std::make_unique<ConnectivityMonitor>(&Root::toasts());
         monitor->setLinkSource(links.get());
         // The window's root first: the holders are made over its stores.
         app = std::make_unique<AppWindow>();
@@ -942,6 +943,7 @@ private slots:
         options.storage = app->storage.storage();
         options.api = root.api;
         options.images = root.images;
+        options.toasts = root.toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         appData = std::make_unique<AppDataProvider>(options);
         appData->release(); // no heartbeat
@@ -950,7 +952,7 @@ private slots:
         context = std::make_unique<FixedScreenContext>(FixedScreenContext::Parts{
             .appData = appData.get(), .auth = TovixApp::authProvider(), .theme = TovixApp::themeProvider(),
             .utility = utility.get(), .connectivity = monitor.get(), .rootNavigator = nav(),
-            .dialogs = &DialogHost::instance(), .storage = &app->storage.storage(), .services = root,
+            .dialogs = &Root::dialogs(), .storage = &app->storage.storage(), .services = root,
             .refresh = {hour, hour, hour, hour, hour}});
         PrinterSectionState::setBluetoothLink(&bluetooth);
         PrinterDiscovery::setLister(&interfaces);

@@ -8,6 +8,7 @@
 #include "quick_items.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
+#include "utils/toast_hub.h"
 #include "widgets/country_list_model.h"
 #include "widgets/phone_field_state.h"
 
@@ -19,8 +20,10 @@ class TestPhoneField : public QObject {
     Q_OBJECT
 
     ComponentWindow probe;
-    // No holders: the field and the dialog layer use only the process's dialog host.
-    FixedScreenContext context{FixedScreenContext::Parts{}};
+    // No holders: the field and the dialog layer use only the dialog host.
+    DialogHost host;
+    ToastHub toasts;
+    FixedScreenContext context{FixedScreenContext::Parts{.dialogs = &host, .services = {.toasts = &toasts}}};
     QQuickWindow *window = nullptr;
 
     QQuickItem *find(const char *name) { return findIn(window->contentItem(), QString::fromLatin1(name)); }
@@ -152,7 +155,7 @@ private slots:
         QQuickItem *button = find("countryButton");
         const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("CountryPickerDialog"));
+        QTRY_COMPARE(host.topComponent(), QString("CountryPickerDialog"));
         QTRY_VERIFY(find("countrySearch"));
         QQuickItem *search = find("countrySearch");
         QCOMPARE(search->property("placeholderText").toString(), QString("Search country"));
@@ -171,7 +174,7 @@ private slots:
         QTRY_VERIFY((row = india()) != nullptr);
         const QPointF rowCentre = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, rowCentre.toPoint());
-        QTRY_VERIFY(!DialogHost::instance().hasOpenDialog());
+        QTRY_VERIFY(!host.hasOpenDialog());
         QCOMPARE(find("countryDialCode")->property("text").toString(), QString("+91"));
         QCOMPARE(window->property("lastDial").toString(), QString("+91"));
         QVERIFY(find("phoneError")->isVisible()); // nine digits after "0" are too few for India

@@ -9,6 +9,7 @@
 #include "platform/share_sheet.h"
 #include "providers/app_data_provider.h"
 #include "services/api_service.h"
+#include "support/root_parts.h"
 #include "support/fake_platform.h"
 #include "support/fake_printing.h"
 #include "services/printing/ui/receipt_print_service.h"
@@ -97,7 +98,7 @@ class TestRechargeDetailDialog : public QObject {
                 ++sockets;
                 return new QTcpSocket;
             });
-            RechargeDetailDialogState::open(DialogHost::instance(), sample());
+            RechargeDetailDialogState::open(Root::dialogs(), sample());
             if (!Waits::until([&] { return app.shown("customerButton") != nullptr; })
                 || !AppWindow::waitForFrame(app.window()))
                 return false;
@@ -131,7 +132,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         RechargeDetailDialogState::setPrinter({});
         Theme::instance()->setDark(false);
     }
@@ -252,7 +253,7 @@ private slots:
             printed << qMakePair(r.id, agent);
             co_return;
         });
-        RechargeDetailDialogState::open(DialogHost::instance(), sample());
+        RechargeDetailDialogState::open(Root::dialogs(), sample());
         QTRY_VERIFY(app.shown("complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         // 16 px from the window's sides.
@@ -324,7 +325,7 @@ private slots:
         QCOMPARE(QFileInfo(expected).permissions() & (QFile::ReadOther | QFile::ReadGroup), QFile::Permissions());
 
         tap(app, app.shown("closeButton"));
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
     }
 
     // The customer view's word, icon and circle for each kind of status: work still under way
@@ -354,7 +355,7 @@ private slots:
         QVERIFY(app.load());
         RechargeModel recharge = sample();
         recharge.status = status;
-        RechargeDetailDialogState::open(DialogHost::instance(), recharge);
+        RechargeDetailDialogState::open(Root::dialogs(), recharge);
         QTRY_VERIFY(app.shown("customerButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         tap(app, app.shown("customerButton"));
@@ -403,7 +404,7 @@ private slots:
         QCOMPARE(bench.sockets, 1);
         QCOMPARE(bench.spooler.names, QStringList());
         QCOMPARE(bench.printer.jobs[0].size() > 1000, true);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
     }
 
     // A near printer takes a job in some 45 ms, well inside a double tap: the second tap,
@@ -446,7 +447,7 @@ private slots:
         platform.urlLauncher.held.emplace();
         AppWindow app;
         QVERIFY(app.load());
-        RechargeDetailDialogState::open(DialogHost::instance(), sample());
+        RechargeDetailDialogState::open(Root::dialogs(), sample());
         QTRY_VERIFY(app.shown("customerButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         tap(app, app.shown("customerButton"));
@@ -497,6 +498,7 @@ private slots:
         options.storage = app.storage.storage();
         options.api = &api;
         options.images = services.images;
+        options.toasts = services.toasts;
         options.heartbeatInterval = std::chrono::hours(1);
         holder = std::make_unique<AppDataProvider>(options);
         AppDataProvider &data = *holder;
@@ -507,7 +509,7 @@ private slots:
                                         TovixApp::utilityBalanceProvider(),
                                         TovixApp::connectivityService(),
                                         TovixApp::navigatorKey(),
-                                        &DialogHost::instance(),
+                                        &Root::dialogs(),
                                         TovixApp::signInView(),
                                         &app.storage.storage()};
         parts.services = services;
@@ -524,7 +526,7 @@ private slots:
                                       {"data", {{"id", 7}, {"job_id", 42}, {"status", "open"}, {"phone_number", "0771234567"}}}})
                 .heldBy(answer);
         });
-        RechargeDetailDialogState::open(DialogHost::instance(), sample());
+        RechargeDetailDialogState::open(Root::dialogs(), sample());
         QTRY_VERIFY(app.shown("complaintButton"));
         QVERIFY(AppWindow::waitForFrame(app.window()));
         tap(app, app.shown("complaintButton"));
@@ -532,7 +534,7 @@ private slots:
             QTRY_VERIFY(state(app) && state(app)->isRaisingComplaint());
             QVERIFY(!app.shown("customerButton")->isEnabled());
             *answer = true;
-            QTRY_COMPARE(DialogHost::instance().count(), 0);
+            QTRY_COMPARE(Root::dialogs().count(), 0);
             QCOMPARE(data.tabIndex(), 12);
             QVERIFY(data.activeComplaint());
             QCOMPARE(data.activeComplaint()->id, qint64(7));
@@ -540,7 +542,7 @@ private slots:
             QTRY_VERIFY(std::any_of(server.requests().cbegin(), server.requests().cend(),
                                     [](const ServerRequest &r) { return r.target.contains("create_complaint"); }));
             QTRY_VERIFY(state(app) && !state(app)->isRaisingComplaint());
-            QCOMPARE(DialogHost::instance().count(), 1);
+            QCOMPARE(Root::dialogs().count(), 1);
             QVERIFY(app.shown("internalView"));
             QVERIFY(app.shown("complaintButton")->isEnabled());
             QVERIFY(data.tabIndex() != 12);

@@ -9,6 +9,7 @@
 #include "providers/utility_balance_provider.h"
 #include "screens/recharge/package_details_screen.h"
 #include "screens/recharge/recharge_form_screen.h"
+#include "support/root_parts.h"
 #include "support/fake_platform.h"
 #include "support/waits.h"
 #include "theme/status_table.h"
@@ -109,17 +110,18 @@ private slots:
         FixedScreenContext::Parts parts{appData.get(),           auth.get(),
                                         theme.get(),             utility.get(),
                                         TovixApp::connectivityService(), TovixApp::navigatorKey(),
-                                        &DialogHost::instance(), nullptr,
+                                        &Root::dialogs(), nullptr,
                                         &fx->storage.storage()};
         parts.services.api = &fx->api;
         parts.services.images = fx->images.get();
+        parts.services.toasts = &Root::toasts();
         context = std::make_unique<FixedScreenContext>(parts);
         resetNavigation();
     }
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         resetNavigation();
         QTest::qWait(20);
         context.reset();
@@ -198,7 +200,7 @@ private slots:
                  QString("Amount will be debited in (INR). Please double-check the target number."));
         // Keys and taps on the page while the dialog is open send nothing.
         QTest::keyClick(app.window(), Qt::Key_Return);
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
         if (Screenshots::wanted()) {
             for (bool dark : {false, true}) {
                 Theme::instance()->setDark(dark);
@@ -221,7 +223,7 @@ private slots:
             Theme::instance()->setDark(false);
         }
         tap(app, "rechargeAgainButton");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QVERIFY(app.shown("rechargeNumberField"));
     }
 
@@ -248,7 +250,7 @@ private slots:
             Theme::instance()->setDark(false);
         }
         QTest::keyClick(app.window(), Qt::Key_Escape);
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QCOMPARE(TovixApp::navigatorKey()->depth(), depth + 1);
         QCOMPARE(form->amountController()->text(), QString("1000"));
         QCOMPARE(fx->count("recharge"), 0);

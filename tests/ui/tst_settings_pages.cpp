@@ -15,6 +15,7 @@
 #include "screens/shell_holders.h"
 #include "screenshots.h"
 #include "services/printing/printer_settings.h"
+#include "support/root_parts.h"
 #include "support/fake_discovery.h"
 #include "support/fake_printing.h"
 #include "support/waits.h"
@@ -150,7 +151,7 @@ private slots:
 
     void cleanup()
     {
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         window.close();
         Theme::instance()->setProvider(nullptr);
         Theme::instance()->setDark(false);
@@ -167,7 +168,7 @@ private slots:
         QQuickItem *toggle = shown("biometricSwitch");
         QVERIFY(toggle);
         tap("biometricSwitch");
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("ConfirmPasswordDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("ConfirmPasswordDialog"));
         QVERIFY(shown("confirmPasswordField"));
         QTest::qWait(50);
         QCOMPARE(toggle->property("checked").toBool(), false);
@@ -176,7 +177,7 @@ private slots:
 
         pictures("settings-password");
         tap("cancelPasswordButton");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QCOMPARE(toggle->property("checked").toBool(), false);
     }
 
@@ -189,10 +190,10 @@ private slots:
         QTRY_VERIFY(shown("notificationWarningRow"));
         QVERIFY(shown("otpSwitch")->property("checked").toBool());
         tap("notificationWarningRow");
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("NotificationPermissionDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("NotificationPermissionDialog"));
         QVERIFY(shown("enablePermissionButton"));
         tap("cancelPermissionButton");
-        QTRY_COMPARE(DialogHost::instance().count(), 0);
+        QTRY_COMPARE(Root::dialogs().count(), 0);
         QTRY_VERIFY(!shown("otpSwitch")->property("checked").toBool());
         QVERIFY(!shown("notificationWarningRow"));
     }

@@ -4,6 +4,7 @@
 #include "app_window.h"
 #include "platform/platform.h"
 #include "screens/splash/splash_screen.h"
+#include "support/root_parts.h"
 #include "support/fake_platform.h"
 #include "support/waits.h"
 #include "utils/dialog_host.h"
@@ -60,7 +61,7 @@ private slots:
         platform.reset();
     }
 
-    void init() { DialogHost::instance().dismissAll(); }
+    void init() { Root::dialogs().dismissAll(); }
 
     // The splash shows its title and version line, then replaces itself after its road
     // (held after its pause until it has faded in).
@@ -107,9 +108,9 @@ private slots:
         nav()->pushNamedAndRemoveAll("/login");
         QVERIFY(topPage());
         QTest::keyClick(app->window(), Qt::Key_Back);
-        QTRY_COMPARE(DialogHost::instance().topComponent(), QString("ExitConfirmDialog"));
+        QTRY_COMPARE(Root::dialogs().topComponent(), QString("ExitConfirmDialog"));
         QCOMPARE(nav()->routeNames(), QStringList{"/login"});
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
     }
 
     void otpPage()

@@ -8,6 +8,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include "quick_items.h"
+#include "app/screen_context.h"
 #include "providers/theme_provider.h"
 #include "services/connectivity_service.h"
 #include "services/storage_service.h"
@@ -15,7 +16,6 @@
 #include "support/waits.h"
 #include "theme/app_fonts.h"
 #include "theme/theme.h"
-#include "utils/toast_helper.h"
 #include "utils/toast_hub.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
@@ -50,6 +50,9 @@ QString nearColour(const QImage &image, QQuickItem *item, QPointF local, const Q
 class TestTheme : public QObject {
     Q_OBJECT
 
+    // The gallery's toast layer shows what is posted here.
+    ToastHub hub;
+    FixedScreenContext context{FixedScreenContext::Parts{.services = {.toasts = &hub}}};
     QQmlApplicationEngine *engine = nullptr;
     QQuickWindow *window = nullptr;
 
@@ -96,6 +99,7 @@ private slots:
         QQuickStyle::setStyle("Material");
         engine = new QQmlApplicationEngine;
         engine->addImportPath("qrc:/qt/qml");
+        ScreenContext::install(engine, &context);
         engine->load(QUrl::fromLocalFile(sourceDir() + "/tests/ui/ThemeGallery.qml"));
         QCOMPARE(engine->rootObjects().size(), 1);
         window = qobject_cast<QQuickWindow *>(engine->rootObjects().first());
@@ -203,9 +207,9 @@ private slots:
         auto *bottom = layer->property("bottomToasts").value<QQuickItem *>();
         auto *top = layer->property("topToasts").value<QQuickItem *>();
 
-        ToastHelper::showError("Failed to connect to server.");
-        ToastHelper::showSuccess("Recharge submitted");
-        ToastHelper::showInfo("Please grant all required permissions to continue.");
+        hub.showError("Failed to connect to server.");
+        hub.showSuccess("Recharge submitted");
+        hub.showInfo("Please grant all required permissions to continue.");
         QCOMPARE(bottom->childItems().size(), 3);
         const auto items = bottom->childItems();
         QTRY_COMPARE(items.last()->opacity(), 1.0);
@@ -225,7 +229,7 @@ private slots:
         public:
             QCoro::Task<QList<LinkKind>> currentLinks() override { co_return {LinkKind::None}; }
         } offline;
-        ConnectivityService monitor(ToastHub::instance());
+        ConnectivityService monitor(&hub);
         monitor.setLinkSource(&offline);
         monitor.init();
         monitor.tearDown();

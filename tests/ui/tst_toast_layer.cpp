@@ -2,11 +2,11 @@
 #include <QQuickItem>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include "app/screen_context.h"
 #include "component_window.h"
 #include "quick_items.h"
 #include "screenshots.h"
 #include "support/waits.h"
-#include "utils/toast_helper.h"
 #include "utils/toast_hub.h"
 
 Q_IMPORT_QML_PLUGIN(TovixPlugin)
@@ -16,6 +16,9 @@ Q_IMPORT_QML_PLUGIN(TovixPlugin)
 class TestToastLayer : public QObject {
     Q_OBJECT
 
+    // The layer shows what is posted here.
+    ToastHub hub;
+    FixedScreenContext context{FixedScreenContext::Parts{.services = {.toasts = &hub}}};
     ComponentWindow probe;
     QQuickWindow *window = nullptr;
     QQuickItem *top = nullptr;
@@ -33,7 +36,7 @@ private slots:
                 property int taps: 0
                 MouseArea { anchors.fill: parent; onClicked: win.taps++ }
                 ToastLayer { objectName: "layer"; anchors.fill: parent }
-            })");
+            })", &context);
         QVERIFY2(error.isEmpty(), qPrintable(error));
         window = probe.window;
         QQuickItem *layer = findIn(window->contentItem(), "layer");
@@ -57,9 +60,9 @@ private slots:
         gold.length = Toast::Length::Long;
         QElapsedTimer clock;
         clock.start();
-        ToastHub::instance()->show(gold);
-        ToastHelper::showError("");
-        ToastHelper::showSuccess("Saved");
+        hub.show(gold);
+        hub.showError("");
+        hub.showSuccess("Saved");
         QCOMPARE(top->childItems().size(), 1);
         QCOMPARE(bottom->childItems().size(), 2);
         // An empty error still shows: a red bubble with no text.
@@ -81,8 +84,8 @@ private slots:
     // A 200 KB server message: cut to a few lines ending in "…", the window stays visible.
     void hugeMessageStaysSmall()
     {
-        ToastHelper::showInfo("Short notice");
-        ToastHelper::showError(QString("Server said: ") + QString(200 * 1024, 'x'));
+        hub.showInfo("Short notice");
+        hub.showError(QString("Server said: ") + QString(200 * 1024, 'x'));
         QCOMPARE(bottom->childItems().size(), 2);
         QQuickItem *toast = bottom->childItems().last();
         const QString shown = toast->property("message").toString();
@@ -100,7 +103,7 @@ private slots:
 
     void tapsGoThrough()
     {
-        ToastHelper::showInfo("Tap through me");
+        hub.showInfo("Tap through me");
         QQuickItem *toast = bottom->childItems().first();
         QTRY_COMPARE(toast->opacity(), 1.0);
         const QPoint centre = toast->mapToScene(QPointF(toast->width() / 2, toast->height() / 2))

@@ -7,6 +7,7 @@
 #include "config/app_config.h"
 #include "services/api_service.h"
 #include "services/update_service.h"
+#include "support/root_parts.h"
 #include "support/fake_platform.h"
 #include "loopback/test_server.h"
 #include "support/waits.h"
@@ -46,7 +47,7 @@ class TestUpdateDialog : public QObject {
 
     QCoro::Task<void> check(bool manual = false)
     {
-        auto prompt = std::make_unique<UpdateDialogPrompt>(&DialogHost::instance(), ToastHub::instance());
+        auto prompt = std::make_unique<UpdateDialogPrompt>(&Root::dialogs(), &Root::toasts());
         co_await service->checkForUpdate(nullptr, std::move(prompt), manual);
     }
 
@@ -77,7 +78,7 @@ private slots:
         resetNavigation();
     }
 
-    void cleanup() { DialogHost::instance().dismissAll(); }
+    void cleanup() { Root::dialogs().dismissAll(); }
 
     void notForced()
     {
@@ -96,16 +97,16 @@ private slots:
         // LATER: closed, nothing opened.
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(dialogItem(app, "updateLaterButton")));
         QCoro::waitFor(task);
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QVERIFY(platform.urlLauncher.checked.isEmpty());
 
         // Escape closes an offer that is not forced.
         offer({{"build_number", 5420}});
         auto second = check();
-        QTRY_COMPARE(DialogHost::instance().count(), 1);
+        QTRY_COMPARE(Root::dialogs().count(), 1);
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QCoro::waitFor(second);
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
     }
 
     void forced()
@@ -121,11 +122,11 @@ private slots:
         // Neither the key nor a tap on the barrier closes it.
         QTest::keyClick(app.window(), Qt::Key_Escape);
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, QPoint(5, 5));
-        QCOMPARE(DialogHost::instance().count(), 1);
+        QCOMPARE(Root::dialogs().count(), 1);
 
         QTest::mouseClick(app.window(), Qt::LeftButton, {}, AppWindow::centreOf(dialogItem(app, "updateNowButton")));
         QCoro::waitFor(task);
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QTRY_COMPARE(platform.urlLauncher.launched.size(), 1);
         QCOMPARE(platform.urlLauncher.launched.constFirst(), QUrl("https://example.test/tovix"));
     }
@@ -172,7 +173,7 @@ private slots:
         QTRY_COMPARE(TovixApp::navigatorKey()->routeNames(), QStringList{"/login"});
         QCOMPARE(session.logouts, 1);
         QVERIFY(!BiometricLockWrapper::isLocked());
-        QCOMPARE(DialogHost::instance().count(), 0);
+        QCOMPARE(Root::dialogs().count(), 0);
         QCoro::waitFor(task);
         QVERIFY(!dialogItem(app, "updateNowButton"));
         // The login page asks again, and is offered nothing now; its request must not take the
@@ -197,7 +198,7 @@ private slots:
         auto *view = findItem(app, "releaseNotesView");
         QVERIFY(view->parentItem()->height() <= 120);
         QVERIFY(view->property("contentHeight").toReal() > view->height());
-        DialogHost::instance().dismissAll();
+        Root::dialogs().dismissAll();
         QCoro::waitFor(task);
 
         if (Screenshots::wanted()) {
@@ -210,7 +211,7 @@ private slots:
                     QTRY_VERIFY(dialogItem(app, "updateNowButton"));
                     QTest::qWait(100);
                     Screenshots::save(app.window(), QStringLiteral("update-%1-%2").arg(force ? "forced" : "offer", dark ? "dark" : "light"));
-                    DialogHost::instance().dismissAll();
+                    Root::dialogs().dismissAll();
                     QCoro::waitFor(shown);
                 }
             }

@@ -7,15 +7,16 @@
 class TestDialogHost : public QObject {
     Q_OBJECT
 
+    DialogHost host;
+
     QCoro::Task<void> ask(QString name, bool dismissible, QVariant *out, bool closesOnBack = true)
     {
-        *out = co_await DialogHost::instance().show(name, {}, dismissible, closesOnBack);
+        *out = co_await host.show(name, {}, dismissible, closesOnBack);
     }
 
 private slots:
     void answersReachTheAwaitingHandler()
     {
-        DialogHost &host = DialogHost::instance();
         QVariant first = "unset", second = "unset";
         auto a = ask("First", true, &first);
         auto b = ask("Second", false, &second);
@@ -37,7 +38,6 @@ private slots:
 
     void backKeyClosesTheTopOneOnly()
     {
-        DialogHost &host = DialogHost::instance();
         QVariant first = "unset", second = "unset";
         auto a = ask("First", false, &first);
         auto b = ask("Second", false, &second);
@@ -50,7 +50,6 @@ private slots:
 
     void dialogThatIgnoresTheBackKey()
     {
-        DialogHost &host = DialogHost::instance();
         QVariant first = "unset", forced = "unset";
         auto a = ask("First", true, &first);
         auto b = ask("Forced", false, &forced, false);

@@ -21,6 +21,7 @@
 
 #include "config/app_config.h"
 #include "providers/app_data_provider.h"
+#include "utils/toast_hub.h"
 #include "services/api_service.h"
 #include "services/endpoints.h"
 #include "services/network_image_cache.h"
@@ -148,10 +149,12 @@ int main(int argc, char **argv)
     tokens.token = QString::fromStdString(login.data()->value("token", ""));
 
     NetworkImageCache images(dir.filePath("images"));
+    ToastHub toasts;
     AppDataOptions options;
     options.storage = storage;
     options.api = &api;
     options.images = &images;
+    options.toasts = &toasts;
     options.heartbeatInterval = std::chrono::hours(24);
     options.jobPollInterval = std::chrono::hours(24);
     AppDataProvider holder(options);

@@ -54,7 +54,7 @@ void AutoFundScreenState::copyCode()
 {
     const QString shown = code();
     if (!shown.isEmpty())
-        FundsCommon::copyWithToast(shown, QStringLiteral("Code copied to clipboard!"));
+        FundsCommon::copyWithToast(*toasts(), shown, QStringLiteral("Code copied to clipboard!"));
 }
 
 void AutoFundScreenState::generate()

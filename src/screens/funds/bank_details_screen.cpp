@@ -75,5 +75,5 @@ void BankDetailsScreenState::rebuild()
 void BankDetailsScreenState::copyAccountNumber(const QString &accountNo)
 {
     if (!accountNo.isEmpty())
-        FundsCommon::copyWithToast(accountNo, QStringLiteral("Account number copied!"));
+        FundsCommon::copyWithToast(*toasts(), accountNo, QStringLiteral("Account number copied!"));
 }

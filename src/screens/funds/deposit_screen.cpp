@@ -13,7 +13,7 @@
 #include "utils/dialog_host.h"
 #include "utils/number_text.h"
 #include "utils/time_stamp.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 namespace {
 constexpr int receiptQuality = 70;
@@ -23,15 +23,15 @@ constexpr int receiptQuality = 70;
 std::optional<Toast> submitWords(const ChangeReport &report)
 {
     if (report.end == ChangeEnd::Done)
-        return ToastHelper::success(QStringLiteral("Fund request submitted successfully!"));
-    return ToastHelper::error(FundsCommon::messageOr(report.reply, QStringLiteral("Submission failed")));
+        return Toast::success(QStringLiteral("Fund request submitted successfully!"));
+    return Toast::error(FundsCommon::messageOr(report.reply, QStringLiteral("Submission failed")));
 }
 
 std::optional<Toast> deleteWords(const ChangeReport &report)
 {
     if (report.end == ChangeEnd::Done)
-        return ToastHelper::success(QStringLiteral("Deleted successfully"));
-    return ToastHelper::error(FundsCommon::messageOr(report.reply, QStringLiteral("Delete failed")));
+        return Toast::success(QStringLiteral("Deleted successfully"));
+    return Toast::error(FundsCommon::messageOr(report.reply, QStringLiteral("Delete failed")));
 }
 
 QStringList bankNamesOf(const QList<BankModel> &banks)
@@ -255,7 +255,7 @@ QCoro::Task<void> DepositScreenState::runPickImage()
         m_receiptPath = result.path;
         emit formChanged();
     } else if (!result.error.isEmpty()) {
-        ToastHelper::showError(result.error);
+        toasts()->showError(result.error);
     }
 }
 
@@ -279,7 +279,7 @@ QCoro::Task<void> DepositScreenState::runSubmit()
         co_return;
     const AmountCheck check = checkAmount(m_amountController.text());
     if (!check.amount) {
-        ToastHelper::showError(check.problem);
+        toasts()->showError(check.problem);
         co_return;
     }
     QPointer<DepositScreenState> self(this);

@@ -3,7 +3,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 namespace FundsCommon {
 
@@ -13,11 +13,11 @@ QString messageOr(const ApiReply &reply, const QString &fallback)
     return text.trimmed().isEmpty() ? fallback : text;
 }
 
-void copyWithToast(const QString &text, const QString &toast)
+void copyWithToast(ToastHub &toasts, const QString &text, const QString &toast)
 {
     if (QClipboard *clipboard = QGuiApplication::clipboard())
         clipboard->setText(text);
-    ToastHelper::showSuccess(toast);
+    toasts.showSuccess(toast);
 }
 
 } // namespace FundsCommon

@@ -5,11 +5,13 @@
 
 #include "services/api_reply.h"
 
+class ToastHub;
+
 namespace FundsCommon {
 
 // The reply's message for the agent; `fallback` when it carries none (or an empty one).
 QString messageOr(const ApiReply &reply, const QString &fallback);
-// Puts `text` on the system clipboard and shows `toast` as a success.
-void copyWithToast(const QString &text, const QString &toast);
+// Puts `text` on the system clipboard and shows `toast` as a success on `toasts`.
+void copyWithToast(ToastHub &toasts, const QString &text, const QString &toast);
 
 } // namespace FundsCommon

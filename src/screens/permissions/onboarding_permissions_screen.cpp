@@ -2,7 +2,7 @@
 
 #include "app/root_navigator.h"
 #include "providers/auth_provider.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QPointer>
 
@@ -19,7 +19,7 @@ void OnboardingPermissionsScreenState::continueOn()
 QCoro::Task<void> OnboardingPermissionsScreenState::handleContinue()
 {
     if (!allGranted()) {
-        ToastHelper::showInfo(QStringLiteral("Please grant all required permissions to continue."));
+        toasts()->showInfo(QStringLiteral("Please grant all required permissions to continue."));
         co_return;
     }
     QPointer<OnboardingPermissionsScreenState> self(this);

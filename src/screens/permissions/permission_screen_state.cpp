@@ -1,7 +1,7 @@
 #include "screens/permissions/permission_screen_state.h"
 
 #include "platform/platform.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -77,14 +77,14 @@ QCoro::Task<void> PermissionScreenState::requestPermission(AppPermission permiss
     if (!self)
         co_return;
     if (status == PermissionStatus::Granted) {
-        ToastHelper::showSuccess(name + QStringLiteral(" permission granted."));
+        toasts()->showSuccess(name + QStringLiteral(" permission granted."));
     } else if (status == PermissionStatus::PermanentlyDenied) {
-        ToastHelper::showInfo(QStringLiteral("Please enable ") + name + QStringLiteral(" permission in settings."));
+        toasts()->showInfo(QStringLiteral("Please enable ") + name + QStringLiteral(" permission in settings."));
         co_await Platform::permissions().openAppSettings();
         if (!self)
             co_return;
     } else {
-        ToastHelper::showError(name + QStringLiteral(" permission denied."));
+        toasts()->showError(name + QStringLiteral(" permission denied."));
     }
     checkAllPermissions();
 }

@@ -11,7 +11,7 @@
 #include "utils/keyed_list_model.h"
 #include "utils/number_text.h"
 #include "utils/phone_countries.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 #include "widgets/confirm_question.h"
 #include "widgets/update_dialog_prompt.h"
 
@@ -49,24 +49,24 @@ std::function<std::optional<Toast>(const ChangeReport &)> doneWords(const QStrin
     return [done](const ChangeReport &report) -> std::optional<Toast> {
         if (report.end != ChangeEnd::Done)
             return std::nullopt;
-        return ToastHelper::success(done);
+        return Toast::success(done);
     };
 }
 
 std::optional<Toast> otpWords(const ChangeReport &report, const QString &done)
 {
     if (report.end == ChangeEnd::Done)
-        return ToastHelper::success(done);
+        return Toast::success(done);
     if (report.failure.isEmpty())
         return std::nullopt;
-    return ToastHelper::error(report.failure);
+    return Toast::error(report.failure);
 }
 
 std::optional<Toast> photoRemovalWords(const ChangeReport &report)
 {
     if (report.end == ChangeEnd::Done)
-        return ToastHelper::success(QStringLiteral("Profile photo removed successfully"));
-    return ToastHelper::error(QStringLiteral("Failed to remove photo. Please try again."));
+        return Toast::success(QStringLiteral("Profile photo removed successfully"));
+    return Toast::error(QStringLiteral("Failed to remove photo. Please try again."));
 }
 
 // "Check for Update" gives "checkForUpdateRow", "NIC Number" "nicNumberRow": the row's object name.
@@ -356,7 +356,7 @@ void ProfileScreenState::saveOtpPhone()
     if (m_pending)
         return;
     if (const QString problem = otpSaveProblem(m_otpValue); !problem.isEmpty()) {
-        ToastHelper::showError(problem);
+        toasts()->showError(problem);
         return;
     }
     Tasks::detach(runOtpPhone(QString(m_otpValue).remove(QLatin1Char('+')), false), "the OTP number change");
@@ -409,7 +409,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         if (!self)
             co_return;
         if (!picked.error.isEmpty()) {
-            ToastHelper::showError(QStringLiteral("Error selecting photo: ") + picked.error);
+            toasts()->showError(QStringLiteral("Error selecting photo: ") + picked.error);
             co_return;
         }
         if (!picked.path)
@@ -423,7 +423,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         if (!self)
             co_return;
         if (!cropped.error.isEmpty()) {
-            ToastHelper::showError(QStringLiteral("Error selecting photo: ") + cropped.error);
+            toasts()->showError(QStringLiteral("Error selecting photo: ") + cropped.error);
             co_return;
         }
         if (!cropped.path)
@@ -447,7 +447,7 @@ QCoro::Task<void> ProfileScreenState::runPhotoRoad()
         failure = QStringLiteral("unknown error");
     }
     if (self)
-        ToastHelper::showError(QStringLiteral("Error selecting photo: ") + failure);
+        toasts()->showError(QStringLiteral("Error selecting photo: ") + failure);
 }
 
 void ProfileScreenState::confirmDeleteImage()

@@ -16,7 +16,7 @@
 #include "utils/dialog_host.h"
 #include "utils/number_formatter.h"
 #include "utils/number_text.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 #include "app/biometric_lock_wrapper.h"
 #include "widgets/utility_persistent_viewer.h"
 
@@ -33,10 +33,10 @@ constexpr int globalSearchLength = 5;
 std::optional<Toast> rechargeWords(const ChangeReport &report)
 {
     if (report.end != ChangeEnd::Done)
-        return ToastHelper::error(report.reply.message().value_or(QStringLiteral("Failed")));
+        return Toast::error(report.reply.message().value_or(QStringLiteral("Failed")));
     if (!report.pageGone)
         return std::nullopt;
-    return ToastHelper::success(QStringLiteral("Submission successful. Your request has been queued. You can "
+    return Toast::success(QStringLiteral("Submission successful. Your request has been queued. You can "
                                                "track the status in the Home screen history."));
 }
 
@@ -335,7 +335,7 @@ QCoro::Task<void> RechargeFormScreenState::runPickContact()
     if (!self)
         co_return;
     if (status != PermissionStatus::Granted && status != PermissionStatus::Limited) {
-        ToastHelper::showError(QStringLiteral("Contacts permission required"));
+        toasts()->showError(QStringLiteral("Contacts permission required"));
         co_return;
     }
     const std::optional<PickedContact> contact = co_await Platform::contacts().pickContact();

@@ -5,7 +5,7 @@
 #include "screens/shell/main_shell.h"
 #include "theme/status_table.h"
 #include "utils/detached_task.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -81,7 +81,7 @@ void ApiSettingsScreenState::copyKey()
     if (!hasKey())
         return;
     QGuiApplication::clipboard()->setText(apiKey());
-    ToastHelper::showSuccess(QStringLiteral("API Key copied to clipboard"));
+    toasts()->showSuccess(QStringLiteral("API Key copied to clipboard"));
 }
 
 void ApiSettingsScreenState::openDocumentation()
@@ -91,9 +91,11 @@ void ApiSettingsScreenState::openDocumentation()
 
 QCoro::Task<void> ApiSettingsScreenState::runOpenDocumentation()
 {
+    // Told even once the page has closed.
+    const QPointer<ToastHub> hub = toasts();
     const bool opened = co_await UrlLauncher::openExternal(docsUrl(), UrlOrigin::App);
-    if (!opened)
-        ToastHelper::showError(QStringLiteral("Could not launch documentation URL"));
+    if (!opened && hub)
+        hub->showError(QStringLiteral("Could not launch documentation URL"));
 }
 
 void ApiSettingsScreenState::refresh()

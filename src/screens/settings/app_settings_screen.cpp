@@ -14,15 +14,16 @@
 #include "services/storage_service.h"
 #include "utils/detached_task.h"
 #include "utils/dialog_host.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QDebug>
 #include "utils/log.h"
 
 // ---- the password check ----------------------------------------------------------------------
 
-PasswordCheck::PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, QObject *parent)
-    : QObject(parent), m_username(std::move(username)), m_auth(auth), m_dialogs(dialogs)
+PasswordCheck::PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, ToastHub *toasts,
+                             QObject *parent)
+    : QObject(parent), m_username(std::move(username)), m_auth(auth), m_dialogs(dialogs), m_toasts(toasts)
 {
 }
 
@@ -37,7 +38,7 @@ QCoro::Task<void> PasswordCheck::runVerify(QString password)
     QPointer<PasswordCheck> self(this);
     const QString typed = password.trimmed();
     if (typed.isEmpty()) {
-        ToastHelper::showError(QStringLiteral("Password cannot be empty"));
+        m_toasts->showError(QStringLiteral("Password cannot be empty"));
         co_return;
     }
     if (!m_auth)
@@ -56,7 +57,8 @@ QCoro::Task<void> PasswordCheck::runVerify(QString password)
             m_dialogs->answer(m_dialogId, typed);
         co_return;
     }
-    ToastHelper::showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
+    if (m_toasts)
+        m_toasts->showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
 }
 
 // ---- the page --------------------------------------------------------------------------------
@@ -70,7 +72,7 @@ AppSettingsScreenState::~AppSettingsScreenState() = default;
 
 void AppSettingsScreenState::contextReady()
 {
-    m_printer->setStorage(context()->storage());
+    m_printer->setPageParts(context()->storage(), toasts());
     connect(theme(), &ThemeProvider::changed, this, &AppSettingsScreenState::displayChanged);
     connect(appData(), &AppDataProvider::pullToRefreshChanged, this, &AppSettingsScreenState::displayChanged);
 }
@@ -120,23 +122,25 @@ void AppSettingsScreenState::toggleBiometrics(bool value)
 
 QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
 {
+    // Told even once the page has closed.
+    const QPointer<ToastHub> hub = toasts();
     QPointer<AppSettingsScreenState> self(this);
     const StorageService storage = context()->storage();
     if (!value) {
         const StorageStatus flag = co_await storeBiometric(false);
         // The agent asked for the saved password to go: it goes even when the flag stays.
         co_await storage.clearSavedCredentials();
-        SettingWrites::report(flag, QStringLiteral("Biometric authentication disabled."));
+        SettingWrites::report(hub, flag, QStringLiteral("Biometric authentication disabled."));
         co_return;
     }
     if (!m_isBiometricSupported) {
-        ToastHelper::showError(QStringLiteral("Local authentication/biometrics not supported on this device."));
+        hub->showError(QStringLiteral("Local authentication/biometrics not supported on this device."));
         co_return;
     }
     const auto &user = auth()->user();
     const QString username = user && user->username ? *user->username : QString();
     if (username.isEmpty()) {
-        ToastHelper::showError(QStringLiteral("Please log in with password first to enable biometrics."));
+        hub->showError(QStringLiteral("Please log in with password first to enable biometrics."));
         co_return;
     }
     const std::optional<QString> password = co_await promptPasswordVerification(username);
@@ -149,7 +153,7 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
     }
     const StorageStatus flag = co_await storeBiometric(true);
     if (!flag) {
-        SettingWrites::report(flag, QString());
+        SettingWrites::report(hub, flag, QString());
         co_return;
     }
     const StorageStatus saved = co_await storage.saveCredentials(username, *password);
@@ -162,7 +166,7 @@ QCoro::Task<void> AppSettingsScreenState::runToggleBiometrics(bool value)
             emit changed();
         }
     }
-    SettingWrites::report(saved, QStringLiteral("Biometric authentication enabled successfully!"));
+    SettingWrites::report(hub, saved, QStringLiteral("Biometric authentication enabled successfully!"));
 }
 
 QCoro::Task<StorageStatus> AppSettingsScreenState::storeBiometric(bool value)
@@ -184,7 +188,7 @@ QCoro::Task<std::optional<QString>> AppSettingsScreenState::promptPasswordVerifi
 {
     QPointer<AppSettingsScreenState> self(this);
     DialogHost *host = dialogs();
-    QPointer<PasswordCheck> check = new PasswordCheck(username, auth(), host, this);
+    QPointer<PasswordCheck> check = new PasswordCheck(username, auth(), host, toasts(), this);
     const QVariantMap properties{{QStringLiteral("check"), QVariant::fromValue<QObject *>(check.data())}};
     // A tap outside does not close it; CANCEL and the back key do.
     QCoro::Task<QVariant> shown = host->show(QStringLiteral("ConfirmPasswordDialog"), properties, false, true);
@@ -207,11 +211,13 @@ void AppSettingsScreenState::toggleOtpDetection(bool value)
 void AppSettingsScreenState::otpFailed(const QString &error)
 {
     qCWarning(lcScreens).noquote() << "Error toggling OTP detection: " + error;
-    ToastHelper::showError(QStringLiteral("Could not change notification settings: ") + error);
+    toasts()->showError(QStringLiteral("Could not change notification settings: ") + error);
 }
 
 QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
 {
+    // Told even once the page has closed.
+    const QPointer<ToastHub> hub = toasts();
     QPointer<AppSettingsScreenState> self(this);
     const StorageService storage = context()->storage();
     const bool before = m_isOtpDetectionEnabled;
@@ -228,8 +234,8 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
         m_isOtpDetectionEnabled = false;
         emit changed();
         const StorageStatus status = co_await storage.setOtpDetectionEnabled(false);
-        if (stored(status))
-            ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill disabled."));
+        if (stored(status) && hub)
+            hub->showSuccess(QStringLiteral("Auto OTP Autofill disabled."));
         co_return;
     }
     NotificationListener &listener = Platform::notificationListener();
@@ -245,8 +251,8 @@ QCoro::Task<void> AppSettingsScreenState::runToggleOtpDetection(bool value)
         m_isOtpDetectionEnabled = true;
         emit changed();
         const StorageStatus status = co_await storage.setOtpDetectionEnabled(true);
-        if (stored(status))
-            ToastHelper::showSuccess(QStringLiteral("Auto OTP Autofill enabled!"));
+        if (stored(status) && hub)
+            hub->showSuccess(QStringLiteral("Auto OTP Autofill enabled!"));
         co_return;
     }
     co_await showPermissionDialog();
@@ -288,9 +294,11 @@ void AppSettingsScreenState::toggleTheme()
 
 QCoro::Task<void> AppSettingsScreenState::runToggleTheme()
 {
+    // Told even once the page has closed.
+    const QPointer<ToastHub> hub = toasts();
     // Whatever the switch reports: the theme flips, and flips back when it was not stored.
     const StorageStatus status = co_await theme()->toggleThemeIfStored();
-    SettingWrites::report(status, QString());
+    SettingWrites::report(hub, status, QString());
 }
 
 void AppSettingsScreenState::setForcePullToRefresh(bool value)
@@ -300,9 +308,12 @@ void AppSettingsScreenState::setForcePullToRefresh(bool value)
 
 QCoro::Task<void> AppSettingsScreenState::runSetForcePullToRefresh(bool value)
 {
+    // Told even once the page has closed.
+    const QPointer<ToastHub> hub = toasts();
     const StorageStatus status = co_await appData()->setForcePullToRefresh(value);
-    SettingWrites::report(status, value ? QStringLiteral("Pull-to-refresh forcefully enabled!")
-                                        : QStringLiteral("Pull-to-refresh settings updated."));
+    SettingWrites::report(hub, status,
+                          value ? QStringLiteral("Pull-to-refresh forcefully enabled!")
+                                : QStringLiteral("Pull-to-refresh settings updated."));
 }
 
 void AppSettingsScreenState::openPermissionsManager()

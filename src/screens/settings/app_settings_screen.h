@@ -12,6 +12,7 @@
 
 class AuthProvider;
 class DialogHost;
+class ToastHub;
 struct StorageStatus;
 
 // The "Confirm Password" dialog's own state: VERIFY signs the agent in again with the typed
@@ -22,8 +23,9 @@ class PasswordCheck : public QObject {
     QML_UNCREATABLE("made by the app settings")
     Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
 public:
-    // The dialog it answers is on `dialogs`.
-    PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, QObject *parent = nullptr);
+    // The dialog it answers is on `dialogs`; a refusal is told on `toasts`.
+    PasswordCheck(QString username, AuthProvider *auth, DialogHost *dialogs, ToastHub *toasts,
+                  QObject *parent = nullptr);
 
     bool verifying() const { return m_verifying; }
     void setDialogId(int id) { m_dialogId = id; }
@@ -39,6 +41,7 @@ private:
     QString m_username;
     QPointer<AuthProvider> m_auth;
     QPointer<DialogHost> m_dialogs;
+    QPointer<ToastHub> m_toasts;
     bool m_verifying = false;
     int m_dialogId = -1;
 };

@@ -5,7 +5,7 @@
 #include "screens/settings/setting_writes.h"
 #include "services/printing/printer_discovery.h"
 #include "utils/detached_task.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -181,25 +181,30 @@ void PrinterSectionState::portEdited()
 
 QCoro::Task<void> PrinterSectionState::storeAddress(QString address)
 {
+    // Told even once the page has closed.
     const StorageService storage = m_storage;
+    const QPointer<ToastHub> toasts = m_toasts;
     const StorageStatus status = co_await PrinterSettings::setAddress(storage, address);
-    SettingWrites::report(status, QString());
+    SettingWrites::report(toasts, status, QString());
 }
 
 QCoro::Task<void> PrinterSectionState::storePort(QString text)
 {
     const StorageService storage = m_storage;
+    const QPointer<ToastHub> toasts = m_toasts;
     const qint64 port = portFromText(text);
     if (port < std::numeric_limits<int>::min() || port > std::numeric_limits<int>::max()) {
-        ToastHelper::showError(QStringLiteral("Invalid printer port: ") + text.trimmed());
+        toasts->showError(QStringLiteral("Invalid printer port: ") + text.trimmed());
         co_return;
     }
     const StorageStatus status = co_await PrinterSettings::setPort(storage, int(port));
     // A refused port says so in its own words ("Invalid printer port: 70000").
-    if (!status.ok() && !PrinterSettings::isValidPort(int(port)))
-        ToastHelper::showError(status.error);
-    else
-        SettingWrites::report(status, QString());
+    if (!status.ok() && !PrinterSettings::isValidPort(int(port))) {
+        if (toasts)
+            toasts->showError(status.error);
+    } else {
+        SettingWrites::report(toasts, status, QString());
+    }
 }
 
 void PrinterSectionState::refreshFound()
@@ -232,7 +237,7 @@ QCoro::Task<void> PrinterSectionState::runChoosePaperSize(QString value)
         status = co_await PrinterSettings::setWidthBytes(storage, width);
     if (!self)
         co_return;
-    SettingWrites::report(status, QStringLiteral("Printer paper size updated to ") + value);
+    SettingWrites::report(m_toasts, status, QStringLiteral("Printer paper size updated to ") + value);
 }
 
 void PrinterSectionState::chooseWidth(const QVariant &value)
@@ -252,7 +257,7 @@ QCoro::Task<void> PrinterSectionState::runChooseWidth(int value)
     const StorageStatus status = co_await PrinterSettings::setWidthBytes(storage, value);
     if (!self)
         co_return;
-    SettingWrites::report(status, QStringLiteral("Printer width updated to %1 dots").arg(value * 8));
+    SettingWrites::report(m_toasts, status, QStringLiteral("Printer width updated to %1 dots").arg(value * 8));
 }
 
 void PrinterSectionState::chooseConnectionType(const QVariant &value)
@@ -274,7 +279,7 @@ QCoro::Task<void> PrinterSectionState::runChooseConnectionType(QString value)
     const StorageStatus status = co_await PrinterSettings::setConnectionType(storage, value);
     if (!self)
         co_return;
-    SettingWrites::report(status, QStringLiteral("Connection method updated"));
+    SettingWrites::report(m_toasts, status, QStringLiteral("Connection method updated"));
 }
 
 void PrinterSectionState::stopScan()
@@ -318,7 +323,7 @@ QCoro::Task<void> PrinterSectionState::runSelectPrinter(QVariantMap entry)
     }
     if (!self)
         co_return;
-    SettingWrites::report(status, QStringLiteral("Selected: ") + entry.value(QStringLiteral("name")).toString());
+    SettingWrites::report(m_toasts, status, QStringLiteral("Selected: ") + entry.value(QStringLiteral("name")).toString());
 }
 
 void PrinterSectionState::scan()
@@ -342,23 +347,23 @@ QCoro::Task<void> PrinterSectionState::scanBluetoothPrinters()
     if (!current())
         co_return;
     if (!enabled) {
-        ToastHelper::showError(QStringLiteral("Bluetooth is disabled. Please turn on Bluetooth."));
+        m_toasts->showError(QStringLiteral("Bluetooth is disabled. Please turn on Bluetooth."));
     } else {
         const PairedDevices paired = co_await link.pairedDevices();
         if (!current())
             co_return;
         if (paired.failed()) {
             qCWarning(lcScreens).noquote() << "Bluetooth scan error: " + paired.error;
-            ToastHelper::showError(QStringLiteral("Error scanning Bluetooth: ") + paired.error);
+            m_toasts->showError(QStringLiteral("Error scanning Bluetooth: ") + paired.error);
         } else {
             for (const PairedDevice &device : paired.devices)
                 m_foundPrinters.append({{QStringLiteral("name"), device.name}, {QStringLiteral("address"), device.address}});
             refreshFound();
             emit changed();
             if (!m_foundPrinters.isEmpty())
-                ToastHelper::showSuccess(QStringLiteral("Found %1 paired Bluetooth printer(s)!").arg(m_foundPrinters.size()));
+                m_toasts->showSuccess(QStringLiteral("Found %1 paired Bluetooth printer(s)!").arg(m_foundPrinters.size()));
             else
-                ToastHelper::showInfo(QStringLiteral("No paired Bluetooth devices found. Please pair your printer in Android Settings first."));
+                m_toasts->showInfo(QStringLiteral("No paired Bluetooth devices found. Please pair your printer in Android Settings first."));
         }
     }
     m_isScanning = false;
@@ -377,9 +382,9 @@ QCoro::Task<void> PrinterSectionState::scanNetworkPrinters()
     const std::optional<QString> prefix = PrinterDiscovery::networkPrefix(interfaces);
     if (interfaces.failed()) {
         qCWarning(lcScreens).noquote() << "Network scan error: " + interfaces.error;
-        ToastHelper::showError(QStringLiteral("Error scanning network: ") + interfaces.error);
+        m_toasts->showError(QStringLiteral("Error scanning network: ") + interfaces.error);
     } else if (!prefix) {
-        ToastHelper::showError(QStringLiteral("Could not identify local network. Connect to Wi-Fi."));
+        m_toasts->showError(QStringLiteral("Could not identify local network. Connect to Wi-Fi."));
     } else {
         const quint16 port = PrinterDiscovery::sweepPort();
         // Each hit shows at once, in the order the probes connect.
@@ -397,9 +402,9 @@ QCoro::Task<void> PrinterSectionState::scanNetworkPrinters()
         if (!current())
             co_return;
         if (!m_foundPrinters.isEmpty())
-            ToastHelper::showSuccess(QStringLiteral("Found %1 network printer(s)!").arg(m_foundPrinters.size()));
+            m_toasts->showSuccess(QStringLiteral("Found %1 network printer(s)!").arg(m_foundPrinters.size()));
         else
-            ToastHelper::showInfo(QStringLiteral("No network printers found on port %1.").arg(port));
+            m_toasts->showInfo(QStringLiteral("No network printers found on port %1.").arg(port));
     }
     m_isScanning = false;
     emit changed();

@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -13,6 +14,7 @@
 #include "widgets/text_field_controller.h"
 
 class BluetoothLink;
+class ToastHub;
 
 // The "Printer Configuration" section of the app settings: paper width, print line width,
 // connection method, the printer's address and port, and the printers found by listing the
@@ -41,8 +43,13 @@ class PrinterSectionState : public QObject {
     Q_PROPERTY(KeyedListModel *found READ found CONSTANT)
 public:
     explicit PrinterSectionState(QObject *parent = nullptr);
-    // Where the printer keys are stored: the page's stores, given once its context is known.
-    void setStorage(StorageService storage) { m_storage = std::move(storage); }
+    // Where the printer keys are stored and the agent told: the page's stores and toast hub,
+    // given once its context is known.
+    void setPageParts(StorageService storage, ToastHub *toasts)
+    {
+        m_storage = std::move(storage);
+        m_toasts = toasts;
+    }
 
     QString paperSize() const { return m_paperSize; }
     QString connectionType() const { return m_connectionType; }
@@ -111,6 +118,7 @@ private:
     void stopScan();
 
     StorageService m_storage;
+    QPointer<ToastHub> m_toasts;
     QString m_paperSize = PrinterSettings::paper58;
     QString m_connectionType = PrinterSettings::spooler;
     int m_widthBytes = 48;

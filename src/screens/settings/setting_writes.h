@@ -1,6 +1,6 @@
 #pragma once
 #include "services/storage_service.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QString>
 
@@ -12,14 +12,16 @@ inline QString failureText(const StorageStatus &status)
     return QStringLiteral("Could not save the setting: ") + status.error;
 }
 
-inline bool report(const StorageStatus &status, const QString &success)
+// Told on `toasts` (the page's hub; nothing once it is gone).
+inline bool report(ToastHub *toasts, const StorageStatus &status, const QString &success)
 {
     if (!status.ok()) {
-        ToastHelper::showError(failureText(status));
+        if (toasts)
+            toasts->showError(failureText(status));
         return false;
     }
-    if (!success.isEmpty())
-        ToastHelper::showSuccess(success);
+    if (!success.isEmpty() && toasts)
+        toasts->showSuccess(success);
     return true;
 }
 } // namespace SettingWrites

@@ -10,7 +10,7 @@
 #include "services/update_service.h"
 #include "utils/dialog_host.h"
 #include "utils/phone_countries.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 #include "widgets/exit_confirm_dialog.h"
 #include "widgets/update_dialog_prompt.h"
 
@@ -151,7 +151,7 @@ QCoro::Task<void> LoginScreenState::handlePasswordLogin()
     const QString username = m_username.trimmed();
     const QString password = m_password;
     if (username.isEmpty() || password.isEmpty()) {
-        ToastHelper::showError(QStringLiteral("Please fill in all fields"));
+        toasts()->showError(QStringLiteral("Please fill in all fields"));
         co_return;
     }
     QPointer<AuthProvider> auth(m_auth);
@@ -164,7 +164,7 @@ QCoro::Task<void> LoginScreenState::handlePasswordLogin()
             co_return;
         rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
     } else if (auth->errorMessage()) {
-        ToastHelper::showError(*auth->errorMessage());
+        toasts()->showError(*auth->errorMessage());
     }
 }
 
@@ -189,14 +189,14 @@ QCoro::Task<void> LoginScreenState::checkAndPromptBiometric(QString username, QS
     if (!self)
         co_return;
     set(m_isBiometricEnabled, true);
-    ToastHelper::showSuccess(QStringLiteral("Biometric login enabled!"));
+    toasts()->showSuccess(QStringLiteral("Biometric login enabled!"));
 }
 
 QCoro::Task<void> LoginScreenState::handleRequestOtp()
 {
     QPointer<LoginScreenState> self(this);
     if (m_fullPhoneNumber.size() < 10) {
-        ToastHelper::showError(QStringLiteral("Please enter a valid phone number"));
+        toasts()->showError(QStringLiteral("Please enter a valid phone number"));
         co_return;
     }
     const QString fullNumber = m_fullPhoneNumber;
@@ -209,14 +209,14 @@ QCoro::Task<void> LoginScreenState::handleRequestOtp()
         co_return;
     if (ok) {
         if (auth->otpMessage())
-            ToastHelper::showSuccess(*auth->otpMessage());
+            toasts()->showSuccess(*auth->otpMessage());
         const QString destination = auth->otpSentTo().value_or(fullNumber);
         rootNavigator()->pushNamed(
             QStringLiteral("/otp"), {{QStringLiteral("phone"), SignIn::withoutPlus(fullNumber)},
                                      {QStringLiteral("otpPhone"), SignIn::withoutPlus(destination)},
                                      {QStringLiteral("rememberMe"), m_rememberMe}});
     } else if (auth->errorMessage()) {
-        ToastHelper::showError(*auth->errorMessage());
+        toasts()->showError(*auth->errorMessage());
     }
 }
 
@@ -227,7 +227,9 @@ QCoro::Task<void> LoginScreenState::handleBiometricLogin()
     const QPointer<AuthProvider> auth(m_auth);
     const bool rememberMe = m_rememberMe;
     const StorageService storage = context()->storage();
-    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(storage, page, auth, rememberMe);
+    const QPointer<ToastHub> toasts = this->toasts();
+    const SignIn::BiometricSignIn outcome =
+        co_await SignIn::signInWithBiometrics(storage, page, auth, toasts, rememberMe);
     if (!self)
         co_return;
     if (outcome == SignIn::BiometricSignIn::SignedIn) {

@@ -10,7 +10,7 @@
 #include "utils/completion.h"
 #include "utils/dialog_host.h"
 #include "utils/tick_source.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDebug>
@@ -21,9 +21,9 @@
 #include "utils/log.h"
 
 OtpBiometricOffer::OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
-                                     StorageService storage, QObject *parent)
+                                     ToastHub *toasts, StorageService storage, QObject *parent)
     : QObject(parent), m_username(std::move(username)), m_rememberMe(rememberMe), m_auth(auth), m_dialogs(dialogs),
-      m_storage(std::move(storage))
+      m_toasts(toasts), m_storage(std::move(storage))
 {
 }
 
@@ -53,10 +53,11 @@ QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
 {
     QPointer<OtpBiometricOffer> self(this);
     const StorageService storage = m_storage;
+    const QPointer<ToastHub> toasts = m_toasts; // the success is told even once the offer is gone
     const QString username = m_username;
     const QString typed = password.trimmed();
     if (typed.isEmpty()) {
-        ToastHelper::showError(QStringLiteral("Password cannot be empty"));
+        toasts->showError(QStringLiteral("Password cannot be empty"));
         co_return;
     }
     m_verifying = true;
@@ -68,12 +69,13 @@ QCoro::Task<void> OtpBiometricOffer::handleEnable(QString password)
     m_verifying = false;
     emit changed();
     if (!ok) {
-        ToastHelper::showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
+        toasts->showError(auth->errorMessage().value_or(QStringLiteral("Invalid password. Please try again.")));
         co_return;
     }
     co_await storage.setBiometricEnabled(true);
     co_await storage.saveCredentials(username, typed);
-    ToastHelper::showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
+    if (toasts)
+        toasts->showSuccess(QStringLiteral("Biometric authentication enabled successfully!"));
     if (self)
         m_dialogs->answer(m_dialogId, true);
 }
@@ -242,7 +244,7 @@ QCoro::Task<void> OtpScreenState::handleVerify()
     QPointer<OtpScreenState> self(this);
     const QString code = getOtp();
     if (code.size() < boxCount) {
-        ToastHelper::showError(QStringLiteral("Please enter the complete 6-digit OTP"));
+        toasts()->showError(QStringLiteral("Please enter the complete 6-digit OTP"));
         co_return;
     }
     QPointer<AuthProvider> auth(m_auth);
@@ -254,7 +256,7 @@ QCoro::Task<void> OtpScreenState::handleVerify()
         co_return;
     if (!ok) {
         if (auth->errorMessage())
-            ToastHelper::showError(*auth->errorMessage());
+            toasts()->showError(*auth->errorMessage());
         co_return;
     }
     const StorageService storage = context()->storage();
@@ -275,7 +277,7 @@ QCoro::Task<void> OtpScreenState::promptEnableBiometricsOnOtpLogin(QString usern
     if (username.isEmpty())
         co_return;
     QPointer<OtpBiometricOffer> offer = new OtpBiometricOffer(username, m_rememberMe, m_auth, dialogs(),
-                                                           context()->storage(), this);
+                                                           toasts(), context()->storage(), this);
     DialogHost &host = *dialogs();
     // Not closed by a tap outside: only SKIP, a successful ENABLE or the back key close it.
     const int id = host.open(QStringLiteral("OtpBiometricDialog"),
@@ -303,9 +305,9 @@ QCoro::Task<void> OtpScreenState::handleResend()
     if (!self)
         co_return;
     if (ok)
-        ToastHelper::showSuccess(auth->otpMessage().value_or(QStringLiteral("OTP resent successfully!")));
+        toasts()->showSuccess(auth->otpMessage().value_or(QStringLiteral("OTP resent successfully!")));
     else if (auth->errorMessage())
-        ToastHelper::showError(*auth->errorMessage());
+        toasts()->showError(*auth->errorMessage());
     startResendTimer();
 }
 
@@ -316,7 +318,9 @@ QCoro::Task<void> OtpScreenState::handleBiometricLogin()
     const QPointer<AuthProvider> auth(m_auth);
     const bool rememberMe = m_rememberMe;
     const StorageService storage = context()->storage();
-    const SignIn::BiometricSignIn outcome = co_await SignIn::signInWithBiometrics(storage, page, auth, rememberMe);
+    const QPointer<ToastHub> toasts = this->toasts();
+    const SignIn::BiometricSignIn outcome =
+        co_await SignIn::signInWithBiometrics(storage, page, auth, toasts, rememberMe);
     if (self && outcome == SignIn::BiometricSignIn::SignedIn)
         rootNavigator()->pushReplacementNamed(QStringLiteral("/home"));
 }

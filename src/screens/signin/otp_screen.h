@@ -30,7 +30,7 @@ class OtpBiometricOffer : public QObject {
     Q_PROPERTY(bool verifying READ verifying NOTIFY changed)
 public:
     OtpBiometricOffer(QString username, bool rememberMe, AuthProvider *auth, DialogHost *dialogs,
-                      StorageService storage, QObject *parent = nullptr);
+                      ToastHub *toasts, StorageService storage, QObject *parent = nullptr);
 
     bool verifying() const { return m_verifying; }
     void setDialogId(int id) { m_dialogId = id; }
@@ -50,6 +50,7 @@ private:
     bool m_rememberMe;
     AuthProvider *m_auth;
     DialogHost *m_dialogs;
+    QPointer<ToastHub> m_toasts;
     StorageService m_storage;
     bool m_verifying = false;
     int m_dialogId = -1;

@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "providers/auth_provider.h"
 #include "services/storage_service.h"
-#include "utils/toast_helper.h"
+#include "utils/toast_hub.h"
 
 namespace SignIn {
 bool isCanceled(const LocalAuthResult &result)
@@ -14,10 +14,10 @@ bool isCanceled(const LocalAuthResult &result)
         || result.errorCode == QLatin1String("userCanceled") || result.errorCode == QLatin1String("canceled");
 }
 
-void reportPromptError(const LocalAuthResult &result)
+void reportPromptError(ToastHub *toasts, const LocalAuthResult &result)
 {
-    if (!isCanceled(result))
-        ToastHelper::showError(QStringLiteral("Biometric authentication error: ") + result.errorText());
+    if (toasts && !isCanceled(result))
+        toasts->showError(QStringLiteral("Biometric authentication error: ") + result.errorText());
 }
 
 QCoro::Task<BiometricStatus> readBiometricStatus(StorageService storage)
@@ -33,18 +33,20 @@ QCoro::Task<BiometricStatus> readBiometricStatus(StorageService storage)
 }
 
 QCoro::Task<BiometricSignIn> signInWithBiometrics(StorageService storage, QPointer<QObject> page,
-                                                  QPointer<AuthProvider> auth, bool rememberMe)
+                                                  QPointer<AuthProvider> auth, QPointer<ToastHub> toasts,
+                                                  bool rememberMe)
 {
     const LocalAuthResult prompt = co_await Platform::localAuth().authenticate(biometricReason);
     if (prompt.failed()) {
-        reportPromptError(prompt);
+        reportPromptError(toasts, prompt);
         co_return BiometricSignIn::NotConfirmed;
     }
     if (!prompt.authenticated)
         co_return BiometricSignIn::NotConfirmed;
     const SavedCredentials saved = co_await storage.getSavedCredentials();
     if (!saved.username || saved.username->isEmpty() || !saved.password || saved.password->isEmpty()) {
-        ToastHelper::showError(missingCredentials);
+        if (toasts)
+            toasts->showError(missingCredentials);
         co_return BiometricSignIn::NoSavedCredentials;
     }
     if (!page || !auth)
@@ -56,8 +58,8 @@ QCoro::Task<BiometricSignIn> signInWithBiometrics(StorageService storage, QPoint
         co_return BiometricSignIn::PageClosed;
     if (ok)
         co_return BiometricSignIn::SignedIn;
-    if (auth && auth->errorMessage())
-        ToastHelper::showError(*auth->errorMessage());
+    if (auth && auth->errorMessage() && toasts)
+        toasts->showError(*auth->errorMessage());
     co_return BiometricSignIn::Refused;
 }
 } // namespace SignIn

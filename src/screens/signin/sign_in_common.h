@@ -5,6 +5,7 @@
 
 class AuthProvider;
 class StorageService;
+class ToastHub;
 struct LocalAuthResult;
 
 // What the login and OTP pages share.
@@ -15,8 +16,9 @@ inline const QString missingCredentials =
 
 // A prompt the agent closed: no toast for it.
 bool isCanceled(const LocalAuthResult &result);
-// "Biometric authentication error: " and the error's text, unless the prompt was cancelled.
-void reportPromptError(const LocalAuthResult &result);
+// "Biometric authentication error: " and the error's text on `toasts`, unless the prompt was
+// cancelled.
+void reportPromptError(ToastHub *toasts, const LocalAuthResult &result);
 // What both pages show before offering a biometric sign-in.
 struct BiometricStatus {
     bool canUse = false;  // biometrics, or at least a device credential
@@ -27,8 +29,9 @@ QCoro::Task<BiometricStatus> readBiometricStatus(StorageService storage);
 // a closed page has had its toast.
 enum class BiometricSignIn { NotConfirmed, NoSavedCredentials, PageClosed, Refused, SignedIn };
 // Prompts, reads the saved credentials and signs in with them; nothing is sent once the page
-// is gone.
+// is gone. Failures are told on `toasts` (the page's hub).
 QCoro::Task<BiometricSignIn> signInWithBiometrics(StorageService storage, QPointer<QObject> page,
-                                                  QPointer<AuthProvider> auth, bool rememberMe);
+                                                  QPointer<AuthProvider> auth, QPointer<ToastHub> toasts,
+                                                  bool rememberMe);
 inline QString withoutPlus(QString text) { return text.remove(QLatin1Char('+')); }
 } // namespace SignIn

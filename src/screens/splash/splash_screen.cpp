@@ -76,6 +76,8 @@ QCoro::Task<void> SplashScreenState::initializeApp()
 QCoro::Task<void> SplashScreenState::checkPostUpdate()
 {
     const StorageService storage = context()->storage();
+    // Looked up now: the splash page is usually gone by the time the build number is read.
+    const QPointer<ToastHub> toasts = context()->toasts();
     const std::optional<PackageInfo> info = co_await Platform::packageInfo().read();
     if (!info)
         co_return;
@@ -92,7 +94,8 @@ QCoro::Task<void> SplashScreenState::checkPostUpdate()
         toast.fontSize = 14;
         toast.position = Toast::Position::Bottom;
         toast.length = Toast::Length::Long;
-        context()->toasts()->show(toast);
+        if (toasts)
+            toasts->show(toast);
     }
     co_await storage.setLastSeenBuildNumber(current);
 }

@@ -1,9 +1,10 @@
 #include <QtTest>
 
-#include "utils/toast_helper.h"
+#include "support/toast_log.h"
 #include "utils/toast_hub.h"
 
-class TestToastHelper : public QObject {
+// The toasts most pages show, and the cut of a long message.
+class TestToastHub : public QObject {
     Q_OBJECT
 private slots:
     void kinds_data()
@@ -22,18 +23,16 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, message);
         QFETCH(QRgb, background);
-        QList<Toast> seen;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
-                         [&seen](const Toast &t) { seen.append(t); });
+        ToastHub hub;
+        ToastLog log(hub);
         if (kind == 0)
-            ToastHelper::showError(message);
+            hub.showError(message);
         else if (kind == 1)
-            ToastHelper::showSuccess(message);
+            hub.showSuccess(message);
         else
-            ToastHelper::showInfo(message);
-        disconnect(c);
-        QCOMPARE(seen.size(), 1);
-        const Toast &t = seen.first();
+            hub.showInfo(message);
+        QCOMPARE(log.toasts.size(), 1);
+        const Toast &t = log.toasts.first();
         QCOMPARE(t.message, message);
         QCOMPARE(t.background.rgba(), background);
         QCOMPARE(t.textColor, QColor(Qt::white));
@@ -62,21 +61,17 @@ private slots:
     {
         QFETCH(QString, message);
         QFETCH(QString, shown);
-        QList<Toast> seen;
-        auto c = connect(ToastHub::instance(), &ToastHub::toastRequested, this,
-                         [&seen](const Toast &t) { seen.append(t); });
-        ToastHelper::showError(message);
+        ToastHub hub;
+        ToastLog log(hub);
+        hub.showError(message);
         Toast top;
         top.message = message;
         top.position = Toast::Position::Top;
-        ToastHub::instance()->show(top);
-        disconnect(c);
-        QCOMPARE(seen.size(), 2);
-        QCOMPARE(seen[0].message, shown);
-        QCOMPARE(seen[1].message, shown);
+        hub.show(top);
+        QCOMPARE(log.messages(), QStringList({shown, shown}));
         QVERIFY(shown.size() <= Toast::maxLength);
     }
 };
 
-QTEST_GUILESS_MAIN(TestToastHelper)
-#include "tst_toast_helper.moc"
+QTEST_GUILESS_MAIN(TestToastHub)
+#include "tst_toast_hub.moc"
