@@ -39,6 +39,7 @@
 #include "widgets/recharge_detail_dialog.h"
 #include "widgets/text_field_controller.h"
 
+#include "own_holders.h"
 #include "screen_fixture.h"
 
 namespace {
@@ -153,28 +154,11 @@ QCoro::Task<void> flagWhenDone(QCoro::Task<void> run, std::shared_ptr<bool> done
     *done = true;
 }
 
-// A back office of its own (two agents) with holders signed in over it, the pages' context,
-// fake picker and cropper, and the toasts shown; one per test.
-struct Office {
-    StorageSandbox storage{StorageSandbox::Secure::Memory};
-    QTemporaryDir dir;
+// A back office of its own (two agents) with holders signed in over it (OwnHolders); one per
+// test.
+struct Office : OwnHolders {
     ScreenFixture fixture;
     BackOffice *bo = nullptr;
-    ToastHub hub;
-    StorageTokenSource tokens{storage.storage(), &hub};
-    ApiService api;
-    std::unique_ptr<NetworkImageCache> images;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<ThemeProvider> theme;
-    UtilityBalanceProvider utility;
-    ConnectivityMonitor monitor{&hub};
-    FakePlatform platform;
-    FakeImagePicker picker;
-    FakeImageCropper cropper;
-    std::unique_ptr<FixedScreenContext> context;
-    QStringList toasts;
-    QMetaObject::Connection toastWatch;
     AppConfig::Values config;
 
     bool open()
@@ -191,55 +175,21 @@ struct Office {
         other.profile["shop_name"] = "Silva Mobile";
         bo->agents().insert(otherAgent, other);
         config = AppConfig::values();
-        api.setTokenSource(&tokens);
-        images = std::make_unique<NetworkImageCache>(dir.filePath("images"));
-        theme = std::make_unique<ThemeProvider>(storage.storage());
-        auth = std::make_unique<AuthProvider>(storage.storage(), &api);
-        if (!QCoro::waitFor(auth->login(ScreenFixture::agentUser, ScreenFixture::agentPassword, false)))
+        Tuning tuning;
+        tuning.jobPoll = std::chrono::milliseconds(100);
+        tuning.wiredAsTheApp = true;
+        tuning.refresh.photoCrop = std::chrono::milliseconds(10);
+        if (!signIn(ScreenFixture::agentUser, ScreenFixture::agentPassword, tuning))
             return false;
-        AppDataOptions options;
-        options.storage = storage.storage();
-        options.api = &api;
-        options.images = images.get();
-        options.toasts = &hub;
-        options.heartbeatInterval = std::chrono::hours(1);
-        options.jobPollInterval = std::chrono::milliseconds(100);
-        appData = std::make_unique<AppDataProvider>(options);
-        // Wired as the app wires them: the data holder follows the sign-in, which awaits it.
-        appData->followSignIn(auth.get());
-        AppDataProvider *data = appData.get();
-        auth->setBeforeSignOut(data, [data] { return data->beforeSignOut(); });
-        // Its start-up cache load over, however long the worker takes.
-        QCoro::waitFor(appData->loadFromCache());
-        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
-                                        TovixApp::navigatorKey(), &Root::dialogs()};
-        parts.storage = &storage.storage();
-        parts.services.api = &api;
-        parts.services.images = images.get();
-        parts.services.toasts = &hub;
-        parts.services.imagePicker = &picker;
-        parts.services.imageCropper = &cropper;
-        parts.refresh.photoCrop = std::chrono::milliseconds(10);
-        context = std::make_unique<FixedScreenContext>(parts);
-        toastWatch = QObject::connect(&hub, &ToastHub::toastRequested,
-                                      [this](const Toast &toast) { toasts << toast.message; });
         bo->server().clearRequests();
         return true;
     }
 
-    ~Office()
-    {
-        QObject::disconnect(toastWatch);
-        Root::dialogs().dismissAll();
-        context.reset();
-        appData.reset();
-        auth.reset();
-    }
+    // The holders go before the back office.
+    ~Office() { dropHolders(); }
 
     void setFaults(const QString &line) { fixture.setFaults({line}); }
     void clearFaults() { fixture.clearFaults(); }
-
-    template <typename T> std::unique_ptr<T> make() { return ScreenState::make<T>(context.get()); }
 
     const QList<ServerRequest> &requests() const { return bo->server().requests(); }
 

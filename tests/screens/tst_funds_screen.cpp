@@ -38,29 +38,15 @@
 #include "utils/keyed_list_model.h"
 #include "utils/toast_hub.h"
 
+#include "own_holders.h"
+
 namespace {
 const QString agentPassword = QStringLiteral("s3cret pass");
 
-// The signed-in holders over the back office, the pages' context, the fake picker and the
-// toasts shown; one per test.
-struct FundsOffice {
-    StorageSandbox storage{StorageSandbox::Secure::Memory};
-    QTemporaryDir dir;
+// A back office of its own with holders signed in over it as its sample agent (OwnHolders);
+// one per test.
+struct FundsOffice : OwnHolders {
     std::unique_ptr<BackOffice> bo;
-    ToastHub hub;
-    StorageTokenSource tokens{storage.storage(), &hub};
-    ApiService api;
-    std::unique_ptr<NetworkImageCache> images;
-    std::unique_ptr<AuthProvider> auth;
-    std::unique_ptr<AppDataProvider> appData;
-    std::unique_ptr<ThemeProvider> theme;
-    UtilityBalanceProvider utility;
-    ConnectivityMonitor monitor{&hub};
-    FakePlatform platform;
-    FakeImagePicker picker;
-    std::unique_ptr<FixedScreenContext> context;
-    QStringList toasts;
-    QMetaObject::Connection toastWatch;
 
     QString faultFile() const { return dir.filePath("faults"); }
 
@@ -77,45 +63,14 @@ struct FundsOffice {
         if (!bo->listen())
             return false;
         AppConfig::set({bo->baseUrl(), o.credentials.appId, o.credentials.serverKey, o.credentials.restApiKey});
-        api.setTokenSource(&tokens);
-        images = std::make_unique<NetworkImageCache>(dir.filePath("images"));
-        theme = std::make_unique<ThemeProvider>(storage.storage());
-        auth = std::make_unique<AuthProvider>(storage.storage(), &api);
-        if (!QCoro::waitFor(auth->login(QStringLiteral("demo"), agentPassword, false)))
+        if (!signIn(QStringLiteral("demo"), agentPassword, {}))
             return false;
-        AppDataOptions options;
-        options.storage = storage.storage();
-        options.api = &api;
-        options.images = images.get();
-        options.toasts = &hub;
-        options.heartbeatInterval = std::chrono::hours(1);
-        appData = std::make_unique<AppDataProvider>(options);
-        // Its start-up cache load has ended: a second load waits for it.
-        QCoro::waitFor(appData->loadFromCache());
-        FixedScreenContext::Parts parts{appData.get(), auth.get(), theme.get(), &utility, &monitor,
-                                        TovixApp::navigatorKey(), &Root::dialogs()};
-        parts.storage = &storage.storage();
-        parts.services.api = &api;
-        parts.services.images = images.get();
-        parts.services.toasts = &hub;
-        context = std::make_unique<FixedScreenContext>(parts);
-        ImagePicker::setInstance(&picker);
-        toastWatch = QObject::connect(&hub, &ToastHub::toastRequested,
-                                      [this](const Toast &toast) { toasts << toast.message; });
         bo->server().clearRequests();
         return true;
     }
 
-    ~FundsOffice()
-    {
-        QObject::disconnect(toastWatch);
-        Root::dialogs().dismissAll();
-        ImagePicker::setInstance(nullptr);
-        context.reset();
-        appData.reset();
-        auth.reset();
-        bo.reset();
-    }
+    // The holders go before the back office.
+    ~FundsOffice() { dropHolders(); }
 
     void setFaults(const QString &lines)
     {
@@ -141,8 +96,6 @@ struct FundsOffice {
     {
         return Waits::quiet([this] { return bo->server().requests().size(); });
     }
-
-    template <typename T> std::unique_ptr<T> make() { return ScreenState::make<T>(context.get()); }
 
     // A JPEG in the test's folder, as the gallery picker hands one back.
     QString receiptFile(const QString &name)
