@@ -56,13 +56,22 @@ Item {
                 id: bubble
                 objectName: entry.own ? "ownBubble" : "staffBubble"
                 readonly property real contentWidth: Math.max(attachmentView.visible ? attachmentView.implicitWidth : 0,
-                                                              text.visible ? text.implicitWidth : 0,
+                                                              messageText.visible ? naturalText.implicitWidth : 0,
                                                               time.implicitWidth)
                 x: entry.own ? parent.width - width - 12 : 12
                 width: Math.min(entry.maxBubbleWidth, contentWidth + 2 * entry.padding)
                 height: content.implicitHeight + 2 * entry.padding - 4
                 radius: 16
                 color: entry.bubbleColor
+
+                // The message on one line, measured apart: the wrapped text's own implicit
+                // width follows the width this bubble gives it, a binding loop.
+                ServerText {
+                    id: naturalText
+                    visible: false
+                    text: messageText.text
+                    size: messageText.size
+                }
 
                 // Every corner rounded but the lower one on the speaker's side.
                 Rectangle {
@@ -93,7 +102,7 @@ Item {
                         onOpened: (link) => entry.attachmentOpened(link)
                     }
                     ServerText {
-                        id: text
+                        id: messageText
                         objectName: "chatMessageText"
                         visible: (entry.row.text || "").length > 0
                         width: parent.width
