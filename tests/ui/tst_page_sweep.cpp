@@ -342,11 +342,33 @@ class TestPageSweep : public QObject {
         QTRY_COMPARE(Theme::instance()->dark(), dark);
     }
 
-    // Layouts settle over a frame or two after a resize; a page's entrance ends within 700 ms.
+    // Layouts settle over a frame or two after a resize.
     void settle()
     {
         for (int i = 0; i < 3; ++i)
             AppWindow::waitForFrame(window());
+    }
+
+    // Whether a page stack still draws a page's entrance.
+    bool entering() const
+    {
+        QList<QQuickItem *> items{window()->contentItem()};
+        while (!items.isEmpty()) {
+            QQuickItem *item = items.takeFirst();
+            if (item->property("isPageStackView").toBool() && item->property("entering").toBool())
+                return true;
+            items += item->childItems();
+        }
+        return false;
+    }
+
+    // Until what was asked for is on show: no page entering, the holder's requests answered,
+    // then a few frames; however long a crowded machine takes.
+    void quiet()
+    {
+        if (!QTest::qWaitFor([this] { return !entering() && !appData->isLoading(); }, Waits::patienceMs))
+            qWarning("the page never came to rest");
+        settle();
     }
 
     // ---- Finding what is on show ----
@@ -412,7 +434,7 @@ class TestPageSweep : public QObject {
     {
         closeDialogs();
         nav()->pushNamedAndRemoveAll(name, arguments);
-        QTest::qWait(800);
+        quiet();
         return topPage();
     }
 
@@ -442,7 +464,7 @@ class TestPageSweep : public QObject {
         appData->setTabIndex(page);
         if (!waitShown(shownName))
             return nullptr;
-        QTest::qWait(300);
+        quiet();
         return topPage();
     }
 
@@ -506,7 +528,7 @@ class TestPageSweep : public QObject {
         nav()->push(QStringLiteral("RechargeFormScreen"), {{"provider", QVariant::fromValue(provider(code))}}, false);
         if (!waitShown("rechargeScroller"))
             return nullptr;
-        QTest::qWait(300);
+        quiet();
         return topPage();
     }
 
@@ -709,7 +731,7 @@ class TestPageSweep : public QObject {
         view("plans", [this] {
             rechargeForm(QStringLiteral("DIA"));
             nav()->push(QStringLiteral("PackageDetailsScreen"), {{"provider", QVariant::fromValue(provider("DIA"))}}, true);
-            return waitShown("packageCard0") ? (QTest::qWait(800), topPage()) : nullptr;
+            return waitShown("packageCard0") ? (quiet(), topPage()) : nullptr;
         });
         view("utility portal", [this] {
             // The viewer is held ready while the providers list is open.
@@ -739,7 +761,7 @@ class TestPageSweep : public QObject {
                 signIn();
                 route("/home");
                 nav()->pushNamed(QString::fromLatin1(name));
-                QTest::qWait(1200);
+                quiet();
                 return topPage();
             });
         view("fund request confirm", [this] {
@@ -827,7 +849,7 @@ class TestPageSweep : public QObject {
             signIn();
             route("/home");
             nav()->pushNamed(QStringLiteral("/settings"));
-            return waitShown("settingsList") ? (QTest::qWait(800), topPage()) : nullptr;
+            return waitShown("settingsList") ? (quiet(), topPage()) : nullptr;
         });
         for (const char *type : {"direct_network", "direct_bluetooth"})
             view(QStringLiteral("printer settings, %1").arg(type), [this, type] {
@@ -867,7 +889,7 @@ class TestPageSweep : public QObject {
             nav()->pushNamed(QStringLiteral("/settings"));
             waitShown("settingsList");
             stateOnShow<AppSettingsScreenState>()->openPermissionsManager();
-            QTest::qWait(1000);
+            quiet();
             return topPage();
         });
         view("biometric sign-in offer", [this] { return openDialog("EnableBiometricsDialog"); });
@@ -969,7 +991,9 @@ private slots:
 
     void cleanupTestCase()
     {
-        leaveLock();
+        // Also after a set-up that failed half way.
+        if (platform)
+            leaveLock();
         closeDialogs();
         PrinterSectionState::setBluetoothLink(nullptr);
         PrinterDiscovery::setLister(nullptr);
