@@ -2,6 +2,7 @@
 
 #include "models/parse_rules.h"
 #include "utils/background.h"
+#include "utils/detached_task.h"
 #include "utils/file_writes.h"
 #include "utils/private_files.h"
 
@@ -19,6 +20,10 @@
 #include <string_view>
 #include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#endif
 #include <vector>
 
 namespace {
@@ -141,6 +146,31 @@ std::optional<std::vector<qint64>> guessCuts(int fd, qint64 size, size_t count)
     return cuts;
 }
 
+// The cores this process may run on, at most eight.
+size_t usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return size_t(std::clamp(CPU_COUNT(&set), 1, 8));
+#endif
+    return size_t(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+}
+
+// Lowers the calling thread's priority below the process's others for the rest of its life
+// (Linux gives each thread its own nice value).
+void yieldToOthers()
+{
+#ifdef __linux__
+    const pid_t self = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(self), std::min(nice + 10, 19));
+#endif
+}
+
 // Hands a slice's elements on, counting them.
 class Counted final : public ReplyReader::ListSink {
 public:
@@ -169,7 +199,9 @@ private:
 // when the whole text is one list with the slices' elements in order (the guess was a comma
 // of the list itself); when one does not, the file is read again whole. Touches no store: the
 // worker thread runs it too.
-std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count)
+// `yielding`: every slice is read on a thread of its own that gives way to the process's other
+// threads (a read begun ahead, while the window's thread has its own start-up to do).
+std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count, bool yielding = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -202,15 +234,21 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
         }
         slice.failed = slice.failed || pieces.failed();
     };
+    const auto helped = [&](size_t i) {
+        if (yielding)
+            yieldToOthers();
+        readSlice(i);
+    };
     std::vector<std::thread> helpers;
-    for (size_t i = 1; i < read.size(); ++i) {
+    for (size_t i = yielding ? 0 : 1; i < read.size(); ++i) {
         try {
-            helpers.emplace_back(readSlice, i);
+            helpers.emplace_back(helped, i);
         } catch (...) {
             readSlice(i); // no thread to be had: read here, in turn
         }
     }
-    readSlice(0);
+    if (!yielding)
+        readSlice(0);
     for (std::thread &helper : helpers)
         helper.join();
     if (std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; })) {
@@ -225,7 +263,7 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
     slices.clear();
     // A guessed cut that was no comma of the list itself: whether the file is one list is
     // known only from reading it whole.
-    return read.size() > 1 ? streamFile(path, slices, 1) : false;
+    return read.size() > 1 ? streamFile(path, slices, 1, yielding) : false;
 }
 
 QString cacheWriteError(const QString &name, FileWrites::Cause cause)
@@ -285,12 +323,14 @@ QString CacheStore::filePath(const QString &name) const
 
 QString CacheStore::writeFile(const QString &name, const QByteArray &text) const
 {
+    m_ahead.remove(name);
     return fillCacheFile(folder(), filePath(name), name, wholeText(text));
 }
 
 QCoro::Task<CacheStore::AwayWrite> CacheStore::writeFileAway(QString name, ListWriter fill)
 {
     const auto self = shared_from_this();
+    m_ahead.remove(name);
     ++m_awayWrites;
     // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
     auto work = [dir = folder(), path = filePath(name), name, fill = std::move(fill)] {
@@ -332,6 +372,7 @@ std::optional<QByteArray> CacheStore::readFile(const QString &name) const
 
 QString CacheStore::removeFile(const QString &name) const
 {
+    m_ahead.remove(name);
     QFile file(filePath(name));
     if (file.exists() && !file.remove())
         return QStringLiteral("could not remove the \"%1\" cache file").arg(name);
@@ -499,7 +540,7 @@ QCoro::Task<std::optional<QByteArray>> CacheStore::readSecureCopy(QString name)
     co_return text;
 }
 
-QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices> slices)
+QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices> slices, bool ahead)
 {
     const auto self = shared_from_this();
     migrate();
@@ -511,10 +552,9 @@ QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices>
     if (size <= awayReadSize) {
         listed = streamFile(path, *slices, 1);
     } else {
-        const qint64 cores = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 8);
-        const size_t count = size_t(std::clamp<qint64>(size / sliceSize, 1, cores));
+        const size_t count = size_t(std::clamp<qint64>(size / sliceSize, 1, qint64(usableCores())));
         // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
-        auto work = [path, slices, count] { return streamFile(path, *slices, count); };
+        auto work = [path, slices, count, ahead] { return streamFile(path, *slices, count, ahead); };
         QCoro::Task<std::optional<std::optional<bool>>> reading = Background::run(std::move(work));
         const std::optional<std::optional<bool>> read = co_await std::move(reading);
         if (!read) {
@@ -536,6 +576,39 @@ QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices>
     }
     slices->join();
     co_return true;
+}
+
+void CacheStore::beginAhead(QString name, const std::type_info &type, std::shared_ptr<ListSlices> slices)
+{
+    migrate();
+    if (!isCacheName(name) || m_ahead.contains(name))
+        return;
+    // A short file is read on this thread when asked, in less time than the worker's round trip.
+    if (QFileInfo(filePath(name)).size() <= awayReadSize)
+        return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->type = &type;
+    ahead->version = version(name);
+    ahead->slices = std::move(slices);
+    m_ahead.insert(name, ahead);
+    Tasks::detach(runAhead(std::move(name), std::move(ahead)), "a cached list read ahead");
+}
+
+QCoro::Task<void> CacheStore::runAhead(QString name, std::shared_ptr<Ahead> ahead)
+{
+    const auto self = shared_from_this();
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    QCoro::Task<bool> reading = readList(std::move(name), ahead->slices, true);
+    const bool listed = co_await std::move(reading);
+    ahead->done.complete(listed);
+}
+
+std::shared_ptr<CacheStore::Ahead> CacheStore::takeAhead(const QString &name, const std::type_info &type)
+{
+    std::shared_ptr<Ahead> ahead = m_ahead.take(name);
+    if (!ahead || *ahead->type != type)
+        return nullptr;
+    return ahead;
 }
 
 QString CacheStore::version(const QString &name)
