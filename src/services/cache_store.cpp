@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <istream>
-#include <streambuf>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
@@ -61,66 +59,39 @@ Fill wholeText(QByteArray text)
     };
 }
 
-// One range of an open file handed to the parser in pieces, with a text before and after it,
-// so a slice of a list reads as a list of its own and the file's text is never whole in
-// memory. A read error ends the text early and is remembered. Reads by position: the slices
-// of one file are read side by side.
-class FilePieces final : public std::streambuf {
-public:
-    // `to` < 0: to the end of the file.
-    FilePieces(int fd, qint64 from, qint64 to, const char *before = "", const char *after = "")
-        : m_fd(fd), m_at(from), m_to(to), m_before(before), m_after(after)
-    {
-    }
-    bool failed() const { return m_failed; }
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        if (m_part == Part::Before) {
-            m_part = Part::Range;
-            if (*m_before)
-                return give(m_before, std::strlen(m_before));
+// One range of an open file as one block, with a text before and after it, so a slice of a
+// list reads as a list of its own; the block reader takes it at once. Nothing when the range
+// cannot be read whole. Reads by position: the slices of one file are read side by side.
+// `to` < 0: to the end of the file.
+std::optional<std::string> readRange(int fd, qint64 from, qint64 to, const char *before, const char *after)
+{
+    std::string block(before);
+    const size_t head = block.size();
+    if (to >= 0)
+        block.resize(head + size_t(std::max<qint64>(0, to - from)));
+    size_t filled = head;
+    for (;;) {
+        if (to < 0 && block.size() - filled < 64 * 1024)
+            block.resize(std::max(block.size() * 2, filled + 1024 * 1024));
+        const size_t room = block.size() - filled;
+        if (room == 0)
+            break;
+        const ssize_t read = ::pread(fd, block.data() + filled, room, from + qint64(filled - head));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0) {
+            if (to >= 0)
+                return std::nullopt; // the file is shorter than it was
+            break;
         }
-        if (m_part == Part::Range) {
-            const qint64 left = m_to < 0 ? qint64(pieceSize) : std::min<qint64>(pieceSize, m_to - m_at);
-            ssize_t read = left > 0 ? -1 : 0;
-            while (left > 0 && (read = ::pread(m_fd, m_piece.data(), size_t(left), m_at)) < 0 && errno == EINTR) {
-            }
-            if (read > 0) {
-                m_at += read;
-                return give(m_piece.data(), size_t(read));
-            }
-            m_failed = read < 0 || (m_to >= 0 && m_at < m_to);
-            m_part = Part::After;
-            if (*m_after && !m_failed)
-                return give(m_after, std::strlen(m_after));
-        }
-        m_part = Part::Done;
-        return traits_type::eof();
+        filled += size_t(read);
     }
-
-private:
-    static constexpr size_t pieceSize = 64 * 1024;
-    enum class Part { Before, Range, After, Done };
-    int_type give(const char *text, size_t size)
-    {
-        char *begin = const_cast<char *>(text);
-        setg(begin, begin, begin + size);
-        return traits_type::to_int_type(*gptr());
-    }
-
-    int m_fd;
-    qint64 m_at;
-    qint64 m_to;
-    const char *m_before;
-    const char *m_after;
-    Part m_part = Part::Before;
-    std::vector<char> m_piece = std::vector<char>(pieceSize);
-    bool m_failed = false;
-};
+    block.resize(filled);
+    block += after;
+    return block;
+}
 
 // Where a long list's file is cut for reading it in slices side by side: at each of `count - 1`
 // evenly spaced places, the comma of the first "},{" within a piece from there (how the cache
@@ -187,6 +158,13 @@ public:
         ++items;
         return m_sink.item(std::move(element));
     }
+    // Elements as members where the sink reads them so, as it would unwrapped.
+    bool takesFields() const override { return m_sink.takesFields(); }
+    bool fields(const JsonFields &members) override
+    {
+        ++items;
+        return m_sink.fields(members);
+    }
     void end() override { m_sink.end(); }
 
 private:
@@ -225,14 +203,18 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
     const auto readSlice = [&](size_t i) {
         Slice &slice = read[i];
         const bool first = i == 0, last = i + 1 == read.size();
-        FilePieces pieces(fd, first ? 0 : cuts[i - 1] + 1, last ? -1 : cuts[i], first ? "" : "[", last ? "" : "]");
-        std::istream in(&pieces);
         try {
-            slice.listed = ReplyReader::streamList(in, *slice.sink) && (read.size() == 1 || slice.sink->items > 0);
+            const std::optional<std::string> block =
+                readRange(fd, first ? 0 : cuts[i - 1] + 1, last ? -1 : cuts[i], first ? "" : "[", last ? "" : "]");
+            if (!block) {
+                slice.failed = true;
+                return;
+            }
+            slice.listed = ReplyReader::streamList(block->data(), block->data() + block->size(), *slice.sink)
+                        && (read.size() == 1 || slice.sink->items > 0);
         } catch (...) {
             slice.failed = true;
         }
-        slice.failed = slice.failed || pieces.failed();
     };
     const auto helped = [&](size_t i) {
         if (yielding)
