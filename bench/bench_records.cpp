@@ -102,6 +102,21 @@ void BM_CacheReadStreamedRechargeHistory5000(benchmark::State& state)
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 
+// The same text read from memory as one contiguous range.
+void BM_CacheReadStreamedFromMemoryRechargeHistory5000(benchmark::State& state)
+{
+    const Json reply = Json::parse(sampleRechargeReply(5000), nullptr, false);
+    const std::string text = Records::toJsonList(*Records::parseList<RechargeModel>(reply["data"])).dump();
+    for (auto _ : state) {
+        const auto sink = recordSinkOf<RechargeModel>({});
+        const bool listed = ReplyReader::streamList(text.data(), text.data() + text.size(), *sink);
+        auto records = sink->take().records;
+        benchmark::DoNotOptimize(listed);
+        benchmark::DoNotOptimize(records);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+
 // The same, each element built as a JSON value and read by fromJson (as before records were
 // read from an element's members).
 void BM_CacheReadStreamedAsValuesRechargeHistory5000(benchmark::State& state)
@@ -155,6 +170,7 @@ BENCHMARK(BM_ParseStatement2000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheWriteRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheReadRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheReadStreamedRechargeHistory5000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CacheReadStreamedFromMemoryRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CacheReadStreamedAsValuesRechargeHistory5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RechargeRecordBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -17,6 +17,7 @@
 #include "app/renderer_choice.h"
 #include "app/root_navigator.h"
 #include "app/tovix_app.h"
+#include "providers/app_data_provider.h"
 #include "services/connectivity_service.h"
 #include "services/session_bus.h"
 #include "services/storage_service.h"
@@ -84,6 +85,11 @@ int main(int argc, char *argv[])
     // The settings and caches hold customer numbers and balances: for the user alone, also
     // what an older build left open.
     PrivateFiles::restrictAppFolders();
+    // The stores as soon as their folders are named, and the long cached lists read on the
+    // worker from here: the splash waits for them, and the read now overlaps the fonts, the
+    // engine's load and the splash's pause instead of following them.
+    const StorageService storage = StorageService::atDefaultPlaces();
+    AppDataProvider::readCacheAhead(storage);
     loadFonts();
     QFont font("Poppins");
     QGuiApplication::setFont(font);
@@ -106,8 +112,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tovix: %s\n", qPrintable(configError));
 
     // The root outlives the engine: the holders QML reads go only after the engine has.
-    // It builds the stores at their default places, now that the folders are named.
-    TovixApp root;
+    TovixApp root(storage);
     PrivateFiles::restrictFile(TovixApp::storage().preferencesFile());
     QQmlApplicationEngine engine;
     engine.setInitialProperties({{"configError", configError}});

@@ -286,12 +286,25 @@ std::optional<QString> FieldReader::presentTextForm(Keys keys) const
     return textForm(*value);
 }
 
+namespace {
+// A finite real's shortest text reads back as the same real: no text made for it.
+std::optional<double> realFromValue(const Json& value)
+{
+    if (value.is_number_float()) {
+        const double real = value.get<double>();
+        if (std::isfinite(real))
+            return real;
+    }
+    return readReal(textForm(value));
+}
+} // namespace
+
 double FieldReader::real(Keys keys, double fallback) const
 {
     const Json* value = find(keys);
     if (!value)
         return fallback;
-    return readReal(textForm(*value)).value_or(fallback);
+    return realFromValue(*value).value_or(fallback);
 }
 
 std::optional<double> FieldReader::optionalReal(Keys keys, std::optional<double> whenAbsent) const
@@ -299,7 +312,7 @@ std::optional<double> FieldReader::optionalReal(Keys keys, std::optional<double>
     const Json* value = find(keys);
     if (!value)
         return whenAbsent;
-    return readReal(textForm(*value));
+    return realFromValue(*value);
 }
 
 qint64 FieldReader::integer(Keys keys, qint64 fallback) const

@@ -345,6 +345,14 @@ QCoro::Task<DataOutcome> AppDataProvider::loadFromCache()
     co_return outcome;
 }
 
+void AppDataProvider::readCacheAhead(const StorageService &storage)
+{
+    storage.readCacheAhead<RechargeModel>(QStringLiteral("rechargeHistory"));
+    storage.readCacheAhead<BroadcastModel>(QStringLiteral("notifications"));
+    storage.readCacheAhead<FundRequestModel>(QStringLiteral("fundHistory"));
+    storage.readCacheAhead<ComplaintModel>(QStringLiteral("complaints"));
+}
+
 QCoro::Task<DataOutcome> AppDataProvider::readCache()
 {
     QPointer<AppDataProvider> self(this);

@@ -165,6 +165,9 @@ public:
     // Cache, heartbeat and the refresh of everything. A call during a load waits for it; an
     // entry unchanged since this holder read or wrote it is not read again.
     QCoro::Task<DataOutcome> loadFromCache();
+    // Begins reading the cached lists that grow with the agent's history on the worker, before
+    // the holder exists (at start, as soon as the stores do): its first load takes them.
+    static void readCacheAhead(const StorageService &storage);
     void startHeartbeat();
     QCoro::Task<DataOutcome> syncAll(bool silent = false);
 

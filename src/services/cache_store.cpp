@@ -2,6 +2,7 @@
 
 #include "models/parse_rules.h"
 #include "utils/background.h"
+#include "utils/detached_task.h"
 #include "utils/file_writes.h"
 #include "utils/private_files.h"
 
@@ -14,11 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <istream>
-#include <streambuf>
 #include <string_view>
 #include <thread>
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#include <sys/resource.h>
+#endif
 #include <vector>
 
 namespace {
@@ -56,66 +59,39 @@ Fill wholeText(QByteArray text)
     };
 }
 
-// One range of an open file handed to the parser in pieces, with a text before and after it,
-// so a slice of a list reads as a list of its own and the file's text is never whole in
-// memory. A read error ends the text early and is remembered. Reads by position: the slices
-// of one file are read side by side.
-class FilePieces final : public std::streambuf {
-public:
-    // `to` < 0: to the end of the file.
-    FilePieces(int fd, qint64 from, qint64 to, const char *before = "", const char *after = "")
-        : m_fd(fd), m_at(from), m_to(to), m_before(before), m_after(after)
-    {
-    }
-    bool failed() const { return m_failed; }
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() < egptr())
-            return traits_type::to_int_type(*gptr());
-        if (m_part == Part::Before) {
-            m_part = Part::Range;
-            if (*m_before)
-                return give(m_before, std::strlen(m_before));
+// One range of an open file as one block, with a text before and after it, so a slice of a
+// list reads as a list of its own; the block reader takes it at once. Nothing when the range
+// cannot be read whole. Reads by position: the slices of one file are read side by side.
+// `to` < 0: to the end of the file.
+std::optional<std::string> readRange(int fd, qint64 from, qint64 to, const char *before, const char *after)
+{
+    std::string block(before);
+    const size_t head = block.size();
+    if (to >= 0)
+        block.resize(head + size_t(std::max<qint64>(0, to - from)));
+    size_t filled = head;
+    for (;;) {
+        if (to < 0 && block.size() - filled < 64 * 1024)
+            block.resize(std::max(block.size() * 2, filled + 1024 * 1024));
+        const size_t room = block.size() - filled;
+        if (room == 0)
+            break;
+        const ssize_t read = ::pread(fd, block.data() + filled, room, from + qint64(filled - head));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            return std::nullopt;
+        if (read == 0) {
+            if (to >= 0)
+                return std::nullopt; // the file is shorter than it was
+            break;
         }
-        if (m_part == Part::Range) {
-            const qint64 left = m_to < 0 ? qint64(pieceSize) : std::min<qint64>(pieceSize, m_to - m_at);
-            ssize_t read = left > 0 ? -1 : 0;
-            while (left > 0 && (read = ::pread(m_fd, m_piece.data(), size_t(left), m_at)) < 0 && errno == EINTR) {
-            }
-            if (read > 0) {
-                m_at += read;
-                return give(m_piece.data(), size_t(read));
-            }
-            m_failed = read < 0 || (m_to >= 0 && m_at < m_to);
-            m_part = Part::After;
-            if (*m_after && !m_failed)
-                return give(m_after, std::strlen(m_after));
-        }
-        m_part = Part::Done;
-        return traits_type::eof();
+        filled += size_t(read);
     }
-
-private:
-    static constexpr size_t pieceSize = 64 * 1024;
-    enum class Part { Before, Range, After, Done };
-    int_type give(const char *text, size_t size)
-    {
-        char *begin = const_cast<char *>(text);
-        setg(begin, begin, begin + size);
-        return traits_type::to_int_type(*gptr());
-    }
-
-    int m_fd;
-    qint64 m_at;
-    qint64 m_to;
-    const char *m_before;
-    const char *m_after;
-    Part m_part = Part::Before;
-    std::vector<char> m_piece = std::vector<char>(pieceSize);
-    bool m_failed = false;
-};
+    block.resize(filled);
+    block += after;
+    return block;
+}
 
 // Where a long list's file is cut for reading it in slices side by side: at each of `count - 1`
 // evenly spaced places, the comma of the first "},{" within a piece from there (how the cache
@@ -141,6 +117,31 @@ std::optional<std::vector<qint64>> guessCuts(int fd, qint64 size, size_t count)
     return cuts;
 }
 
+// The cores this process may run on, at most eight.
+size_t usableCores()
+{
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return size_t(std::clamp(CPU_COUNT(&set), 1, 8));
+#endif
+    return size_t(std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8));
+}
+
+// Lowers the calling thread's priority below the process's others for the rest of its life
+// (Linux gives each thread its own nice value).
+void yieldToOthers()
+{
+#ifdef __linux__
+    const pid_t self = gettid();
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, id_t(self));
+    if (errno == 0)
+        setpriority(PRIO_PROCESS, id_t(self), std::min(nice + 10, 19));
+#endif
+}
+
 // Hands a slice's elements on, counting them.
 class Counted final : public ReplyReader::ListSink {
 public:
@@ -157,6 +158,13 @@ public:
         ++items;
         return m_sink.item(std::move(element));
     }
+    // Elements as members where the sink reads them so, as it would unwrapped.
+    bool takesFields() const override { return m_sink.takesFields(); }
+    bool fields(const JsonFields &members) override
+    {
+        ++items;
+        return m_sink.fields(members);
+    }
     void end() override { m_sink.end(); }
 
 private:
@@ -169,7 +177,9 @@ private:
 // when the whole text is one list with the slices' elements in order (the guess was a comma
 // of the list itself); when one does not, the file is read again whole. Touches no store: the
 // worker thread runs it too.
-std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count)
+// `yielding`: every slice is read on a thread of its own that gives way to the process's other
+// threads (a read begun ahead, while the window's thread has its own start-up to do).
+std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t count, bool yielding = false)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -193,24 +203,34 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
     const auto readSlice = [&](size_t i) {
         Slice &slice = read[i];
         const bool first = i == 0, last = i + 1 == read.size();
-        FilePieces pieces(fd, first ? 0 : cuts[i - 1] + 1, last ? -1 : cuts[i], first ? "" : "[", last ? "" : "]");
-        std::istream in(&pieces);
         try {
-            slice.listed = ReplyReader::streamList(in, *slice.sink) && (read.size() == 1 || slice.sink->items > 0);
+            const std::optional<std::string> block =
+                readRange(fd, first ? 0 : cuts[i - 1] + 1, last ? -1 : cuts[i], first ? "" : "[", last ? "" : "]");
+            if (!block) {
+                slice.failed = true;
+                return;
+            }
+            slice.listed = ReplyReader::streamList(block->data(), block->data() + block->size(), *slice.sink)
+                        && (read.size() == 1 || slice.sink->items > 0);
         } catch (...) {
             slice.failed = true;
         }
-        slice.failed = slice.failed || pieces.failed();
+    };
+    const auto helped = [&](size_t i) {
+        if (yielding)
+            yieldToOthers();
+        readSlice(i);
     };
     std::vector<std::thread> helpers;
-    for (size_t i = 1; i < read.size(); ++i) {
+    for (size_t i = yielding ? 0 : 1; i < read.size(); ++i) {
         try {
-            helpers.emplace_back(readSlice, i);
+            helpers.emplace_back(helped, i);
         } catch (...) {
             readSlice(i); // no thread to be had: read here, in turn
         }
     }
-    readSlice(0);
+    if (!yielding)
+        readSlice(0);
     for (std::thread &helper : helpers)
         helper.join();
     if (std::any_of(read.begin(), read.end(), [](const Slice &s) { return s.failed; })) {
@@ -225,7 +245,7 @@ std::optional<bool> streamFile(const QString &path, ListSlices &slices, size_t c
     slices.clear();
     // A guessed cut that was no comma of the list itself: whether the file is one list is
     // known only from reading it whole.
-    return read.size() > 1 ? streamFile(path, slices, 1) : false;
+    return read.size() > 1 ? streamFile(path, slices, 1, yielding) : false;
 }
 
 QString cacheWriteError(const QString &name, FileWrites::Cause cause)
@@ -285,12 +305,14 @@ QString CacheStore::filePath(const QString &name) const
 
 QString CacheStore::writeFile(const QString &name, const QByteArray &text) const
 {
+    m_ahead.remove(name);
     return fillCacheFile(folder(), filePath(name), name, wholeText(text));
 }
 
 QCoro::Task<CacheStore::AwayWrite> CacheStore::writeFileAway(QString name, ListWriter fill)
 {
     const auto self = shared_from_this();
+    m_ahead.remove(name);
     ++m_awayWrites;
     // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
     auto work = [dir = folder(), path = filePath(name), name, fill = std::move(fill)] {
@@ -332,6 +354,7 @@ std::optional<QByteArray> CacheStore::readFile(const QString &name) const
 
 QString CacheStore::removeFile(const QString &name) const
 {
+    m_ahead.remove(name);
     QFile file(filePath(name));
     if (file.exists() && !file.remove())
         return QStringLiteral("could not remove the \"%1\" cache file").arg(name);
@@ -499,7 +522,7 @@ QCoro::Task<std::optional<QByteArray>> CacheStore::readSecureCopy(QString name)
     co_return text;
 }
 
-QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices> slices)
+QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices> slices, bool ahead)
 {
     const auto self = shared_from_this();
     migrate();
@@ -511,10 +534,9 @@ QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices>
     if (size <= awayReadSize) {
         listed = streamFile(path, *slices, 1);
     } else {
-        const qint64 cores = std::clamp<qint64>(std::thread::hardware_concurrency(), 1, 8);
-        const size_t count = size_t(std::clamp<qint64>(size / sliceSize, 1, cores));
+        const size_t count = size_t(std::clamp<qint64>(size / sliceSize, 1, qint64(usableCores())));
         // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
-        auto work = [path, slices, count] { return streamFile(path, *slices, count); };
+        auto work = [path, slices, count, ahead] { return streamFile(path, *slices, count, ahead); };
         QCoro::Task<std::optional<std::optional<bool>>> reading = Background::run(std::move(work));
         const std::optional<std::optional<bool>> read = co_await std::move(reading);
         if (!read) {
@@ -536,6 +558,39 @@ QCoro::Task<bool> CacheStore::readList(QString name, std::shared_ptr<ListSlices>
     }
     slices->join();
     co_return true;
+}
+
+void CacheStore::beginAhead(QString name, const std::type_info &type, std::shared_ptr<ListSlices> slices)
+{
+    migrate();
+    if (!isCacheName(name) || m_ahead.contains(name))
+        return;
+    // A short file is read on this thread when asked, in less time than the worker's round trip.
+    if (QFileInfo(filePath(name)).size() <= awayReadSize)
+        return;
+    auto ahead = std::make_shared<Ahead>();
+    ahead->type = &type;
+    ahead->version = version(name);
+    ahead->slices = std::move(slices);
+    m_ahead.insert(name, ahead);
+    Tasks::detach(runAhead(std::move(name), std::move(ahead)), "a cached list read ahead");
+}
+
+QCoro::Task<void> CacheStore::runAhead(QString name, std::shared_ptr<Ahead> ahead)
+{
+    const auto self = shared_from_this();
+    // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
+    QCoro::Task<bool> reading = readList(std::move(name), ahead->slices, true);
+    const bool listed = co_await std::move(reading);
+    ahead->done.complete(listed);
+}
+
+std::shared_ptr<CacheStore::Ahead> CacheStore::takeAhead(const QString &name, const std::type_info &type)
+{
+    std::shared_ptr<Ahead> ahead = m_ahead.take(name);
+    if (!ahead || *ahead->type != type)
+        return nullptr;
+    return ahead;
 }
 
 QString CacheStore::version(const QString &name)

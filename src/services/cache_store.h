@@ -2,10 +2,12 @@
 #include "services/list_reader.h"
 #include "services/preferences_store.h"
 #include "services/record_sink.h"
+#include "utils/completion.h"
 #include "utils/json.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <ranges>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -165,18 +168,38 @@ public:
     QCoro::Task<CachedRecords<Record>> getCachedRecords(QString name, QList<Record> held = {})
     {
         const auto self = shared_from_this();
+        CachedRecords<Record> out;
+        if (const std::shared_ptr<Ahead> ahead = takeAhead(name, typeid(Record)); ahead && held.isEmpty()) {
+            out.present = co_await ahead->done;
+            // Written or removed since the read began: what it read is no longer the entry.
+            if (ahead->version == version(name)) {
+                if (out.present)
+                    out.records = static_cast<RecordSlices<Record> &>(*ahead->slices).take();
+                co_return out;
+            }
+            out = {};
+        }
         auto slices = std::make_shared<RecordSlices<Record>>(std::move(held));
         // Made apart from the co_await: GCC 12 destroys a temporary in one twice.
         QCoro::Task<bool> reading = readList(std::move(name), slices);
-        CachedRecords<Record> out;
         out.present = co_await std::move(reading);
         if (out.present)
             out.records = slices->take();
         co_return out;
     }
+    // Begins reading a cached list of `Record` on the worker before anyone asks for it (at
+    // start, while the window loads): the next getCachedRecords of it with no list held takes
+    // what was read, unless the entry was written or removed since the read began. A file of at
+    // most `awayReadSize`, or none, is left to be read when asked (here, on this thread).
+    template <typename Record>
+    void readAhead(QString name)
+    {
+        beginAhead(std::move(name), typeid(Record), std::make_shared<RecordSlices<Record>>(QList<Record>()));
+    }
     // Cache files longer than this are read on the worker thread.
     static constexpr qsizetype awayReadSize = 256 * 1024;
-    // A file read on the worker is cut into slices of at least this, one per core at most.
+    // A file read on the worker is cut into slices of at least this, one per core it may use
+    // at most.
     static constexpr qint64 sliceSize = 1024 * 1024;
     // The object, or nothing when absent or not an object.
     QCoro::Task<std::optional<Json>> getCachedMapData(QString name);
@@ -190,6 +213,18 @@ public:
     QString removeFile(const QString &name) const;
 
 private:
+    // A list's read begun before it was asked for.
+    struct Ahead {
+        const std::type_info *type = nullptr;
+        QString version; // the entry's when the read began
+        std::shared_ptr<ListSlices> slices;
+        Completion<bool> done; // whether it read as a list
+    };
+    void beginAhead(QString name, const std::type_info &type, std::shared_ptr<ListSlices> slices);
+    QCoro::Task<void> runAhead(QString name, std::shared_ptr<Ahead> ahead);
+    // The read begun ahead for `name`, if any (and forgotten here); nothing when it was
+    // begun for another record type.
+    std::shared_ptr<Ahead> takeAhead(const QString &name, const std::type_info &type);
     // Adds one item to the text of a list; fails for an item the cache cannot hold.
     static StorageStatus appendItem(QByteArray &text, const QString &name, const Json &item);
     static QCoro::Task<StorageStatus> refused(StorageStatus status) { co_return status; }
@@ -197,8 +232,8 @@ private:
     // The secure copy of an entry whose file is gone, written back as its file.
     QCoro::Task<std::optional<QByteArray>> readSecureCopy(QString name);
     // Streams the entry's list into `slices`, element by element; false when it is absent or
-    // its text is no JSON list.
-    QCoro::Task<bool> readList(QString name, std::shared_ptr<ListSlices> slices);
+    // its text is no JSON list. `ahead`: a long file's read gives way to the window's thread.
+    QCoro::Task<bool> readList(QString name, std::shared_ptr<ListSlices> slices, bool ahead = false);
     QCoro::Task<StorageStatus> writeText(QString name, QByteArray text);
     // Hands a list's text to `out` in pieces of about a megabyte; fails for an item the cache
     // cannot hold, or when `out` fails. Touches no store: safe on the worker thread.
@@ -245,4 +280,6 @@ private:
     int m_awayWrites = 0;
     // The preferences files whose old entries were all moved.
     QSet<QString> m_migrated;
+    // Reads begun ahead, by name, until taken or until their entry is written or removed.
+    mutable QHash<QString, std::shared_ptr<Ahead>> m_ahead;
 };

@@ -1,5 +1,7 @@
 #include "services/list_reader.h"
 
+#include "services/json_scan.h"
+
 #include <utility>
 
 namespace ReplyReader {
@@ -264,16 +266,6 @@ private:
     bool m_failed = false;
 };
 
-// The input is a pointer range or a stream, as nlohmann's parser takes them.
-template <typename... Input>
-bool streamTopList(ListSink &sink, Input &&...input)
-{
-    const std::vector<std::string> top;
-    Streamer streamer(top, sink);
-    Json::sax_parse(std::forward<Input>(input)..., &streamer, nlohmann::detail::input_format_t::json, true, false);
-    return streamer.result().is_array();
-}
-
 } // namespace
 
 Json parseStreamed(const char *begin, const char *end, const ListRead &list)
@@ -285,12 +277,20 @@ Json parseStreamed(const char *begin, const char *end, const ListRead &list)
 
 bool streamList(const char *begin, const char *end, ListSink &sink)
 {
-    return streamTopList(sink, begin, end);
+    // Read by the block reader: the same grammar and events as nlohmann's, at a fraction of
+    // its lexer's cost.
+    const std::vector<std::string> top;
+    Streamer streamer(top, sink);
+    JsonScan::parse(begin, end, streamer);
+    return streamer.result().is_array();
 }
 
 bool streamList(std::istream &in, ListSink &sink)
 {
-    return streamTopList(sink, in);
+    const std::vector<std::string> top;
+    Streamer streamer(top, sink);
+    Json::sax_parse(in, &streamer, nlohmann::detail::input_format_t::json, true, false);
+    return streamer.result().is_array();
 }
 
 Decoded decodeStreamed(const Http::Response &response, const ListRead &list)

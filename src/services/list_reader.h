@@ -54,9 +54,10 @@ Json parseStreamed(const char *begin, const char *end, const ListRead &list);
 
 // A text that is one list as a whole (a cache file): each element to the sink as it is
 // parsed, nothing of the list ever one JSON value. True when the text is one valid JSON list;
-// anything else is false, and a text that is no JSON at all restarts the sink.
+// anything else is false, and a text that is no JSON at all restarts the sink. Read by
+// services/json_scan.h.
 bool streamList(const char *begin, const char *end, ListSink &sink);
-// The same, the text read from `in` to its end.
+// The same, the text read from `in` to its end by nlohmann's parser.
 bool streamList(std::istream &in, ListSink &sink);
 
 } // namespace ReplyReader

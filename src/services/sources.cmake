@@ -38,6 +38,7 @@ set(services_sources
   services/printing/receipt_document.h
   services/printing/socket_connect.cpp
   services/printing/socket_connect.h
+  services/json_scan.h
   services/list_reader.cpp
   services/list_reader.h
   services/record_sink.h

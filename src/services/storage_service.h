@@ -125,6 +125,12 @@ public:
     {
         return cache()->getCachedRecords<Record>(std::move(name), std::move(held));
     }
+    // Begins reading a long cached list ahead of its reader; see CacheStore::readAhead.
+    template <typename Record>
+    void readCacheAhead(QString name) const
+    {
+        cache()->readAhead<Record>(std::move(name));
+    }
     static constexpr qsizetype awayReadSize = CacheStore::awayReadSize;
     // The cached object, or nothing when absent or not an object.
     QCoro::Task<std::optional<Json>> getCachedMapData(QString name) const;

@@ -1,8 +1,10 @@
 #include <QtTest>
 
 #include "models/parse_rules.h"
+#include "utils/number_text.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 using namespace Records;
@@ -208,6 +210,34 @@ private slots:
         FieldReader r(o);
         r.text({"a", "b"});
         QVERIFY(!r.ok());
+    }
+
+    // A real given as a JSON number reads as the same real as its shortest text does, to the
+    // bit (the sign of zero, the last digit), including the non-finite ones JSON cannot carry.
+    void realNumberReadsAsItsText_data()
+    {
+        QTest::addColumn<double>("value");
+        const double rows[] = {0.1, 0.3, -0.0, 0.0, 1e-7, 5e-324, 2.2250738585072014e-308, 1e21, 9.999999999999999e20,
+                               123456789.12345679, 9007199254740993.0, 1.7976931348623157e308, -24900.5,
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN()};
+        for (const double value : rows)
+            QTest::newRow(qPrintable(QString::number(value, 'g', 17))) << value;
+    }
+    void realNumberReadsAsItsText()
+    {
+        QFETCH(double, value);
+        const Json o = {{"k", value}};
+        const std::optional<double> expected = Records::readReal(NumberText::shortest(value));
+        const FieldReader r(o);
+        const std::optional<double> read = r.optionalReal({"k"}, std::nullopt);
+        QCOMPARE(read.has_value(), expected.has_value());
+        if (expected) {
+            QVERIFY(std::memcmp(&*read, &*expected, sizeof(double)) == 0 || (std::isnan(*read) && std::isnan(*expected)));
+            const double fallback = -1;
+            const double real = r.real({"k"}, fallback);
+            QVERIFY(std::memcmp(&real, &*expected, sizeof(double)) == 0 || (std::isnan(real) && std::isnan(*expected)));
+        }
     }
 
     void numberRules_data()

@@ -265,6 +265,80 @@ private slots:
             QCOMPARE(read.records->size(), expected.records->size());
             QVERIFY(*read.records == *expected.records);
         }
+        // Read ahead of its reader, as at start (a long file on the worker's own threads).
+        box.storage().readCacheAhead<RechargeModel>("rechargeHistory");
+        const CachedRecords<RechargeModel> ahead =
+            QCoro::waitFor(box.storage().getCachedRecords<RechargeModel>("rechargeHistory"));
+        QCOMPARE(ahead.present, expected.present);
+        QCOMPARE(ahead.records.has_value(), expected.records.has_value());
+        if (expected.records)
+            QVERIFY(*ahead.records == *expected.records);
+    }
+
+    // A read begun ahead is taken only for the entry it read: one written, replaced or removed
+    // meanwhile is read again, and a reader holding a list or reading another record type
+    // reads for itself.
+    void readAheadTakenOnlyForItsEntry()
+    {
+        StorageSandbox box(StorageSandbox::Secure::Memory);
+        const StorageService storage = box.storage();
+        const auto listOf = [](int count, double amount) {
+            QList<RechargeModel> list;
+            for (int i = 0; i < count; ++i) {
+                RechargeModel record = *RechargeModel::fromJson(Json::parse(rechargeText(i + 1).toStdString()));
+                record.amount = amount;
+                list.append(record);
+            }
+            return list;
+        };
+        const QList<RechargeModel> first = listOf(3000, 1), second = listOf(3100, 2);
+        const auto write = [&](const QList<RechargeModel> &list) {
+            return QCoro::waitFor(storage.cacheData("rechargeHistory", list)).ok();
+        };
+        const auto read = [&](QList<RechargeModel> held = {}) {
+            return QCoro::waitFor(storage.getCachedRecords<RechargeModel>("rechargeHistory", held));
+        };
+        QVERIFY(write(first));
+
+        storage.readCacheAhead<RechargeModel>("rechargeHistory");
+        QVERIFY(write(second));
+        CachedRecords<RechargeModel> got = read();
+        QVERIFY(got.present && got.records && *got.records == second);
+
+        // Replaced on the disk behind the store's back.
+        QVERIFY(write(first));
+        storage.readCacheAhead<RechargeModel>("rechargeHistory");
+        const QString path = box.cacheFolder() + "/rechargeHistory.json";
+        QByteArray text = "[";
+        for (int i = 0; i < 1500; ++i)
+            text += (i ? "," : "") + rechargeText(i + 1);
+        QVERIFY(text.size() > CacheStore::awayReadSize);
+        {
+            QFile file(path + ".new");
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(text + ']') == text.size() + 1);
+        }
+        QVERIFY(QFile::remove(path) && QFile::rename(path + ".new", path));
+        got = read();
+        QVERIFY(got.present && got.records);
+        QCOMPARE(got.records->size(), 1500);
+
+        storage.readCacheAhead<RechargeModel>("rechargeHistory");
+        QVERIFY(QFile::remove(path));
+        got = read();
+        QVERIFY(!got.present);
+
+        QVERIFY(write(first));
+        storage.readCacheAhead<RechargeModel>("rechargeHistory");
+        got = read(first);
+        QVERIFY(got.present && got.records && got.records->isSharedWith(first));
+
+        storage.readCacheAhead<RechargeModel>("rechargeHistory");
+        const CachedRecords<Record> other = QCoro::waitFor(storage.getCachedRecords<Record>("rechargeHistory"));
+        QVERIFY(other.present && other.records);
+        QCOMPARE(other.records->size(), 3000);
+        // Taken once: the next read is a read of its own.
+        got = read();
+        QVERIFY(got.present && got.records && *got.records == first);
     }
 
     // A list read against the list held, unchanged, gives the held one back; a changed one

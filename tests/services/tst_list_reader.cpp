@@ -109,6 +109,31 @@ const QByteArray full = R"({"id":17,"phone_number":"0771234567","amount":"100.00
                         R"("processed_at":"2025-01-15 10:00:04","balance_before":"25000.00",)"
                         R"("balance_after":"24902.50","currency":"LKR"})";
 
+// Takes a list's elements as they come; as members where they come so, when `members`.
+class Elements final : public ReplyReader::ListSink {
+public:
+    explicit Elements(bool members) : m_members(members) {}
+    Json items = Json::array();
+    void restart() override { items = Json::array(); }
+    void begin() override {}
+    bool item(Json &&element) override
+    {
+        items.push_back(std::move(element));
+        return true;
+    }
+    bool takesFields() const override { return m_members; }
+    bool fields(const JsonFields &members) override
+    {
+        Json object = Json::object();
+        members.forEach([&](const std::string &name, const Json &value) { object[name] = value; });
+        items.push_back(std::move(object));
+        return true;
+    }
+
+private:
+    bool m_members;
+};
+
 } // namespace
 
 class TestListReader : public QObject {
@@ -266,6 +291,96 @@ private slots:
             return;
         QVERIFY(*read.records == *expected);
         QCOMPARE(read.records->isSharedWith(held), same);
+    }
+
+    // A text read where it lies (a cache file's block) is a list exactly when nlohmann's
+    // parser finds one, with the same elements: texts and their escapes, UTF-8 at the edges of
+    // its ranges, numbers at the edges of theirs, literals, structure, blanks and byte order
+    // marks, and nesting deeper than any stack.
+    void aBlockReadsAsTheParserReadsIt_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        const std::pair<const char *, QByteArray> rows[] = {
+            {"escapes", "[\"\\\"\\\\\\/\\b\\f\\n\\r\\t\\u00e9\\u20AC\"]"},
+            {"a surrogate pair", "[\"\\ud83d\\ude00\"]"},
+            {"a lone high surrogate", "[\"\\ud83d\"]"},
+            {"a lone low surrogate", "[\"\\ude00\"]"},
+            {"a high surrogate, then no low one", "[\"\\ud83d\\u0041\"]"},
+            {"a bad hex digit", "[\"\\u00G0\"]"},
+            {"a short escape at the end", "[\"\\u00"},
+            {"an unknown escape", "[\"a\\x\"]"},
+            {"an escaped NUL", "[\"a\\u0000b\"]"},
+            {"a raw tab", "[\"a\tb\"]"},
+            {"a raw DEL", "[\"a\x7F\"]"},
+            {"UTF-8 of two bytes", "[\"\xC2\x80\xDF\xBF\"]"},
+            {"an overlong lead", "[\"\xC1\xBF\"]"},
+            {"E0 below its range", "[\"\xE0\x9F\x80\"]"},
+            {"E0 in range", "[\"\xE0\xA0\x80\"]"},
+            {"ED into the surrogates", "[\"\xED\xA0\x80\"]"},
+            {"ED below them", "[\"\xED\x9F\xBF\"]"},
+            {"F0 below its range", "[\"\xF0\x8F\xBF\xBF\"]"},
+            {"F0 in range", "[\"\xF0\x90\x80\x80\"]"},
+            {"F4 past U+10FFFF", "[\"\xF4\x90\x80\x80\"]"},
+            {"F4 at U+10FFFF", "[\"\xF4\x8F\xBF\xBF\"]"},
+            {"F5", "[\"\xF5\x80\x80\x80\"]"},
+            {"a sequence cut by the quote", "[\"\xE2\x82\"]"},
+            {"a sequence cut by the end", "[\"\xE2\x82"},
+            {"a stray continuation byte", "[\"\x80\"]"},
+            {"numbers", "[0,-0,1.5,-1.5e10,1E+2,1e-2,0.1e1,-0.0,1.7976931348623157e308]"},
+            {"whole numbers at the edge of 64 bits",
+             "[18446744073709551615,18446744073709551616,-9223372036854775808,-9223372036854775809,"
+             "123456789012345678901234567890]"},
+            {"a real too large", "[1e400]"},
+            {"a negative real too large", "[-1e400]"},
+            {"a real too small", "[1e-400,-2e-330]"},
+            {"a leading zero", "[01]"},
+            {"a point without digits", "[1.]"},
+            {"a point first", "[.5]"},
+            {"a minus alone", "[-]"},
+            {"an exponent without digits", "[1e+]"},
+            {"a plus sign", "[+1]"},
+            {"literals", "[true,false,null]"},
+            {"a literal cut short", "[tru]"},
+            {"a literal run on", "[nulll]"},
+            {"a literal in capitals", "[True]"},
+            {"objects", "[{},{\"a\":[]},{\"a\":1,\"a\":2,\"b\":{\"c\":null}}]"},
+            {"a key without a value", "[{\"a\"}]"},
+            {"a trailing comma in an object", "[{\"a\":1,}]"},
+            {"a number for a key", "[{1:2}]"},
+            {"two values without a comma", "[1 2]"},
+            {"a closer too many", "[1]]"},
+            {"a closer of the other kind", "[1}"},
+            {"blanks everywhere", " \t\r\n[ 1 ,\n{ \"a\" : 2 } ] \n"},
+            {"a NUL after the list", QByteArray("[1]\0", 4)},
+            {"a NUL, then anything", QByteArray("[1] \0x", 6)},
+            {"a NUL inside the list", QByteArray("[1,\0]", 5)},
+            {"a NUL in a text", QByteArray("[\"a\0\"]", 6)},
+            {"a byte order mark", "\xEF\xBB\xBF[1]"},
+            {"a byte order mark cut short", "\xEF\xBB[1]"},
+            {"a byte order mark alone", "\xEF\xBB\xBF"},
+            {"a byte order mark inside", "[\xEF\xBB\xBF" "1]"},
+            {"a comment", "/*c*/[1]"},
+            {"nothing", ""},
+            {"blanks only", " \n "},
+            {"an object, not a list", "{\"a\":[1]}"},
+            {"a number, not a list", "5"},
+            {"deep and closed", QByteArray(5000, '[') + QByteArray(5000, ']')},
+            {"deep and open", QByteArray(200000, '[')},
+        };
+        for (const auto &[name, text] : rows)
+            QTest::newRow(name) << text;
+    }
+    void aBlockReadsAsTheParserReadsIt()
+    {
+        QFETCH(QByteArray, text);
+        const Json whole = Json::parse(text.constData(), text.constData() + text.size(), nullptr, false);
+        const bool list = !whole.is_discarded() && whole.is_array();
+        for (const bool members : {false, true}) {
+            Elements read(members);
+            QCOMPARE(ReplyReader::streamList(text.constData(), text.constData() + text.size(), read), list);
+            if (list)
+                QVERIFY(read.items == whole);
+        }
     }
 
     // A long list, read in pieces, comes out whole and in order.
